@@ -1,0 +1,318 @@
+#include "platform/core/FileUtils.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include "platform/core/SysUtils.h"
+
+namespace {
+
+std::string ErrnoText(int err) { return std::strerror(err); }
+
+bool StatOf(const std::string& name, struct stat& st) { return ::stat(name.c_str(), &st) == 0; }
+
+// Writes all of Data to Fd, retrying short writes.
+bool WriteAll(int fd, std::string_view data) {
+    const char* p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= size_t(n);
+    }
+    return true;
+}
+
+std::string RandomSuffix() {
+    static thread_local std::mt19937_64 rng{std::random_device{}() ^ uint64_t(::getpid())};
+    static const char chars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string s;
+    for (int i = 0; i < 8; ++i) s.push_back(chars[rng() % 36]);
+    return s;
+}
+
+// Writes Data to a fresh temporary file beside Target with Mode; returns its
+// name. Raises EFCreateError or EWriteError and leaves nothing behind.
+std::string WriteTempBeside(const std::string& target, std::string_view data, mode_t mode, bool keepTimes,
+                            const struct stat* times) {
+    const std::string dir = ExtractFilePath(target);
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tmp = dir + "." + ExtractFileName(target) + "." + RandomSuffix() + ".tmp";
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        int err = errno;
+        throw EFCreateError("Cannot create file \"" + target + "\". " + ErrnoText(err));
+    }
+    bool ok = WriteAll(fd, data);
+    int err = ok ? 0 : errno;
+    if (ok && ::fchmod(fd, mode) != 0) {
+        // A file system without modes (or foreign ownership) is no reason to fail.
+    }
+    if (ok && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && keepTimes && times) {
+        struct timespec ts[2] = {times->st_atim, times->st_mtim};
+        ::futimens(fd, ts);
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        throw EWriteError("Cannot write file \"" + target + "\". " + ErrnoText(err));
+    }
+    return tmp;
+}
+
+void RenameOrRaise(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        int err = errno;
+        throw EInOutError("Cannot rename \"" + from + "\" to \"" + to + "\". " + ErrnoText(err));
+    }
+}
+
+mode_t DefaultMode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+void SyncFolder(const std::string& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+bool FileExists(const std::string& fileName) {
+    struct stat st;
+    return !fileName.empty() && StatOf(fileName, st) && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& dirName) {
+    struct stat st;
+    return !dirName.empty() && StatOf(dirName, st) && S_ISDIR(st.st_mode);
+}
+
+bool ForceDirectories(const std::string& dirName) {
+    std::string dir = ExcludeTrailingPathDelimiter(dirName);
+    if (dir.empty() || DirectoryExists(dir)) return true;
+    std::string parent = ExtractFileDir(dir);
+    if (!parent.empty() && parent != dir && !ForceDirectories(parent)) return false;
+    return ::mkdir(dir.c_str(), 0777) == 0 || (errno == EEXIST && DirectoryExists(dir));
+}
+
+bool DeleteFile(const std::string& fileName) { return ::unlink(fileName.c_str()) == 0; }
+
+bool RenameFile(const std::string& oldName, const std::string& newName) {
+    RenameOrRaise(oldName, newName);
+    return true;
+}
+
+std::string ExtractFilePath(std::string_view fileName) {
+    size_t p = fileName.rfind(PathDelim);
+    return p == std::string_view::npos ? std::string() : std::string(fileName.substr(0, p + 1));
+}
+
+std::string ExtractFileDir(std::string_view fileName) {
+    size_t p = fileName.rfind(PathDelim);
+    if (p == std::string_view::npos) return std::string();
+    if (p == 0) return "/";
+    return std::string(fileName.substr(0, p));
+}
+
+std::string ExtractFileName(std::string_view fileName) {
+    size_t p = fileName.rfind(PathDelim);
+    return std::string(p == std::string_view::npos ? fileName : fileName.substr(p + 1));
+}
+
+std::string ExtractFileExt(std::string_view fileName) {
+    size_t slash = fileName.rfind(PathDelim);
+    size_t dot = fileName.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return std::string();
+    return std::string(fileName.substr(dot));
+}
+
+std::string ChangeFileExt(std::string_view fileName, std::string_view extension) {
+    std::string ext = ExtractFileExt(fileName);
+    return std::string(fileName.substr(0, fileName.size() - ext.size())) + std::string(extension);
+}
+
+std::string IncludeTrailingPathDelimiter(std::string_view s) {
+    std::string r(s);
+    if (r.empty() || r.back() != PathDelim) r.push_back(PathDelim);
+    return r;
+}
+
+std::string ExcludeTrailingPathDelimiter(std::string_view s) {
+    std::string r(s);
+    while (r.size() > 1 && r.back() == PathDelim) r.pop_back();
+    return r;
+}
+
+std::string ExpandFileName(std::string_view fileName) {
+    std::string path(fileName);
+    if (path.empty() || path[0] != PathDelim) path = IncludeTrailingPathDelimiter(GetCurrentDir()) + path;
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (i <= path.size()) {
+        size_t j = path.find(PathDelim, i);
+        if (j == std::string::npos) j = path.size();
+        std::string part = path.substr(i, j - i);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        i = j + 1;
+    }
+    std::string r;
+    for (const auto& p : parts) r += "/" + p;
+    if (r.empty()) r = "/";
+    if (path.size() > 1 && path.back() == PathDelim && r != "/") r.push_back(PathDelim);
+    return r;
+}
+
+std::string ResolveSymlinks(const std::string& fileName) {
+    std::string name = fileName;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st;
+        if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name;
+        std::vector<char> buf(size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        ssize_t n = ::readlink(name.c_str(), buf.data(), buf.size() - 1);
+        if (n < 0) return name;
+        std::string target(buf.data(), size_t(n));
+        name = (!target.empty() && target[0] == PathDelim) ? target : ExtractFilePath(name) + target;
+    }
+    return name;
+}
+
+int64_t FileAge(const std::string& fileName) {
+    struct stat st;
+    if (!StatOf(fileName, st)) return -1;
+    return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+int64_t FileSizeOf(const std::string& fileName) {
+    struct stat st;
+    return StatOf(fileName, st) ? int64_t(st.st_size) : -1;
+}
+
+bool FileIsReadOnly(const std::string& fileName) { return ::access(fileName.c_str(), W_OK) != 0; }
+
+std::string ReadFileBytes(const std::string& fileName) {
+    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        int err = errno;
+        throw EFOpenError("Cannot open file \"" + fileName + "\". " + ErrnoText(err));
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        throw EFOpenError("Cannot open file \"" + fileName + "\". " + ErrnoText(EISDIR));
+    }
+    std::string data;
+    if (st.st_size > 0) data.reserve(size_t(st.st_size));
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            throw EFOpenError("Cannot read file \"" + fileName + "\". " + ErrnoText(err));
+        }
+        if (n == 0) break;
+        data.append(buf, size_t(n));
+    }
+    ::close(fd);
+    return data;
+}
+
+void ReplaceFileContents(const std::string& fileName, std::string_view data, const std::string& backupName) {
+    const std::string target = ResolveSymlinks(fileName);
+    struct stat st;
+    const bool exists = StatOf(target, st);
+    if (exists && S_ISDIR(st.st_mode))
+        throw EFCreateError("Cannot create file \"" + fileName + "\". " + ErrnoText(EISDIR));
+    const mode_t mode = exists ? (st.st_mode & 07777) : DefaultMode();
+
+    if (exists && !backupName.empty()) {
+        const std::string backupTarget = ResolveSymlinks(backupName);
+        struct stat bst;
+        const bool sameFile = StatOf(backupTarget, bst) && bst.st_dev == st.st_dev && bst.st_ino == st.st_ino;
+        if (!sameFile && ExpandFileName(backupTarget) != ExpandFileName(target)) {
+            // The old bytes are copied, not renamed, so the backup can live in
+            // another folder than a linked target and the file keeps its inode.
+            std::string old = ReadFileBytes(target);
+            std::string tmp = WriteTempBeside(backupTarget, old, mode, true, &st);
+            try {
+                RenameOrRaise(tmp, backupTarget);
+            } catch (...) {
+                ::unlink(tmp.c_str());
+                throw;
+            }
+        }
+    }
+
+    std::string tmp = WriteTempBeside(target, data, mode, false, nullptr);
+    try {
+        RenameOrRaise(tmp, target);
+    } catch (...) {
+        ::unlink(tmp.c_str());
+        throw;
+    }
+    SyncFolder(ExtractFileDir(target));
+}
+
+std::vector<std::string> ListFolder(const std::string& dir, bool folders) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return names;
+    const std::string base = IncludeTrailingPathDelimiter(dir);
+    while (struct dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        if (n == "." || n == "..") continue;
+        struct stat st;
+        bool isDir = ::lstat((base + n).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        if (isDir == folders) names.push_back(n);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string GetCurrentDir() {
+    std::vector<char> buf(PATH_MAX);
+    if (::getcwd(buf.data(), buf.size())) return std::string(buf.data());
+    return "/";
+}
+
+std::string GetEnvironmentVariable(const std::string& name) {
+    const char* v = std::getenv(name.c_str());
+    return v ? std::string(v) : std::string();
+}

@@ -1,0 +1,57 @@
+// File and path routines. Paths use "/"; an extension is the text from the
+// last "." after the last "/", dot included.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr char PathDelim = '/';
+
+bool FileExists(const std::string& fileName);       // an existing non-folder
+bool DirectoryExists(const std::string& dirName);
+bool ForceDirectories(const std::string& dirName);  // creates missing parents
+bool DeleteFile(const std::string& fileName);       // false when it failed
+// Renames (moves within one file system); raises EInOutError when it fails.
+bool RenameFile(const std::string& oldName, const std::string& newName);
+
+std::string ExtractFilePath(std::string_view fileName);  // with its trailing "/"
+std::string ExtractFileDir(std::string_view fileName);   // without it
+std::string ExtractFileName(std::string_view fileName);
+std::string ExtractFileExt(std::string_view fileName);
+std::string ChangeFileExt(std::string_view fileName, std::string_view extension);
+std::string IncludeTrailingPathDelimiter(std::string_view s);
+std::string ExcludeTrailingPathDelimiter(std::string_view s);
+// An absolute, normalised name ("." and ".." folded) against the current
+// folder; symbolic links are not resolved.
+std::string ExpandFileName(std::string_view fileName);
+// The file a symbolic link chain ends at (the name itself when it is no link
+// or the chain cannot be followed).
+std::string ResolveSymlinks(const std::string& fileName);
+
+// Modification time in nanoseconds since the epoch; -1 when there is no file.
+int64_t FileAge(const std::string& fileName);
+int64_t FileSizeOf(const std::string& fileName);  // -1 when missing
+bool FileIsReadOnly(const std::string& fileName);
+
+// The whole file as bytes; EFOpenError when it cannot be opened or read.
+std::string ReadFileBytes(const std::string& fileName);
+
+// Replaces FileName's contents safely: the data goes to a temporary file in
+// the folder of the file the name finally points at (symbolic links are
+// followed), is flushed, gets the old file's mode (a new file the default
+// mode), and is renamed into place. When BackupName is given, is not the
+// file itself and the file exists, the old contents are first kept under
+// BackupName (any earlier backup replaced); if that fails nothing is
+// changed. Raises EFCreateError/EWriteError/EInOutError; on failure the file
+// is left as it was.
+void ReplaceFileContents(const std::string& fileName, std::string_view data,
+                         const std::string& backupName = std::string());
+
+// The entries of Dir except "." and "..", sorted by name: its folders when
+// Folders is set, its other entries otherwise. Links are not followed.
+std::vector<std::string> ListFolder(const std::string& dir, bool folders);
+
+std::string GetCurrentDir();
+std::string GetEnvironmentVariable(const std::string& name);
