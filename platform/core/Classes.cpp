@@ -397,6 +397,7 @@ bool TStrings::Equals(const TStrings& other) const {
 
 TStringList::TStringList(std::initializer_list<std::string> items) {
     for (const auto& s : items) FItems.push_back({s, nullptr});
+    Changed();
 }
 
 TStringList::TStringList(const TStringList& other) : TStrings() { Assign(other); }
@@ -558,8 +559,15 @@ void TStringList::Changing() {
     if (GetUpdateCount() == 0 && OnChanging) OnChanging(this);
 }
 
+namespace {
+uint64_t NextChangeStamp() {
+    static uint64_t stamp = 0;
+    return ++stamp;
+}
+}  // namespace
+
 void TStringList::Changed() {
-    ++FChangeStamp;
+    FChangeStamp = NextChangeStamp();
     if (GetUpdateCount() == 0 && OnChange) OnChange(this);
 }
 

@@ -158,7 +158,7 @@ private:
 
 class TStringList : public TStrings {
 public:
-    TStringList() = default;
+    TStringList() { Changed(); }
     TStringList(std::initializer_list<std::string> items);
     TStringList(const TStringList& other);
     TStringList& operator=(const TStringList& other);
@@ -190,7 +190,8 @@ public:
     std::vector<std::string> TakeStrings();
     void Reserve(size_t n) { FItems.reserve(n); }
 
-    // Bumped on every change; lets callers cache what they derive from it.
+    // A new value, unique in the process, after every change: lets callers
+    // cache what they derive from a list.
     uint64_t GetChangeStamp() const { return FChangeStamp; }
 
     std::function<void(TObject*)> OnChange;

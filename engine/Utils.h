@@ -1,0 +1,52 @@
+// Small routines every part of the program calls: registry reads with a
+// default, folders, message boxes with fixed button sets, and string helpers.
+// String positions count from 1.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/Paths.h"  // ProgramFolder
+#include "platform/core/Registry.h"
+
+// Registry: each call opens its own registry object and frees it.
+std::string ReadRegString(HKEY root, const std::string& key, const std::string& name);
+int ReadRegInteger(HKEY root, const std::string& key, const std::string& name, int def);
+
+// The folder legacy settings files went to; here the user's config folder.
+std::string WindowsFolder();
+// S with "/" appended when its last character is not one already; an empty
+// S stays empty, so it never turns into the root folder.
+std::string AddTrailingBackslash(std::string_view s);
+
+// Message boxes (modal, no owner).
+void ShowInfo(const std::string& text);
+void ShowWarning(const std::string& text);
+// Warns, then ends the current command silently.
+[[noreturn]] void WarnAndAbort(const std::string& text);
+// False only for an explicit No.
+bool AskYesNo(const std::string& text);
+
+std::string Blanks(int n);
+std::string RepeatChar(char c, int n);
+// S padded with blanks to Width, or cut to its first Width characters.
+std::string PadToWidth(std::string_view s, int width);
+std::string LeftStr(std::string_view s, int n);
+std::string RightStr(std::string_view s, int n);
+std::string DropFirstChar(std::string_view s);
+// The character at Index (from 1); code 0 beyond the end.
+char CharAt(std::string_view s, int index);
+char FirstChar(std::string_view s);
+// Lower case, then upper case for the first character and every character
+// that follows a blank.
+std::string ProperCase(std::string_view s);
+// Decimal with an optional sign; 0 when S is not such a number.
+int StrToIntOrZero(std::string_view s);
+bool YNToBool(std::string_view s);
+std::string BoolToYN(bool b);
+// 1-based position of Pattern in Text, looking only at Text from StartOffset
+// + 1 to EndPos (EndPos < 1: the end; StartOffset < 0: 0); 0 when absent.
+int SearchPos(std::string_view pattern, std::string_view text, bool caseSensitive, int endPos, int startOffset);
+// Replaces Old by New until S holds no Old; when New holds Old each
+// occurrence is replaced once. An empty Old leaves S as it is.
+std::string ReplaceStr(std::string_view s, std::string_view oldText, std::string_view newText);
