@@ -19,6 +19,12 @@ std::string TFormatHost::GetEditorText() {
     return text;
 }
 
+int64_t TFormatHost::GetCaretOffset() {
+    int64_t offset = 0;
+    for (int i = 0; i < FCaretLine && i < FEditor.GetCount(); ++i) offset += int64_t(FEditor[i].size()) + 2;
+    return offset + FCaretColumn;
+}
+
 TFormatHost& FormatHost() {
     if (installedHost) return *installedHost;
     static TFormatHost plain;

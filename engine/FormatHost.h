@@ -51,6 +51,7 @@ public:
     virtual std::string GetEditorText();
     virtual void SetEditorLines(const TStrings& lines) { FEditor.Assign(lines); }
     virtual int GetCaretLine() { return FCaretLine; }
+    virtual int64_t GetCaretOffset();
     virtual void SetCaret(int line, int column) {
         FCaretLine = line;
         FCaretColumn = column;

@@ -1,0 +1,267 @@
+#include "engine/CommentTools.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/FormatHost.h"
+#include "engine/WordRoutines.h"
+#include "platform/core/SysUtils.h"
+
+namespace {
+
+enum TSegmentKind { skText, skLiteral, skLineComment, skBraceComment, skParenComment };
+
+struct TSegment {
+    TSegmentKind Kind;
+    size_t Start, End;                // the whole segment [Start, End)
+    size_t BodyStart, BodyEnd;        // a comment's text between its delimiters
+};
+
+// Progress of a long scan on the host's progress bar.
+class TScanProgress {
+public:
+    TScanProgress(bool show, size_t total) : FShow(show && total > 0) {
+        if (FShow) FormatHost().ProgressShow(int64_t(total));
+    }
+    ~TScanProgress() {
+        if (FShow) FormatHost().ProgressHide();
+    }
+    void At(size_t pos) {
+        if (FShow && pos >= FNext) {
+            FormatHost().ProgressPosition(int64_t(pos));
+            FNext = pos + 65536;
+        }
+    }
+
+private:
+    bool FShow;
+    size_t FNext = 0;
+};
+
+bool IsDirective(std::string_view text, size_t brace) {
+    size_t k = brace + 1;
+    while (k < text.size() && (text[k] == ' ' || text[k] == '\t')) ++k;
+    return k < text.size() && text[k] == '$';
+}
+
+// Calls F for each literal and comment and for the text between them.
+template <typename F>
+void ScanComments(std::string_view text, TScanProgress& progress, F&& f) {
+    const size_t n = text.size();
+    size_t textStart = 0, i = 0;
+    auto flushText = [&](size_t upTo) {
+        if (upTo > textStart) f(TSegment{skText, textStart, upTo, textStart, upTo});
+    };
+    while (i < n) {
+        progress.At(i);
+        const char c = text[i];
+        const char next = i + 1 < n ? text[i + 1] : '\0';
+        if (c == '\'') {
+            size_t j = i + 1;
+            while (j < n && text[j] != '\'' && text[j] != '\r' && text[j] != '\n') ++j;
+            if (j < n && text[j] == '\'') ++j;
+            flushText(i);
+            f(TSegment{skLiteral, i, j, i, j});
+            i = textStart = j;
+        } else if (c == '/' && next == '/') {
+            size_t j = text.find_first_of("\r\n", i + 2);
+            if (j == std::string_view::npos) j = n;
+            flushText(i);
+            f(TSegment{skLineComment, i, j, i + 2, j});
+            i = textStart = j;
+        } else if (c == '{' && !IsDirective(text, i)) {
+            size_t close = text.find('}', i + 1);
+            size_t bodyEnd = close == std::string_view::npos ? n : close;
+            size_t end = close == std::string_view::npos ? n : close + 1;
+            flushText(i);
+            f(TSegment{skBraceComment, i, end, i + 1, bodyEnd});
+            i = textStart = end;
+        } else if (c == '(' && next == '*') {
+            size_t close = text.find("*)", i + 2);
+            size_t bodyEnd = close == std::string_view::npos ? n : close;
+            size_t end = close == std::string_view::npos ? n : close + 2;
+            flushText(i);
+            f(TSegment{skParenComment, i, end, i + 2, bodyEnd});
+            i = textStart = end;
+        } else {
+            ++i;
+        }
+    }
+    flushText(n);
+}
+
+bool IsIdentChar(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return IsAsciiLetter(u) || IsAsciiDigit(u) || c == '_';
+}
+
+// Lines of an editor's text (CR LF, CR or LF between them) with the offset
+// each starts at.
+struct TLineIndex {
+    explicit TLineIndex(std::string_view text) {
+        Starts.push_back(0);
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            if (text[i] == '\r' || text[i] == '\n') Starts.push_back(i + 1);
+        }
+        Text = text;
+    }
+    int Count() const { return int(Starts.size()); }
+    std::string_view Line(int i) const {
+        size_t s = Starts[size_t(i)];
+        size_t e = i + 1 < Count() ? Starts[size_t(i) + 1] : Text.size();
+        while (e > s && (Text[e - 1] == '\n' || Text[e - 1] == '\r')) --e;
+        return Text.substr(s, e - s);
+    }
+    int LineOf(size_t offset) const {
+        return int(std::upper_bound(Starts.begin(), Starts.end(), offset) - Starts.begin()) - 1;
+    }
+    std::vector<size_t> Starts;
+    std::string_view Text;
+};
+
+// First occurrence of Target in Text[from, to) ignoring case whose last
+// character is not followed by an identifier character (so a routine name
+// matches whole); npos when none.
+size_t FindName(std::string_view text, std::string_view target, size_t from, size_t to) {
+    to = std::min(to, text.size());
+    while (from < to) {
+        int64_t p = PosText(target, text.substr(from, to - from));
+        if (!p) return std::string_view::npos;
+        size_t at = from + size_t(p - 1);
+        size_t after = at + target.size();
+        if (after >= text.size() || !IsIdentChar(text[after])) return at;
+        from = at + 1;
+    }
+    return std::string_view::npos;
+}
+
+// First whole word W (ignoring case) in Text from From; npos when none.
+size_t FindWord(std::string_view text, std::string_view w, size_t from) {
+    while (from < text.size()) {
+        int64_t p = PosText(w, text.substr(from));
+        if (!p) return std::string_view::npos;
+        size_t at = from + size_t(p - 1);
+        bool before = at == 0 || !IsIdentChar(text[at - 1]);
+        bool after = at + w.size() >= text.size() || !IsIdentChar(text[at + w.size()]);
+        if (before && after) return at;
+        from = at + 1;
+    }
+    return std::string_view::npos;
+}
+
+bool IsRoutineKind(std::string_view w) {
+    return w == "procedure" || w == "function" || w == "destructor" || w == "constructor";
+}
+
+}  // namespace
+
+std::string StripComments(std::string_view text, bool singleLine) {
+    TScanProgress progress(!singleLine, text.size());
+    std::string out;
+    out.reserve(text.size());
+    ScanComments(text, progress, [&](const TSegment& s) {
+        if (s.Kind == skText || s.Kind == skLiteral) out.append(text.substr(s.Start, s.End - s.Start));
+    });
+    return out;
+}
+
+std::string UncommentLines(std::string_view text) {
+    TScanProgress progress(true, text.size());
+    std::string out;
+    out.reserve(text.size());
+    ScanComments(text, progress, [&](const TSegment& s) {
+        if (s.Kind == skText || s.Kind == skLiteral) out.append(text.substr(s.Start, s.End - s.Start));
+        else out.append(text.substr(s.BodyStart, s.BodyEnd - s.BodyStart));
+    });
+    return out;
+}
+
+std::string ConvertComments(std::string_view text, std::string_view startDelim, std::string_view stopDelim) {
+    TScanProgress progress(true, text.size());
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    ScanComments(text, progress, [&](const TSegment& s) {
+        if (s.Kind == skText || s.Kind == skLiteral) {
+            out.append(text.substr(s.Start, s.End - s.Start));
+            return;
+        }
+        out.append(startDelim);
+        out.append(text.substr(s.BodyStart, s.BodyEnd - s.BodyStart));
+        out.append(stopDelim);
+    });
+    return out;
+}
+
+bool FindDeclImplTarget(std::string_view text, int caretLine, int64_t caretOffset, int& line, int& column) {
+    const TLineIndex lines(text);
+    if (caretLine < 0 || caretLine >= lines.Count()) return false;
+    const int64_t implPos = Pos("implementation", text);  // 1-based; 0 when absent
+    const size_t impl = implPos ? size_t(implPos - 1) : 0;
+
+    if (implPos && caretOffset < int64_t(impl)) {
+        // From a declaration to its implementation.
+        const std::string header = Trim(lines.Line(caretLine));
+        const std::string kind = LowerCase(ExtractWord(1, header, CasingDelims));
+        if (!IsRoutineKind(kind)) return false;
+        const std::string name = ExtractWord(2, header, CasingDelims);
+        if (name.empty()) return false;
+        std::string target = kind + " " + name;
+        for (int l = caretLine; l >= 0; --l) {
+            std::string_view candidate = lines.Line(l);
+            int k = QuotedWordIndex("class", candidate, CasingDelims);
+            if (k > 0) {
+                if (k > 1) target = kind + " " + QuotedExtractWord(k - 1, candidate, CasingDelims) + "." + name;
+                break;
+            }
+        }
+        size_t found = FindName(text, target, impl, text.size());
+        if (found == std::string_view::npos) return false;
+        size_t begin = FindWord(text, "begin", found + target.size());
+        if (begin == std::string_view::npos) return false;
+        int beginLine = lines.LineOf(begin);
+        if (beginLine + 1 >= lines.Count()) return false;
+        line = beginLine + 1;
+        column = 0;
+        return true;
+    }
+
+    // From inside an implementation back to the declaration.
+    const int stopLine = implPos ? lines.LineOf(impl) : 0;
+    for (int l = caretLine; l >= stopLine; --l) {
+        std::string_view candidate = lines.Line(l);
+        std::string kind;
+        for (const char* k : {"procedure", "function", "destructor", "constructor"}) {
+            if (QuotedWordIndex(k, candidate, CasingDelims) > 0) {
+                kind = LowerCase(ExtractWord(1, candidate, CasingDelims));
+                break;
+            }
+        }
+        if (kind.empty()) continue;
+        std::string name;
+        size_t from = 0;
+        if (candidate.find('.') != std::string_view::npos) {
+            const std::string cls = ExtractWord(2, candidate, CasingDelims);
+            name = ExtractWord(3, candidate, CasingDelims);
+            int64_t c = cls.empty() ? 0 : PosText(cls, text.substr(0, impl));
+            if (c) from = size_t(c - 1);
+        } else {
+            name = ExtractWord(2, candidate, CasingDelims);
+        }
+        if (name.empty()) return false;
+        const std::string target = kind + " " + name;
+        size_t found = FindName(text, target, from, implPos ? impl : text.size());
+        if (found == std::string_view::npos) return false;
+        line = lines.LineOf(found);
+        column = int(found - lines.Starts[size_t(line)]);
+        return true;
+    }
+    return false;
+}
+
+void JumpDeclImpl() {
+    TFormatHost& host = FormatHost();
+    const std::string text = host.GetEditorText();
+    int line, column;
+    if (FindDeclImplTarget(text, host.GetCaretLine(), host.GetCaretOffset(), line, column)) host.SetCaret(line, column);
+}

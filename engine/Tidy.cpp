@@ -1,0 +1,227 @@
+#include "engine/Tidy.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/FormatHost.h"
+#include "engine/Utils.h"
+#include "platform/core/SysUtils.h"
+
+namespace {
+
+char HostBorderChar() {
+    const std::string& b = FormatHost().Settings().BorderChar;
+    // An empty setting would put NUL bytes into source files.
+    return b.empty() || b[0] == '\0' ? '-' : b[0];
+}
+
+// Width of a comment line as a reader sees it: characters, not bytes, when
+// the text is UTF-8, so boxes stay square around accented text.
+size_t DisplayWidth(std::string_view s, bool utf8) {
+    if (!utf8) return s.size();
+    size_t w = 0;
+    for (char c : s)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++w;
+    return w;
+}
+
+bool IsIdentChar(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return IsAsciiLetter(u) || IsAsciiDigit(u) || c == '_';
+}
+
+// True when Out ends in the "e" or "E" of a decimal number such as 1.5e,
+// so that a sign after it belongs to the exponent.
+bool EndsInNumberExponent(const std::string& out) {
+    if (out.size() < 2) return false;
+    size_t k = out.size() - 1;
+    if (out[k] != 'e' && out[k] != 'E') return false;
+    size_t j = k;
+    while (j > 0 && (IsAsciiDigit(static_cast<unsigned char>(out[j - 1])) || out[j - 1] == '.')) --j;
+    if (j == k || !IsAsciiDigit(static_cast<unsigned char>(out[j]))) return false;
+    return j == 0 || (!IsIdentChar(out[j - 1]) && out[j - 1] != '$' && out[j - 1] != '#');
+}
+
+}  // namespace
+
+// The text of a brace or "(*" comment between its delimiters; false when
+// Text is no such comment or must stay as it is.
+static bool CommentBody(std::string_view text, std::string_view& body) {
+    std::string_view t = TrimView(text);
+    if (StartsStr("{", t) && EndsStr("}", t) && t.size() >= 2) {
+        body = t.substr(1, t.size() - 2);
+        return true;
+    }
+    if (StartsStr("(*", t) && EndsStr("*)", t) && t.size() >= 4) {
+        body = t.substr(2, t.size() - 4);
+        // Brace lines would end such a comment at its own "}".
+        return body.find('}') == std::string_view::npos;
+    }
+    return false;
+}
+
+void BoxComment(std::string_view text, TStrings& lines, int index) { BoxComment(text, lines, index, HostBorderChar()); }
+
+void BoxComment(std::string_view text, TStrings& lines, int index, char borderChar) {
+    if (text.substr(0, 2) == "//") {
+        std::string_view t = TrimRightView(text);
+        if (!EndsStr("//", t)) lines.SetStrings(index, std::string(t) + " //");
+        return;
+    }
+    std::string_view body;
+    if (!CommentBody(text, body)) return;
+    if (borderChar == '\0') borderChar = '-';
+    const bool utf8 = IsValidUtf8(body);
+    std::vector<std::string> bodyLines;
+    SplitLines(body, bodyLines);
+    if (bodyLines.empty()) bodyLines.emplace_back();
+    size_t width = 10;
+    for (auto& l : bodyLines) {
+        l = TrimLeft(l);
+        width = std::max(width, DisplayWidth(l, utf8));
+    }
+    std::vector<std::string> box;
+    box.emplace_back();
+    const std::string border = "{" + std::string(width + 1, borderChar) + "}";
+    box.push_back(border);
+    for (const auto& l : bodyLines) box.push_back("{" + l + std::string(width + 1 - DisplayWidth(l, utf8), ' ') + "}");
+    box.push_back(border);
+    for (size_t k = 0; k < box.size(); ++k) lines.Insert(index + int(k), std::move(box[k]));
+}
+
+void TidyComments(TStrings& lines) { TidyComments(lines, HostBorderChar()); }
+
+void TidyComments(TStrings& lines, char borderChar) {
+    // The last line is never examined: a comment starting there has no body.
+    for (int i = 0; i < lines.GetCount() - 1; ++i) {
+        const std::string t = Trim(lines[i]);
+        std::string_view closer;
+        if (StartsStr("//", t)) {
+            BoxComment(lines[i], lines, i, borderChar);
+            continue;
+        }
+        if (StartsStr("{", t)) closer = "}";
+        else if (StartsStr("(*", t)) closer = "*)";
+        else continue;
+        // Look past the opener, so that "(*)" does not close itself.
+        if (PosText(closer, std::string_view(t).substr(closer.size()))) continue;  // a one-line comment
+
+        // Find the comment's last line first: one that never closes is left
+        // as it stands, and so is one that cannot be boxed.
+        int last = -1;
+        for (int j = i + 1; j < lines.GetCount() && last < 0; ++j)
+            if (PosText(closer, lines[j])) last = j;
+        if (last < 0) return;
+        std::string collected;
+        for (int j = i; j < last; ++j) collected += Trim(lines[j]) + "\r\n";
+        const std::string& closing = lines[last];
+        const size_t closeAt = size_t(PosText(closer, closing) - 1) + closer.size();
+        collected += Trim(std::string_view(closing).substr(0, closeAt)) + "\r\n";
+        std::string_view body;
+        if (!CommentBody(collected, body)) {
+            i = last;
+            continue;
+        }
+        std::string after = closing.substr(closeAt);
+        for (int j = last; j > i; --j) lines.Delete(j);
+        lines.SetStrings(i, std::move(after));
+        BoxComment(collected, lines, i, borderChar);
+    }
+}
+
+std::string TidyDelimiters(std::string_view text, bool singleLine) {
+    const size_t n = text.size();
+    const bool showProgress = !singleLine && n > 0;
+    if (showProgress) FormatHost().ProgressShow(int64_t(n));
+    std::string out;
+    out.reserve(n + n / 4 + 8);
+    auto prevIsBlank = [&] {
+        if (out.empty()) return true;  // nothing to separate from at the start
+        char p = out.back();
+        return p == ' ' || p == '\t' || p == '\r' || p == '\n';
+    };
+    size_t i = 0;
+    size_t nextProgress = 0;
+    while (i < n) {
+        if (showProgress && i >= nextProgress) {
+            FormatHost().ProgressPosition(int64_t(i));
+            nextProgress = i + 65536;
+        }
+        const char c = text[i];
+        const bool last = i + 1 >= n;
+        const char next = last ? '\r' : text[i + 1];
+        if (c == '\'') {
+            size_t j = i + 1;
+            while (j < n && text[j] != '\'' && text[j] != '\r' && text[j] != '\n') ++j;
+            if (j < n && text[j] == '\'') ++j;
+            out.append(text.substr(i, j - i));
+            i = j;
+            continue;
+        }
+        if (c == '/' && next == '/' && !last) {
+            size_t j = text.find_first_of("\r\n", i);
+            if (j == std::string_view::npos) j = n;
+            out.append(text.substr(i, j - i));
+            i = j;
+            continue;
+        }
+        if (c == '{' || (c == '(' && next == '*' && !last)) {
+            const std::string_view closer = c == '{' ? "}" : "*)";
+            size_t close = text.find(closer, i + (c == '{' ? 1 : 2));
+            size_t j = close == std::string_view::npos ? n : close + closer.size();
+            out.append(text.substr(i, j - i));
+            i = j;
+            continue;
+        }
+        bool blankBefore = false, removeBefore = false, blankAfter = false;
+        switch (c) {
+        case '+':
+        case '-':
+            if (EndsInNumberExponent(out) && IsAsciiDigit(static_cast<unsigned char>(next))) break;
+            blankBefore = blankAfter = true;
+            break;
+        case '/':
+            blankBefore = blankAfter = true;
+            break;
+        case '*':
+            blankBefore = true;
+            blankAfter = next != ')';
+            break;
+        case ',':
+            blankAfter = true;
+            break;
+        case ':':
+            if (next == '=' && !last) {
+                blankBefore = true;
+            } else {
+                removeBefore = true;
+                blankAfter = true;
+            }
+            break;
+        case ';':
+            removeBefore = true;
+            blankAfter = true;
+            break;
+        case '=': {
+            char p = out.empty() ? '\0' : out.back();
+            if (p == ':' || p == '>' || p == '<') {
+                blankAfter = true;
+            } else {
+                blankBefore = blankAfter = true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        if (blankBefore && !prevIsBlank()) out.push_back(' ');
+        if (removeBefore && !out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+        out.push_back(c);
+        // Never a blank at a line end: it would only be trailing white space.
+        if (blankAfter && !last && next != ' ' && next != '\t' && next != '\r' && next != '\n') out.push_back(' ');
+        ++i;
+    }
+    if (showProgress) FormatHost().ProgressHide();
+    if (singleLine) out.resize(TrimRightView(out).size());
+    return out;
+}

@@ -1,0 +1,23 @@
+// Two optional passes of the formatter: boxing multi-line comments and
+// closing line comments, and spacing delimiters on code lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/Classes.h"
+
+// Boxes every multi-line brace or "(*" comment of Lines and closes every
+// line comment that starts in the first column with " //". Border lines use
+// the first character of the host's BorderChar ("-" when it is empty).
+void TidyComments(TStrings& lines);
+void TidyComments(TStrings& lines, char borderChar);
+
+// Boxes one comment Text into Lines at Index (a "//" text closes line Index
+// instead).
+void BoxComment(std::string_view text, TStrings& lines, int index);
+void BoxComment(std::string_view text, TStrings& lines, int index, char borderChar);
+
+// Blanks around operators and after separators, outside literals and
+// comments. With SingleLine false the progress bar follows the scan.
+std::string TidyDelimiters(std::string_view text, bool singleLine);

@@ -1,0 +1,985 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "engine/Formatter.h"
+#include "engine/FormatHost.h"
+#include "platform/core/FileUtils.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// Lines of a raw-string block; the first line break after R"( is dropped.
+std::vector<std::string> L(std::string_view block) {
+    if (!block.empty() && block.front() == '\n') block.remove_prefix(1);
+    std::vector<std::string> lines;
+    SplitLines(block, lines);
+    return lines;
+}
+
+struct TRun {
+    std::vector<std::string> Lines;
+    std::vector<std::string> Results;
+};
+
+TRun Format(const std::vector<std::string>& input, TFormatSettings s, bool isProject = false) {
+    TFormatHost host;
+    TStringList in, out;
+    for (const auto& l : input) in.Add(l);
+    FormatLines(in, out, s, host.ResWords().GetHolder(), isProject, &host);
+    TRun r;
+    for (int i = 0; i < out.GetCount(); ++i) r.Lines.push_back(out[i]);
+    for (int i = 0; i < host.Results().GetCount(); ++i) r.Results.push_back(host.Results()[i]);
+    return r;
+}
+
+TFormatSettings Style(int style) {
+    TFormatSettings s;
+    s.FormatStyle = style;
+    s.IndentWidth = 2;
+    return s;
+}
+
+std::string Show(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += "|" + l + "\n";
+    return s;
+}
+
+#define EXPECT_LINES(actual, expected) EXPECT_EQ(Show(actual), Show(expected))
+
+// ---------------------------------------------------------------- declarations
+
+TEST(Formatter, DeclarationPart) {
+    const auto in = L(R"(
+unit Unit1;
+interface
+uses
+Windows, Forms;
+type
+TForm1 = class(TForm)
+Button1: TButton;
+procedure Button1Click(Sender: TObject);
+private
+FCount: Integer;
+public
+constructor Create;
+end;
+TBar = Integer;
+TRec = record
+A: Integer;
+end;
+const
+Max = 10;
+var
+Form1: TForm1;
+implementation)");
+    const auto expected = L(R"(
+unit Unit1;
+interface
+uses
+  Windows, Forms;
+type
+  TForm1 = class(TForm)
+    Button1: TButton;
+    procedure Button1Click(Sender: TObject);
+  private
+    FCount: Integer;
+  public
+    constructor Create;
+  end;
+    TBar = Integer;
+  TRec = record
+    A: Integer;
+  end;
+const
+  Max = 10;
+var
+  Form1: TForm1;
+implementation)");
+    for (int style : {0, 1, 2}) EXPECT_LINES(Format(in, Style(style)).Lines, expected) << "style " << style;
+}
+
+TEST(Formatter, DeclarationKeywordsAreWholeWords) {
+    // Fields whose names begin with a keyword are no section lines.
+    const auto in = L(R"(
+type
+TFoo = class
+VarName: string;
+ConstValue: Integer;
+PrivateData: Pointer;
+UnitCount: Integer;
+end;)");
+    const auto expected = L(R"(
+type
+  TFoo = class
+    VarName: string;
+    ConstValue: Integer;
+    PrivateData: Pointer;
+    UnitCount: Integer;
+  end;)");
+    EXPECT_LINES(Format(in, Style(0)).Lines, expected);
+}
+
+// ---------------------------------------------------------------- block rules
+
+struct TBlockCase {
+    const char* Name;
+    const char* Input;
+    const char* Expected[3];  // per style; nullptr: as style 0
+};
+
+const TBlockCase BlockCases[] = {
+    {"routine",
+     R"(
+procedure P;
+var
+i: Integer;
+begin
+x;
+end;)",
+     {R"(
+procedure P;
+var
+  i: Integer;
+begin
+  x;
+end;)",
+      nullptr, nullptr}},
+    {"if then begin",
+     R"(
+begin
+if a then begin
+x;
+end;
+end;)",
+     {R"(
+begin
+  if a then begin
+    x;
+  end;
+end;)",
+      R"(
+begin
+  if a then
+  begin
+    x;
+  end;
+end;)",
+      nullptr}},
+    {"begin on its own line",
+     R"(
+begin
+if a then
+begin
+x;
+end;
+end;)",
+     {R"(
+begin
+  if a then
+  begin
+    x;
+  end;
+end;)",
+      nullptr,
+      R"(
+begin
+  if a then begin
+    x;
+  end;
+end;)"}},
+    {"single statement",
+     R"(
+begin
+if a then
+x := 1;
+y := 2;
+while b do
+c := d +
+e;
+f;
+end;)",
+     {R"(
+begin
+  if a then
+    x := 1;
+  y := 2;
+  while b do
+    c := d +
+    e;
+  f;
+end;)",
+      nullptr, nullptr}},
+    {"try except",
+     R"(
+begin
+try
+x;
+except
+y;
+end;
+try
+x;
+finally
+y;
+end;
+end;)",
+     {R"(
+begin
+  try
+    x;
+  except
+    y;
+  end;
+  try
+    x;
+  finally
+    y;
+  end;
+end;)",
+      nullptr, nullptr}},
+    {"case of",
+     R"(
+begin
+case x of
+1: a;
+2: b;
+end;
+end;)",
+     {R"(
+begin
+  case x of
+    1: a;
+    2: b;
+  end;
+end;)",
+      nullptr, nullptr}},
+    {"repeat until",
+     R"(
+begin
+repeat
+x;
+until y;
+end;)",
+     {R"(
+begin
+  repeat
+    x;
+  until y;
+end;)",
+      nullptr, nullptr}},
+    {"asm",
+     R"(
+begin
+asm
+mov eax, 1
+end;
+end;)",
+     {R"(
+begin
+  asm
+    mov eax, 1
+  end;
+end;)",
+      nullptr, nullptr}},
+    {"else with a statement",
+     R"(
+begin
+if a then
+x
+else
+y;
+z;
+end;)",
+     {R"(
+begin
+  if a then
+    x
+  else
+    y;
+  z;
+end;)",
+      nullptr, nullptr}},
+    {"end else begin",
+     R"(
+begin
+if a then begin
+x;
+end else begin
+y;
+end;
+z;
+end;)",
+     {R"(
+begin
+  if a then begin
+    x;
+  end else begin
+    y;
+  end;
+  z;
+end;)",
+      R"(
+begin
+  if a then
+  begin
+    x;
+  end else
+  begin
+    y;
+  end;
+  z;
+end;)",
+      nullptr}},
+    {"end else then a begin line",
+     R"(
+begin
+if a then
+begin
+x;
+end else
+begin
+y;
+end;
+z;
+end;)",
+     {R"(
+begin
+  if a then
+  begin
+    x;
+  end else
+  begin
+    y;
+  end;
+  z;
+end;)",
+      nullptr,
+      R"(
+begin
+  if a then begin
+    x;
+  end else begin
+    y;
+  end;
+  z;
+end;)"}},
+    {"begin in a literal or a comment",
+     R"(
+begin
+s := 'begin';
+t := 1; { begin }
+u := 2; // begin
+end;)",
+     {R"(
+begin
+  s := 'begin';
+  t := 1; { begin }
+  u := 2; // begin
+end;)",
+      nullptr, nullptr}},
+    {"a line ending in end",
+     R"(
+begin
+if b then begin
+y := 2 end
+end;)",
+     {R"(
+begin
+  if b then begin
+  y := 2 end
+end;)",
+      R"(
+begin
+  if b then
+  begin
+  y := 2 end
+end;)",
+      nullptr}},
+    {"SQL.Add is spelled as the library spells it",
+     R"(
+begin
+Query.sql.add('x');
+end;)",
+     {R"(
+begin
+  Query.SQL.Add('x');
+end;)",
+      nullptr, nullptr}},
+    {"initialization resets the indent except with begins on new lines",
+     R"(
+begin
+x;
+initialization
+y;)",
+     {R"(
+begin
+  x;
+initialization
+y;)",
+      R"(
+begin
+  x;
+  initialization
+  y;)",
+      nullptr}},
+};
+
+TEST(Formatter, BlockRulesInEveryLayout) {
+    for (const auto& c : BlockCases) {
+        auto in = L(c.Input);
+        in.insert(in.begin(), "implementation");
+        for (int style : {0, 1, 2}) {
+            const char* exp = c.Expected[style] ? c.Expected[style] : c.Expected[0];
+            auto expected = L(exp);
+            expected.insert(expected.begin(), "implementation");
+            EXPECT_LINES(Format(in, Style(style)).Lines, expected) << c.Name << ", style " << style;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- layouts
+
+TEST(Formatter, BeginOnEndOfLineJoinsAWholeWordBeginOnly) {
+    const auto in = L(R"(
+implementation
+procedure P;
+begin
+while b do
+begin x := 1;
+end;
+with L do
+BeginUpdate;
+if c then
+BEGIN
+end;
+end;)");
+    const auto expected = L(R"(
+implementation
+procedure P;
+begin
+  while b do begin
+    x := 1;
+  end;
+  with L do
+    BeginUpdate;
+  if c then BEGIN
+  end;
+end;)");
+    TFormatSettings s = Style(2);
+    EXPECT_LINES(Format(in, s).Lines, expected);
+    s.ModifyResWords = 3;  // the pulled-up begin takes the case mode's spelling
+    auto r = Format(in, s).Lines;
+    EXPECT_EQ(r[8], "  If c Then Begin");
+}
+
+TEST(Formatter, BeginsOnNewLineSplitsBeginAndSections) {
+    const auto in = L(R"(
+implementation
+procedure P;
+var i: Integer;
+const C = 1;
+begin
+while b do begin x := 1;
+end;
+if BeginFlag then begin
+s := 'begin'; if c then begin
+end;
+end;
+end;
+procedure Q;
+begin x := 1;
+end;)");
+    const auto expected = L(R"(
+implementation
+procedure P;
+var
+  i: Integer;
+const
+  C = 1;
+begin
+  while b do
+  begin
+    x := 1;
+  end;
+  if BeginFlag then
+  begin
+    s := 'begin'; if c then
+    begin
+    end;
+  end;
+end;
+procedure Q;
+
+begin
+  x := 1;
+end;)");
+    EXPECT_LINES(Format(in, Style(1)).Lines, expected);
+
+    // With StripBlanks the empty remainder goes, and the begin still
+    // stands where the cut line would have stood.
+    TFormatSettings s = Style(1);
+    s.StripBlanks = true;
+    const auto routine = L(R"(
+implementation
+procedure P;
+var
+i: Integer;
+begin x;
+if a then begin y;
+end;
+end;)");
+    EXPECT_LINES(Format(routine, s).Lines, L(R"(
+implementation
+procedure P;
+var
+  i: Integer;
+begin
+  x;
+  if a then
+  begin
+    y;
+  end;
+end;)"));
+}
+
+TEST(Formatter, BeginsOnNewLineKeepsTheWrittenSpellingInLeaveMode) {
+    const auto in = L(R"(
+implementation
+procedure P;
+VAR i: Integer;
+BEGIN x;
+end;)");
+    auto r = Format(in, Style(1)).Lines;
+    EXPECT_EQ(r[2], "VAR");
+    EXPECT_EQ(r[5], "BEGIN");
+}
+
+// ---------------------------------------------------------------- blank lines
+
+TEST(Formatter, BlankLinesBetweenRoutines) {
+    const auto in = L(R"(
+implementation
+procedure A;
+begin
+end;
+
+
+
+procedure B;
+begin
+
+x;
+
+end;
+end.)");
+    TFormatSettings s = Style(0);
+    s.NoLinesBetweenMethods = 2;
+    EXPECT_LINES(Format(in, s).Lines, L(R"(
+implementation
+procedure A;
+begin
+end;
+
+
+procedure B;
+begin
+
+  x;
+
+end;
+
+
+end.)"));
+    s.NoLinesBetweenMethods = 0;
+    s.StripBlanks = true;  // inside routines only
+    EXPECT_LINES(Format(in, s).Lines, L(R"(
+implementation
+procedure A;
+begin
+end;
+procedure B;
+begin
+  x;
+end;
+end.)"));
+    s.NoLinesBetweenMethods = -1;
+    s.StripBlanks = false;
+    EXPECT_EQ(Format(in, s).Lines.size(), in.size());
+}
+
+TEST(Formatter, BlankLinesInTheDeclarationPartStay) {
+    const auto in = L(R"(
+type
+
+TFoo = class
+
+end;)");
+    TFormatSettings s = Style(0);
+    s.StripBlanks = true;
+    EXPECT_LINES(Format(in, s).Lines, L(R"(
+type
+
+  TFoo = class
+
+  end;)"));
+}
+
+TEST(Formatter, BlankLineIsNotThePreviousLine) {
+    const auto in = L(R"(
+implementation
+procedure P;
+begin
+if a then
+
+begin
+x;
+end;
+end;)");
+    EXPECT_LINES(Format(in, Style(0)).Lines, L(R"(
+implementation
+procedure P;
+begin
+  if a then
+
+  begin
+    x;
+  end;
+end;)"));
+}
+
+// ---------------------------------------------------------------- errors
+
+TEST(Formatter, SurplusEndIsReportedAndFormattingGoesOn) {
+    const auto in = L(R"(
+implementation
+procedure P;
+begin
+if a then begin
+x;
+end;
+end;
+end;
+y;)");
+    auto r = Format(in, Style(0));
+    EXPECT_LINES(r.Lines, L(R"(
+implementation
+procedure P;
+begin
+  if a then begin
+    x;
+  end;
+end;
+end;
+y;)"));
+    EXPECT_EQ(r.Results, (std::vector<std::string>{"Possible error on line 8"}));
+    TFormatSettings quiet = Style(0);
+    quiet.ShowResults = false;
+    EXPECT_TRUE(Format(in, quiet).Results.empty());
+}
+
+// ---------------------------------------------------------------- mended faults
+
+TEST(Formatter, KeywordTestsTakeWholeWords) {
+    const auto in = L(R"(
+implementation
+procedure P;
+begin
+TryCount := 0;
+RepeatCount := 1;
+x := List.Append
+y := Undo;
+AsmText := '';
+end;)");
+    EXPECT_LINES(Format(in, Style(0)).Lines, L(R"(
+implementation
+procedure P;
+begin
+  TryCount := 0;
+  RepeatCount := 1;
+  x := List.Append
+  y := Undo;
+  AsmText := '';
+end;)"));
+}
+
+TEST(Formatter, EndWithATrailingComment) {
+    const auto in = L(R"(
+implementation
+procedure P;
+begin
+if a then begin
+x;
+end; // done
+if b then begin
+y;
+end;// done
+end; { all }
+procedure Q;
+begin
+end;)");
+    const auto expected = L(R"(
+implementation
+procedure P;
+begin
+  if a then begin
+    x;
+  end; // done
+  if b then begin
+    y;
+  end;// done
+end; { all }
+procedure Q;
+begin
+end;)");
+    EXPECT_LINES(Format(in, Style(0)).Lines, expected);
+    TFormatSettings s = Style(0);
+    s.TidyDel = true;
+    auto r = Format(in, s).Lines;
+    EXPECT_EQ(r[8], "  end; // done");
+    EXPECT_EQ(r[9], "end; { all }");
+}
+
+TEST(Formatter, TabsBecomeBlanksOutsideLiterals) {
+    const auto in = L("implementation\nprocedure P;\nbegin\n\tx :=\t'a\tb';\t{ c\td }\nend;");
+    auto r = Format(in, Style(0)).Lines;
+    EXPECT_EQ(r[3], "  x := 'a\tb'; { c d }");
+}
+
+TEST(Formatter, ProjectFileKeepsItsBlockStructure) {
+    const auto in = L(R"(
+program Project1;
+uses
+Forms,
+Unit1 in 'Unit1.pas';
+begin
+Application.Initialize;
+if x then begin
+y;
+end;
+Application.Run;
+end.)");
+    auto r = Format(in, Style(0), true);
+    EXPECT_LINES(r.Lines, L(R"(
+program Project1;
+uses
+  Forms,
+  Unit1 in 'Unit1.pas';
+begin
+  Application.Initialize;
+  if x then begin
+    y;
+  end;
+  Application.Run;
+end.)"));
+    EXPECT_TRUE(r.Results.empty());
+}
+
+// ---------------------------------------------------------------- frame
+
+TEST(Formatter, CommentLinesAndCasing) {
+    const auto in = L(R"(
+implementation
+   { a comment
+     over lines begin }
+// begin comment
+procedure P;
+begin
+  (* x *) y := 1; // begin
+end;
+end.)");
+    TFormatSettings s = Style(0);
+    s.ModifyResWords = 1;
+    EXPECT_LINES(Format(in, s).Lines, L(R"(
+IMPLEMENTATION
+{ a comment
+over lines begin }
+// begin comment
+PROCEDURE P;
+BEGIN
+  (* x *) y := 1; // begin
+END;
+END.)"));
+}
+
+TEST(Formatter, EmptyInputAndStylesOutOfRange) {
+    EXPECT_TRUE(Format({}, Style(0)).Lines.empty());
+    const auto in = L(R"(
+implementation
+procedure P;
+begin
+if a then
+begin
+x;
+end;
+end;)");
+    EXPECT_EQ(Format(in, Style(3)).Lines, Format(in, Style(0)).Lines);
+    EXPECT_EQ(Format(L("{ only }\n   // comments"), Style(0)).Lines, L("{ only }\n// comments"));
+}
+
+TEST(Formatter, ByteOrderMarkIsKeptOutsideTheFirstLine) {
+    auto r = Format({"\xEF\xBB\xBF" "unit u;", "  interface"}, Style(0)).Lines;
+    EXPECT_EQ(r, (std::vector<std::string>{"\xEF\xBB\xBF" "unit u;", "interface"}));
+}
+
+TEST(Formatter, ExtSumAndBackupName) {
+    EXPECT_EQ(ExtSum(""), 0);
+    EXPECT_EQ(ExtSum(".pas"), 370);
+    EXPECT_EQ(ExtSum(".dpr"), 372);
+    EXPECT_EQ(ExtSum(".bat"), 357);
+    EXPECT_EQ(ExtSum(".dfm"), 357);
+    struct {
+        const char *Name, *Backup;
+    } cases[] = {{"Unit1.pas", "Unit1.~pa"}, {"Project1.dpr", "Project1.~dp"}, {"a.c", "a.~c"},
+                 {"/x/noext", "/x/noext~"}, {"/x.d/noext", "/x.d/noext~"}, {"a.~~~", "a.~~~"}};
+    for (const auto& c : cases) EXPECT_EQ(BackupName(c.Name), c.Backup);
+}
+
+// ---------------------------------------------------------------- whole runs
+
+class FormatRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir.UseAsHome();
+        old = SetFormatHost(&host);
+        host.Settings().IndentWidth = 2;
+    }
+    void TearDown() override { SetFormatHost(old); }
+    TTempDir dir;
+    TFormatHost host;
+    TFormatHost* old = nullptr;
+};
+
+TEST_F(FormatRun, TheEditorTextIsFormattedAndTheFileLeftAlone) {
+    const std::string file = dir / "Unit1.pas";
+    ReplaceFileContents(file, "unit Unit1;\n");
+    host.EditorLines().SetText(
+        "unit Unit1;\r\nimplementation\r\nprocedure P;\r\nbegin\r\nif a then begin\r\nx;\r\nend;\r\nend;\r\nend;\r\n");
+    EXPECT_TRUE(FormatSourceFile(file));
+    EXPECT_EQ(host.GetEditorText(), "unit Unit1;\r\nimplementation\r\nprocedure P;\r\nbegin\r\n  if a then begin\r\n"
+                                    "    x;\r\n  end;\r\nend;\r\nend;");
+    EXPECT_EQ(ReadFileBytes(file), "unit Unit1;\n");
+    ASSERT_EQ(host.Results().GetCount(), 2);
+    EXPECT_EQ(host.Results()[0], "Possible error on line 9");
+    EXPECT_EQ(host.Results()[1], file + " completed");
+}
+
+TEST_F(FormatRun, BatchModeKeepsABackupTheModeAndTheLineBreaks) {
+    const std::string file = dir / "Unit1.pas";
+    const std::string old = "implementation\nprocedure P;\nbegin\nx;\nend;\n";
+    ReplaceFileContents(file, old);
+    ::chmod(file.c_str(), 0640);
+    host.Settings().BatchFormatting = true;
+    ASSERT_TRUE(FormatSourceFile(file));
+    EXPECT_EQ(ReadFileBytes(file), "implementation\nprocedure P;\nbegin\n  x;\nend;\n");
+    EXPECT_EQ(ReadFileBytes(dir / "Unit1.~pa"), old);
+    struct stat st;
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // A second run replaces the backup with the formatted text.
+    ASSERT_TRUE(FormatSourceFile(file));
+    EXPECT_EQ(ReadFileBytes(dir / "Unit1.~pa"), "implementation\nprocedure P;\nbegin\n  x;\nend;\n");
+    // CR LF files stay CR LF.
+    ReplaceFileContents(file, "implementation\r\nbegin\r\nx;\r\nend;");
+    ASSERT_TRUE(FormatSourceFile(file));
+    EXPECT_EQ(ReadFileBytes(file), "implementation\r\nbegin\r\n  x;\r\nend;");
+}
+
+TEST_F(FormatRun, BatchModeFailureLeavesTheFileUntouched) {
+    // The disk fills up while the new text is written: a child process
+    // with a tiny file size limit runs the format.
+    const std::string file = dir / "Unit1.pas";
+    std::string text = "implementation\nbegin\n";
+    for (int i = 0; i < 200; ++i) text += "x;\n";
+    text += "end;\n";
+    ReplaceFileContents(file, text);
+    host.Settings().BatchFormatting = true;
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit lim = {1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        try {
+            FormatSourceFile(file);
+        } catch (const Exception&) {
+            ::_exit(3);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(ReadFileBytes(file), text);
+    EXPECT_EQ(ListFolder(dir.Path(), false), (std::vector<std::string>{"Unit1.pas"}));
+}
+
+TEST_F(FormatRun, BatchModeInAnUnwritableFolder) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    const std::string sub = dir / "ro";
+    ForceDirectories(sub);
+    const std::string file = sub + "/Unit1.pas";
+    ReplaceFileContents(file, "begin\nx;\nend;\n");
+    ::chmod(sub.c_str(), 0555);
+    host.Settings().BatchFormatting = true;
+    EXPECT_THROW(FormatSourceFile(file), Exception);
+    ::chmod(sub.c_str(), 0755);
+    EXPECT_EQ(ReadFileBytes(file), "begin\nx;\nend;\n");
+    EXPECT_FALSE(FileExists(sub + "/Unit1.~pa"));
+}
+
+TEST_F(FormatRun, BatchModeWhenTheBackupCannotBeMade) {
+    const std::string file = dir / "Unit1.pas";
+    ReplaceFileContents(file, "begin\nx;\nend;\n");
+    ForceDirectories(dir / "Unit1.~pa");  // a folder stands where the backup goes
+    host.Settings().BatchFormatting = true;
+    EXPECT_THROW(FormatSourceFile(file), Exception);
+    EXPECT_EQ(ReadFileBytes(file), "begin\nx;\nend;\n");
+}
+
+TEST_F(FormatRun, BatchModeWithoutABackupName) {
+    const std::string file = dir / "Unit1.~~~";  // its backup name is its own name
+    ReplaceFileContents(file, "implementation\nbegin\nx;\nend;\n");
+    host.Settings().BatchFormatting = true;
+    ASSERT_TRUE(FormatSourceFile(file));
+    EXPECT_EQ(ReadFileBytes(file), "implementation\nbegin\n  x;\nend;\n");
+}
+
+TEST_F(FormatRun, MissingFileRaisesAndChangesNothing) {
+    host.Settings().BatchFormatting = true;
+    EXPECT_THROW(FormatSourceFile(dir / "nothere.pas"), EFOpenError);
+    EXPECT_FALSE(FileExists(dir / "nothere.~pa"));
+}
+
+TEST_F(FormatRun, CustomCaseModeReadsTheWordFile) {
+    host.Settings().ModifyResWords = 4;
+    host.EditorLines().SetText("implementation\nprocedure p;\nbegin\nend;");
+    EXPECT_THROW(FormatSourceFile(dir / "u.pas"), EFOpenError);  // no word file yet
+    ReplaceFileContents(dir / "data/brisko/reswrds.txt", "Begin\nEND\n");
+    ASSERT_TRUE(FormatSourceFile(dir / "u.pas"));
+    EXPECT_EQ(host.GetEditorText(), "implementation\r\nprocedure p;\r\nBegin\r\nEND;");
+    // The list read stays for later runs in other modes.
+    EXPECT_EQ(host.ResWords().GetHolder().GetCount(), 2);
+}
+
+TEST_F(FormatRun, BinaryBytesPassThrough) {
+    // Inside a line every byte stays; at its ends control bytes count as
+    // white space, as trimming has it.
+    std::string junk;
+    for (int c = 0; c < 256; ++c)
+        if (c != '\n' && c != '\r' && c != '\t' && c != '\'') junk.push_back(char(c));
+    host.Settings().IndentWidth = 0;
+    host.Settings().ModifyResWords = 1;
+    host.EditorLines().SetText("begin<" + junk + ">end\n" + std::string("\0x\0", 3));
+    ASSERT_TRUE(FormatSourceFile(dir / "b.pas"));
+    EXPECT_EQ(host.EditorLines()[0], "BEGIN<" + junk + ">END");
+    EXPECT_EQ(host.EditorLines()[1], "x");
+}
+
+}  // namespace
