@@ -209,6 +209,8 @@ bool FindDeclImplTarget(std::string_view text, int caretLine, int64_t caretOffse
         std::string target = kind + " " + name;
         for (int l = caretLine; l >= 0; --l) {
             std::string_view candidate = lines.Line(l);
+            // A class's "end" above the routine: it is declared outside.
+            if (l < caretLine && LowerCase(ExtractWord(1, candidate, CasingDelims)) == "end") break;
             int k = QuotedWordIndex("class", candidate, CasingDelims);
             if (k > 0) {
                 if (k > 1) target = kind + " " + QuotedExtractWord(k - 1, candidate, CasingDelims) + "." + name;

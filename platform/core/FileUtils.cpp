@@ -261,26 +261,28 @@ void ReplaceFileContents(const std::string& fileName, std::string_view data, con
         throw EFCreateError("Cannot create file \"" + fileName + "\". " + ErrnoText(EISDIR));
     const mode_t mode = exists ? (st.st_mode & 07777) : DefaultMode();
 
-    if (exists && !backupName.empty()) {
-        const std::string backupTarget = ResolveSymlinks(backupName);
-        struct stat bst;
-        const bool sameFile = StatOf(backupTarget, bst) && bst.st_dev == st.st_dev && bst.st_ino == st.st_ino;
-        if (!sameFile && ExpandFileName(backupTarget) != ExpandFileName(target)) {
-            // The old bytes are copied, not renamed, so the backup can live in
-            // another folder than a linked target and the file keeps its inode.
-            std::string old = ReadFileBytes(target);
-            std::string tmp = WriteTempBeside(backupTarget, old, mode, true, &st);
-            try {
-                RenameOrRaise(tmp, backupTarget);
-            } catch (...) {
-                ::unlink(tmp.c_str());
-                throw;
-            }
-        }
-    }
-
+    // The new text goes to disk first, so that a full disk or a failed
+    // write changes nothing, not even the backup.
     std::string tmp = WriteTempBeside(target, data, mode, false, nullptr);
     try {
+        if (exists && !backupName.empty()) {
+            const std::string backupTarget = ResolveSymlinks(backupName);
+            struct stat bst;
+            const bool sameFile = StatOf(backupTarget, bst) && bst.st_dev == st.st_dev && bst.st_ino == st.st_ino;
+            if (!sameFile && ExpandFileName(backupTarget) != ExpandFileName(target)) {
+                // The old bytes are copied, not renamed, so the backup can live
+                // in another folder than a linked target and the file keeps
+                // its inode.
+                std::string old = ReadFileBytes(target);
+                std::string btmp = WriteTempBeside(backupTarget, old, mode, true, &st);
+                try {
+                    RenameOrRaise(btmp, backupTarget);
+                } catch (...) {
+                    ::unlink(btmp.c_str());
+                    throw;
+                }
+            }
+        }
         RenameOrRaise(tmp, target);
     } catch (...) {
         ::unlink(tmp.c_str());

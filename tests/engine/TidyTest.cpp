@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include "engine/CommentTools.h"
+#include "engine/FormatHost.h"
+#include "engine/Tidy.h"
+
+namespace {
+
+std::vector<std::string> Lines(const TStrings& l) {
+    std::vector<std::string> r;
+    for (int i = 0; i < l.GetCount(); ++i) r.push_back(l[i]);
+    return r;
+}
+
+TStringList List(std::initializer_list<std::string> items) { return TStringList(items); }
+
+TEST(TidyDelimiters, Table) {
+    struct {
+        const char *In, *Out;
+    } cases[] = {
+        {"x:=a+b*c;", "x := a + b * c;"},
+        {"a<=b", "a<= b"},
+        {"a>=b", "a>= b"},
+        {"a<>b", "a<>b"},
+        {"f(a,b)", "f(a, b)"},
+        {"x := 'a+b';", "x := 'a+b';"},
+        {"x:=1; // a+b", "x := 1; // a+b"},
+        {"x:=1; { a+b } y:=2", "x := 1; { a+b } y := 2"},
+        {"x:=1; (* a,b *) y:=2", "x := 1; (* a,b *) y := 2"},
+        {"a,", "a,"},                   // no trailing blank
+        {"a;", "a;"},
+        {"a ;b", "a; b"},
+        {"x : Integer", "x: Integer"},
+        {"x:Integer", "x: Integer"},
+        {"a = b", "a = b"},
+        {"a=b", "a = b"},
+        {"(a*)", "(a *)"},
+        {"a/b", "a / b"},
+        {"y:=1.5e-3+2E+5;", "y := 1.5e-3 + 2E+5;"},  // exponent signs stay
+        {"y:=x1e-3", "y := x1e - 3"},               // an identifier is no number
+        {"y:=$1E-3", "y := $1E - 3"},               // nor is a hex number
+        {"x := a + b;", "x := a + b;"},             // nothing is doubled
+        {"-1", "- 1"},
+        {"s := 'unterminated+", "s := 'unterminated+"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TidyDelimiters(c.In, true), c.Out) << c.In;
+    EXPECT_EQ(TidyDelimiters("a:=1;\r\nb:=2,\r\n", false), "a := 1;\r\nb := 2,\r\n");
+}
+
+TEST(BoxComment, LineComments) {
+    TStringList l = List({"// note", "// closed //", "   // indented", "//"});
+    for (int i = 0; i < l.GetCount(); ++i) BoxComment(l[i], l, i, '-');
+    EXPECT_EQ(Lines(l), (std::vector<std::string>{"// note //", "// closed //", "   // indented", "//"}));
+}
+
+TEST(TidyComments, BoxesMultiLineCommentsOnly) {
+    TStringList l = List({"x;", "{ one line }", "  { first", "    second line here", "  last } y := 1;", "// note",
+                          "z;"});
+    TidyComments(l, '*');
+    EXPECT_EQ(Lines(l), (std::vector<std::string>{
+                            "x;",
+                            "{ one line }",
+                            "",
+                            "{*****************}",
+                            "{first            }",
+                            "{second line here }",
+                            "{last             }",
+                            "{*****************}",
+                            " y := 1;",
+                            "// note //",
+                            "z;",
+                        }));
+}
+
+TEST(TidyComments, NarrowCommentsAreTenWide) {
+    TStringList l = List({"(* a", "b *)", "end."});
+    TidyComments(l, '-');
+    EXPECT_EQ(Lines(l),
+              (std::vector<std::string>{"", "{-----------}", "{a          }", "{b          }", "{-----------}", "", "end."}));
+}
+
+TEST(TidyComments, CommentsThatMustStayAsTheyAre) {
+    // A "(*" comment holding "}" would break as brace lines; an unclosed
+    // one would swallow the file; the last line is never looked at.
+    TStringList keep = List({"(* a", "  { inner } *)", "x;", "{ never", "closed", "y;"});
+    const auto before = Lines(keep);
+    TidyComments(keep, '-');
+    EXPECT_EQ(Lines(keep), before);
+    TStringList last = List({"x;", "{ starts on the last line"});
+    TidyComments(last, '-');
+    EXPECT_EQ(last[1], "{ starts on the last line");
+}
+
+TEST(TidyComments, UsesTheHostBorderAndNeverANul) {
+    TFormatHost host;
+    TFormatHost* old = SetFormatHost(&host);
+    host.Settings().BorderChar = "";
+    TStringList l = List({"{ a", "b }", "x;"});
+    TidyComments(l);
+    EXPECT_EQ(l[1], "{-----------}");
+    host.Settings().BorderChar = "=+";
+    TStringList m = List({"{ a", "b }", "x;"});
+    TidyComments(m);
+    EXPECT_EQ(m[1], "{===========}");
+    SetFormatHost(old);
+}
+
+TEST(TidyComments, WidthCountsCharactersOfUtf8Text) {
+    TStringList l = List({"{ caf\xC3\xA9", "x }", "y;"});
+    TidyComments(l, '-');
+    EXPECT_EQ(l[2], "{caf\xC3\xA9       }");
+    EXPECT_EQ(l[3], "{x          }");
+}
+
+TEST(CommentTools, StripUncommentConvert) {
+    struct {
+        const char *In, *Stripped, *Uncommented, *Converted;
+    } cases[] = {
+        {"x := 1; // set", "x := 1; ", "x := 1;  set", "x := 1; { set}"},
+        {"a {b} c", "a  c", "a b c", "a {b} c"},
+        {"a (* b *) c", "a  c", "a  b  c", "a { b } c"},
+        {"{$R *.RES}", "{$R *.RES}", "{$R *.RES}", "{$R *.RES}"},
+        {"{ X}", "", " X", "{ X}"},
+        {"{ $X}", "{ $X}", "{ $X}", "{ $X}"},
+        {"{  $R x}", "{  $R x}", "{  $R x}", "{  $R x}"},
+        {"s := '{no comment}';", "s := '{no comment}';", "s := '{no comment}';", "s := '{no comment}';"},
+        {"// note", "", " note", "{ note}"},
+        {"(* a *)", "", " a ", "{ a }"},
+        {"x; // a\r\ny; { b\r\nc }", "x; \r\ny; ", "x;  a\r\ny;  b\r\nc ", "x; { a}\r\ny; { b\r\nc }"},
+        {"s := 'a // b", "s := 'a // b", "s := 'a // b", "s := 'a // b"},
+        {"{ open", "", " open", "{ open}"},
+        {"", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StripComments(c.In, true), c.Stripped) << c.In;
+        EXPECT_EQ(StripComments(c.In, false), c.Stripped) << c.In;
+        EXPECT_EQ(UncommentLines(c.In), c.Uncommented) << c.In;
+        EXPECT_EQ(ConvertComments(c.In, "{", "}"), c.Converted) << c.In;
+    }
+    EXPECT_EQ(ConvertComments("x; { a }", "//", ""), "x; // a ");
+}
+
+const char* JumpUnit =
+    "unit Unit1;\r\n"                                     // 0
+    "interface\r\n"                                       // 1
+    "type\r\n"                                            // 2
+    "  TForm1 = class(TForm)\r\n"                         // 3
+    "    procedure Button1Click(Sender: TObject);\r\n"    // 4
+    "    procedure Button1ClickX;\r\n"                    // 5
+    "  end;\r\n"                                          // 6
+    "procedure Outside;\r\n"                              // 7
+    "procedure External; external 'lib';\r\n"             // 8
+    "implementation\r\n"                                  // 9
+    "procedure TForm1.Button1ClickX;\r\n"                 // 10
+    "begin\r\n"                                           // 11
+    "end;\r\n"                                            // 12
+    "procedure TForm1.Button1Click(Sender: TObject);\r\n" // 13
+    "begin\r\n"                                           // 14
+    "  x := 1;\r\n"                                       // 15
+    "end;\r\n"                                            // 16
+    "procedure Outside;\r\n"                              // 17
+    "begin\r\n"                                           // 18
+    "  y;\r\n"                                            // 19
+    "end;\r\n"                                            // 20
+    "end.";
+
+int64_t OffsetOf(const std::string& text, int line) {
+    size_t at = 0;
+    for (int i = 0; i < line; ++i) at = text.find("\r\n", at) + 2;
+    return int64_t(at);
+}
+
+TEST(CommentTools, JumpBetweenDeclarationAndImplementation) {
+    const std::string text = JumpUnit;
+    struct {
+        int CaretLine;
+        bool Found;
+        int Line, Column;
+    } cases[] = {
+        {4, true, 15, 0},    // to the line after the method's begin, not to Button1ClickX
+        {5, true, 12, 0},
+        {7, true, 19, 0},    // a routine outside the class
+        {8, false, 0, 0},    // no body
+        {3, false, 0, 0},    // not a routine header
+        {15, true, 4, 4},    // back to the declaration's "procedure"
+        {19, true, 7, 0},
+    };
+    for (const auto& c : cases) {
+        int line = -1, column = -1;
+        EXPECT_EQ(FindDeclImplTarget(text, c.CaretLine, OffsetOf(text, c.CaretLine), line, column), c.Found)
+            << c.CaretLine;
+        if (c.Found) {
+            EXPECT_EQ(line, c.Line) << c.CaretLine;
+            EXPECT_EQ(column, c.Column) << c.CaretLine;
+        }
+    }
+}
+
+TEST(CommentTools, JumpWorksOnTheHostEditor) {
+    TFormatHost host;
+    TFormatHost* old = SetFormatHost(&host);
+    host.EditorLines().SetText(JumpUnit);
+    host.SetCaret(4, 10);
+    JumpDeclImpl();
+    EXPECT_EQ(host.GetCaretLine(), 15);
+    EXPECT_EQ(host.CaretColumn(), 0);
+    // A header split over lines has no name: nothing happens.
+    host.EditorLines().SetText("interface\r\nprocedure\r\n  X;\r\nimplementation\r\nprocedure X;\r\nbegin\r\nend;");
+    host.SetCaret(1, 0);
+    JumpDeclImpl();
+    EXPECT_EQ(host.GetCaretLine(), 1);
+    SetFormatHost(old);
+}
+
+}  // namespace
