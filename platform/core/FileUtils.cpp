@@ -50,10 +50,15 @@ std::string RandomSuffix() {
 std::string WriteTempBeside(const std::string& target, std::string_view data, mode_t mode, bool keepTimes,
                             const struct stat* times) {
     const std::string dir = ExtractFilePath(target);
+    // The temporary name has to fit the file system's limit on a name even
+    // when the target's own name is close to it.
+    std::string base = ExtractFileName(target);
+    const size_t room = NAME_MAX - std::string_view(".." ".tmp").size() - 8;
+    if (base.size() > room) base.resize(room);
     std::string tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = dir + "." + ExtractFileName(target) + "." + RandomSuffix() + ".tmp";
+        tmp = dir + "." + base + "." + RandomSuffix() + ".tmp";
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) break;
     }
