@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ using HKEY = uintptr_t;
 inline constexpr HKEY HKEY_CLASSES_ROOT = 0x80000000u;
 inline constexpr HKEY HKEY_CURRENT_USER = 0x80000001u;
 inline constexpr HKEY HKEY_LOCAL_MACHINE = 0x80000002u;
+inline constexpr HKEY HKEY_USERS = 0x80000003u;
+inline constexpr HKEY HKEY_CURRENT_CONFIG = 0x80000005u;
+inline constexpr HKEY HKEY_DYN_DATA = 0x80000006u;
 
 // Value types; numbers as the Windows registry has them.
 enum TRegDataType : int {
@@ -53,6 +57,8 @@ class TRegistry : public TObject {
 public:
     TRegistry();
     ~TRegistry() override;  // closes the key, writing changes through
+    TRegistry(const TRegistry&) = delete;
+    TRegistry& operator=(const TRegistry&) = delete;
 
     HKEY GetRootKey() const;
     void SetRootKey(HKEY root);  // closes an open key
@@ -60,12 +66,15 @@ public:
     // begins with "\". False when it does not exist and CanCreate is off.
     bool OpenKey(const std::string& key, bool canCreate);
     bool OpenKeyReadOnly(const std::string& key);
+    // Writes this object's changes through. A store that cannot be written
+    // keeps the changes in memory, retries with the next write and reports
+    // the failure (RegistryStore::TakeDamageReport and stderr).
     void CloseKey();
     const std::string& GetCurrentPath() const;
     bool HasOpenKey() const;
 
     bool KeyExists(const std::string& key);
-    bool CreateKey(const std::string& key);
+    bool CreateKey(const std::string& key);  // ERegistryException when it cannot
     bool DeleteKey(const std::string& key);  // with its subkeys
     bool ValueExists(const std::string& name);
     bool DeleteValue(const std::string& name);
@@ -79,7 +88,10 @@ public:
 
     // Readers raise ERegistryException ("Invalid data type for '%s'") when
     // the value is missing or of another type, as the class library did;
-    // ReadString gives '' for a missing value.
+    // ReadString gives '' for a missing value. Without an open key, reads
+    // and writes address the root key itself. Writes raise
+    // ERegistryException ("Failed to set data for '%s'") when the key was
+    // opened read-only or has been deleted meanwhile.
     std::string ReadString(const std::string& name);
     int ReadInteger(const std::string& name);
     bool ReadBool(const std::string& name);
@@ -89,6 +101,11 @@ public:
     void WriteInteger(const std::string& name, int value);
     void WriteBool(const std::string& name, bool value);
     void WriteBinaryData(const std::string& name, const std::string& data);
+    // The class library's date (days since 30 Dec 1899 as a double) and
+    // currency (the value times 10000 as a 64-bit integer), each stored as
+    // its 8 bytes of binary data.
+    void WriteDate(const std::string& name, double value);
+    void WriteCurrency(const std::string& name, int64_t scaledValue);
 
 private:
     struct Impl;
@@ -96,7 +113,9 @@ private:
 };
 
 // The class library's ini-file view of a registry key: sections are subkeys
-// of the key, idents their values.
+// of the key, idents their values; an empty section is the key itself. Each
+// call opens and closes a registry object of its own, so nothing stays open
+// between calls and every write is saved when the call returns.
 class TRegIniFile : public TObject {
 public:
     explicit TRegIniFile(const std::string& key, HKEY root = HKEY_CURRENT_USER);
@@ -110,10 +129,16 @@ public:
     void WriteBool(const std::string& section, const std::string& ident, bool value);
     void ReadSection(const std::string& section, TStrings& strings);
     void ReadSections(TStrings& strings);
+    // "ident=value" lines in the order the values were created.
+    void ReadSectionValues(const std::string& section, TStrings& strings);
     void EraseSection(const std::string& section);
     void DeleteKey(const std::string& section, const std::string& ident);
 
+    const std::string& GetFileName() const { return FKey; }
+    HKEY GetRootKey() const { return FRoot; }
+
 private:
+    std::string SectionKey(const std::string& section) const;
     std::string FKey;
     HKEY FRoot;
 };
@@ -125,6 +150,15 @@ std::string FileName();
 // Forgets what this process holds so the next access reads the file again
 // (tests switch XDG_CONFIG_HOME between cases).
 void Reset();
-// The message of the last damaged store moved aside, cleared by reading it.
+// What went wrong with the file since the last call, cleared by reading it:
+// a damaged store moved aside ("The settings file ... was damaged and has
+// been moved to ....bad"), a store that cannot be read, or changes that
+// could not be saved. Empty when all is well. Each problem is also written
+// to stderr once.
 std::string TakeDamageReport();
+// Test hook: called with the name of the fully written temporary file just
+// before it is renamed over the store. Returning false abandons the write as
+// a crash at that moment would: the temporary file stays behind and the
+// store file is not touched. An empty function removes the hook.
+void SetBeforeRenameHook(std::function<bool(const std::string& tempFile)> hook);
 }  // namespace RegistryStore
