@@ -1,6 +1,7 @@
 #include "engine/Formatter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/CommentTools.h"
@@ -16,17 +17,30 @@ namespace {
 // IndentSource.
 bool beginOnEOLSwitch = false;
 
-const char* const Utf8Bom = "\xEF\xBB\xBF";
+const std::string_view Utf8Bom = "\xEF\xBB\xBF";
+
+struct TLowerTable {
+    char Map[256];
+    constexpr TLowerTable() : Map() {
+        for (int c = 0; c < 256; ++c) Map[c] = (c >= 'A' && c <= 'Z') ? char(c + 32) : char(c);
+    }
+};
+constexpr TLowerTable Lower;
+
+inline char Lo(char c) { return Lower.Map[static_cast<unsigned char>(c)]; }
 
 inline bool IsIdentChar(char c) {
     unsigned char u = static_cast<unsigned char>(c);
     return IsAsciiLetter(u) || IsAsciiDigit(u) || c == '_';
 }
 
-inline bool Begins(std::string_view s, std::string_view w) { return s.substr(0, w.size()) == w; }
+// (The first or last character is compared first: most tests fail there.)
+inline bool Begins(std::string_view s, std::string_view w) {
+    return s.size() >= w.size() && s[0] == w[0] && s.substr(0, w.size()) == w;
+}
 
 inline bool Ends(std::string_view s, std::string_view w) {
-    return s.size() >= w.size() && s.substr(s.size() - w.size()) == w;
+    return s.size() >= w.size() && s.back() == w.back() && s.substr(s.size() - w.size()) == w;
 }
 
 // Keyword tests at a line's start or end take whole words: "TryCount" does
@@ -44,8 +58,82 @@ inline bool EndsWord(std::string_view s, std::string_view w) {
 inline bool Contains(std::string_view s, std::string_view w) { return s.find(w) != std::string_view::npos; }
 
 void LowerInto(std::string_view s, std::string& out) {
-    out.resize(s.size());
-    for (size_t i = 0; i < s.size(); ++i) out[i] = LoCase(s[i]);
+    const size_t n = s.size();
+    out.resize(n);
+    char* o = out.data();
+    const char* in = s.data();
+    size_t i = 0;
+    // Eight bytes at a time: a byte gets 0x20 added when it is an ASCII
+    // capital (bytes of 128 and above are left alone).
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, in + i, 8);
+        const uint64_t x = w & 0x7F7F7F7F7F7F7F7Full;
+        const uint64_t geA = x + 0x3F3F3F3F3F3F3F3Full;  // high bit: >= 'A'
+        const uint64_t gtZ = x + 0x2525252525252525ull;  // high bit: > 'Z'
+        const uint64_t upper = geA & ~gtZ & ~w & 0x8080808080808080ull;
+        w |= upper >> 2;
+        std::memcpy(o + i, &w, 8);
+    }
+    for (; i < n; ++i) o[i] = Lo(in[i]);
+}
+
+// Whether S holds LowerWord, ignoring the case of S.
+bool ContainsLower(std::string_view s, std::string_view lowerWord) {
+    const size_t m = lowerWord.size();
+    if (s.size() < m) return false;
+    const char first = lowerWord[0];
+    for (size_t i = 0, last = s.size() - m; i <= last; ++i) {
+        if (Lo(s[i]) != first) continue;
+        size_t k = 1;
+        while (k < m && Lo(s[i + k]) == lowerWord[k]) ++k;
+        if (k == m) return true;
+    }
+    return false;
+}
+
+// Words a line is tested for again and again: found in one pass.
+enum TWordFlag : unsigned {
+    wfBegin = 1, wfElse = 2, wfOf = 4, wfCase = 8, wfEndSemicolon = 16, wfSqlAdd = 32, wfImplementation = 64
+};
+
+template <size_t N>
+inline bool At(std::string_view s, size_t i, const char (&w)[N]) {
+    if (i + N - 1 > s.size()) return false;
+    for (size_t k = 1; k < N - 1; ++k)  // the first letter is known to match
+        if (s[i + k] != w[k]) return false;
+    return true;
+}
+
+unsigned WordFlags(std::string_view lc) {
+    unsigned flags = 0;
+    const size_t n = lc.size();
+    for (size_t i = 0; i < n; ++i) {
+        switch (lc[i]) {
+        case 'b':
+            if (At(lc, i, "begin")) flags |= wfBegin;
+            break;
+        case 'e':
+            if (At(lc, i, "else")) flags |= wfElse;
+            else if (At(lc, i, "end;")) flags |= wfEndSemicolon;
+            break;
+        case 'o':
+            if (i + 1 < n && lc[i + 1] == 'f') flags |= wfOf;
+            break;
+        case 'c':
+            if (At(lc, i, "case")) flags |= wfCase;
+            break;
+        case 's':
+            if (At(lc, i, "sql.add")) flags |= wfSqlAdd;
+            break;
+        case 'i':
+            if (At(lc, i, "implementation")) flags |= wfImplementation;
+            break;
+        default:
+            break;
+        }
+    }
+    return flags;
 }
 
 // Tabs become blanks, except inside string literals (where a tab is part
@@ -76,31 +164,30 @@ void ReplaceTabs(std::string& s) {
     }
 }
 
-size_t LeadingBlanks(std::string_view s) {
-    size_t n = 0;
-    while (n < s.size() && s[n] == ' ') ++n;
-    return n;
-}
-
-// The lines still to be formatted. The rules may insert a line right after
-// the current one or change or delete the next one; a stack in front of the
-// rest keeps each of those O(1).
+// The lines still to be formatted: views of the text, so nothing is copied.
+// The rules may insert a line right after the current one or change or
+// delete the next one; a stack of such lines in front of the rest keeps
+// each of those O(1).
 class TLineSource {
 public:
-    explicit TLineSource(std::vector<std::string> lines) : FLines(std::move(lines)) {}
+    explicit TLineSource(std::vector<std::string_view> lines) : FLines(std::move(lines)) {}
     bool AtEnd() const { return FFront.empty() && FPos >= FLines.size(); }
-    std::string Take() {
+    void TakeInto(std::string& line) {
         if (!FFront.empty()) {
-            std::string s = std::move(FFront.back());
+            line.swap(FFront.back());
             FFront.pop_back();
-            return s;
+        } else {
+            line.assign(FLines[FPos++]);
         }
-        return std::move(FLines[FPos++]);
     }
-    const std::string& Peek() const { return FFront.empty() ? FLines[FPos] : FFront.back(); }
+    std::string_view Peek() const { return FFront.empty() ? FLines[FPos] : std::string_view(FFront.back()); }
     void SetNext(std::string s) {
-        if (FFront.empty()) FLines[FPos] = std::move(s);
-        else FFront.back() = std::move(s);
+        if (FFront.empty()) {
+            ++FPos;
+            FFront.push_back(std::move(s));
+        } else {
+            FFront.back() = std::move(s);
+        }
     }
     void DropNext() {
         if (FFront.empty()) ++FPos;
@@ -110,9 +197,36 @@ public:
     size_t Consumed() const { return FPos; }
 
 private:
-    std::vector<std::string> FLines;
+    std::vector<std::string_view> FLines;
     std::vector<std::string> FFront;  // back() comes next
     size_t FPos = 0;
+};
+
+// The finished text, line by line, joined by the input's line break.
+class TOutput {
+public:
+    explicit TOutput(std::string_view lineBreak, size_t expectedSize) : FBreak(lineBreak) {
+        FText.reserve(expectedSize + expectedSize / 8 + 64);
+    }
+    void Add(std::string_view line) {
+        FText.append(line);
+        FText.append(FBreak);
+        ++FCount;
+    }
+    void AddIndented(int indent, std::string_view line) {
+        if (indent > 0 && !line.empty()) FText.append(size_t(indent), ' ');
+        Add(line);
+    }
+    size_t Count() const { return FCount; }
+    std::string Finish(bool trailingBreak) {
+        if (!trailingBreak && FCount > 0) FText.resize(FText.size() - FBreak.size());
+        return std::move(FText);
+    }
+
+private:
+    std::string FText;
+    std::string FBreak;
+    size_t FCount = 0;
 };
 
 class TIndenter {
@@ -122,13 +236,31 @@ public:
         : S(settings), FWords(words), FIsProject(isProject), FHost(host), FBeginOnEOL(beginOnEOL && !newLineLayout),
           FNewLineLayout(newLineLayout), IW(settings.IndentWidth) {}
 
-    void Run(std::vector<std::string> input, std::vector<std::string>& output);
+    void Run(TLineSource& input, TOutput& output);
 
 private:
     // ---- the current line and what is derived from it
-    void SetLine(std::string s) {
-        FLine = std::move(s);
-        ++FLineVersion;
+    void LineChanged() { ++FLineVersion; }
+    // A change of letter case only: what is derived in lower case stays.
+    void CaseChanged() {
+        const uint64_t old = FLineVersion++;
+        if (FLcVersion == old) FLcVersion = FLineVersion;
+        if (FFlagsVersion == old) FFlagsVersion = FLineVersion;
+        if (FStrippedVersion == old) FStrippedVersion = FLineVersion;
+    }
+    void SetLine(std::string_view s) {
+        FLine.assign(s);
+        FPad = 0;
+        LineChanged();
+    }
+    void SwapLine(std::string& s) {
+        FLine.swap(s);
+        LineChanged();
+    }
+    // The line gets N blanks in front. They are kept apart from its text
+    // (which stays trimmed) and written with it.
+    void Indent(int n) {
+        if (n > 0 && !FLine.empty()) FPad = n;
     }
     const std::string& Lc() {  // trimmed and lower-cased
         if (FLcVersion != FLineVersion) {
@@ -137,31 +269,52 @@ private:
         }
         return FLc;
     }
+    bool Has(TWordFlag w) {  // whether Lc() contains the word, as text
+        if (FFlagsVersion != FLineVersion) {
+            FFlags = WordFlags(Lc());
+            FFlagsVersion = FLineVersion;
+        }
+        return FFlags & w;
+    }
+    // The next input line, trimmed and lower-cased; empty at the end.
+    const std::string& Next() {
+        if (!FNextValid) {
+            if (FIn->AtEnd()) FNext.clear();
+            else LowerInto(TrimView(FIn->Peek()), FNext);
+            FNextValid = true;
+        }
+        return FNext;
+    }
     // The line without comments and without the contents of its string
-    // literals, lower-cased; Map gives each byte's place in the line.
+    // literals, lower-cased.
     const std::string& Stripped() {
         if (FStrippedVersion != FLineVersion) {
-            StripLine(FLine, FStripped, &FStrippedMap);
+            StripLine(FLine, FStripped, nullptr);
             FStrippedVersion = FLineVersion;
         }
         return FStripped;
     }
     static void StripLine(std::string_view line, std::string& out, std::vector<uint32_t>* map);
-    bool HasKeyword(std::string_view w);
+    static size_t FindKeyword(std::string_view stripped, std::string_view w);
+    bool HasKeyword(std::string_view w) { return FindKeyword(Stripped(), w) != std::string::npos; }
     size_t KeywordPosition(std::string_view w);  // in the line; npos when absent
     static std::string CommentFree(std::string_view s);  // trimmed, lower-cased
 
-    std::string CaseWords(std::string_view s) const { return CaseReservedWords(s, S.ModifyResWords, FWords); }
+    void CaseWords() {  // re-cases the current line
+        CaseReservedWordsInPlace(FLine, S.ModifyResWords, FWords);
+        CaseChanged();
+    }
     std::string CaseWord(std::string_view s) const { return CaseReservedWord(s, S.ModifyResWords, FWords); }
-    std::string Tidied(std::string_view s) const { return TidyDelimiters(s, true); }
+    void Tidy() {
+        TidyDelimitersInto(FLine, true, FScratch);
+        SwapLine(FScratch);
+    }
 
     // ---- steps
     void CodeLine();
     void BlockRules();
     void IndentDeclarationLine();
     void EmitFormattedLine();
-    void Emit(std::string line);
-    void ReadNext();
 
     const TFormatSettings& S;
     const TStrings& FWords;
@@ -172,17 +325,20 @@ private:
     const int IW;
 
     TLineSource* FIn = nullptr;
-    std::vector<std::string>* FOut = nullptr;
+    TOutput* FOut = nullptr;
 
-    std::string FLine;       // the current line
-    std::string FRaw;        // tabs replaced, untrimmed
-    std::string FNext;       // the next input line, trimmed and lower-cased
-    std::string FPrevious;   // the last code line handed to the emitter
-    std::string FCloser;     // "}" or "*)" while a comment runs over lines
-    std::string FSplitBegin; // the "begin" cut off the line, as it will be written
-    uint64_t FLineVersion = 1, FLcVersion = 0, FStrippedVersion = 0;
+    std::string FLine;        // the current line
+    std::string FRaw;         // tabs replaced, untrimmed
+    std::string FNext;        // see Next()
+    bool FNextValid = false;
+    int FPad = 0;             // blanks in front of the current line
+    int FPreviousIndent = 0;  // those of the last code line handed to the emitter
+    std::string FCloser;      // "}" or "*)" while a comment runs over lines
+    std::string FSplitBegin;  // the "begin" cut off the line, as it will be written
+    std::string FScratch;
+    uint64_t FLineVersion = 1, FLcVersion = 0, FStrippedVersion = 0, FFlagsVersion = 0;
+    unsigned FFlags = 0;
     std::string FLc, FStripped;
-    std::vector<uint32_t> FStrippedMap;
 
     int FIndent = 0;
     bool FOpenedHere = false;
@@ -192,8 +348,8 @@ private:
     bool FBlankLinesPending = false;
     bool FAfterImplementation = false;
     bool FBeginSplitPending = false;
-    bool FLineHadBegin = false;   // the line held a "begin" before it was cut off
-    size_t FSplitColumn = 0;      // where the cut line stood (or would have)
+    bool FLineHadBegin = false;  // the line held a "begin" before it was cut off
+    size_t FSplitColumn = 0;     // where the cut line stood (or would have)
 };
 
 void TIndenter::StripLine(std::string_view line, std::string& out, std::vector<uint32_t>* map) {
@@ -201,94 +357,100 @@ void TIndenter::StripLine(std::string_view line, std::string& out, std::vector<u
     if (map) map->clear();
     const size_t n = line.size();
     size_t i = 0;
-    auto keep = [&](size_t k) {
-        out.push_back(LoCase(line[k]));
-        if (map) map->push_back(uint32_t(k));
-    };
     while (i < n) {
+        // Plain text runs up to the next quote or comment opener.
+        size_t run = i;
+        while (run < n && line[run] != '\'' && line[run] != '/' && line[run] != '{' && line[run] != '(') ++run;
+        for (size_t k = i; k < run; ++k) {
+            out.push_back(Lo(line[k]));
+            if (map) map->push_back(uint32_t(k));
+        }
+        i = run;
+        if (i >= n) break;
         const char c = line[i];
         if (c == '\'') {
             size_t j = i + 1;
             while (j < n && line[j] != '\'' && line[j] != '\r' && line[j] != '\n') ++j;
             i = (j < n && line[j] == '\'') ? j + 1 : j;
-        } else if (c == '/' && i + 1 < n && line[i + 1] == '/') {
+            continue;
+        }
+        if (c == '/' && i + 1 < n && line[i + 1] == '/') {
             size_t j = line.find_first_of("\r\n", i);
             i = j == std::string_view::npos ? n : j;
-        } else if (c == '{') {
+            continue;
+        }
+        if (c == '{') {
             size_t k = i + 1;
             while (k < n && (line[k] == ' ' || line[k] == '\t')) ++k;
-            if (k < n && line[k] == '$') {  // a compiler directive is text
-                keep(i++);
+            if (!(k < n && line[k] == '$')) {  // a compiler directive is text
+                size_t close = line.find('}', i + 1);
+                i = close == std::string_view::npos ? n : close + 1;
                 continue;
             }
-            size_t close = line.find('}', i + 1);
-            i = close == std::string_view::npos ? n : close + 1;
         } else if (c == '(' && i + 1 < n && line[i + 1] == '*') {
             size_t close = line.find("*)", i + 2);
             i = close == std::string_view::npos ? n : close + 2;
-        } else {
-            keep(i++);
+            continue;
         }
+        out.push_back(Lo(c));
+        if (map) map->push_back(uint32_t(i));
+        ++i;
     }
 }
 
-size_t TIndenter::KeywordPosition(std::string_view w) {
-    const std::string& s = Stripped();
+// W as a whole word of a stripped line, words being separated by blanks,
+// parentheses, brackets, ":" and ";" (";" is part of a word that holds one).
+size_t TIndenter::FindKeyword(std::string_view s, std::string_view w) {
     const bool semicolonIsPart = w.find(';') != std::string_view::npos;
     auto isDelim = [&](char c) {
         return c == ' ' || c == '(' || c == ')' || c == ':' || c == '[' || c == ']' || (c == ';' && !semicolonIsPart);
     };
     size_t at = s.find(w);
-    while (at != std::string::npos) {
+    while (at != std::string_view::npos) {
         bool before = at == 0 || isDelim(s[at - 1]);
         bool after = at + w.size() == s.size() || isDelim(s[at + w.size()]);
-        if (before && after) return FStrippedMap[at];
+        if (before && after) return at;
         at = s.find(w, at + 1);
     }
-    return std::string::npos;
+    return std::string_view::npos;
 }
 
-bool TIndenter::HasKeyword(std::string_view w) { return KeywordPosition(w) != std::string::npos; }
-
-std::string TIndenter::CommentFree(std::string_view s) {
-    return LowerCase(TrimView(StripComments(s, true)));
+size_t TIndenter::KeywordPosition(std::string_view w) {
+    std::string stripped;
+    std::vector<uint32_t> map;
+    StripLine(FLine, stripped, &map);
+    size_t at = FindKeyword(stripped, w);
+    return at == std::string::npos ? at : map[at];
 }
 
-void TIndenter::ReadNext() {
-    if (FIn->AtEnd()) {
-        FNext.clear();
-        return;
-    }
-    LowerInto(TrimView(FIn->Peek()), FNext);
-}
+std::string TIndenter::CommentFree(std::string_view s) { return LowerCase(TrimView(StripComments(s, true))); }
 
-void TIndenter::Run(std::vector<std::string> input, std::vector<std::string>& output) {
-    TLineSource source(std::move(input));
+void TIndenter::Run(TLineSource& source, TOutput& output) {
     FIn = &source;
     FOut = &output;
     const bool blankLineSwitch = S.NoLinesBetweenMethods > -1;
     while (!source.AtEnd()) {
         // Blank lines between routines: the set number, whatever was there.
         if (FAfterImplementation && blankLineSwitch && FIndent == 0 && FBlankLinesPending) {
-            for (int k = 0; k < S.NoLinesBetweenMethods; ++k) output.emplace_back();
+            for (int k = 0; k < S.NoLinesBetweenMethods; ++k) output.Add(std::string_view());
             while (TrimView(source.Peek()).empty()) {
-                std::string blank = source.Take();
+                source.TakeInto(FRaw);
                 if (source.AtEnd()) {  // never the last line
-                    source.InsertNext(std::move(blank));
+                    source.InsertNext(FRaw);
                     break;
                 }
             }
             FBlankLinesPending = false;
         }
-        FRaw = source.Take();
+        source.TakeInto(FRaw);
+        FNextValid = false;
         ReplaceTabs(FRaw);
-        SetLine(Trim(FRaw));
-        ReadNext();
-        if (FHost) FHost->ProgressPosition(int64_t(source.Consumed()));
+        SetLine(TrimView(FRaw));
+        if (FHost && (source.Consumed() & 255) == 0) FHost->ProgressPosition(int64_t(source.Consumed()));
 
         // Comment lines go out as they are, at the indent.
         if (!FCloser.empty()) {
-            output.push_back(Blanks(FIndent) + FLine);
+            output.AddIndented(FIndent, FLine);
             if (PosText(FCloser, FLine)) FCloser.clear();
             continue;
         }
@@ -296,7 +458,7 @@ void TIndenter::Run(std::vector<std::string> input, std::vector<std::string>& ou
             if (Begins(FLine, "{")) FCloser = "}";
             else if (Begins(FLine, "(*")) FCloser = "*)";
             if (!FCloser.empty() && PosText(FCloser, std::string_view(FLine).substr(FCloser.size()))) FCloser.clear();
-            output.push_back(Blanks(FIndent) + FLine);
+            output.AddIndented(FIndent, FLine);
             continue;
         }
         CodeLine();
@@ -304,12 +466,20 @@ void TIndenter::Run(std::vector<std::string> input, std::vector<std::string>& ou
 }
 
 void TIndenter::CodeLine() {
-    // 1. Casing.
-    SetLine(CaseWords(FLine));
-    if (Lc() == "end.") SetLine(CaseWord(FLine));
-    // 2. (progress is set by the loop)
-    // 3. Delimiters.
-    if (S.TidyDel) SetLine(Tidied(FLine));
+    // Lines before the implementation are cased and spaced again from the
+    // raw line below; only a line that may end that part needs it here.
+    const bool declarationOnly =
+        !FAfterImplementation && !FIsProject && !ContainsLower(FRaw, "implementation");
+    if (!declarationOnly) {
+        // 1. Casing.
+        CaseWords();
+        if (Lc() == "end.") {
+            FLine = CaseWord(FLine);
+            CaseChanged();
+        }
+        // 3. Delimiters.
+        if (S.TidyDel) Tidy();
+    }
     // 4. A dedent asked for by the line before.
     if (FDedentPending) {
         FIndent -= IW;
@@ -322,9 +492,8 @@ void TIndenter::CodeLine() {
             FIndent -= IW;
         } else {
             const std::string code = CommentFree(FLine);
-            const std::string nextCode = CommentFree(FNext);
             if (Ends(code, ";") || BeginsWord(code, "else") || BeginsWord(code, "end") || BeginsWord(code, "if") ||
-                BeginsWord(code, "while") || BeginsWord(nextCode, "else")) {
+                BeginsWord(code, "while") || BeginsWord(CommentFree(Next()), "else")) {
                 FDedentPending = true;
             } else {
                 FSingleStatement = true;  // the statement goes on
@@ -333,7 +502,7 @@ void TIndenter::CodeLine() {
     }
     // 6. Implementation (every line of a project file counts as lying after
     // it; the indent is reset once, at its first code line).
-    if (Contains(Lc(), "implementation") && HasKeyword("implementation")) {
+    if (!declarationOnly && Has(wfImplementation) && HasKeyword("implementation")) {
         FIndent = 0;
         FAfterImplementation = true;
     } else if (FIsProject && !FAfterImplementation) {
@@ -342,8 +511,9 @@ void TIndenter::CodeLine() {
     }
     // 7. The declaration part.
     if (!FAfterImplementation) {
-        SetLine(CaseWords(FRaw));
-        if (S.TidyDel) SetLine(Tidied(FLine));
+        SetLine(FRaw);
+        CaseWords();
+        if (S.TidyDel) Tidy();
         IndentDeclarationLine();
         return;
     }
@@ -369,24 +539,19 @@ void TIndenter::BlockRules() {
     }
     // 2. Begin On EOL: pull a "begin" from the next line onto this one.
     if (FBeginOnEOL && !FIn->AtEnd() &&
-        (EndsWord(Lc(), "do") || EndsWord(Lc(), "then") || EndsWord(Lc(), "else"))) {
-        std::string_view nextTrimmed = TrimView(FIn->Peek());
-        std::string nextLower;
-        LowerInto(nextTrimmed, nextLower);
-        if (BeginsWord(nextLower, "begin")) {
-            const std::string begin = CaseWords(nextTrimmed.substr(0, 5));
-            SetLine(FLine + " " + begin);
-            FRaw += " " + begin;
-            std::string rest = FIn->Peek();
-            const int64_t p = PosText("begin", rest);
-            Delete(rest, p, 5);
-            if (TrimView(rest).empty()) FIn->DropNext();
-            else FIn->SetNext(std::move(rest));
-            ReadNext();
-        }
+        (EndsWord(Lc(), "do") || EndsWord(Lc(), "then") || EndsWord(Lc(), "else")) && BeginsWord(Next(), "begin")) {
+        const std::string begin = CaseReservedWords(TrimView(FIn->Peek()).substr(0, 5), S.ModifyResWords, FWords);
+        FLine += " " + begin;
+        LineChanged();
+        FRaw += " " + begin;
+        std::string rest(FIn->Peek());
+        Delete(rest, PosText("begin", rest), 5);
+        if (TrimView(rest).empty()) FIn->DropNext();
+        else FIn->SetNext(std::move(rest));
+        FNextValid = false;
     }
     // 3. begin
-    if (Contains(Lc(), "begin") && HasKeyword("begin")) {
+    if (Has(wfBegin) && HasKeyword("begin")) {
         if (FNewLineLayout && Lc() != "begin") {
             // Cut the line at its first whole-word "begin" outside literals
             // and comments; the rest is formatted as the next line.
@@ -394,30 +559,29 @@ void TIndenter::BlockRules() {
             const std::string written = FLine.substr(p, 5);
             std::string after = FLine.substr(p + 5);
             if (!after.empty()) FIn->InsertNext(std::move(after));
-            SetLine(Trim(std::string_view(FLine).substr(0, p)));
+            SetLine(TrimView(std::string_view(FLine).substr(0, p)));
             FNext = "begin";
+            FNextValid = true;
             FBeginSplitPending = true;
             FSplitBegin = CaseWord(written);
             FLineHadBegin = true;
         }
         if (FBlocksOpened == 0) FIndent = IW;
         else if (!BeginsWord(Lc(), "begin")) FIndent += IW;
-        else FIndent = int(LeadingBlanks(FPrevious)) + IW;
+        else FIndent = FPreviousIndent + IW;
         FOpenedHere = true;
         ++FBlocksOpened;
     }
-    const std::string& t = Lc();
     // 4. asm
-    if (BeginsWord(t, "asm")) {
+    if (BeginsWord(Lc(), "asm")) {
         FIndent += IW;
         FOpenedHere = true;
         ++FBlocksOpened;
     }
     // 5. "SQL.Add" spelled as the library spells it.
-    if (int64_t p = PosText("sql.add", FLine)) {
-        std::string l = FLine;
-        l.replace(size_t(p - 1), 7, "SQL.Add");
-        SetLine(std::move(l));
+    if (int64_t p = Has(wfSqlAdd) ? PosText("sql.add", FLine) : 0) {
+        std::memcpy(FLine.data() + p - 1, "SQL.Add", 7);
+        CaseChanged();
     }
     const std::string& lc = Lc();
     // 6, 7. try, repeat
@@ -432,14 +596,15 @@ void TIndenter::BlockRules() {
         ++FBlocksOpened;
     }
     // 9, 10. A trailing do or then with its statement on the next line.
-    if ((EndsWord(lc, "do") || EndsWord(lc, "then")) && !BeginsWord(FNext, "begin")) {
+    if ((EndsWord(lc, "do") || EndsWord(lc, "then")) && !BeginsWord(Next(), "begin")) {
         FIndent += IW;
         FOpenedHere = true;
         FSingleStatement = true;
     }
     // 11. else
-    if (Contains(lc, "else") && !Contains(lc, "begin") && !FLineHadBegin && HasKeyword("else") &&
-        !Begins(FNext, "{") && !Begins(FNext, "//") && !Ends(lc, ";")) {
+    const bool hasElse = Has(wfElse) && HasKeyword("else");
+    if (hasElse && !Has(wfBegin) && !FLineHadBegin && !Begins(Next(), "{") && !Begins(Next(), "//") &&
+        !Ends(lc, ";")) {
         FIndent += IW;
         FSingleStatement = true;
         FOpenedHere = true;
@@ -455,26 +620,28 @@ void TIndenter::BlockRules() {
             for (const char* key : {"var", "const", "uses", "type", "public"}) {
                 const std::string_view keyword = key;
                 if (!BeginsWord(Lc(), keyword) || FLine.size() <= keyword.size()) continue;
-                Emit(CaseWord(FLine.substr(0, keyword.size())));
+                FOut->Add(CaseWord(std::string_view(FLine).substr(0, keyword.size())));
                 FOpenedHere = false;
-                SetLine(Trim(std::string_view(FLine).substr(keyword.size())));
+                SetLine(TrimView(std::string_view(FLine).substr(keyword.size())));
                 break;
             }
         }
         break;
     }
     // 13. of
-    if (EndsWord(Lc(), "of") && HasKeyword("of")) {
-        FIndent += IW;
-        FOpenedHere = true;
-        ++FBlocksOpened;
-    } else if (HasKeyword("of") && Contains(Lc(), "case") && Contains(Lc(), "of")) {
-        FIndent += IW;
-        FOpenedHere = true;
-        ++FBlocksOpened;
+    if (Has(wfOf)) {
+        if (EndsWord(Lc(), "of") && HasKeyword("of")) {
+            FIndent += IW;
+            FOpenedHere = true;
+            ++FBlocksOpened;
+        } else if (Has(wfCase) && HasKeyword("of")) {
+            FIndent += IW;
+            FOpenedHere = true;
+            ++FBlocksOpened;
+        }
     }
     // 14. end else: the end closes the block, the else opens the next.
-    if (HasKeyword("else") && HasKeyword("end")) {
+    if (Has(wfElse) && HasKeyword("else") && HasKeyword("end")) {
         FIndent -= IW;
         EmitFormattedLine();
         return;
@@ -482,17 +649,18 @@ void TIndenter::BlockRules() {
     // 15, 16. A line ending in "end", or an until.
     if (EndsWord(Lc(), "end") || BeginsWord(Lc(), "until")) {
         FIndent -= IW;
-        SetLine(Blanks(FIndent) + FLine);
+        Indent(FIndent);
         EmitFormattedLine();
         return;
     }
     // 17. end;
-    {
+    if (Has(wfEndSemicolon)) {
         const std::string& l = Lc();
         bool endsInEnd = EndsWord(l, "end;");
         if (!endsInEnd) {
             size_t brace = l.find('{');
-            if (brace != std::string::npos) endsInEnd = EndsWord(TrimRightView(std::string_view(l).substr(0, brace)), "end;");
+            if (brace != std::string::npos)
+                endsInEnd = EndsWord(TrimRightView(std::string_view(l).substr(0, brace)), "end;");
         }
         if (!endsInEnd) {
             size_t slashes = l.find("//");
@@ -503,7 +671,7 @@ void TIndenter::BlockRules() {
             FIndent -= IW;
             if (FBlocksOpened == 1) FIndent = 0;
             if (FIndent == 0) FBlankLinesPending = true;
-            SetLine(Blanks(FIndent) + FLine);
+            Indent(FIndent);
             EmitFormattedLine();
             return;
         }
@@ -515,25 +683,24 @@ void TIndenter::BlockRules() {
         return;
     }
     // 19.
-    if (!FOpenedHere && !FLine.empty()) SetLine(Blanks(FIndent) + FLine);
+    if (!FOpenedHere) Indent(FIndent);
     EmitFormattedLine();
 }
 
 void TIndenter::IndentDeclarationLine() {
-    std::string r;
-    LowerInto(FLine, r);
+    LowerInto(FLine, FScratch);
+    const std::string_view r = FScratch;
     const std::string_view t = TrimView(r);
-    const std::string trimmed = Trim(FLine);
     // 1. Lines at the left margin.
     if (BeginsWord(t, "unit") || BeginsWord(t, "interface") || BeginsWord(t, "implementation")) {
-        SetLine(trimmed);
+        SetLine(TrimView(FLine));
         EmitFormattedLine();
         FIndent = 0;
         return;
     }
     if (BeginsWord(r, "uses") || BeginsWord(r, "type") || (BeginsWord(t, "var") && !Contains(t, ");")) ||
         (BeginsWord(t, "const") && !Contains(t, ");") && !Contains(t, "constructor"))) {
-        SetLine(trimmed);
+        SetLine(TrimView(FLine));
         EmitFormattedLine();
         FIndent = IW;
         return;
@@ -541,61 +708,188 @@ void TIndenter::IndentDeclarationLine() {
     // 2. Section lines, one step in; what follows them two steps.
     if (Begins(t, "end;") || BeginsWord(t, "private") || BeginsWord(t, "public") || BeginsWord(t, "type") ||
         BeginsWord(t, "protected") || BeginsWord(t, "published")) {
-        SetLine(Blanks(IW) + trimmed);
+        SetLine(TrimView(FLine));
+        Indent(IW);
         FIndent = 2 * IW;
         EmitFormattedLine();
         return;
     }
     // 3. Type openers.
-    if ((Contains(t, "class") && !Ends(trimmed, ";") && Begins(t, "t")) || (Contains(t, "=") && EndsWord(t, "record"))) {
-        SetLine(Blanks(IW) + trimmed);
+    if ((Contains(t, "class") && !Ends(TrimView(FLine), ";") && Begins(t, "t")) ||
+        (Contains(t, "=") && EndsWord(t, "record"))) {
+        SetLine(TrimView(FLine));
+        Indent(IW);
         FIndent = 2 * IW;
         EmitFormattedLine();
         return;
     }
-    // 4.
-    SetLine(Blanks(FIndent) + trimmed);
+    // 4. (A blank line stays blank: its indent would only be trailing white
+    // space; it is still no empty line for the blank-line rules.)
+    const bool blank = TrimView(FLine).empty();
+    SetLine(TrimView(FLine));
+    Indent(FIndent);
+    if (blank && FIndent > 0) {
+        FOut->Add(std::string_view());
+        return;
+    }
     EmitFormattedLine();
-}
-
-void TIndenter::Emit(std::string line) {
-    // A line of blanks is written empty: no trailing white space.
-    if (TrimRightView(line).empty()) line.clear();
-    FOut->push_back(std::move(line));
 }
 
 void TIndenter::EmitFormattedLine() {
     // 1. Below the left margin: the block structure is off here.
     if (FIndent < 0) {
         if (S.ShowResults && FHost) {
-            FHost->AddResult("Possible error on line " + IntToStr(int64_t(FOut->size()) + 1));
+            FHost->AddResult("Possible error on line " + IntToStr(int64_t(FOut->Count()) + 1));
             FHost->RefreshResults();
         }
         FIndent = 0;
     }
     // 2. A line that opened a block stands one step left of its contents.
     if (FOpenedHere) {
-        SetLine(Blanks(FIndent - IW) + Trim(FLine));
+        FPad = 0;
+        Indent(FIndent - IW);
+        FSplitColumn = size_t(std::max(0, FIndent - IW));
         FOpenedHere = false;
-    }
-    FSplitColumn = LeadingBlanks(FLine);
-    // 3. Blank lines inside routines may go.
-    const bool blank = TrimView(FLine).empty();
-    if (FLine.empty() && S.StripBlanks && FIndent > 0) {
-        // dropped
     } else {
-        Emit(FLine);
+        FSplitColumn = size_t(FPad);
     }
+    // 3. Blank lines inside routines may go (a line that would be made of
+    // blanks is not empty, but is written empty: its blanks would only be
+    // trailing white space).
+    const bool empty = FLine.empty() && FSplitColumn == 0;
+    if (!(empty && S.StripBlanks && FIndent > 0)) FOut->AddIndented(FPad, FLine);
     // 4. Blank lines do not count as the previous line.
-    if (!blank) FPrevious = FLine;
+    if (!FLine.empty()) FPreviousIndent = FPad;
     // The "begin" cut off the line follows on a line of its own, in the
     // column the cut line stood in (or would have stood in when dropped).
     if (FBeginSplitPending) {
         FBeginSplitPending = false;
         FSingleStatement = false;
-        FPrevious = Blanks(int(FSplitColumn)) + FSplitBegin;
-        FOut->push_back(FPrevious);
+        FOut->AddIndented(int(FSplitColumn), FSplitBegin);
+        FPreviousIndent = int(FSplitColumn);
     }
+}
+
+// Where the text's lines are, and how they end.
+struct TSplitText {
+    std::vector<std::string_view> Lines;
+    std::string LineBreak = "\n";
+    bool TrailingBreak = true;
+};
+
+TSplitText SplitText(std::string_view text) {
+    TSplitText r;
+    const size_t n = text.size();
+    const char* d = text.data();
+    r.Lines.reserve(n / 32 + 1);
+    // The next CR and LF at or after the scan, each searched again only
+    // once the scan has passed it.
+    auto find = [&](char c, size_t from) {
+        const void* p = from < n ? std::memchr(d + from, c, n - from) : nullptr;
+        return p ? size_t(static_cast<const char*>(p) - d) : n;
+    };
+    size_t nextCR = find('\r', 0), nextLF = find('\n', 0);
+    size_t start = 0;
+    bool seen = false;
+    while (start < n) {
+        if (nextCR < start) nextCR = find('\r', start);
+        if (nextLF < start) nextLF = find('\n', start);
+        const size_t p = std::min(nextCR, nextLF);
+        if (p >= n) break;
+        const size_t len = (d[p] == '\r' && p + 1 < n && d[p + 1] == '\n') ? 2 : 1;
+        r.Lines.push_back(text.substr(start, p - start));
+        if (!seen) {
+            seen = true;
+            r.LineBreak.assign(d + p, len);
+        }
+        start = p + len;
+    }
+    if (start < n) r.Lines.push_back(text.substr(start));
+    r.TrailingBreak = n == 0 || start == n;
+    return r;
+}
+
+// The whole run over lines (views), with comment tidying first when set.
+std::string FormatSplit(TSplitText split, size_t textSize, const TFormatSettings& settings,
+                        const TStrings& resWords, bool isProject, TFormatHost* host, bool newLineLayout,
+                        bool beginOnEOL) {
+    // A byte-order mark is kept, but is no part of the first line's text.
+    const bool bom = !split.Lines.empty() && StartsStr(Utf8Bom, split.Lines[0]);
+    if (bom) split.Lines[0].remove_prefix(Utf8Bom.size());
+    TStringList tidied;
+    if (settings.TidyCmt) {
+        for (auto l : split.Lines) tidied.Add(std::string(l));
+        const char border =
+            settings.BorderChar.empty() || settings.BorderChar[0] == '\0' ? '-' : settings.BorderChar[0];
+        TidyComments(tidied, border);
+        split.Lines.clear();
+        for (int i = 0; i < tidied.GetCount(); ++i) split.Lines.push_back(tidied[i]);
+    }
+    if (host) host->ProgressShow(int64_t(split.Lines.size()));
+    TFormatSettings s = settings;
+    if (s.IndentWidth < 0) s.IndentWidth = 0;
+    TOutput out(split.LineBreak, textSize);
+    TLineSource source(std::move(split.Lines));
+    TIndenter indenter(s, resWords, isProject, host, newLineLayout, beginOnEOL);
+    try {
+        indenter.Run(source, out);
+    } catch (...) {
+        if (host) host->ProgressHide();
+        throw;
+    }
+    if (host) host->ProgressHide();
+    std::string text = out.Finish(split.TrailingBreak);
+    if (bom && out.Count() > 0) text.insert(0, Utf8Bom);
+    return text;
+}
+
+void FormatLinesAs(const TStrings& input, TStrings& output, const TFormatSettings& settings,
+                   const TStrings& resWords, bool isProject, TFormatHost* host, bool newLineLayout,
+                   bool beginOnEOL) {
+    TSplitText split;
+    size_t size = 0;
+    split.Lines.reserve(size_t(input.GetCount()));
+    for (int i = 0; i < input.GetCount(); ++i) {
+        split.Lines.push_back(input[i]);
+        size += input[i].size() + 1;
+    }
+    // The output's lines are joined with LF here and split again below; the
+    // list keeps the input's own break kind.
+    split.LineBreak = "\n";
+    split.TrailingBreak = true;
+    const std::string text = FormatSplit(std::move(split), size, settings, resWords, isProject, host,
+                                         newLineLayout, beginOnEOL);
+    output.BeginUpdate();
+    output.SetText(text);
+    output.SetLineBreak(input.GetLineBreak());
+    output.SetTrailingLineBreak(input.GetTrailingLineBreak());
+    output.EndUpdate();
+}
+
+// One run on a file: its text from the editor, or from disk in batch mode,
+// formatted and delivered back to where it came from.
+bool FormatFile(const std::string& fileName, bool newLineLayout, bool beginOnEOL) {
+    TFormatHost& host = FormatHost();
+    const TFormatSettings settings = host.Settings();
+    const bool isProject = ExtractFileExt(fileName) == ".dpr";
+    const std::string text = settings.BatchFormatting ? ReadFileBytes(fileName) : host.GetEditorText();
+    std::string result = FormatSplit(SplitText(text), text.size(), settings, host.ResWords().GetHolder(), isProject,
+                                     &host, newLineLayout, beginOnEOL);
+    if (settings.BatchFormatting) {
+        // The old version stays under the backup name; the file is replaced
+        // only once the new text is safely on disk.
+        ReplaceFileContents(fileName, result, BackupName(fileName));
+    } else {
+        TStringList lines;
+        lines.SetText(result);
+        result.clear();
+        host.SetEditorLines(lines);
+    }
+    if (settings.ShowResults) {
+        host.AddResult(fileName + " completed");
+        host.RefreshResults();
+    }
+    return true;
 }
 
 }  // namespace
@@ -613,72 +907,11 @@ std::string BackupName(const std::string& fileName) {
     return base + ("." + ("~" + ext.substr(1))).substr(0, 4);
 }
 
-namespace {
-
-void FormatLinesAs(const TStrings& input, TStrings& output, const TFormatSettings& settings,
-                   const TStrings& resWords, bool isProject, TFormatHost* host, bool newLineLayout,
-                   bool beginOnEOL) {
-    TStringList work;
-    work.Assign(input);
-    // A byte-order mark is kept, but is no part of the first line's text.
-    std::string bom;
-    if (work.GetCount() > 0 && StartsStr(Utf8Bom, work[0])) {
-        bom = Utf8Bom;
-        work.SetStrings(0, work[0].substr(3));
-    }
-    if (settings.TidyCmt) {
-        const char border = settings.BorderChar.empty() || settings.BorderChar[0] == '\0' ? '-' : settings.BorderChar[0];
-        TidyComments(work, border);
-    }
-    if (host) host->ProgressShow(work.GetCount());
-    std::vector<std::string> out;
-    out.reserve(size_t(work.GetCount()) + 16);
-    TFormatSettings s = settings;
-    if (s.IndentWidth < 0) s.IndentWidth = 0;
-    TIndenter indenter(s, resWords, isProject, host, newLineLayout, beginOnEOL);
-    try {
-        indenter.Run(work.TakeStrings(), out);
-    } catch (...) {
-        if (host) host->ProgressHide();
-        throw;
-    }
-    if (!bom.empty() && !out.empty()) out[0].insert(0, bom);
-    output.BeginUpdate();
-    output.Clear();
-    if (auto* sl = dynamic_cast<TStringList*>(&output)) sl->Reserve(out.size());
-    for (auto& l : out) output.Add(std::move(l));
-    output.SetLineBreak(input.GetLineBreak());
-    output.SetTrailingLineBreak(input.GetTrailingLineBreak());
-    output.EndUpdate();
-    if (host) host->ProgressHide();
+std::string FormatText(std::string_view text, const TFormatSettings& settings, const TStrings& resWords,
+                       bool isProject, TFormatHost* host) {
+    return FormatSplit(SplitText(text), text.size(), settings, resWords, isProject, host,
+                       settings.FormatStyle == fsBeginsOnNewLine, settings.FormatStyle == fsBeginOnEOL);
 }
-
-// One run on a file: its text from the editor, or from disk in batch mode,
-// formatted and delivered back to where it came from.
-bool FormatFile(const std::string& fileName, bool newLineLayout, bool beginOnEOL) {
-    TFormatHost& host = FormatHost();
-    const TFormatSettings settings = host.Settings();
-    TStringList input, output;
-    if (settings.BatchFormatting) input.SetText(ReadFileBytes(fileName));
-    else input.SetText(host.GetEditorText());
-    const bool isProject = ExtractFileExt(fileName) == ".dpr";
-    FormatLinesAs(input, output, settings, host.ResWords().GetHolder(), isProject, &host, newLineLayout,
-                  beginOnEOL);
-    if (settings.BatchFormatting) {
-        // The old version stays under the backup name; the file is replaced
-        // only once the new text is safely on disk.
-        ReplaceFileContents(fileName, output.GetText(), BackupName(fileName));
-    } else {
-        host.SetEditorLines(output);
-    }
-    if (settings.ShowResults) {
-        host.AddResult(fileName + " completed");
-        host.RefreshResults();
-    }
-    return true;
-}
-
-}  // namespace
 
 void FormatLines(const TStrings& input, TStrings& output, const TFormatSettings& settings,
                  const TStrings& resWords, bool isProject, TFormatHost* host) {

@@ -29,6 +29,11 @@ bool FormatSourceFile(const std::string& fileName);
 bool IndentSource(const std::string& fileName);
 bool IndentSourceBeginOnNewLine(const std::string& fileName);
 
+// The line loop on a whole text: the result keeps the text's line-break
+// kind and whether it ends with a break.
+std::string FormatText(std::string_view text, const TFormatSettings& settings, const TStrings& resWords,
+                       bool isProject, TFormatHost* host = nullptr);
+
 // The line loop itself, with no file and no editor: formats Input into
 // Output (cleared first) with Settings and the word list of the case mode.
 // IsProject marks a project file (".dpr"). Messages and progress go to Host

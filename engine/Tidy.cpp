@@ -130,10 +130,18 @@ void TidyComments(TStrings& lines, char borderChar) {
 }
 
 std::string TidyDelimiters(std::string_view text, bool singleLine) {
+    std::string out;
+    TidyDelimitersInto(text, singleLine, out);
+    return out;
+}
+
+void TidyDelimitersInto(std::string_view text, bool singleLine, std::string& out) {
+    // Characters the scan must stop at; everything else is copied in runs.
+    static const TCharSet special{'\'', '/', '{', '(', '+', '-', '*', ',', ':', ';', '='};
     const size_t n = text.size();
     const bool showProgress = !singleLine && n > 0;
     if (showProgress) FormatHost().ProgressShow(int64_t(n));
-    std::string out;
+    out.clear();
     out.reserve(n + n / 4 + 8);
     auto prevIsBlank = [&] {
         if (out.empty()) return true;  // nothing to separate from at the start
@@ -146,6 +154,13 @@ std::string TidyDelimiters(std::string_view text, bool singleLine) {
         if (showProgress && i >= nextProgress) {
             FormatHost().ProgressPosition(int64_t(i));
             nextProgress = i + 65536;
+        }
+        size_t run = i;
+        while (run < n && !special.Contains(text[run])) ++run;
+        if (run > i) {
+            out.append(text.data() + i, run - i);
+            i = run;
+            if (i >= n) break;
         }
         const char c = text[i];
         const bool last = i + 1 >= n;
@@ -211,7 +226,7 @@ std::string TidyDelimiters(std::string_view text, bool singleLine) {
             }
             break;
         }
-        default:
+        default:  // "(" not starting a comment
             break;
         }
         if (blankBefore && !prevIsBlank()) out.push_back(' ');
@@ -223,5 +238,4 @@ std::string TidyDelimiters(std::string_view text, bool singleLine) {
     }
     if (showProgress) FormatHost().ProgressHide();
     if (singleLine) out.resize(TrimRightView(out).size());
-    return out;
 }

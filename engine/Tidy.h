@@ -21,3 +21,5 @@ void BoxComment(std::string_view text, TStrings& lines, int index, char borderCh
 // Blanks around operators and after separators, outside literals and
 // comments. With SingleLine false the progress bar follows the scan.
 std::string TidyDelimiters(std::string_view text, bool singleLine);
+// The same into a buffer the caller keeps.
+void TidyDelimitersInto(std::string_view text, bool singleLine, std::string& out);

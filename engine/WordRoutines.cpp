@@ -1,8 +1,8 @@
 #include "engine/WordRoutines.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/FormatHost.h"
@@ -59,49 +59,114 @@ void ForEachPlainWord(std::string_view s, const TCharSet& delims, F&& f) {
 }
 
 // Finds the first index of a word in a string list, ignoring case, without
-// scanning the list for every word: a table from the lower-cased entry to
-// its first index, rebuilt when the list changes.
-class TWordLookup {
+// scanning the list for every word: an open-addressing table of the
+// lower-cased entries, rebuilt when the list changes.
+class TWordTable {
 public:
-    int IndexOf(const TStrings& list, std::string_view word) {
-        const auto* sl = dynamic_cast<const TStringList*>(&list);
-        if (!sl) return list.IndexOf(word);
-        if (sl != FList || sl->GetChangeStamp() != FStamp) Rebuild(*sl);
-        if (word.size() > FMaxLength || word.empty()) return -1;
-        char buf[256];
-        for (size_t i = 0; i < word.size(); ++i) buf[i] = LoCase(word[i]);
-        auto it = FIndex.find(std::string_view(buf, word.size()));
-        return it == FIndex.end() ? -1 : it->second;
+    // Prepares the table for List; false when List keeps no change stamp
+    // (then the caller falls back to the list's own IndexOf).
+    bool Prepare(const TStrings& list) {
+        const uint64_t stamp = list.GetChangeStamp();
+        if (stamp == 0) return false;
+        if (stamp != FStamp) Rebuild(list, stamp);
+        return true;
+    }
+
+    // Most words of a program are no entry: their first letter and length
+    // tell so at once.
+    bool MayHold(std::string_view word) const {
+        const size_t n = word.size();
+        if (n < FMinLength || n > FMaxLength) return false;
+        return n >= 64 || ((FFirstAndLength[static_cast<unsigned char>(LoCase(word[0]))] >> n) & 1);
+    }
+
+    int Find(std::string_view word) const {
+        if (!MayHold(word)) return -1;
+        const size_t n = word.size();
+        uint32_t h = 2166136261u;
+        for (char c : word) h = (h ^ static_cast<unsigned char>(LoCase(c))) * 16777619u;
+        for (size_t slot = h & FMask;; slot = (slot + 1) & FMask) {
+            const TSlot& e = FSlots[slot];
+            if (e.Index < 0) return -1;
+            if (e.Hash != h || e.Length != n) continue;
+            const char* key = FPool.data() + e.Offset;
+            size_t k = 0;
+            while (k < n && LoCase(word[k]) == key[k]) ++k;
+            if (k == n) return e.Index;
+        }
     }
 
 private:
-    void Rebuild(const TStringList& list) {
-        FIndex.clear();
-        FKeys.clear();
+    struct TSlot {
+        uint32_t Hash = 0;
+        int32_t Index = -1;
+        uint32_t Offset = 0;
+        uint32_t Length = 0;
+    };
+
+    void Rebuild(const TStrings& list, uint64_t stamp) {
+        const int count = list.GetCount();
+        size_t size = 16;
+        while (size < size_t(count) * 2 + 2) size *= 2;
+        FSlots.assign(size, TSlot{});
+        FMask = size - 1;
+        FPool.clear();
+        FMinLength = SIZE_MAX;
         FMaxLength = 0;
-        FKeys.reserve(size_t(list.GetCount()));
-        for (int i = 0; i < list.GetCount(); ++i) {
+        std::fill(std::begin(FFirstAndLength), std::end(FFirstAndLength), 0);
+        for (int i = 0; i < count; ++i) {
             const std::string& entry = list[i];
-            if (entry.size() > 255) continue;  // no word is looked up that long
-            FKeys.push_back(std::make_unique<std::string>(LowerCase(entry)));
-            FIndex.emplace(*FKeys.back(), i);  // keeps the first of duplicates
+            uint32_t h = 2166136261u;
+            for (char c : entry) h = (h ^ static_cast<unsigned char>(LoCase(c))) * 16777619u;
+            size_t slot = h & FMask;
+            bool duplicate = false;
+            for (; FSlots[slot].Index >= 0; slot = (slot + 1) & FMask) {
+                const TSlot& e = FSlots[slot];
+                if (e.Hash == h && e.Length == entry.size() &&
+                    SameText(std::string_view(FPool.data() + e.Offset, e.Length), entry)) {
+                    duplicate = true;  // the first of equal entries wins
+                    break;
+                }
+            }
+            if (duplicate) continue;
+            FSlots[slot] = TSlot{h, i, uint32_t(FPool.size()), uint32_t(entry.size())};
+            for (char c : entry) FPool.push_back(LoCase(c));
+            if (!entry.empty()) {
+                const size_t len = entry.size();
+                FFirstAndLength[static_cast<unsigned char>(LoCase(entry[0]))] |= len < 64 ? uint64_t(1) << len : 0;
+            }
+            FMinLength = std::min(FMinLength, entry.size());
             FMaxLength = std::max(FMaxLength, entry.size());
         }
-        FList = &list;
-        FStamp = list.GetChangeStamp();
+        FStamp = stamp;
     }
 
-    const TStringList* FList = nullptr;
     uint64_t FStamp = 0;
-    size_t FMaxLength = 0;
-    std::vector<std::unique_ptr<std::string>> FKeys;
-    std::unordered_map<std::string_view, int> FIndex;
+    std::vector<TSlot> FSlots;
+    size_t FMask = 0;
+    std::string FPool;
+    size_t FMinLength = SIZE_MAX, FMaxLength = 0;
+    uint64_t FFirstAndLength[256] = {};  // bit L of entry C: an entry of length L starts with C
 };
 
-TWordLookup& Lookup() {
-    static TWordLookup lookup;
-    return lookup;
-}
+// The index of Word in List ignoring case, through the table when it can.
+class TWordLookup {
+public:
+    explicit TWordLookup(const TStrings& list) : FList(list), FFast(Table().Prepare(list)) {}
+    int IndexOf(std::string_view word) const {
+        if (!FFast) return FList.IndexOf(word);
+        const TWordTable& table = Table();
+        return table.MayHold(word) ? table.Find(word) : -1;
+    }
+
+private:
+    static TWordTable& Table() {
+        static TWordTable table;
+        return table;
+    }
+    const TStrings& FList;
+    bool FFast;
+};
 
 }  // namespace
 
@@ -217,15 +282,19 @@ std::string StripStringLiterals(std::string_view line) {
     return r;
 }
 
-void ConvertWordCase(const TStrings& list, std::string_view line, int mode, std::string& result,
-                     const TCharSet& delims) {
-    result.assign(line);
-    ForEachQuotedWord(line, delims, [&](size_t start, size_t len) {
-        int i = Lookup().IndexOf(list, line.substr(start, len));
+namespace {
+
+// Replaces each listed word of S in place; lengths never change, so the
+// scan goes on over the changed text unaffected.
+void ConvertWordsInPlace(const TStrings& list, std::string& s, int mode, const TCharSet& delims) {
+    const TWordLookup lookup(list);
+    const std::string_view view = s;
+    ForEachQuotedWord(view, delims, [&](size_t start, size_t len) {
+        int i = lookup.IndexOf(view.substr(start, len));
         if (i < 0) return true;
         const std::string& entry = list[i];
         if (entry.size() != len) return true;  // cannot happen with ASCII case rules
-        char* out = result.data() + start;
+        char* out = s.data() + start;
         switch (mode) {
         case 0:
             for (size_t k = 0; k < len; ++k) out[k] = UpCase(entry[k]);
@@ -247,11 +316,27 @@ void ConvertWordCase(const TStrings& list, std::string_view line, int mode, std:
     });
 }
 
-std::string CaseReservedWords(std::string_view line, int caseMode, const TStrings& list) {
+}  // namespace
+
+void ConvertWordCase(const TStrings& list, std::string_view line, int mode, std::string& result,
+                     const TCharSet& delims) {
+    result.assign(line);
+    ConvertWordsInPlace(list, result, mode, delims);
+}
+
+void CaseReservedWordsInPlace(std::string& line, int caseMode, const TStrings& list) {
     static const int modeOf[] = {-1, 0, 1, 2, 4};
-    if (caseMode < rcUpper || caseMode > rcCustom) return std::string(line);
+    if (caseMode >= rcUpper && caseMode <= rcCustom) ConvertWordsInPlace(list, line, modeOf[caseMode], CasingDelims);
+}
+
+void CaseReservedWordsInto(std::string_view line, int caseMode, const TStrings& list, std::string& result) {
+    result.assign(line);
+    CaseReservedWordsInPlace(result, caseMode, list);
+}
+
+std::string CaseReservedWords(std::string_view line, int caseMode, const TStrings& list) {
     std::string result;
-    ConvertWordCase(list, line, modeOf[caseMode], result, CasingDelims);
+    CaseReservedWordsInto(line, caseMode, list, result);
     return result;
 }
 
@@ -261,7 +346,7 @@ std::string CaseReservedWord(std::string_view word, int caseMode, const TStrings
     case rcLower: return LowerCase(word);
     case rcProper: return ProperCase(word);
     case rcCustom: {
-        int i = Lookup().IndexOf(list, word);
+        int i = TWordLookup(list).IndexOf(word);
         return i >= 0 ? list[i] : std::string(word);
     }
     default: return std::string(word);

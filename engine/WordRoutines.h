@@ -47,6 +47,9 @@ void ConvertWordCase(const TStrings& list, std::string_view line, int mode, std:
 
 // Casing by reserved-word case mode (rcLeave..rcCustom) over List.
 std::string CaseReservedWords(std::string_view line, int caseMode, const TStrings& list);
+// The same into a buffer the caller keeps (no allocation once it is large).
+void CaseReservedWordsInto(std::string_view line, int caseMode, const TStrings& list, std::string& result);
+void CaseReservedWordsInPlace(std::string& line, int caseMode, const TStrings& list);
 std::string CaseReservedWord(std::string_view word, int caseMode, const TStrings& list);
 
 // The same with the mode and word list of the formatting host.

@@ -146,6 +146,11 @@ public:
     void Assign(const TPersistent& source) override;
     bool Equals(const TStrings& other) const;
 
+    // A value unique in the process for each state of the list, so that
+    // what is derived from a list can be cached; 0 when a kind of list
+    // does not keep one.
+    virtual uint64_t GetChangeStamp() const { return 0; }
+
 protected:
     virtual void SetUpdateState(bool /*updating*/) {}
     void Error(int index) const;
@@ -190,9 +195,7 @@ public:
     std::vector<std::string> TakeStrings();
     void Reserve(size_t n) { FItems.reserve(n); }
 
-    // A new value, unique in the process, after every change: lets callers
-    // cache what they derive from a list.
-    uint64_t GetChangeStamp() const { return FChangeStamp; }
+    uint64_t GetChangeStamp() const override { return FChangeStamp; }
 
     std::function<void(TObject*)> OnChange;
     std::function<void(TObject*)> OnChanging;
