@@ -172,38 +172,62 @@ private:
 
 const TCharSet CasingDelims = MakeCasingDelims();
 
-int QuotedWordCount(std::string_view s, const TCharSet& delims) {
+namespace {
+
+// Both kinds of word scan by one flag: quote-aware or plain.
+template <bool Quoted, typename F>
+void ForEachWord(std::string_view s, const TCharSet& delims, F&& f) {
+    if constexpr (Quoted) ForEachQuotedWord(s, delims, std::forward<F>(f));
+    else ForEachPlainWord(s, delims, std::forward<F>(f));
+}
+
+template <bool Quoted>
+int CountWords(std::string_view s, const TCharSet& delims) {
     int count = 0;
-    ForEachQuotedWord(s, delims, [&](size_t, size_t) {
+    ForEachWord<Quoted>(s, delims, [&](size_t, size_t) {
         ++count;
         return true;
     });
     return count;
 }
 
-int QuotedWordPosition(int n, std::string_view s, const TCharSet& delims) {
-    int k = 0, pos = 0;
-    ForEachQuotedWord(s, delims, [&](size_t start, size_t) {
-        if (++k == n) {
-            pos = int(start) + 1;
-            return false;
-        }
-        return true;
+// The N-th word's start (from 0) and length; false when there is none.
+template <bool Quoted>
+bool NthWord(int n, std::string_view s, const TCharSet& delims, size_t& start, size_t& length) {
+    int k = 0;
+    bool found = false;
+    ForEachWord<Quoted>(s, delims, [&](size_t at, size_t len) {
+        if (++k != n) return true;
+        start = at;
+        length = len;
+        found = true;
+        return false;
     });
-    return pos;
+    return found;
+}
+
+template <bool Quoted>
+int NthWordPosition(int n, std::string_view s, const TCharSet& delims) {
+    size_t start, len;
+    return NthWord<Quoted>(n, s, delims, start, len) ? int(start) + 1 : 0;
+}
+
+template <bool Quoted>
+std::string NthWordText(int n, std::string_view s, const TCharSet& delims) {
+    size_t start, len;
+    return NthWord<Quoted>(n, s, delims, start, len) ? std::string(s.substr(start, len)) : std::string();
+}
+
+}  // namespace
+
+int QuotedWordCount(std::string_view s, const TCharSet& delims) { return CountWords<true>(s, delims); }
+
+int QuotedWordPosition(int n, std::string_view s, const TCharSet& delims) {
+    return NthWordPosition<true>(n, s, delims);
 }
 
 std::string QuotedExtractWord(int n, std::string_view s, const TCharSet& delims) {
-    int k = 0;
-    std::string word;
-    ForEachQuotedWord(s, delims, [&](size_t start, size_t len) {
-        if (++k == n) {
-            word.assign(s.substr(start, len));
-            return false;
-        }
-        return true;
-    });
-    return word;
+    return NthWordText<true>(n, s, delims);
 }
 
 int QuotedWordIndex(std::string_view w, std::string_view s, const TCharSet& delims) {
@@ -228,39 +252,11 @@ bool IsWordPresent(std::string_view w, std::string_view s, const TCharSet& delim
     return found;
 }
 
-int WordCount(std::string_view s, const TCharSet& delims) {
-    int count = 0;
-    ForEachPlainWord(s, delims, [&](size_t, size_t) {
-        ++count;
-        return true;
-    });
-    return count;
-}
+int WordCount(std::string_view s, const TCharSet& delims) { return CountWords<false>(s, delims); }
 
-int WordPosition(int n, std::string_view s, const TCharSet& delims) {
-    int k = 0, pos = 0;
-    ForEachPlainWord(s, delims, [&](size_t start, size_t) {
-        if (++k == n) {
-            pos = int(start) + 1;
-            return false;
-        }
-        return true;
-    });
-    return pos;
-}
+int WordPosition(int n, std::string_view s, const TCharSet& delims) { return NthWordPosition<false>(n, s, delims); }
 
-std::string ExtractWord(int n, std::string_view s, const TCharSet& delims) {
-    int k = 0;
-    std::string word;
-    ForEachPlainWord(s, delims, [&](size_t start, size_t len) {
-        if (++k == n) {
-            word.assign(s.substr(start, len));
-            return false;
-        }
-        return true;
-    });
-    return word;
-}
+std::string ExtractWord(int n, std::string_view s, const TCharSet& delims) { return NthWordText<false>(n, s, delims); }
 
 std::string StripStringLiterals(std::string_view line) {
     if (line.find('\'') == std::string_view::npos) return std::string(line);
