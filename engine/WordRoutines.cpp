@@ -24,6 +24,7 @@ constexpr TCharSet MakeCasingDelims() {
 // returns false.
 template <typename F>
 void ForEachQuotedWord(std::string_view s, const TCharSet& delims, F&& f) {
+    const TCharSet stop = delims + TCharSet{'\''};  // what ends a word
     const size_t n = s.size();
     size_t i = 0;
     while (i < n) {
@@ -38,7 +39,7 @@ void ForEachQuotedWord(std::string_view s, const TCharSet& delims, F&& f) {
             continue;
         }
         size_t start = i;
-        while (i < n && s[i] != '\'' && !delims.Contains(s[i])) ++i;
+        while (i < n && !stop.Contains(s[i])) ++i;
         if (!f(start, i - start)) return;
     }
 }
