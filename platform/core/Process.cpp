@@ -1,0 +1,165 @@
+#include "platform/core/Process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/core/FileUtils.h"
+
+extern char** environ;
+
+std::string FindOnPath(const std::string& program) {
+    if (program.find('/') != std::string::npos) return ::access(program.c_str(), X_OK) == 0 ? program : std::string();
+    std::string path = GetEnvironmentVariable("PATH");
+    if (path.empty()) path = "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find(':', start);
+        if (end == std::string::npos) end = path.size();
+        std::string dir = path.substr(start, end - start);
+        if (dir.empty()) dir = ".";
+        const std::string candidate = dir + "/" + program;
+        struct stat st;
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return std::string();
+}
+
+TProcess::~TProcess() { Kill(); }
+
+bool TProcess::Start(const std::vector<std::string>& argv, std::string& error, const std::string& dir) {
+    Kill();
+    FExitCode = -1;
+    if (argv.empty()) {
+        error = "No program to run";
+        return false;
+    }
+    const std::string program = FindOnPath(argv[0]);
+    if (program.empty()) {
+        error = "Program not found: " + argv[0];
+        return false;
+    }
+    if (!dir.empty() && !DirectoryExists(dir)) {
+        error = "Folder not found: " + dir;
+        return false;
+    }
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        error = std::string("Cannot make a pipe: ") + std::strerror(errno);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    // Its own process group, so that ending it ends what it started too.
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setpgroup(&attr, 0);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    int rc = ::posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    ::close(fds[1]);
+    if (rc != 0) {
+        ::close(fds[0]);
+        error = "Cannot start " + program + ": " + std::strerror(rc);
+        return false;
+    }
+    ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+    FPid = pid;
+    FOutput = fds[0];
+    return true;
+}
+
+void TProcess::Reap(bool wait) {
+    if (FPid <= 0) return;
+    int status = 0;
+    pid_t r;
+    do {
+        r = ::waitpid(FPid, &status, wait ? 0 : WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    if (r == FPid) {
+        FExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        FPid = -1;
+    } else if (r < 0) {
+        FPid = -1;
+    }
+}
+
+bool TProcess::Running() {
+    Reap(false);
+    return FPid > 0;
+}
+
+bool TProcess::ReadAvailable(std::string& out) {
+    if (FOutput < 0) return false;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(FOutput, buf, sizeof buf);
+        if (n > 0) {
+            out.append(buf, size_t(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+        ::close(FOutput);  // the end of the output (or an error reading it)
+        FOutput = -1;
+        return false;
+    }
+}
+
+void TProcess::WaitForOutput(int timeoutMs) {
+    if (FOutput < 0) return;
+    struct pollfd p = {FOutput, POLLIN, 0};
+    while (::poll(&p, 1, timeoutMs) < 0 && errno == EINTR) {
+    }
+}
+
+int TProcess::Finish(std::string& out) {
+    while (ReadAvailable(out)) WaitForOutput(-1);
+    Reap(true);
+    return FExitCode;
+}
+
+void TProcess::Kill() {
+    if (FPid > 0) {
+        ::kill(-FPid, SIGKILL);
+        Reap(true);
+    }
+    if (FOutput >= 0) {
+        ::close(FOutput);
+        FOutput = -1;
+    }
+}
+
+int TProcess::Run(const std::vector<std::string>& argv, std::string& output, const std::string& dir) {
+    TProcess p;
+    std::string error;
+    output.clear();
+    if (!p.Start(argv, error, dir)) {
+        output = error;
+        return -1;
+    }
+    return p.Finish(output);
+}

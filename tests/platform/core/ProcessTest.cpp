@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Process.h"
+#include "support/TempDir.h"
+
+namespace {
+
+TEST(Process, RunsAnArgumentListWithoutAShell) {
+    std::string out;
+    // The argument reaches the program as one piece, quotes and all.
+    EXPECT_EQ(TProcess::Run({"printf", "%s|", "a b", "'$HOME' \"x\"; echo no"}, out), 0);
+    EXPECT_EQ(out, "a b|'$HOME' \"x\"; echo no|");
+}
+
+TEST(Process, StandardErrorJoinsTheOutputAndTheExitCodeComesBack) {
+    std::string out;
+    EXPECT_EQ(TProcess::Run({"sh", "-c", "echo one; echo two >&2; exit 3"}, out), 3);
+    EXPECT_EQ(out, "one\ntwo\n");
+}
+
+TEST(Process, LongOutputArrivesWhole) {
+    std::string out;
+    EXPECT_EQ(TProcess::Run({"seq", "1", "100000"}, out), 0);
+    EXPECT_EQ(out.size(), 588895u);
+    EXPECT_EQ(out.substr(out.size() - 7), "100000\n");
+}
+
+TEST(Process, MissingProgramAndFolder) {
+    std::string out;
+    EXPECT_EQ(TProcess::Run({"no-such-program-here"}, out), -1);
+    EXPECT_EQ(out, "Program not found: no-such-program-here");
+    EXPECT_EQ(TProcess::Run({"true"}, out, "/no/such/folder"), -1);
+    TTempDir dir;
+    EXPECT_EQ(TProcess::Run({"pwd"}, out, dir.Path()), 0);
+    EXPECT_EQ(out, dir.Path() + "\n");
+}
+
+TEST(Process, ReadingDoesNotBlockAndKillEndsTheChild) {
+    TProcess p;
+    std::string error, out;
+    ASSERT_TRUE(p.Start({"sh", "-c", "echo ready; sleep 30"}, error)) << error;
+    while (out.find("ready") == std::string::npos) {
+        ASSERT_TRUE(p.ReadAvailable(out));
+        p.WaitForOutput(1000);
+    }
+    EXPECT_TRUE(p.Running());
+    EXPECT_TRUE(p.ReadAvailable(out));  // nothing more yet, and no wait
+    p.Kill();
+    EXPECT_FALSE(p.Running());
+    EXPECT_EQ(p.ExitCode(), 128 + 9);
+}
+
+}  // namespace
