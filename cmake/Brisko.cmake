@@ -1,7 +1,13 @@
-# brisko_library(name folder deps...): one static library per source folder,
-# made of every .cpp in it, so adding a file needs no edit here.
+# brisko_library(name deps...): one static library per source folder, made
+# of every .cpp in it and its subfolders (but those with a CMakeLists.txt of
+# their own), so adding a file needs no edit here.
 function(brisko_library name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE own CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list ${own})
+    get_filename_component(dir ${list} DIRECTORY)
+    list(FILTER srcs EXCLUDE REGEX "^${dir}/")
+  endforeach()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARGN})
