@@ -178,7 +178,9 @@ void FormatTree(benchmark::State& state) {
     const std::string tmp = "/tmp/brisko-bench-ptop.out";
     const std::string empty = "/tmp/brisko-bench-empty.pas";
     ReplaceFileContents(empty, "");
-    for (int i = 0; i < 20; ++i) ptopStart += PtopSeconds(empty, tmp) / 20;
+    // The cost of one start is the least of a few (the machine may be busy).
+    ptopStart = 1e9;
+    for (int i = 0; i < 20; ++i) ptopStart = std::min(ptopStart, PtopSeconds(empty, tmp));
     for (const auto& f : files) {
         ptopSeconds += PtopSeconds(f.Path, tmp);
         ++ptopFiles;
