@@ -1,0 +1,34 @@
+// Glue between the units of the user-interface layer. Only its own .cpp
+// files include this; toolkit classes are only named here, never defined.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/ui/Graphics.h"
+
+class QPainter;
+class QString;
+class QColor;
+class QFont;
+class QImage;
+
+namespace ui_internal {
+
+// Starts the toolkit when nothing has yet (tests and tools create controls
+// without a program object).
+void EnsureToolkit();
+
+// Lets Canvas draw with Painter (owned by the caller) until it is unbound.
+// The painter's clip at this moment is where the canvas may draw.
+void BindCanvas(TCanvas& canvas, QPainter* painter);
+void UnbindCanvas(TCanvas& canvas);
+// Replaces a bitmap's pixels.
+void SetBitmapImage(TBitmap& bitmap, const QImage& image);
+
+QColor ToQColor(TColor color);
+QFont ToQFont(const TFont& font);
+QString DecodeText(std::string_view text, TTextEncoding encoding);
+std::string EncodeUtf8(const QString& text);
+
+}  // namespace ui_internal
