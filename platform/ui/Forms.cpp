@@ -1,0 +1,582 @@
+#include "platform/ui/Forms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMimeData>
+#include <QPointer>
+#include <QStatusTipEvent>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/core/MessageBoxes.h"
+#include "platform/ui/FormsInternal.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/UiInternal.h"
+
+namespace {
+
+using forms_internal::CM_REALIGN;
+
+// Side tables keyed by control, cleaned when the control goes.
+class TAlignTable : public TComponent {
+public:
+    std::unordered_map<const TComponent*, TAlign> Aligns;
+    void Set(TControl* c, TAlign a) {
+        if (a == alNone) {
+            if (Aligns.erase(c)) RemoveFreeNotification(c);
+            return;
+        }
+        if (!Aligns.count(c)) FreeNotification(c);
+        Aligns[c] = a;
+    }
+
+protected:
+    void Notification(TComponent* c, TOperation op) override {
+        if (op == opRemove) Aligns.erase(c);
+    }
+};
+
+TAlignTable& AlignTable() {
+    static TAlignTable* table = new TAlignTable();  // lives as long as the process
+    return *table;
+}
+
+std::unordered_map<QWidget*, TForm*>& FormWindows() {
+    static std::unordered_map<QWidget*, TForm*> map;
+    return map;
+}
+
+TForm* mainForm = nullptr;
+std::string applicationHint;
+std::vector<TApplicationEvents*>& EventSinks() {
+    static std::vector<TApplicationEvents*> sinks;
+    return sinks;
+}
+
+}  // namespace
+
+uint16_t forms_internal::VirtualKeyOf(const QKeyEvent* e) {
+    int key = e->key();
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return uint16_t('A' + (key - Qt::Key_A));
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return uint16_t('0' + (key - Qt::Key_0));
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return uint16_t(VK_F1 + (key - Qt::Key_F1));
+    switch (key) {
+        case Qt::Key_Backspace: return VK_BACK;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return VK_TAB;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return VK_RETURN;
+        case Qt::Key_Escape: return VK_ESCAPE;
+        case Qt::Key_Space: return VK_SPACE;
+        case Qt::Key_PageUp: return VK_PRIOR;
+        case Qt::Key_PageDown: return VK_NEXT;
+        case Qt::Key_End: return VK_END;
+        case Qt::Key_Home: return VK_HOME;
+        case Qt::Key_Left: return VK_LEFT;
+        case Qt::Key_Up: return VK_UP;
+        case Qt::Key_Right: return VK_RIGHT;
+        case Qt::Key_Down: return VK_DOWN;
+        case Qt::Key_Insert: return VK_INSERT;
+        case Qt::Key_Delete: return VK_DELETE;
+        case Qt::Key_BracketLeft:
+        case Qt::Key_BraceLeft: return VK_OEM_4;
+        case Qt::Key_BracketRight:
+        case Qt::Key_BraceRight: return VK_OEM_6;
+        case Qt::Key_Minus:
+        case Qt::Key_Underscore: return VK_OEM_MINUS;
+        case Qt::Key_Equal:
+        case Qt::Key_Plus: return VK_OEM_PLUS;
+        // Shifted digits as a US keyboard gives them: Shift+Ctrl+1 must
+        // still be the "1" key.
+        case Qt::Key_Exclam: return '1';
+        case Qt::Key_At: return '2';
+        case Qt::Key_NumberSign: return '3';
+        case Qt::Key_Dollar: return '4';
+        case Qt::Key_Percent: return '5';
+        case Qt::Key_AsciiCircum: return '6';
+        case Qt::Key_Ampersand: return '7';
+        case Qt::Key_Asterisk: return '8';
+        case Qt::Key_ParenLeft: return '9';
+        case Qt::Key_ParenRight: return '0';
+        default: return 0;
+    }
+}
+
+namespace {
+
+TShortCut ShortCutOfEvent(const QKeyEvent* e) {
+    uint16_t vk = forms_internal::VirtualKeyOf(e);
+    if (!vk) return scNone;
+    TShiftState s = 0;
+    Qt::KeyboardModifiers m = e->modifiers();
+    if (m & Qt::ShiftModifier) s |= ssShift;
+    if (m & Qt::ControlModifier) s |= ssCtrl;
+    if (m & Qt::AltModifier) s |= ssAlt;
+    return ShortCut(vk, s);
+}
+
+class TAppFilter : public QObject {
+public:
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::KeyPress: return KeyPress(obj, static_cast<QKeyEvent*>(e));
+            case QEvent::ContextMenu: {
+                auto* w = qobject_cast<QWidget*>(obj);
+                if (!w) return false;
+                auto* c = static_cast<QContextMenuEvent*>(e);
+                bool shown = false;
+                SafeCall([&] { shown = forms_internal::PopupContextMenu(w, c->globalPos().x(), c->globalPos().y()); });
+                return shown;
+            }
+            case QEvent::StatusTip:
+                forms_internal::SetHint(forms_internal::FromQ(static_cast<QStatusTipEvent*>(e)->tip()));
+                return false;
+            default: break;
+        }
+        auto* w = qobject_cast<QWidget*>(obj);
+        if (!w || !w->isWindow()) return false;
+        TForm* form = forms_internal::FormOfWindow(w);
+        if (!form) return false;
+        return FormEvent(*form, e);
+    }
+
+    bool KeyPress(QObject* obj, QKeyEvent* e) {
+        if (QApplication::activePopupWidget()) return false;
+        QWidget* focus = QApplication::focusWidget();
+        auto* w = qobject_cast<QWidget*>(obj);
+        if (!w) return false;
+        // Each press is seen once, at the widget it is first sent to.
+        if (focus ? w != focus : !w->isWindow()) return false;
+        TForm* form = forms_internal::FormOfWindow(w->window());
+        if (!form) return false;
+        TShortCut sc = ShortCutOfEvent(e);
+        if (sc == scNone) return false;
+        bool handled = false;
+        SafeCall([&] { handled = forms_internal::DispatchShortCut(*form, sc, focus ? focus : w); });
+        return handled;
+    }
+
+    bool FormEvent(TForm& form, QEvent* e);
+};
+
+TAppFilter* appFilter = nullptr;
+Qt::ApplicationState lastState = Qt::ApplicationInactive;
+
+}  // namespace
+
+struct TFormAccess {
+    static void Show(TForm& f) { f.DoShow(); }
+    static void Hide(TForm& f) {
+        if (f.OnHide) f.OnHide(&f);
+    }
+    static void Activate(TForm& f, bool on) {
+        if (on && f.OnActivate) f.OnActivate(&f);
+        if (!on && f.OnDeactivate) f.OnDeactivate(&f);
+    }
+    static bool AcceptFiles(TForm& f) { return f.FAcceptFiles; }
+};
+
+bool TAppFilter::FormEvent(TForm& form, QEvent* e) {
+    switch (e->type()) {
+        case QEvent::Close:
+            // The form decides: CloseQuery, OnClose and hiding are its own.
+            e->ignore();
+            SafeCall([&] { form.Close(); });
+            return true;
+        case QEvent::Show: SafeCall([&] { TFormAccess::Show(form); }); break;
+        case QEvent::Hide: SafeCall([&] { TFormAccess::Hide(form); }); break;
+        case QEvent::WindowActivate: SafeCall([&] { TFormAccess::Activate(form, true); }); break;
+        case QEvent::WindowDeactivate: SafeCall([&] { TFormAccess::Activate(form, false); }); break;
+        case QEvent::DragEnter: {
+            auto* d = static_cast<QDragEnterEvent*>(e);
+            if (TFormAccess::AcceptFiles(form) && d->mimeData()->hasUrls()) {
+                d->acceptProposedAction();
+                return true;
+            }
+            break;
+        }
+        case QEvent::Drop: {
+            auto* d = static_cast<QDropEvent*>(e);
+            if (!TFormAccess::AcceptFiles(form) || !d->mimeData()->hasUrls()) break;
+            std::vector<std::string> files;
+            for (const QUrl& u : d->mimeData()->urls())
+                if (u.isLocalFile()) files.push_back(forms_internal::FromQ(u.toLocalFile()));
+            d->acceptProposedAction();
+            if (!files.empty() && form.OnDropFiles) SafeCall([&] { form.OnDropFiles(&form, files); });
+            return true;
+        }
+        default: break;
+    }
+    return false;
+}
+
+namespace forms_internal {
+
+QString ToQ(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+std::string FromQ(const QString& s) {
+    QByteArray b = s.toUtf8();
+    return std::string(b.constData(), size_t(b.size()));
+}
+
+QWidget* WindowOf(const TWinControl& control) {
+    if (!control.HandleAllocated()) return nullptr;
+    return static_cast<QWidget*>(const_cast<TWinControl&>(control).GetHandle());
+}
+
+void HostWidget(TWinControl& control, QWidget* child) {
+    QWidget* host = static_cast<QWidget*>(control.GetHandle());
+    QLayout* lay = host->layout();
+    if (!lay) {
+        lay = new QVBoxLayout(host);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->setSpacing(0);
+        // The control's bounds decide its size, never the child's hints.
+        lay->setSizeConstraint(QLayout::SetNoConstraint);
+    }
+    child->setParent(host);
+    lay->addWidget(child);
+    host->setFocusProxy(child);
+    child->show();
+}
+
+TForm* FormOfWindow(QWidget* top) {
+    if (!top) return nullptr;
+    auto it = FormWindows().find(top);
+    return it == FormWindows().end() ? nullptr : it->second;
+}
+
+void EnsureEventFilter() {
+    if (appFilter) return;
+    ui_internal::EnsureToolkit();
+    appFilter = new TAppFilter();
+    qApp->installEventFilter(appFilter);
+    lastState = QGuiApplication::applicationState();
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, appFilter, [](Qt::ApplicationState s) {
+        bool becameActive = s == Qt::ApplicationActive && lastState != Qt::ApplicationActive;
+        lastState = s;
+        if (becameActive) NotifyApplicationActivated();
+    });
+}
+
+void SetHint(const std::string& hint) {
+    if (hint == applicationHint) return;
+    applicationHint = hint;
+    std::vector<TApplicationEvents*> sinks = EventSinks();
+    for (TApplicationEvents* s : sinks)
+        if (s->OnHint) SafeCall([&] { s->OnHint(s); });
+}
+
+}  // namespace forms_internal
+
+using forms_internal::WindowOf;
+
+// ---------------------------------------------------------------- alignment
+
+void SetAlign(TControl* control, TAlign align) {
+    if (!control) return;
+    AlignTable().Set(control, align);
+    if (TWinControl* p = control->GetParent()) p->Perform(CM_REALIGN);
+}
+
+TAlign GetAlign(const TControl* control) {
+    auto& m = AlignTable().Aligns;
+    auto it = m.find(static_cast<const TComponent*>(control));
+    return it == m.end() ? alNone : it->second;
+}
+
+void AlignControls(TWinControl* parent, const TRect& area) {
+    if (!parent) return;
+    TRect r = area;
+    auto pass = [&](TAlign which) {
+        for (int i = 0; i < parent->GetControlCount(); ++i) {
+            TControl* c = parent->GetControls(i);
+            if (!c->GetVisible() || GetAlign(c) != which) continue;
+            switch (which) {
+                case alTop: {
+                    int h = std::min(c->GetHeight(), std::max(0, r.Height()));
+                    c->SetBounds(r.Left, r.Top, r.Width(), h);
+                    r.Top += h;
+                    break;
+                }
+                case alBottom: {
+                    int h = std::min(c->GetHeight(), std::max(0, r.Height()));
+                    c->SetBounds(r.Left, r.Bottom - h, r.Width(), h);
+                    r.Bottom -= h;
+                    break;
+                }
+                case alLeft: {
+                    int w = std::min(c->GetWidth(), std::max(0, r.Width()));
+                    c->SetBounds(r.Left, r.Top, w, r.Height());
+                    r.Left += w;
+                    break;
+                }
+                case alRight: {
+                    int w = std::min(c->GetWidth(), std::max(0, r.Width()));
+                    c->SetBounds(r.Right - w, r.Top, w, r.Height());
+                    r.Right -= w;
+                    break;
+                }
+                case alClient: c->SetBounds(r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height())); break;
+                case alNone: break;
+            }
+        }
+    };
+    for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) pass(a);
+}
+
+// ---------------------------------------------------------------- TForm
+
+TForm::TForm(TComponent* owner) : TCustomControl(owner) {
+    forms_internal::EnsureEventFilter();
+    FVisible = false;
+    FTabStop = false;
+    FFont.SetName(DefaultFontName);
+    if (!mainForm) mainForm = this;
+}
+
+TForm::~TForm() {
+    if (mainForm == this) mainForm = nullptr;
+    auto& m = FormWindows();
+    for (auto it = m.begin(); it != m.end();)
+        it = it->second == this ? m.erase(it) : std::next(it);
+}
+
+void TForm::SetCaption(const std::string& caption) {
+    FCaption = caption;
+    if (QWidget* w = WindowOf(*this)) w->setWindowTitle(forms_internal::ToQ(caption));
+}
+
+void TForm::SetMenu(TMainMenu* menu) {
+    if (menu == FMenu) return;
+    if (FMenu && HandleAllocated())
+        if (QWidget* bar = forms_internal::MenuBarOf(*this, nullptr)) bar->hide();
+    FMenu = menu;
+    MenuChanged();
+}
+
+void TForm::MenuChanged() {
+    if (!HandleAllocated()) return;
+    if (FMenu) {
+        QWidget* w = WindowOf(*this);
+        QWidget* bar = forms_internal::MenuBarOf(*this, w);
+        bar->setGeometry(0, 0, w->width(), bar->sizeHint().height());
+        bar->show();
+    }
+    Realign();
+}
+
+TWindowState TForm::GetWindowState() const {
+    QWidget* w = WindowOf(*this);
+    if (!w) return FPendingState;
+    Qt::WindowStates s = w->windowState();
+    if (s & Qt::WindowMinimized) return wsMinimized;
+    if (s & Qt::WindowMaximized) return wsMaximized;
+    return wsNormal;
+}
+
+void TForm::SetWindowState(TWindowState state) {
+    FPendingState = state;
+    QWidget* w = WindowOf(*this);
+    if (!w) return;
+    Qt::WindowStates s = w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    if (state == wsMinimized) s |= Qt::WindowMinimized;
+    if (state == wsMaximized) s |= Qt::WindowMaximized;
+    w->setWindowState(s);
+}
+
+void TForm::CreateWnd() {
+    TCustomControl::CreateWnd();
+    QWidget* w = WindowOf(*this);
+    FormWindows()[w] = this;
+    w->setWindowTitle(forms_internal::ToQ(FCaption));
+    w->setAcceptDrops(FAcceptFiles);
+    w->setFocusPolicy(Qt::NoFocus);
+    if (FPendingState != wsNormal) SetWindowState(FPendingState);
+    MenuChanged();
+}
+
+void TForm::DestroyWnd() {
+    if (QWidget* w = WindowOf(*this)) FormWindows().erase(w);
+    TCustomControl::DestroyWnd();
+}
+
+void TForm::Resize() {
+    if (FMenu && HandleAllocated()) {
+        QWidget* w = WindowOf(*this);
+        if (QWidget* bar = forms_internal::MenuBarOf(*this, w)) bar->setGeometry(0, 0, w->width(), bar->sizeHint().height());
+    }
+    Realign();
+    TCustomControl::Resize();
+}
+
+void TForm::Paint() {
+    FCanvas.GetBrush().SetColor(FColor);
+    FCanvas.GetBrush().SetStyle(bsSolid);
+    FCanvas.FillRect(GetClientRect());
+}
+
+TRect TForm::GetAlignArea() const {
+    TRect r = GetClientRect();
+    if (FMenu && HandleAllocated()) {
+        QWidget* bar = forms_internal::MenuBarOf(const_cast<TForm&>(*this), WindowOf(*this));
+        if (bar && !bar->isHidden()) r.Top = std::min(r.Bottom, bar->sizeHint().height());
+    }
+    return r;
+}
+
+void TForm::Realign() { AlignControls(this, GetAlignArea()); }
+
+void TForm::Show() {
+    SetVisible(true);
+    if (QWidget* w = WindowOf(*this)) {
+        // The off-screen platform has no stacking order to change.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
+        w->activateWindow();
+    }
+}
+
+bool TForm::CloseQuery() {
+    bool canClose = true;
+    if (OnCloseQuery) OnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void TForm::DoShow() {
+    if (OnShow) OnShow(this);
+}
+
+void TForm::DoClose(TCloseAction& action) {
+    if (OnClose) OnClose(this, action);
+}
+
+void TForm::Close() {
+    if (!CloseQuery()) return;
+    if (FInModal) {
+        FModalResult = mrCancel;
+        return;
+    }
+    TCloseAction action = caHide;
+    DoClose(action);
+    if (action == caNone) return;
+    if (action == caMinimize) {
+        SetWindowState(wsMinimized);
+        return;
+    }
+    SetVisible(false);
+    if (this == mainForm) GetApplication().Terminate();
+}
+
+int TForm::ShowModal() {
+    FModalResult = mrNone;
+    FInModal = true;
+    HandleNeeded();
+    QPointer<QWidget> w = WindowOf(*this);
+    w->setWindowModality(Qt::ApplicationModal);
+    Show();
+    while (FModalResult == mrNone && !GetApplication().GetTerminated()) {
+        if (!w || !w->isVisible()) {
+            FModalResult = mrCancel;
+            break;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    FInModal = false;
+    SetVisible(false);
+    if (w) w->setWindowModality(Qt::NonModal);
+    return FModalResult;
+}
+
+TWinControl* TForm::GetActiveControl() const {
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* top = WindowOf(*this);
+    if (!focus || !top || focus->window() != top) return nullptr;
+    // The deepest control whose window holds the focus.
+    TWinControl* best = nullptr;
+    std::function<void(const TWinControl*)> walk = [&](const TWinControl* parent) {
+        for (int i = 0; i < parent->GetControlCount(); ++i) {
+            auto* wc = dynamic_cast<TWinControl*>(parent->GetControls(i));
+            if (!wc) continue;
+            QWidget* cw = WindowOf(*wc);
+            if (!cw || !(cw == focus || cw->isAncestorOf(focus))) continue;
+            best = wc;
+            walk(wc);
+        }
+    };
+    walk(this);
+    return best;
+}
+
+void TForm::SetAcceptFiles(bool accept) {
+    FAcceptFiles = accept;
+    if (QWidget* w = WindowOf(*this)) w->setAcceptDrops(accept);
+}
+
+void TForm::WndProc(TMessage& message) {
+    switch (message.Msg) {
+        case CM_REALIGN: Realign(); return;
+        case WM_NEXTDLGCTL: {
+            QWidget* top = WindowOf(*this);
+            QWidget* focus = QApplication::focusWidget();
+            if (!top || !focus || focus->window() != top) return;
+            for (QWidget* n = focus->nextInFocusChain(); n && n != focus; n = n->nextInFocusChain()) {
+                if (n->focusProxy() || !(n->focusPolicy() & Qt::TabFocus)) continue;
+                if (!n->isEnabled() || !n->isVisibleTo(top) || n->window() != top) continue;
+                n->setFocus(Qt::TabFocusReason);
+                break;
+            }
+            return;
+        }
+        default: TCustomControl::WndProc(message); return;
+    }
+}
+
+TForm* GetMainForm() { return mainForm; }
+void SetMainForm(TForm* form) { mainForm = form; }
+
+TForm* GetParentForm(TControl* control) {
+    for (TControl* c = control; c; c = c->GetParent())
+        if (auto* f = dynamic_cast<TForm*>(c)) return f;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- application events
+
+TApplicationEvents::TApplicationEvents(TComponent* owner) : TComponent(owner) {
+    forms_internal::EnsureEventFilter();
+    EventSinks().push_back(this);
+}
+
+TApplicationEvents::~TApplicationEvents() {
+    auto& s = EventSinks();
+    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+}
+
+const std::string& GetApplicationHint() { return applicationHint; }
+
+void NotifyApplicationActivated() {
+    std::vector<TApplicationEvents*> sinks = EventSinks();
+    for (TApplicationEvents* s : sinks)
+        if (s->OnActivate) SafeCall([&] { s->OnActivate(s); });
+}
+
+bool IsApplicationIconic() { return mainForm && mainForm->GetWindowState() == wsMinimized; }
+
+void RestoreApplication() {
+    if (!mainForm) return;
+    if (QWidget* w = WindowOf(*mainForm)) {
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->show();
+    }
+}

@@ -1,0 +1,132 @@
+// Forms: top-level windows with a caption, a main menu, a window state, a
+// close protocol (CloseQuery, then Close with its action), modal showing,
+// and the alignment of their controls to the edges and the client area.
+// Also the application's events (activation, hint) and the form that
+// ends the program when it closes.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Controls.h"
+
+class TMainMenu;
+
+// Where a control sits in its container: along an edge, filling what the
+// edge controls leave, or where its bounds put it.
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+// Alignment is kept beside the control (the base control has no field for
+// it); containers of this layer (forms, panels, tab sheets) honour it.
+void SetAlign(TControl* control, TAlign align);
+TAlign GetAlign(const TControl* control);
+// Lays out the aligned children of Parent inside Area, in the order they
+// were added: top and bottom edges first, then left and right, then the
+// client controls take the rest.
+void AlignControls(TWinControl* parent, const TRect& area);
+
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
+using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
+using TDropFilesEvent = std::function<void(TObject* sender, const std::vector<std::string>& files)>;
+
+// Posted by controls that take Enter as Tab: the form moves the focus to
+// the next control in tab order.
+inline constexpr uint32_t WM_NEXTDLGCTL = 0x0028;
+
+class TForm : public TCustomControl {
+public:
+    explicit TForm(TComponent* owner);
+    ~TForm() override;
+
+    const std::string& GetCaption() const { return FCaption; }
+    void SetCaption(const std::string& caption);
+
+    // The main menu shown at the top of the window; its shortcuts work
+    // while the form is active. The form does not own it.
+    TMainMenu* GetMenu() const { return FMenu; }
+    void SetMenu(TMainMenu* menu);
+
+    TWindowState GetWindowState() const;
+    void SetWindowState(TWindowState state);
+
+    // Shows the window (and raises it when it is already shown).
+    void Show();
+    // Asks the form to close: CloseQuery, then OnClose with its action; the
+    // program's main form ends the program.
+    void Close();
+    // OnCloseQuery's verdict; an exception (EAbort for a Cancel) propagates.
+    virtual bool CloseQuery();
+    // Shows the form modally and returns the ModalResult that ended it.
+    int ShowModal();
+    int GetModalResult() const { return FModalResult; }
+    void SetModalResult(int result) { FModalResult = result; }
+
+    // The control that has the keyboard focus inside this form, if any.
+    TWinControl* GetActiveControl() const;
+
+    // Dropped files arrive as OnDropFiles when accepted.
+    void SetAcceptFiles(bool accept);
+    bool GetAcceptFiles() const { return FAcceptFiles; }
+
+    // The area aligned controls share: the window below the menu bar.
+    TRect GetAlignArea() const;
+    void Realign();
+
+    void WndProc(TMessage& message) override;
+
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TCloseQueryEvent OnCloseQuery;
+    TCloseEvent OnClose;
+    TDropFilesEvent OnDropFiles;
+
+protected:
+    void CreateWnd() override;
+    void DestroyWnd() override;
+    void Resize() override;
+    void Paint() override;
+    virtual void DoShow();
+    virtual void DoClose(TCloseAction& action);
+
+private:
+    friend struct TFormAccess;
+    void MenuChanged();
+    std::string FCaption;
+    TMainMenu* FMenu = nullptr;
+    int FModalResult = 0;
+    bool FAcceptFiles = false;
+    bool FInModal = false;
+    TWindowState FPendingState = wsNormal;
+};
+
+// The form whose closing ends the program (the first form made unless set).
+TForm* GetMainForm();
+void SetMainForm(TForm* form);
+// The form that holds Control (walking up its parents), or null.
+TForm* GetParentForm(TControl* control);
+
+// The application's events: activation of the program (one of its windows
+// becomes active after none was) and the hint of the menu item or control
+// under the pointer.
+class TApplicationEvents : public TComponent {
+public:
+    explicit TApplicationEvents(TComponent* owner = nullptr);
+    ~TApplicationEvents() override;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnHint;
+};
+
+// The hint shown now (the status tip of the item under the pointer).
+const std::string& GetApplicationHint();
+// Fires OnActivate of every TApplicationEvents (tests and the program's
+// own restore path use it).
+void NotifyApplicationActivated();
+// Brings the main form back from the minimized state.
+void RestoreApplication();
+bool IsApplicationIconic();

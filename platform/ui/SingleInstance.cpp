@@ -1,0 +1,330 @@
+#include "platform/ui/SingleInstance.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QPointer>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <exception>
+#include <map>
+#include <vector>
+
+#include "platform/core/FileUtils.h"
+#include "platform/core/Paths.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/FormsInternal.h"
+#include "platform/ui/UiInternal.h"
+
+using forms_internal::FromQ;
+using forms_internal::ToQ;
+
+// ---------------------------------------------------------------- registered messages and atoms
+
+namespace {
+
+constexpr uint32_t FirstRegistered = 0xC000;
+constexpr uint32_t LastRegistered = 0xFFFF;
+
+std::vector<std::string>& Registered() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+std::map<ATOM, std::pair<std::string, int>>& Atoms() {
+    static std::map<ATOM, std::pair<std::string, int>> atoms;
+    return atoms;
+}
+
+}  // namespace
+
+uint32_t RegisterWindowMessage(const std::string& name) {
+    if (name.empty()) return 0;
+    auto& names = Registered();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (SameText(names[i], name)) return FirstRegistered + uint32_t(i);
+    if (FirstRegistered + names.size() > LastRegistered) return 0;
+    names.push_back(name);
+    return FirstRegistered + uint32_t(names.size() - 1);
+}
+
+std::string RegisteredMessageName(uint32_t id) {
+    auto& names = Registered();
+    if (id < FirstRegistered || id - FirstRegistered >= names.size()) return std::string();
+    return names[id - FirstRegistered];
+}
+
+ATOM GlobalAddAtom(const std::string& name) {
+    auto& atoms = Atoms();
+    for (auto& [atom, entry] : atoms)
+        if (SameText(entry.first, name)) {
+            ++entry.second;
+            return atom;
+        }
+    // String atoms live from 0xC000 up, as the system's did.
+    for (uint32_t a = 0xC000; a <= 0xFFFF; ++a)
+        if (!atoms.count(ATOM(a))) {
+            atoms[ATOM(a)] = {name, 1};
+            return ATOM(a);
+        }
+    return 0;
+}
+
+std::string GlobalGetAtomName(ATOM atom) {
+    auto it = Atoms().find(atom);
+    return it == Atoms().end() ? std::string() : it->second.first;
+}
+
+void GlobalDeleteAtom(ATOM atom) {
+    auto it = Atoms().find(atom);
+    if (it != Atoms().end() && --it->second.second <= 0) Atoms().erase(it);
+}
+
+// ---------------------------------------------------------------- frames
+
+namespace {
+
+// A frame: message number, first parameter, flags, payload length (each
+// 32 bits, little end first), then the payload. The answer to a frame that
+// asks for one is the result as 32 bits.
+constexpr uint32_t FlagWantsReply = 1;
+constexpr int HeaderSize = 16;
+
+void PutU32(QByteArray& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+}
+
+uint32_t GetU32(const QByteArray& b, int at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= uint32_t(static_cast<unsigned char>(b[at + i])) << (8 * i);
+    return v;
+}
+
+QByteArray Frame(uint32_t msg, uint32_t wParam, uint32_t flags, const std::string& payload) {
+    QByteArray b;
+    PutU32(b, msg);
+    PutU32(b, wParam);
+    PutU32(b, flags);
+    PutU32(b, uint32_t(payload.size()));
+    b.append(payload.data(), qsizetype(payload.size()));
+    return b;
+}
+
+// Frames longer than this are not from an instance of ours.
+constexpr uint32_t MaxPayload = 1 << 20;
+
+std::string DisplayId() {
+    std::string d = GetEnvironmentVariable("WAYLAND_DISPLAY");
+    if (d.empty()) d = GetEnvironmentVariable("DISPLAY");
+    if (d.empty()) d = "nodisplay";
+    std::string out;
+    for (char c : d) out += (IsAsciiLetter(c) || IsAsciiDigit(c) || c == '.' || c == '-') ? c : '_';
+    return out;
+}
+
+}  // namespace
+
+// One connection from another instance.
+class TInstanceConnection : public QObject {
+public:
+    TInstanceConnection(TInstanceChannel* channel, QLocalSocket* socket) : Channel(channel), Socket(socket) {
+        socket->setParent(this);
+        connect(socket, &QLocalSocket::readyRead, this, [this] { Serve(); });
+        connect(socket, &QLocalSocket::disconnected, this, [this] {
+            if (!Busy) deleteLater();
+        });
+    }
+
+    TInstanceChannel* Channel;
+    QLocalSocket* Socket;
+    QByteArray Buffer;
+    bool Busy = false;
+
+    void Serve();
+    intptr_t Perform(uint32_t msg, uint32_t wParam, uint32_t flags, const std::string& payload);
+};
+
+struct TInstanceChannel::TImpl {
+    std::unique_ptr<QLocalServer> Server;
+    std::unique_ptr<QLocalSocket> Client;
+};
+
+void TInstanceConnection::Serve() {
+    // A message box shown while a frame is served runs the event loop;
+    // frames arriving meanwhile wait their turn.
+    if (Busy) return;
+    Busy = true;
+    QPointer<TInstanceConnection> self(this);
+    for (;;) {
+        Buffer.append(Socket->readAll());
+        if (Buffer.size() < HeaderSize) break;
+        uint32_t length = GetU32(Buffer, 12);
+        if (length > MaxPayload) {
+            Socket->abort();
+            break;
+        }
+        if (Buffer.size() < HeaderSize + qsizetype(length)) break;
+        uint32_t msg = GetU32(Buffer, 0);
+        uint32_t wParam = GetU32(Buffer, 4);
+        uint32_t flags = GetU32(Buffer, 8);
+        std::string payload(Buffer.constData() + HeaderSize, length);
+        Buffer.remove(0, HeaderSize + qsizetype(length));
+        std::exception_ptr failure;
+        intptr_t result = 0;
+        try {
+            result = Perform(msg, wParam, flags, payload);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self) return;
+        if (flags & FlagWantsReply && Socket->state() == QLocalSocket::ConnectedState) {
+            QByteArray r;
+            PutU32(r, uint32_t(result));
+            Socket->write(r);
+            Socket->flush();
+        }
+        if (failure) {
+            // Shown from the event loop, after the sender has its answer.
+            QTimer::singleShot(0, [failure] {
+                SafeCall([failure] { std::rethrow_exception(failure); });
+            });
+        }
+    }
+    if (!self) return;
+    Busy = false;
+    if (Socket->state() != QLocalSocket::ConnectedState) deleteLater();
+}
+
+intptr_t TInstanceConnection::Perform(uint32_t msg, uint32_t wParam, uint32_t flags, const std::string& payload) {
+    TWinControl* target = Channel ? Channel->GetTarget() : nullptr;
+    if (!target) return 0;
+    if (msg >= FirstRegistered) {
+        // Registered numbers differ between processes: the name decides.
+        uint32_t id = RegisterWindowMessage(payload);
+        if (!id) return 0;
+        return target->Perform(id, 0, 0);
+    }
+    if (msg == WM_OPENFILEATOM) {
+        ATOM atom = GlobalAddAtom(payload);
+        struct TAtomGuard {
+            ATOM A;
+            ~TAtomGuard() { GlobalDeleteAtom(A); }
+        } guard{atom};
+        return target->Perform(WM_OPENFILEATOM, atom, 0);
+    }
+    if (!(flags & FlagWantsReply)) {
+        PostMessage(target, msg, wParam, 0);
+        return 0;
+    }
+    return target->Perform(msg, wParam, 0);
+}
+
+// ---------------------------------------------------------------- the channel
+
+TInstanceChannel::TInstanceChannel(std::string socketFile)
+    : FSocketFile(std::move(socketFile)), FImpl(std::make_unique<TImpl>()) {}
+
+TInstanceChannel::~TInstanceChannel() {
+    if (FImpl->Server) {
+        // Connections still open must not reach a channel that is gone.
+        for (QObject* o : FImpl->Server->children())
+            if (auto* c = dynamic_cast<TInstanceConnection*>(o)) c->Channel = nullptr;
+        FImpl->Server->close();
+    }
+}
+
+std::string TInstanceChannel::DefaultSocketFile(const std::string& className) {
+    return RuntimeFolder() + "brisko-" + className + "-" + std::to_string(::getuid()) + "-" + DisplayId();
+}
+
+TInstanceChannel::TState TInstanceChannel::Start(uint32_t findMessage) {
+    ui_internal::EnsureToolkit();
+    std::string name = RegisteredMessageName(findMessage);
+    QLockFile lock(ToQ(FSocketFile + ".lock"));
+    lock.setStaleLockTime(0);
+    bool locked = lock.tryLock(5000);
+
+    auto client = std::make_unique<QLocalSocket>();
+    client->connectToServer(ToQ(FSocketFile));
+    if (client->waitForConnected(3000)) {
+        client->write(Frame(findMessage, 0, FlagWantsReply, name));
+        client->flush();
+        QByteArray reply;
+        QDeadlineTimer deadline(5000);
+        while (reply.size() < 4 && !deadline.hasExpired()) {
+            if (!client->waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())))) break;
+            reply.append(client->readAll());
+        }
+        if (reply.size() >= 4 && intptr_t(GetU32(reply, 0)) == InstanceReply) {
+            FImpl->Client = std::move(client);
+            FState = isOtherRunning;
+            return FState;
+        }
+        FWhy = "the program listening on " + FSocketFile + " did not answer as a running instance";
+        FState = isUnavailable;
+        return FState;
+    }
+    // Nobody listens. A socket file without a listener is what a finished
+    // instance left behind: take it over.
+    if (!locked) {
+        FWhy = "the lock " + FSocketFile + ".lock is held by another process";
+        FState = isUnavailable;
+        return FState;
+    }
+    QLocalServer::removeServer(ToQ(FSocketFile));
+    auto server = std::make_unique<QLocalServer>();
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(ToQ(FSocketFile))) {
+        FWhy = "cannot listen on " + FSocketFile + ": " + FromQ(server->errorString());
+        FState = isUnavailable;
+        return FState;
+    }
+    QLocalServer* s = server.get();
+    QObject::connect(s, &QLocalServer::newConnection, s, [this, s] {
+        while (QLocalSocket* sock = s->nextPendingConnection()) {
+            auto* conn = new TInstanceConnection(this, sock);
+            conn->setParent(s);
+            if (sock->bytesAvailable()) conn->Serve();
+        }
+    });
+    FImpl->Server = std::move(server);
+    FState = isListening;
+    return FState;
+}
+
+bool TInstanceChannel::Post(uint32_t msg, intptr_t wParam) {
+    QLocalSocket* c = FImpl->Client.get();
+    if (!c || c->state() != QLocalSocket::ConnectedState) return false;
+    c->write(Frame(msg, uint32_t(wParam), 0, RegisteredMessageName(msg)));
+    return c->waitForBytesWritten(3000) || c->bytesToWrite() == 0;
+}
+
+bool TInstanceChannel::Send(uint32_t msg, const std::string& payload, intptr_t& result, int timeoutMs) {
+    QLocalSocket* c = FImpl->Client.get();
+    if (!c || c->state() != QLocalSocket::ConnectedState) {
+        FWhy = "no running instance to send to";
+        return false;
+    }
+    std::string body = msg >= FirstRegistered ? RegisteredMessageName(msg) : payload;
+    c->write(Frame(msg, 0, FlagWantsReply, body));
+    c->flush();
+    QByteArray reply;
+    QDeadlineTimer deadline(timeoutMs);
+    while (reply.size() < 4) {
+        if (deadline.hasExpired() || !c->waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())))) {
+            FWhy = c->state() == QLocalSocket::ConnectedState ? "the running instance did not answer in time"
+                                                               : "the running instance closed the connection";
+            return false;
+        }
+        reply.append(c->readAll());
+    }
+    result = intptr_t(int32_t(GetU32(reply, 0)));
+    return true;
+}
+
+void TInstanceChannel::SetTarget(TWinControl* target) { FTarget = target; }

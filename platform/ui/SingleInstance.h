@@ -1,0 +1,86 @@
+// Finding the running instance of the program and handing it work: a local
+// socket per user and display, in the runtime folder, carrying window
+// messages between the processes. A frame holds the message number, its
+// first parameter and a payload: the name of a registered message (whose
+// number differs between processes), or the file name that the open
+// message carries as a global atom inside each process.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/ui/Application.h"
+
+inline constexpr uint32_t WM_OPENFILEATOM = WM_USER + 1;     // 0x401, sent: open the atom's file
+inline constexpr uint32_t WM_RESTOREINSTANCE = WM_USER + 3;  // 0x403, posted: show the window
+// What a running instance answers to the find message.
+inline constexpr intptr_t InstanceReply = 0x123554;
+
+// Message numbers by name, in the range the system gave registered
+// messages (0xC000 to 0xFFFF): the same name gives the same number for the
+// life of the process; 0 when the range is used up or the name is empty.
+uint32_t RegisterWindowMessage(const std::string& name);
+// The name a number was registered under ("" for any other number).
+std::string RegisteredMessageName(uint32_t id);
+
+// Global atoms: small numbers standing for names, kept in this process.
+using ATOM = uint16_t;
+ATOM GlobalAddAtom(const std::string& name);
+// The atom's name; "" when the atom does not exist.
+std::string GlobalGetAtomName(ATOM atom);
+void GlobalDeleteAtom(ATOM atom);
+
+class TWinControl;
+
+class TInstanceChannel {
+public:
+    enum TState {
+        isIdle,           // Start has not run
+        isOtherRunning,   // another instance answered; hand work over to it
+        isListening,      // this is the first instance and serves the others
+        isUnavailable,    // neither: the program runs alone, Why says why
+    };
+
+    // SocketFile: the full name of the socket; see DefaultSocketFile.
+    explicit TInstanceChannel(std::string socketFile);
+    ~TInstanceChannel();
+    TInstanceChannel(const TInstanceChannel&) = delete;
+    TInstanceChannel& operator=(const TInstanceChannel&) = delete;
+
+    // RuntimeFolder() + a name made of ClassName, the user id and the
+    // display the program runs on.
+    static std::string DefaultSocketFile(const std::string& className);
+
+    // Looks for a running instance: it is one when it answers the
+    // registered message FindMessage with InstanceReply. When there is
+    // none, a socket file left behind by a finished instance is removed and
+    // this process listens. Finding and listening are done under a lock
+    // file, so two programs starting together do not both listen.
+    TState Start(uint32_t findMessage);
+    TState GetState() const { return FState; }
+    const std::string& GetWhy() const { return FWhy; }
+    const std::string& GetSocketFile() const { return FSocketFile; }
+
+    // Sending side (after isOtherRunning). Post returns at once; Send waits
+    // up to TimeoutMs for the other instance's result. WM_OPENFILEATOM
+    // takes the file name as Payload.
+    bool Post(uint32_t msg, intptr_t wParam = 0);
+    bool Send(uint32_t msg, const std::string& payload, intptr_t& result, int timeoutMs = 60000);
+
+    // Receiving side (after isListening): messages from other instances
+    // are performed on (or, when posted, posted to) Target. An exception
+    // the target raises is shown by the application after the sender got
+    // its answer, so a failing hand-off never keeps the sender waiting.
+    void SetTarget(TWinControl* target);
+    TWinControl* GetTarget() const { return FTarget; }
+
+    struct TImpl;
+
+private:
+    std::string FSocketFile;
+    TState FState = isIdle;
+    std::string FWhy;
+    TWinControl* FTarget = nullptr;
+    std::unique_ptr<TImpl> FImpl;
+};

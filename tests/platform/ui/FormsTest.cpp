@@ -1,0 +1,234 @@
+// Forms: alignment of controls, the close protocol, Enter-as-Tab focus
+// moves, the window state, and the standard controls a form is made of.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWidget>
+
+#include "platform/core/MessageBoxes.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
+
+namespace {
+
+QWidget* Window(TWinControl& c) { return static_cast<QWidget*>(c.GetHandle()); }
+
+void TypeInto(QWidget* w, const QString& text) {
+    for (QChar ch : text) {
+        QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+TEST(Forms, AlignedControlsShareTheAreaBelowTheMenu) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 640, 434);
+    auto* top = new TPanel(&form);
+    auto* left = new TPanel(&form);
+    auto* status = new TStatusBar(&form);  // bottom by default
+    auto* pages = new TPageControl(&form);
+    for (TControl* c : std::initializer_list<TControl*>{top, left, status, pages}) c->SetParent(&form);
+    top->SetHeight(30);
+    left->SetWidth(100);
+    SetAlign(top, alTop);
+    SetAlign(left, alLeft);
+    SetAlign(pages, alClient);
+    auto* menu = new TMainMenu(&form);
+    auto* file = new TMenuItem(&form);
+    file->SetCaption("&File");
+    menu->GetItems()->Add(file);
+    form.SetMenu(menu);
+    form.Show();
+    QApplication::processEvents();
+
+    int menuHeight = form.GetAlignArea().Top;
+    EXPECT_GT(menuHeight, 0);
+    EXPECT_EQ(top->GetBoundsRect(), Bounds(0, menuHeight, 640, 30));
+    EXPECT_EQ(status->GetBoundsRect(), Bounds(0, 434 - 19, 640, 19));
+    EXPECT_EQ(left->GetBoundsRect(), Rect(0, menuHeight + 30, 100, 434 - 19));
+    EXPECT_EQ(pages->GetBoundsRect(), Rect(100, menuHeight + 30, 640, 434 - 19));
+
+    // Hiding an edge control gives its room to the client control; so does
+    // a resized window.
+    status->SetVisible(false);
+    EXPECT_EQ(pages->GetBoundsRect().Bottom, 434);
+    form.SetBounds(0, 0, 500, 300);
+    EXPECT_EQ(pages->GetBoundsRect(), Rect(100, menuHeight + 30, 500, 300));
+}
+
+TEST(Forms, CloseAsksFirstAndAnAbortKeepsTheWindowOpen) {
+    TForm form(nullptr);
+    TForm other(nullptr);  // not the main form: closing only hides it
+    SetMainForm(&form);
+    int queries = 0;
+    bool allow = false;
+    TCloseAction action = caHide;
+    other.OnCloseQuery = [&](TObject*, bool& canClose) {
+        ++queries;
+        canClose = allow;
+    };
+    other.OnClose = [&](TObject*, TCloseAction& a) { a = action; };
+    other.Show();
+    other.Close();
+    EXPECT_TRUE(other.GetVisible());
+
+    allow = true;
+    action = caNone;
+    other.Close();
+    EXPECT_TRUE(other.GetVisible());
+
+    // The window's own close button takes the same road; Cancel in a save
+    // prompt raises the silent abort there.
+    int boxes = 0;
+    TMessageBoxProvider old = SetMessageBoxProvider([&](const TMessageBoxRequest&) { return ++boxes, int(mrOk); });
+    other.OnCloseQuery = [&](TObject*, bool&) { Abort(); };
+    QCloseEvent e;
+    QApplication::sendEvent(Window(other), &e);
+    EXPECT_TRUE(other.GetVisible());
+    EXPECT_EQ(boxes, 0);
+    SetMessageBoxProvider(old);
+
+    other.OnCloseQuery = nullptr;
+    action = caHide;
+    other.Close();
+    EXPECT_FALSE(other.GetVisible());
+    EXPECT_EQ(queries, 2);
+}
+
+TEST(Forms, NextControlMessageMovesTheFocusInTabOrder) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* a = new TEdit(&form);
+    auto* b = new TComboBox(&form);
+    a->SetParent(&form);
+    b->SetParent(&form);
+    a->SetBounds(10, 10, 100, 24);
+    b->SetBounds(10, 40, 100, 24);
+    form.Show();
+    a->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(form.GetActiveControl(), a);
+    PostMessage(&form, WM_NEXTDLGCTL, 0, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(form.GetActiveControl(), b);
+    EXPECT_TRUE(b->Focused());
+}
+
+TEST(Forms, WindowStateAndCaption) {
+    TForm form(nullptr);
+    form.SetCaption("Zarad Erov Uvovazari");
+    form.SetWindowState(wsMinimized);  // before the window exists
+    form.Show();
+    QApplication::processEvents();
+    EXPECT_EQ(Window(form)->windowTitle(), "Zarad Erov Uvovazari");
+    EXPECT_EQ(form.GetWindowState(), wsMinimized);
+    form.SetWindowState(wsNormal);
+    EXPECT_EQ(form.GetWindowState(), wsNormal);
+}
+
+TEST(StdControls, ComboBoxKeepsTextItemsAndSelectionInBytes) {
+    TForm form(nullptr);
+    auto* c = new TComboBox(&form);
+    c->SetParent(&form);
+    c->SetBounds(0, 0, 200, 24);
+    c->GetItems().Add("alpha");
+    c->GetItems().Add("b\xC3\xA9ta");  // UTF-8
+    c->SetItemIndex(1);
+    int changes = 0;
+    c->OnChange = [&](TObject*) { ++changes; };
+    form.Show();  // the window comes after the state
+    QApplication::processEvents();
+    auto* face = static_cast<QWidget*>(c->GetHandle())->findChild<QComboBox*>();
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->count(), 2);
+    EXPECT_EQ(face->currentText(), QString::fromUtf8("b\xC3\xA9ta"));
+    EXPECT_EQ(c->GetText(), "b\xC3\xA9ta");
+
+    c->SetSelStart(3);  // after the two bytes of the accented letter
+    c->SetSelLength(2);
+    EXPECT_EQ(face->lineEdit()->selectionStart(), 2);
+    EXPECT_EQ(c->GetSelText(), "ta");
+    EXPECT_EQ(changes, 0);  // the program's own changes are no change
+
+    c->SetText("");
+    c->SetFocus();
+    QApplication::processEvents();
+    TypeInto(face, "xy");
+    EXPECT_EQ(c->GetText(), "xy");
+    EXPECT_EQ(c->GetItemIndex(), -1);
+    EXPECT_EQ(changes, 2);
+
+    c->GetItems().Clear();
+    EXPECT_EQ(face->count(), 0);
+    EXPECT_EQ(c->GetItemIndex(), -1);
+}
+
+TEST(StdControls, PageControlPagesWrapAndReportChanges) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 300);
+    auto* pc = new TPageControl(&form);
+    pc->SetParent(&form);
+    SetAlign(pc, alClient);
+    TTabSheet* sheets[3];
+    for (int i = 0; i < 3; ++i) {
+        sheets[i] = new TTabSheet(&form);
+        sheets[i]->SetCaption("p" + std::to_string(i));
+        sheets[i]->SetPageControl(pc);
+    }
+    form.Show();
+    QApplication::processEvents();
+    int changes = 0;
+    pc->OnChange = [&](TObject*) { ++changes; };
+    EXPECT_EQ(pc->GetActivePage(), sheets[0]);
+    EXPECT_TRUE(sheets[0]->GetVisible());
+    EXPECT_FALSE(sheets[1]->GetVisible());
+    EXPECT_EQ(sheets[0]->GetBoundsRect(), pc->GetPageRect());
+
+    pc->SelectNextPage(false);  // wraps to the last
+    EXPECT_EQ(pc->GetActivePage(), sheets[2]);
+    pc->SelectNextPage(true);  // and back to the first
+    EXPECT_EQ(pc->GetActivePageIndex(), 0);
+    EXPECT_EQ(changes, 2);
+    EXPECT_FALSE(sheets[2]->GetVisible());
+
+    pc->SetActivePage(sheets[1]);  // the program's own choice: no event
+    EXPECT_EQ(changes, 2);
+    delete sheets[1];  // closing the active page shows its neighbour
+    EXPECT_EQ(pc->GetPageCount(), 2);
+    EXPECT_EQ(pc->GetActivePage(), sheets[2]);
+    EXPECT_TRUE(sheets[2]->GetVisible());
+}
+
+TEST(StdControls, StatusBarPanelsAndAProgressBarOverTheFirst) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 640, 200);
+    auto* bar = new TStatusBar(&form);
+    bar->SetParent(&form);
+    const int widths[] = {265, 50, 50, 80, 80, 50, 50};
+    for (int w : widths) bar->AddPanel().SetWidth(w);
+    bar->GetPanel(1).SetText("12");
+    auto* prog = new TProgressBar(bar);
+    prog->SetParent(bar);
+    TRect p0 = bar->PanelRect(0);
+    prog->SetBounds(p0.Left + 2, p0.Top + 2, 254, 13);
+    prog->SetVisible(false);
+    form.Show();
+    QApplication::processEvents();
+    EXPECT_EQ(bar->PanelRect(1), Rect(265, 0, 315, 19));
+    EXPECT_EQ(bar->PanelRect(6).Right, 640);  // the last runs to the edge
+    EXPECT_EQ(bar->GetPanel(1).GetText(), "12");
+    EXPECT_THROW(bar->GetPanel(7), EListError);
+    prog->SetMax(100);
+    prog->SetStep(1);
+    prog->StepIt();
+    prog->StepBy(200);
+    EXPECT_EQ(prog->GetPosition(), 100);
+}
+
+}  // namespace
