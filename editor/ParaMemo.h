@@ -1,0 +1,484 @@
+// TParaMemo: a multi-paragraph text control with in-text format codes,
+// attribute records for highlighting, lazy line breaking and its own
+// painting; and TParaNavigator, the registered positions it walks its text
+// with. Offsets count bytes from 0 and every paragraph break counts 2 (it
+// stands for CR LF), whatever break the text was loaded with.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/ParaStore.h"
+#include "platform/core/Classes.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Graphics.h"
+
+class TParaMemo;
+
+// "Not yet computed" for a position's cached values.
+inline constexpr int32_t pnUnknown = 2147483647;
+
+// ---------------------------------------------------------------- positions
+
+class TParaNavigator : public TObject {
+public:
+    // Registers with Memo (which may be null: such a position does nothing
+    // until it is given to a control).
+    explicit TParaNavigator(TParaMemo* memo);
+    ~TParaNavigator() override;
+    TParaNavigator(const TParaNavigator&) = delete;
+    TParaNavigator& operator=(const TParaNavigator&) = delete;
+
+    std::function<void(TParaNavigator*)> OnDestroy;
+
+    TParaMemo* GetMemo() const { return FMemo; }
+    int64_t GetOffset() const { return FOffset; }
+    // False while the paragraph must be found again from the offset.
+    bool Placed() const { return FPlaced; }
+    int64_t ParagraphIndex();
+    int32_t OffsetInParagraph();
+    int32_t AttributeIndex();
+    int32_t LineIndex();
+    // The display line over the whole text.
+    int64_t DisplayLine();
+    int32_t Column();
+    TLineRecord CurrentLine();
+
+    void SetOffset(int64_t offset);
+    // To the start of a display line (clamped to the last).
+    void SetLine(int64_t line);
+    // Within the current display line, clamped to its length.
+    void SetColumn(int32_t column);
+
+    // The character here: #13 at a paragraph end, #10 on the break's
+    // second half.
+    char CharAt();
+    uint8_t StaticStyle();
+    // The record in force: the one before the attribute index, or the
+    // paragraph's start state.
+    const TAttributeRecord& CurrentAttribute();
+    void SkipAttributesHere();
+    // To the start of the next (previous) attribute record within Limit;
+    // false without moving when there is none.
+    bool NextAttribute(int64_t limit);
+    bool PreviousAttribute(int64_t limit);
+    void InsertAttribute(const TAttributeRecord& record);
+    // Deletes the record starting exactly here ("Internal ParaMemo error"
+    // when none does).
+    void DeleteAttribute();
+    void Assign(const TParaNavigator& other);
+    // Count characters from here, breaks as CR LF.
+    std::string GetText(int64_t count);
+    void Invalidate();
+    static int ContextOf(const TAttributeRecord& record);
+
+private:
+    friend class TParaMemo;
+    TParagraphsList& Store();
+    void Find();
+
+    TParaMemo* FMemo;
+    int64_t FOffset = 0;
+    int64_t FPara = -1;
+    bool FPlaced = false;
+    int32_t FInPara = pnUnknown;
+    int32_t FAttr = pnUnknown;
+    int32_t FLine = pnUnknown;
+};
+
+// ---------------------------------------------------------------- options
+
+enum TParaMemoOption : uint16_t {
+    pmoKeepColumnPos = 1 << 0,
+    pmoPutExtraSpaces = 1 << 1,
+    pmoWrapCaret = 1 << 2,
+    pmoInsertKeyActive = 1 << 3,
+    pmoWideOverwriteCaret = 1 << 4,
+    pmoLargeWordSelect = 1 << 5,
+    pmoAutoScrollBars = 1 << 6,
+    pmoNoDragnDrop = 1 << 7,
+    pmoAutoIndent = 1 << 8,
+    pmoBackIndent = 1 << 9,
+    pmoWindowsSelColors = 1 << 10,
+    pmoFullLineSelect = 1 << 11,
+    pmoDiscardTrailingSpaces = 1 << 12,
+    pmoNoFineScroll = 1 << 13,
+};
+using TParaMemoOptions = uint16_t;
+
+enum TUpdateMode { umImmediate, umOnNeed, umBackground };
+enum TParaLineBreak { pbCRLF, pbLFCR, pbCR, pbLF };
+
+using TParseEvent = std::function<void(TObject* sender, int64_t startOffset, int64_t stopOffset)>;
+using TContextEvent = std::function<void(TObject* sender, int16_t context, int64_t startOffset, int64_t stopOffset)>;
+
+// The message a control posts itself for each slice of background layout.
+inline constexpr uint32_t WM_PARA_BACKGROUND = WM_USER + 1;
+// Performed on the control when the caret offset changed.
+inline constexpr uint32_t WM_PARA_CARETMOVED = WM_USER + 4;
+
+// ---------------------------------------------------------------- the control
+
+class TParaMemo : public TCustomControl {
+public:
+    explicit TParaMemo(TComponent* owner);
+    ~TParaMemo() override;
+
+    // ------------------------------------------------ text
+    int64_t GetCharCount() const { return FStore.CharCount(); }
+    int64_t GetParagraphCount() const { return FStore.Count(); }
+    int64_t GetLineCount() const { return FStore.LineCount(); }
+    std::string GetParagraphText(int64_t index) const { return std::string(FStore.Text(index)); }
+    int64_t GetParagraphStart(int64_t index) const { return FStore.Start(index); }
+    // The whole text with breaks as CR LF.
+    std::string GetTextBuf();
+    // The characters from Start to Stop (clamped), breaks as CR LF.
+    std::string GetTextRange(int64_t start, int64_t stop);
+    // Replaces the whole text (read as a file's bytes are).
+    void SetTextBuf(std::string_view text);
+    // Replaces the whole text by the bytes from the stream's position to
+    // its end. CR LF and LF CR are one break, CR CR and LF LF two.
+    virtual void LoadFromStream(TStream& stream);
+    // Replaces the selection (every edit goes through here).
+    virtual void ReplaceSelection(std::string_view text);
+    TParagraphsList& Paragraphs() { return FStore; }
+    const TParagraphsList& Paragraphs() const { return FStore; }
+    // Bytes are UTF-8 or Windows-1252 text; loading decides.
+    TTextEncoding GetEncoding() const { return FEncoding; }
+    void SetEncoding(TTextEncoding e);
+
+    // ------------------------------------------------ selection
+    int64_t GetSelStart() const;
+    void SetSelStart(int64_t offset);
+    int64_t GetSelLength() const { return FSelLength; }
+    void SetSelLength(int64_t length);
+    std::string GetSelText();
+    void SetSelText(std::string_view text) { ReplaceSelection(text); }
+    // The caret's display line and column.
+    int64_t GetSelLine();
+    int32_t GetSelCol();
+    TParaNavigator& SelStartPos() { return *FSelStartPos; }
+    TParaNavigator& SelEndPos() { return *FSelEndPos; }
+    TParaNavigator& CaretPos() { return *FCaret; }
+
+    // Edits between BeginUpdate and EndUpdate are laid out and painted
+    // once, when the outermost EndUpdate runs.
+    void BeginUpdate() { ++FUpdateLock; }
+    void EndUpdate();
+    int GetUpdateLock() const { return FUpdateLock; }
+
+    // ------------------------------------------------ layout
+    // Breaks one paragraph into display lines, measuring with Dc (none:
+    // one provisional line).
+    virtual void FormatParagraph(TCanvas* dc, bool selectFont, int clientWidth, int64_t paragraph, int32_t& firstLine,
+                                 int32_t& lastLine, bool rebreakAll);
+    void FormatParagraphs(int64_t first, int64_t last, bool force);
+    void ReformatAll();
+    void ReformatAndRepaint();
+    void ExtendPendingRange(int64_t firstParagraph, int32_t line, int64_t lastParagraph);
+    void StartStopCatchUp(int64_t paragraph);
+    // Selects the word at the selection (double click).
+    void SelectWord(bool toWordEnd);
+    int GetProgress() const { return FProgress; }
+    bool BackgroundPending() const { return FBgFirst <= FBgLast; }
+    // Lays out for a printer canvas of the given width (none: back to
+    // the screen), and draws display lines First..Last on Canvas.
+    void LayoutForCanvas(TCanvas* canvas, int width);
+    void PaintLinesTo(int64_t first, int64_t last, float spacing, TPoint topLeft, TCanvas& canvas);
+
+    // ------------------------------------------------ geometry
+    // Client x of a column of a display line of a paragraph.
+    virtual int OffsetToX(int64_t paragraph, int32_t line, int32_t column);
+    // The column of a display line under client x.
+    virtual int32_t XToOffset(int64_t paragraph, int32_t line, bool keepColumn, int x);
+    virtual int LineToY(int64_t visibleLine);
+    virtual int64_t YToLine(int y);
+    int GetLineHeight() const { return FLineHeight; }
+    void SetLineHeight(int h);
+    int GetVisibleLines() const { return FVisibleLines; }
+    int64_t GetTopLine();
+    int GetScrollX() const { return FScrollX; }
+    int64_t GetScrollY() const { return FScrollY; }
+    void ScrollTo(int64_t y, int x);
+    void ScrollToLine(int64_t line);
+    void ScrollToY(int64_t y) { ScrollTo(y, FScrollX); }
+    void ScrollToX(int x) { ScrollTo(FScrollY, x); }
+    void InvalidateLines(int64_t a, int64_t b, bool erase = false);
+    void ScrollInView();
+    int GetMaxLineWidth() const { return FMaxWidth; }
+    int GetBlankWidth() const { return FBlankWidth; }
+    int GetAvgCharWidth() const { return FAvgCharWidth; }
+    int GetBaseline() const { return FBaseline; }
+    TPoint GetCaretXY() const { return TPoint{FCaretX, FCaretY}; }
+    // Recomputes the caret's place and tells the listeners.
+    void UpdateCaret(bool recreate = false);
+    int CaretWidthNow();
+
+    // ------------------------------------------------ properties
+    TAlignment GetAlignment() const { return FAlignment; }
+    void SetAlignment(TAlignment a);
+    TBorderStyle GetBorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle b);
+    bool GetHideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool v);
+    TScrollStyle GetScrollBars() const;
+    void SetScrollBars(TScrollStyle s);
+    bool GetWantTabs() const { return FWantTabs; }
+    void SetWantTabs(bool v) { FWantTabs = v; }
+    bool GetWordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool v);
+    TFont& GetAltFont() { return FAltFont; }
+    void SetAltFont(const TFont& f) { FAltFont.Assign(f); }
+    bool GetApplyKeyWords() const { return FApplyKeyWords; }
+    void SetApplyKeyWords(bool v) { FApplyKeyWords = v; }
+    bool GetApplyStartStopKeys() const { return FApplyStartStopKeys; }
+    void SetApplyStartStopKeys(bool v) { FApplyStartStopKeys = v; }
+    int GetCaretWidth() const;
+    void SetCaretWidth(int w);
+    bool GetDisplayOnly() const { return FDisplayOnly; }
+    void SetDisplayOnly(bool v);
+    bool GetEnableHotKeys() const { return FEnableHotKeys; }
+    void SetEnableHotKeys(bool v) { FEnableHotKeys = v; }
+    TColor GetHighlightBackgnd() const { return FHighlightBackgnd; }
+    void SetHighlightBackgnd(TColor c);
+    TColor GetHighlightColor() const { return FHighlightColor; }
+    void SetHighlightColor(TColor c);
+    bool GetJustified() const { return FJustified; }
+    void SetJustified(bool v);
+    int GetLeftMargin() const { return FLeftMargin; }
+    void SetLeftMargin(int v);
+    int GetRightMargin() const { return FRightMargin; }
+    void SetRightMargin(int v);
+    TParaLineBreak GetLineBreak() const { return FLineBreak; }
+    void SetLineBreak(TParaLineBreak v) { FLineBreak = v; }
+    int GetMouseWheelFactor() const { return FMouseWheelFactor; }
+    void SetMouseWheelFactor(int v) { FMouseWheelFactor = v; }
+    char GetNullReplacement() const { return FNullReplacement; }
+    void SetNullReplacement(char c) { FNullReplacement = c; }
+    TParaMemoOptions GetOptions() const { return FOptions; }
+    void SetOptions(TParaMemoOptions o);
+    bool HasOption(TParaMemoOption o) const { return (FOptions & o) != 0; }
+    bool GetOverwrite() const { return FOverwrite; }
+    void SetOverwrite(bool v);
+    bool GetPassOverCodes() const { return FPassOverCodes; }
+    void SetPassOverCodes(bool v) { FPassOverCodes = v; }
+    bool GetReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool v) { FReadOnly = v; }
+    TColor GetSelBackColor() const { return FSelBackColor; }
+    void SetSelBackColor(TColor c);
+    TColor GetSelTextColor() const { return FSelTextColor; }
+    void SetSelTextColor(TColor c);
+    std::string GetSeparators() const;
+    void SetSeparators(std::string_view s);
+    const TCharSet& SeparatorSet() const { return FSeparators; }
+    bool GetShowEndParSelected() const { return FShowEndParSelected; }
+    void SetShowEndParSelected(bool v) { FShowEndParSelected = v; }
+    bool GetStaticFormat() const { return FStaticFormat; }
+    void SetStaticFormat(bool v);
+    int GetTabStops() const { return FTabStops; }
+    void SetTabStops(int v);
+    int GetUndoMaxLevel() const { return FUndoMaxLevel; }
+    int GetUndoMaxSpace() const { return FUndoMaxSpace; }
+    TUpdateMode GetUpdateMode() const { return FUpdateMode; }
+    void SetUpdateMode(TUpdateMode m);
+    TPicture& GetBackgroundBmp() { return FBackgroundBmp; }
+    TPen& GetEndOfTextMark() { return FEndOfTextMark; }
+    TPen& GetSpecUnderline() { return FSpecUnderline; }
+    bool GetModified() const { return FModified; }
+    void SetModified(bool v) { FModified = v; }
+    std::string GetVersion() const { return "v1.0"; }
+
+    // ------------------------------------------------ events
+    TNotifyEvent OnChange;
+    TNotifyEvent OnSelMove;
+    TNotifyEvent OnStyleChange;
+    TNotifyEvent OnVScroll;
+    TNotifyEvent OnProgress;
+    TParseEvent OnParse;
+    TContextEvent OnContext;
+
+    void WndProc(TMessage& message) override;
+    void SetBounds(int left, int top, int width, int height) override;
+
+    // Positions whose line and attribute index lie after FromOffset and in
+    // paragraphs up to ToParagraph forget them.
+    void InvalidatePositions(int64_t fromOffset, int64_t toParagraph);
+    // The effective style: the dynamic attribute's, else the font's style
+    // toggled by the static style.
+    uint8_t EffectiveStyle(uint8_t staticStyle, const TAttributeRecord& attr) const;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+    void DestroyWnd() override;
+    virtual void Change();
+    // The highlighting passes; the base control has no rules to apply.
+    virtual void HighlightKeywords(TParaNavigator& startPos, TParaNavigator& stopPos);
+    virtual void HighlightStartStopKeys(TParaNavigator& startPos, TParaNavigator& stopPos);
+
+    // Clears the text to no paragraphs (loading fills it again).
+    void ClearText();
+    void MakeEmptyText();
+    // Runs the layout and repaint an edit left pending.
+    void PostEditUpdate();
+    void BackgroundSlice(bool posted);
+    void StartBackground();
+    void PostSlice();
+
+private:
+    friend class TParaNavigator;
+    friend class TLineWalker;
+    // Loading and replacing.
+    void LoadBytes(TStream* stream, std::string_view text);
+    void OpenChange(int64_t a, int64_t b, int32_t lineOfA);
+    void NormaliseSelection();
+    // Measuring and drawing.
+    void SelectFont(TCanvas& canvas, uint8_t style);
+    TFont& Variant(uint8_t style);
+    void DropVariants();
+    TCanvas* MeasureCanvas(int& width);
+    void FontChanged();
+    void RecreateLineBitmap();
+    void UpdateVRange();
+    void UpdateHRange();
+    void UpdateScrollBars();
+    void ComputeUnits();
+    void FindWidestLine();
+    void PaintControl();
+    void PaintLine(TCanvas& target, int64_t displayLine, int y, int width, bool screen, int xOrigin);
+    void WavyUnderline(TCanvas& canvas, int x1, int y, int x2);
+    int TabUnit() const { return std::max(1, FTabStops * std::max(1, FAvgCharWidth)); }
+    int AlignOffset(const TLineRecord& line, bool lastLine, int clientWidth) const;
+    bool LineJustified(const TLineRecord& line, bool lastLine) const;
+    void VScroll(int code, int pos);
+    void HScroll(int code, int pos);
+    void Wheel(int delta);
+    void FocusChanged(bool focused);
+    void RepaintSelection();
+    void ApplyCaretWidth();
+
+    TParagraphsList FStore;
+    TTextEncoding FEncoding = teUtf8;
+
+    // Positions: every registered one, and the control's own.
+    std::vector<TParaNavigator*> FPositions;
+    std::array<std::unique_ptr<TParaNavigator>, 14> FOwnPositions;
+    TParaNavigator* FTopPos = nullptr;
+    TParaNavigator* FSelStartPos = nullptr;
+    TParaNavigator* FSelEndPos = nullptr;
+    TParaNavigator* FCaret = nullptr;
+    TParaNavigator* FFormatPos = nullptr;
+    TParaNavigator* FPaintPos = nullptr;
+    TParaNavigator* FWork1 = nullptr;
+    TParaNavigator* FWork2 = nullptr;
+    TParaNavigator* FRangeStart = nullptr;
+    TParaNavigator* FRangeEnd = nullptr;
+
+    // Selection.
+    int64_t FSelLength = 0;
+    int32_t FVirtualSpaces = 0;
+    int32_t FDesiredX = INT32_MIN;
+    bool FBreakTyping = true;
+    bool FBusy = false;
+    int FUpdateLock = 0;
+    int64_t FLastCaretOffset = -1;
+    uint8_t FStyleAtCaret = 0;
+    bool FModified = false;
+    bool FSuppressPaint = false;
+
+    // Pending change and background work.
+    int64_t FChgFirstPara = 0;
+    int64_t FChgFirstLine = 0;
+    int64_t FChgLastPara = -1;
+    int64_t FChgLineDelta = 0;
+    int64_t FLastHighlighted = -1;
+    bool FSamePara = false;
+    bool FBalancing = false;
+    TAttributeRecord FSavedState;
+    int64_t FBgFirst = 0;
+    int64_t FBgLast = -1;
+    bool FSliceRunning = false;
+    bool FSlicePosted = false;
+    uint64_t FProgressTick = 0;
+    int FProgress = 100;
+    int64_t FLastCaughtUp = -1;
+
+    // Geometry.
+    int FLineHeight = 16;
+    bool FLineHeightFollowsFont = true;
+    int FBaseline = 12;
+    int FBlankWidth = 1;
+    int FOverhang = 0;
+    int FAvgCharWidth = 1;
+    int FDescent = 3;
+    int FVisibleLines = 1;
+    int FScrollX = 0;
+    int64_t FScrollY = 0;
+    int FMaxWidth = 0;
+    int64_t FWidestLine = -1;
+    int FHUnit = 1;
+    int64_t FVUnit = 1;
+    int FCaretX = 0;
+    int FCaretY = 0;
+    int FCharWidthAtCaret = 0;
+    TCanvas* FOutputCanvas = nullptr;
+    int FOutputWidth = 0;
+    std::unique_ptr<TBitmap> FLineBitmap;
+    TCanvas FMeasure;  // measures while the control has no window
+    // The fonts of the effective styles (style bits and the alternate
+    // font), made when first needed, with their blank widths.
+    std::array<std::unique_ptr<TFont>, 32> FVariants;
+    std::array<int, 32> FVariantBlank{};
+    int FCurBlank = 1;
+    int FWheelAccum = 0;
+    bool FInSetBounds = false;
+    bool FSuppressRelayout = false;
+    bool FHasVBar = true;
+    bool FHasHBar = true;
+
+    // Properties.
+    TAlignment FAlignment = taLeftJustify;
+    TBorderStyle FBorderStyle = bsSingle;
+    bool FHideSelection = true;
+    bool FWantTabs = true;
+    bool FWordWrap = true;
+    TFont FAltFont;
+    bool FApplyKeyWords = true;
+    bool FApplyStartStopKeys = true;
+    int FCaretWidth = 0;
+    bool FDisplayOnly = false;
+    bool FEnableHotKeys = true;
+    TColor FHighlightBackgnd = clWindow;
+    TColor FHighlightColor = clRed;
+    bool FJustified = false;
+    int FLeftMargin = 8;
+    int FRightMargin = 8;
+    TParaLineBreak FLineBreak = pbCRLF;
+    int FMouseWheelFactor = 3;
+    char FNullReplacement = 0;
+    TParaMemoOptions FOptions =
+        pmoWrapCaret | pmoInsertKeyActive | pmoWideOverwriteCaret | pmoLargeWordSelect | pmoAutoScrollBars;
+    bool FOverwrite = false;
+    bool FPassOverCodes = true;
+    bool FReadOnly = false;
+    TColor FSelBackColor = clHighlight;
+    TColor FSelTextColor = clHighlightText;
+    TCharSet FSeparators{'\t', ' ', ',', '.', ':', ';'};
+    bool FShowEndParSelected = true;
+    bool FStaticFormat = true;
+    int FTabStops = 8;
+    int FUndoMaxLevel = 256;
+    int FUndoMaxSpace = 65536;
+    TUpdateMode FUpdateMode = umBackground;
+    TPicture FBackgroundBmp;
+    TPen FEndOfTextMark;
+    TPen FSpecUnderline;
+    bool FStripCodesOnSave = true;
+    // Cleared when the control goes, for work that lets events run.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,623 @@
+// Line breaking, the update after an edit, and background layout.
+#include <algorithm>
+
+#include "editor/ParaMemo.h"
+#include "platform/ui/Application.h"
+
+// ---------------------------------------------------------------- styles and fonts
+
+uint8_t TParaMemo::EffectiveStyle(uint8_t staticStyle, const TAttributeRecord& attr) const {
+    if (attr.Style & stDynamic) {
+        // A dynamic attribute replaces the in-text style; bold-strike-out
+        // together with highlight means the wavy underline.
+        if ((attr.Style & (stStrikeOut | stHighlight)) == (stStrikeOut | stHighlight)) return attr.Style & 0xA7;
+        return attr.Style & 0x3F;
+    }
+    return uint8_t((const_cast<TParaMemo*>(this)->GetFont().GetStyle() & 0x0F) ^ staticStyle);
+}
+
+TFont& TParaMemo::Variant(uint8_t style) {
+    unsigned i = (style & 0x0F) | ((style & stAltFont) ? 16 : 0);
+    if (!FVariants[i]) {
+        auto f = std::make_unique<TFont>();
+        f->Assign((style & stAltFont) ? FAltFont : GetFont());
+        f->SetStyle(style & 0x0F);
+        FMeasure.GetFont().Assign(*f);
+        FMeasure.SetEncoding(FEncoding);
+        FVariantBlank[i] = std::max(1, FMeasure.TextWidth("  ") - FMeasure.TextWidth(" "));
+        FVariants[i] = std::move(f);
+    }
+    return *FVariants[i];
+}
+
+void TParaMemo::DropVariants() {
+    for (auto& v : FVariants) v.reset();
+}
+
+void TParaMemo::SelectFont(TCanvas& canvas, uint8_t style) {
+    TFont& f = Variant(style);
+    canvas.GetFont().Assign(f);
+    canvas.SetEncoding(FEncoding);
+    FCurBlank = FVariantBlank[(style & 0x0F) | ((style & stAltFont) ? 16 : 0)];
+}
+
+TCanvas* TParaMemo::MeasureCanvas(int& width) {
+    if (FOutputCanvas) {
+        width = FOutputWidth;
+        return FOutputCanvas;
+    }
+    if (HandleAllocated()) {
+        width = GetClientWidth();
+        return &GetCanvas();
+    }
+    width = GetWidth();
+    return nullptr;
+}
+
+void TParaMemo::HighlightKeywords(TParaNavigator&, TParaNavigator&) {}
+
+void TParaMemo::HighlightStartStopKeys(TParaNavigator& startPos, TParaNavigator& stopPos) {
+    // Without start/stop keys there is nothing to find: the paragraphs
+    // passed are simply up to date.
+    int64_t a = startPos.ParagraphIndex(), b = stopPos.ParagraphIndex();
+    for (int64_t p = a; p <= b; ++p) FStore.SetFlags(p, FStore.Flags(p) | pfStartStopApplied);
+    if (b > FLastHighlighted) FLastHighlighted = b;
+}
+
+void TParaMemo::Change() {
+    if (OnChange) OnChange(this);
+}
+
+// ---------------------------------------------------------------- line breaking
+
+void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, int32_t& firstLine, int32_t& lastLine,
+                                bool rebreakAll) {
+    FFormatPos->SetOffset(FStore.Start(p));
+    if (!(FStore.Flags(p) & pfKeywordsApplied) && FApplyKeyWords) {
+        FWork1->SetOffset(FStore.Start(p));
+        FWork2->SetOffset(FStore.Start(p) + FStore.Length(p));
+        HighlightKeywords(*FWork1, *FWork2);
+    }
+    FStore.SetFlags(p, FStore.Flags(p) | pfKeywordsApplied | pfFormatted);
+    FStore.TrimAttrs(p);
+    const int32_t oldCount = FStore.LineCount(p);
+    if (!dc) {
+        FStore.ResetLines(p, FStore.Line(p, 0).Style);
+        firstLine = lastLine = 0;
+        return;
+    }
+    std::vector<TLineRecord> old(static_cast<size_t>(oldCount));
+    for (int32_t i = 0; i < oldCount; ++i) old[size_t(i)] = FStore.Line(p, i);
+    const std::string_view text = FStore.Text(p);
+    const int32_t len = int32_t(text.size());
+    const int32_t changed = std::clamp(firstLine, 0, oldCount - 1);
+    // The first word of the changed line may move up to the line before.
+    const int32_t startLine = changed > 0 ? changed - 1 : 0;
+    const int64_t avail = (!FWordWrap && FAlignment == taLeftJustify)
+                              ? int64_t(INT32_MAX) - FRightMargin
+                              : std::max(1, clientWidth - FLeftMargin - FRightMargin);
+    const int tab = TabUnit();
+    const int32_t attrCount = FStore.AttrCount(p);
+    const bool utf8 = FEncoding == teUtf8;
+
+    std::vector<TLineRecord> out(old.begin(), old.begin() + startLine);
+    int32_t pos = old[size_t(startLine)].Start;
+    uint8_t style = FStaticFormat ? old[size_t(startLine)].Style : 0;
+    int32_t ai = 0;
+    while (ai < attrCount && FStore.Attr(p, ai).Offset <= pos) ++ai;
+    const TAttributeRecord* attr = ai ? &FStore.Attr(p, ai - 1) : FStore.StartState(p);
+    int32_t nextAttr = ai < attrCount ? FStore.Attr(p, ai).Offset : INT32_MAX;
+    uint8_t eff = EffectiveStyle(style, *attr);
+    SelectFont(*dc, eff);
+    auto reselect = [&] {
+        uint8_t e = EffectiveStyle(style, *attr);
+        if ((e ^ eff) & ~stHighlight) SelectFont(*dc, e);
+        eff = e;
+    };
+    auto applyAttrs = [&] {
+        bool any = false;
+        while (pos >= nextAttr) {
+            attr = &FStore.Attr(p, ai);
+            ++ai;
+            nextAttr = ai < attrCount ? FStore.Attr(p, ai).Offset : INT32_MAX;
+            any = true;
+        }
+        if (any) reselect();
+    };
+
+    TLineRecord cur;
+    cur.Start = pos;
+    cur.Style = style;
+    cur.AttrIndex = ai;
+    int64_t x = 0, contentX = 0;
+    int32_t blanks = 0, trailing = 0, stretch = pos;
+    bool any = false;
+    bool stopped = false;
+    size_t oldJ = size_t(startLine);
+    int32_t alignedAt = -1;
+    auto clampW = [](int64_t v) { return int32_t(std::min<int64_t>(v, INT32_MAX)); };
+
+    auto closeLine = [&](int32_t end, bool broken, bool lastOfPara) {
+        cur.End = end;
+        cur.Width = clampW(contentX);
+        cur.WidthBlanks = clampW(x);
+        cur.InnerBlanks = (broken || lastOfPara) ? 0 : std::max(0, blanks - trailing);
+        cur.StretchStart = (broken || lastOfPara) ? end : stretch;
+        out.push_back(cur);
+        int32_t w = lastOfPara ? cur.WidthBlanks : cur.Width;
+        if (w >= FMaxWidth) {
+            FMaxWidth = w;
+            if (!FWordWrap) FWidestLine = FStore.FirstLine(p);
+        }
+        if (!rebreakAll && !lastOfPara && int32_t(out.size()) - 1 >= changed) {
+            // Once a new line ends where an old one did, the rest is as
+            // it was.
+            while (oldJ < old.size() && old[oldJ].End < end) ++oldJ;
+            if (oldJ < old.size() && int32_t(oldJ) >= changed && old[oldJ].End == end && oldJ + 1 < old.size()) {
+                alignedAt = int32_t(out.size()) - 1;
+                out.insert(out.end(), old.begin() + std::ptrdiff_t(oldJ) + 1, old.end());
+                stopped = true;
+                return;
+            }
+        }
+        cur = TLineRecord{};
+        cur.Start = end;
+        cur.Style = style;
+        cur.AttrIndex = ai;
+        x = contentX = 0;
+        blanks = trailing = 0;
+        stretch = end;
+        any = false;
+    };
+
+    while (pos < len && !stopped) {
+        applyAttrs();
+        char c = text[size_t(pos)];
+        if (c == '\t') {
+            x = (x / tab + 1) * tab;
+            contentX = x;
+            blanks = trailing = 0;
+            stretch = pos;
+            any = true;
+            ++pos;
+            continue;
+        }
+        if (c == ' ') {
+            x += FCurBlank;
+            ++blanks;
+            ++trailing;
+            any = true;
+            ++pos;
+            continue;
+        }
+        if (FStaticFormat && IsFormatCode(c)) {
+            style = ToggleStaticStyle(style, c);
+            reselect();
+            ++pos;
+            continue;
+        }
+        // A word: up to the next blank, TAB or the paragraph end, measured
+        // in runs between font changes.
+        const int32_t w0 = pos;
+        const uint8_t style0 = style, eff0 = eff;
+        const int32_t ai0 = ai, next0 = nextAttr;
+        const TAttributeRecord* attr0 = attr;
+        auto restore = [&] {
+            pos = w0;
+            style = style0;
+            ai = ai0;
+            nextAttr = next0;
+            attr = attr0;
+            if (eff != eff0) SelectFont(*dc, eff0);
+            eff = eff0;
+        };
+        int64_t width = 0;
+        while (pos < len) {
+            applyAttrs();
+            char d = text[size_t(pos)];
+            if (d == ' ' || d == '\t') break;
+            if (FStaticFormat && IsFormatCode(d)) {
+                style = ToggleStaticStyle(style, d);
+                reselect();
+                ++pos;
+                continue;
+            }
+            int32_t j = pos;
+            while (j < len && j < nextAttr) {
+                char e = text[size_t(j)];
+                if (e == ' ' || e == '\t' || (FStaticFormat && IsFormatCode(e))) break;
+                ++j;
+            }
+            width += dc->TextWidth(text.substr(size_t(pos), size_t(j - pos)));
+            pos = j;
+        }
+        width -= FOverhang;
+        if (x + width <= avail) {
+            x += width;
+            contentX = x;
+            trailing = 0;
+            any = true;
+            continue;
+        }
+        if (any) {
+            restore();
+            closeLine(w0, false, false);
+            continue;
+        }
+        // Alone on its line and still too wide: broken at the last
+        // character that fits, keeping at least one.
+        restore();
+        int32_t kept = 0;
+        while (pos < len) {
+            applyAttrs();
+            char d = text[size_t(pos)];
+            if (d == ' ' || d == '\t') break;
+            if (FStaticFormat && IsFormatCode(d)) {
+                style = ToggleStaticStyle(style, d);
+                reselect();
+                ++pos;
+                continue;
+            }
+            int32_t next = int32_t(NextCharEnd(text, size_t(pos), utf8));
+            int cw = dc->TextWidth(text.substr(size_t(pos), size_t(next - pos)));
+            if (kept > 0 && x + cw > avail) break;
+            x += cw;
+            ++kept;
+            pos = next;
+        }
+        contentX = x;
+        trailing = 0;
+        any = true;
+        if (pos < len && text[size_t(pos)] != ' ' && text[size_t(pos)] != '\t') closeLine(pos, true, false);
+    }
+    if (!stopped) closeLine(len, false, true);
+
+    if (startLine < changed && out[size_t(startLine)].End != old[size_t(startLine)].End) firstLine = startLine;
+    else firstLine = changed;
+    lastLine = alignedAt >= 0 ? alignedAt : int32_t(out.size()) - 1;
+    FStore.SetLines(p, out);
+}
+
+// ---------------------------------------------------------------- driving layout
+
+void TParaMemo::StartStopCatchUp(int64_t p) {
+    p = std::min<int64_t>(p, FStore.Count() - 1);
+    for (int64_t q = std::max<int64_t>(FLastCaughtUp + 1, 0); q <= p; ++q) {
+        if (FStore.Flags(q) & pfStartStopApplied) continue;
+        FWork1->SetOffset(FStore.Start(q));
+        FWork2->SetOffset(FStore.Start(q) + FStore.Length(q));
+        HighlightStartStopKeys(*FWork1, *FWork2);
+    }
+    if (p > FLastCaughtUp) FLastCaughtUp = p;
+    FWork1->SetOffset(0);
+    FWork2->SetOffset(0);
+}
+
+void TParaMemo::FormatParagraphs(int64_t first, int64_t last, bool force) {
+    last = std::min<int64_t>(last, FStore.Count() - 1);
+    first = std::max<int64_t>(first, 0);
+    if (first > last) return;
+    FBusy = true;
+    int width;
+    TCanvas* dc = MeasureCanvas(width);
+    const int64_t linesBefore = FStore.LineCount();
+    const int oldMax = FMaxWidth;
+    const int64_t oldTopLine = FTopPos->Placed() ? FTopPos->DisplayLine() : GetTopLine();
+    const int64_t caretPara = FCaret->ParagraphIndex();
+    bool any = false, caretDone = false;
+    int64_t firstDone = -1, lastDone = -1;
+    for (int64_t p = first; p <= last; ++p) {
+        StartStopCatchUp(p);
+        if ((FStore.Flags(p) & pfFormatted) && !force) continue;
+        if (OnProgress && GetTickCount64() - FProgressTick > 300) {
+            FProgress = int(p * 100 / FStore.Count());
+            if (FProgress >= 100) FProgress = 99;
+            OnProgress(this);
+            FProgressTick = GetTickCount64();
+        }
+        int32_t f = 0, l = 0;
+        FormatParagraph(dc, p == first, width, p, f, l, true);
+        if (p == FBgFirst) FBgFirst = p + 1;
+        if (p == caretPara) {
+            FCaret->FLine = pnUnknown;
+            caretDone = true;
+        }
+        if (firstDone < 0) firstDone = p;
+        lastDone = p;
+        any = true;
+    }
+    if (any) {
+        for (TParaNavigator* pos : FPositions)
+            if (pos->FPlaced && pos->FPara >= firstDone && pos->FPara <= lastDone) pos->FLine = pnUnknown;
+        int64_t delta = FStore.LineCount() - linesBefore;
+        int64_t from = FStore.FirstLine(firstDone);
+        if (delta != 0) {
+            InvalidateLines(from, FStore.LineCount() + FVisibleLines);
+            if (FTopPos->Placed() && FTopPos->ParagraphIndex() >= firstDone) {
+                int64_t top = FTopPos->DisplayLine();
+                if (top != oldTopLine) {
+                    FScrollY = top * FLineHeight + (FScrollY % std::max(1, FLineHeight));
+                    if (HandleAllocated()) SetScrollPos(sbVertical, int(FScrollY / FVUnit));
+                }
+            }
+            if (HandleAllocated() && !FOutputCanvas) {
+                int cw = GetClientWidth();
+                UpdateVRange();
+                if (cw != GetClientWidth()) {
+                    FBusy = false;
+                    return;
+                }
+            }
+        } else {
+            InvalidateLines(from, FStore.FirstLine(lastDone) + FStore.LineCount(lastDone) - 1);
+        }
+        if (HandleAllocated() && !FOutputCanvas) {
+            if (caretDone) UpdateCaret();
+            if (FMaxWidth != oldMax && !FWordWrap) UpdateHRange();
+        }
+    }
+    FBusy = false;
+    if (OnProgress && FBgFirst >= FStore.Count() && first == 0) {
+        FProgress = 100;
+        OnProgress(this);
+    }
+}
+
+void TParaMemo::ReformatAll() {
+    FStore.ClearFlagsAll(pfFormatted);
+    FMaxWidth = 0;
+    FWidestLine = -1;
+    FBgFirst = 0;
+    FBgLast = FStore.Count() - 1;
+    if ((FComponentState & csLoading) || FUpdateLock > 0) return;
+    if (FOutputCanvas || ((FComponentState & csDesigning) && !HandleAllocated())) {
+        FormatParagraphs(0, FStore.Count() - 1, true);
+        FBgFirst = FStore.Count();
+        FBgLast = -1;
+        return;
+    }
+    if (!HandleAllocated()) return;
+    switch (FUpdateMode) {
+        case umImmediate:
+            FormatParagraphs(0, FStore.Count() - 1, true);
+            FBgFirst = FStore.Count();
+            FBgLast = -1;
+            break;
+        case umBackground: PostSlice(); break;
+        case umOnNeed: break;
+    }
+}
+
+void TParaMemo::ReformatAndRepaint() {
+    ReformatAll();
+    if (!HandleAllocated()) return;
+    int64_t maxTop = std::max<int64_t>(FStore.LineCount() - FVisibleLines + 1, 0);
+    if (GetTopLine() > maxTop) ScrollToLine(maxTop);
+    Invalidate();
+    Update();
+    UpdateCaret();
+}
+
+void TParaMemo::ExtendPendingRange(int64_t firstParagraph, int32_t line, int64_t lastParagraph) {
+    if (FChgLastPara < 0) {
+        FChgFirstPara = FStore.Count();
+        FChgFirstLine = FStore.LineCount();
+    }
+    FChgFirstPara = std::min(FChgFirstPara, firstParagraph);
+    FChgFirstLine = std::min(FChgFirstLine, FStore.FirstLine(firstParagraph) + line);
+    FChgLastPara = std::max(FChgLastPara, lastParagraph);
+    FLastCaughtUp = std::min(FLastCaughtUp, firstParagraph - 1);
+    FSamePara = false;
+}
+
+// ---------------------------------------------------------------- after an edit
+
+void TParaMemo::PostEditUpdate() {
+    if (FChgFirstLine >= 0 && FChgLastPara >= 0 && FStore.Count() > 0) {
+        const int64_t count = FStore.Count();
+        const int64_t F = std::clamp<int64_t>(FChgFirstPara, 0, count - 1);
+        int64_t last = std::clamp<int64_t>(FChgLastPara, F, count - 1);
+        const int32_t c = int32_t(std::clamp<int64_t>(FChgFirstLine - FStore.FirstLine(F), 0, INT32_MAX));
+        int width;
+        TCanvas* dc = MeasureCanvas(width);
+        const int64_t linesBefore = FStore.LineCount();
+        const int64_t oldScrollY = FScrollY;
+        const int oldMax = FMaxWidth;
+        if (!FSamePara) StartStopCatchUp(F);
+        int32_t fl = c, ll = 0;
+        FormatParagraph(dc, true, width, F, fl, ll, last > F || !FSamePara);
+        const int64_t firstChanged = FStore.FirstLine(F) + fl;
+        if (FTopPos->Placed() && FTopPos->FPara == F) FTopPos->FLine = pnUnknown;
+        if (last > F) {
+            FBgFirst = std::min(FBgFirst, F + 1);
+            FBgLast = std::max(FBgLast, last);
+        }
+        const int64_t top = GetTopLine();
+        const int64_t screenEnd = top + FVisibleLines;
+        for (int64_t q = last + 1; q < count && FStore.FirstLine(q) < screenEnd; ++q) {
+            if (FStore.Flags(q) & pfStartStopApplied) break;
+            StartStopCatchUp(q);
+            last = q;
+        }
+        for (int64_t q = F + 1; q <= last; ++q) {
+            int64_t fq = FStore.FirstLine(q);
+            if (FUpdateMode == umImmediate || (fq >= top && fq <= screenEnd)) {
+                int32_t f = 0, l = 0;
+                FormatParagraph(dc, false, width, q, f, l, true);
+            }
+        }
+        for (TParaNavigator* p : FPositions) {
+            if (!p->FPlaced || p->FLine == pnUnknown) continue;
+            if ((p->FPara > F && p->FPara <= last) || (p->FPara == F && p->FLine >= fl)) p->FLine = pnUnknown;
+        }
+        if (HandleAllocated()) {
+            const int lh = std::max(1, FLineHeight);
+            const int64_t lineDelta = FChgLineDelta + FStore.LineCount() - linesBefore;
+            if (FTopPos->Placed()) FScrollY = FTopPos->DisplayLine() * lh + oldScrollY % lh;
+            int cw = GetClientWidth(), ch = GetClientHeight();
+            if (lineDelta != 0 || FScrollY != oldScrollY) {
+                // What lies below the change moved: it is drawn again.
+                InvalidateLines(firstChanged, FStore.LineCount() + FVisibleLines);
+                UpdateScrollBars();
+                SetScrollPos(sbVertical, int(FScrollY / FVUnit));
+            } else {
+                InvalidateLines(firstChanged, FStore.FirstLine(last) + FStore.LineCount(last) - 1);
+            }
+            if (!FWordWrap && FWidestLine < 0) FindWidestLine();
+            if (FMaxWidth != oldMax && ScrollBarShown(sbHorizontal)) UpdateHRange();
+            if (last > F || cw != GetClientWidth() || ch != GetClientHeight()) StartBackground();
+            UpdateCaret();
+        }
+    }
+    FChgFirstLine = FStore.LineCount();
+    FChgFirstPara = FStore.Count();
+    FChgLastPara = -1;
+    FChgLineDelta = 0;
+    if (HandleAllocated() && FBgFirst <= FBgLast) StartBackground();
+    Change();
+}
+
+void TParaMemo::FindWidestLine() {
+    int32_t w = 0;
+    int64_t p = FStore.Widest(w);
+    FMaxWidth = w;
+    FWidestLine = p < 0 ? -1 : FStore.FirstLine(p);
+}
+
+// ---------------------------------------------------------------- background layout
+
+void TParaMemo::PostSlice() {
+    if (FSlicePosted || !HandleAllocated()) return;
+    FSlicePosted = PostMessage(this, WM_PARA_BACKGROUND, 1, 0);
+}
+
+void TParaMemo::StartBackground() {
+    if (FBgFirst > FBgLast || FUpdateLock > 0) return;
+    switch (FUpdateMode) {
+        case umImmediate:
+            while (FBgFirst <= FBgLast && FBgFirst < FStore.Count()) BackgroundSlice(false);
+            break;
+        case umBackground:
+            if (!FSliceRunning) BackgroundSlice(false);
+            else PostSlice();
+            break;
+        case umOnNeed: break;
+    }
+}
+
+void TParaMemo::BackgroundSlice(bool posted) {
+    if (FUpdateLock > 0) return;
+    FSliceRunning = true;
+    const int64_t count = FStore.Count();
+    if (FBgFirst < count && FBgFirst <= FBgLast) {
+        const uint64_t deadline = GetTickCount64() + 25;
+        int width;
+        TCanvas* dc = MeasureCanvas(width);
+        const int64_t linesBefore = FStore.LineCount();
+        const int oldMax = FMaxWidth;
+        const int64_t top = GetTopLine();
+        const int64_t screenEnd = top + FVisibleLines;
+        int64_t firstDone = -1, lastDone = -1;
+        bool first = true;
+        while (FBgFirst <= FBgLast && FBgFirst < count && GetTickCount64() < deadline) {
+            const int64_t p = FBgFirst;
+            if (OnProgress && GetTickCount64() - FProgressTick > 300) {
+                FProgress = int(p * 100 / count);
+                if (FProgress >= 100) FProgress = 99;
+                OnProgress(this);
+                FProgressTick = GetTickCount64();
+            }
+            if (!(FStore.Flags(p) & pfFormatted)) {
+                if (!(FStore.Flags(p) & pfStartStopApplied)) StartStopCatchUp(p);
+                const int64_t fl0 = FStore.FirstLine(p);
+                const int32_t n0 = FStore.LineCount(p);
+                int32_t f = 0, l = 0;
+                FormatParagraph(dc, first, width, p, f, l, true);
+                first = false;
+                if (firstDone < 0) firstDone = p;
+                lastDone = p;
+                const int32_t n1 = FStore.LineCount(p);
+                if (fl0 + std::max(n0, n1) > top && fl0 <= screenEnd)
+                    InvalidateLines(fl0, n0 == n1 ? fl0 + n1 - 1 : screenEnd + 1);
+            }
+            ++FBgFirst;
+            // The work follows text that is not laid out yet.
+            if (FBgFirst > FBgLast && FBgFirst < count && !(FStore.Flags(FBgFirst) & pfFormatted)) ++FBgLast;
+        }
+        if (firstDone >= 0) {
+            for (TParaNavigator* pos : FPositions)
+                if (pos->FPlaced && pos->FPara >= firstDone && pos->FPara <= lastDone) pos->FLine = pnUnknown;
+            if (FStore.LineCount() != linesBefore && HandleAllocated()) {
+                const int lh = std::max(1, FLineHeight);
+                if (FTopPos->Placed()) FScrollY = FTopPos->DisplayLine() * lh + FScrollY % lh;
+                UpdateScrollBars();
+                SetScrollPos(sbVertical, int(FScrollY / FVUnit));
+            }
+            if (FCaret->FLine == pnUnknown) UpdateCaret();
+            if (!FWordWrap && FMaxWidth != oldMax && HandleAllocated()) UpdateHRange();
+        }
+    }
+    if (FBgFirst > FBgLast || FBgFirst >= count) {
+        FSliceRunning = false;
+        FBgFirst = count;
+        FBgLast = -1;
+        FProgress = 100;
+        if (OnProgress) OnProgress(this);
+        return;
+    }
+    if (FUpdateMode != umBackground || !HandleAllocated()) {
+        FSliceRunning = false;
+        return;
+    }
+    if (posted) {
+        // Input and painting go first; the control may be gone after.
+        std::shared_ptr<bool> alive = FAlive;
+        GetApplication().ProcessMessages();
+        if (!*alive) return;
+        if (GetApplication().GetTerminated() || FUpdateMode != umBackground || !HandleAllocated()) {
+            FSliceRunning = false;
+            return;
+        }
+    }
+    // A slice run directly (after an edit, a mode change) must also leave
+    // its continuation behind, or the rest would never be laid out.
+    PostSlice();
+}
+
+// ---------------------------------------------------------------- words
+
+void TParaMemo::SelectWord(bool toWordEnd) {
+    auto isDelim = [&](char c) { return c == '\r' || c == '\n' || FSeparators.Contains(c); };
+    const int64_t count = GetCharCount();
+    auto charAt = [&](int64_t o) {
+        FWork1->SetOffset(o);
+        return FWork1->CharAt();
+    };
+    int64_t start = FSelStartPos->GetOffset();
+    int64_t s = start;
+    while (s > 0 && isDelim(charAt(s - 1))) --s;
+    while (s > 0 && !isDelim(charAt(s - 1))) --s;
+    if (s != start) {
+        int64_t oldLine = FSelStartPos->DisplayLine();
+        FSelStartPos->SetOffset(s);
+        InvalidateLines(FSelStartPos->DisplayLine(), oldLine);
+    }
+    int64_t end = FSelEndPos->GetOffset();
+    int64_t e = end;
+    if (toWordEnd) {
+        while (e < count && !isDelim(charAt(e))) ++e;
+        if (HasOption(pmoLargeWordSelect))
+            while (e < count) {
+                char c = charAt(e);
+                if (c == '\r' || c == '\n' || !FSeparators.Contains(c)) break;
+                ++e;
+            }
+    }
+    if (e != end) {
+        int64_t oldLine = FSelEndPos->DisplayLine();
+        FSelEndPos->SetOffset(e);
+        InvalidateLines(oldLine, FSelEndPos->DisplayLine());
+    }
+    FSelLength = FCaret == FSelStartPos ? FSelEndPos->GetOffset() - FSelStartPos->GetOffset()
+                                        : FSelStartPos->GetOffset() - FSelEndPos->GetOffset();
+}

@@ -1,0 +1,330 @@
+// Positions: offsets that remember their paragraph, line and attribute
+// record, so that walking the text from a known place is cheap.
+#include <algorithm>
+
+#include "editor/ParaMemo.h"
+
+TParaNavigator::TParaNavigator(TParaMemo* memo) : FMemo(memo) {
+    if (memo) memo->FPositions.push_back(this);
+}
+
+TParaNavigator::~TParaNavigator() {
+    if (FMemo) {
+        auto& list = FMemo->FPositions;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    if (OnDestroy) OnDestroy(this);
+}
+
+TParagraphsList& TParaNavigator::Store() {
+    if (!FMemo) throw Exception(SInternalError);
+    return FMemo->FStore;
+}
+
+// Finds the paragraph of the offset; what depended on the old one is
+// forgotten.
+void TParaNavigator::Find() {
+    TParagraphsList& s = Store();
+    if (s.Count() == 0) throw Exception(SInternalError);
+    FOffset = std::clamp<int64_t>(FOffset, 0, s.CharCount());
+    FPara = s.IndexOfOffset(FOffset);
+    FInPara = int32_t(FOffset - s.Start(FPara));
+    FAttr = pnUnknown;
+    FLine = pnUnknown;
+    FPlaced = true;
+}
+
+int64_t TParaNavigator::ParagraphIndex() {
+    if (!FPlaced) Find();
+    return FPara;
+}
+
+int32_t TParaNavigator::OffsetInParagraph() {
+    if (!FPlaced) Find();
+    if (FInPara == pnUnknown) FInPara = int32_t(FOffset - Store().Start(FPara));
+    return FInPara;
+}
+
+int32_t TParaNavigator::AttributeIndex() {
+    int32_t in = OffsetInParagraph();
+    if (FAttr == pnUnknown) {
+        TParagraphsList& s = Store();
+        // Records are sorted: count those that start before the position.
+        int32_t lo = 0, hi = s.AttrCount(FPara);
+        while (lo < hi) {
+            int32_t mid = lo + (hi - lo) / 2;
+            if (s.Attr(FPara, mid).Offset < in) lo = mid + 1;
+            else hi = mid;
+        }
+        FAttr = lo;
+    }
+    return FAttr;
+}
+
+int32_t TParaNavigator::LineIndex() {
+    int32_t in = OffsetInParagraph();
+    if (FLine == pnUnknown) {
+        TParagraphsList& s = Store();
+        int32_t n = s.LineCount(FPara);
+        // The first line that ends after the position (a position at the
+        // end of a wrapped line belongs to the next one), or the last.
+        int32_t lo = 0, hi = n - 1;
+        while (lo < hi) {
+            int32_t mid = lo + (hi - lo) / 2;
+            if (s.Line(FPara, mid).End > in) hi = mid;
+            else lo = mid + 1;
+        }
+        FLine = lo;
+    }
+    return FLine;
+}
+
+int64_t TParaNavigator::DisplayLine() {
+    int32_t line = LineIndex();
+    return Store().FirstLine(FPara) + line;
+}
+
+TLineRecord TParaNavigator::CurrentLine() {
+    int32_t line = LineIndex();
+    return Store().Line(FPara, line);
+}
+
+int32_t TParaNavigator::Column() {
+    int32_t in = OffsetInParagraph();
+    return in - CurrentLine().Start;
+}
+
+void TParaNavigator::SetOffset(int64_t offset) {
+    if (FPlaced) {
+        TParagraphsList& s = Store();
+        int64_t start = s.Start(FPara);
+        int32_t len = s.Length(FPara);
+        if (offset >= start && offset <= start + len + 1) {
+            int32_t in = int32_t(offset - start);
+            if (offset >= FOffset) {
+                // Forward within the paragraph: the cached record and line
+                // only move on.
+                if (FAttr != pnUnknown) {
+                    int32_t n = s.AttrCount(FPara);
+                    while (FAttr < n && s.Attr(FPara, FAttr).Offset < in) ++FAttr;
+                }
+                if (FLine != pnUnknown) {
+                    int32_t n = s.LineCount(FPara);
+                    while (FLine < n - 1 && s.Line(FPara, FLine).End <= in) ++FLine;
+                }
+            } else {
+                FAttr = pnUnknown;
+                FLine = pnUnknown;
+            }
+            FInPara = in;
+            FOffset = offset;
+            return;
+        }
+        FPlaced = false;
+    }
+    FOffset = offset;
+    FInPara = pnUnknown;
+    FAttr = pnUnknown;
+    FLine = pnUnknown;
+}
+
+void TParaNavigator::SetLine(int64_t line) {
+    TParagraphsList& s = Store();
+    line = std::clamp<int64_t>(line, 0, s.LineCount() - 1);
+    FPara = s.IndexOfLine(line);
+    FLine = int32_t(line - s.FirstLine(FPara));
+    FInPara = s.Line(FPara, FLine).Start;
+    FOffset = s.Start(FPara) + FInPara;
+    FAttr = pnUnknown;
+    FPlaced = true;
+}
+
+void TParaNavigator::SetColumn(int32_t column) {
+    TLineRecord line = CurrentLine();
+    column = std::clamp<int32_t>(column, 0, line.End - line.Start);
+    SetOffset(Store().Start(FPara) + line.Start + column);
+}
+
+char TParaNavigator::CharAt() {
+    int32_t in = OffsetInParagraph();
+    TParagraphsList& s = Store();
+    int32_t len = s.Length(FPara);
+    if (in < len) return s.Text(FPara)[size_t(in)];
+    return in == len ? '\r' : '\n';
+}
+
+uint8_t TParaNavigator::StaticStyle() {
+    if (!FMemo || !FMemo->GetStaticFormat()) return 0;
+    int32_t in = OffsetInParagraph();
+    TLineRecord line = CurrentLine();
+    std::string_view text = Store().Text(FPara);
+    uint8_t style = line.Style;
+    int32_t end = std::min<int32_t>(in, int32_t(text.size()));
+    for (int32_t i = line.Start; i < end; ++i) style = ToggleStaticStyle(style, text[size_t(i)]);
+    return style;
+}
+
+const TAttributeRecord& TParaNavigator::CurrentAttribute() {
+    int32_t i = AttributeIndex();
+    TParagraphsList& s = Store();
+    return i == 0 ? *s.StartState(FPara) : s.Attr(FPara, i - 1);
+}
+
+void TParaNavigator::SkipAttributesHere() {
+    int32_t in = OffsetInParagraph();
+    int32_t i = AttributeIndex();
+    TParagraphsList& s = Store();
+    int32_t n = s.AttrCount(FPara);
+    while (i < n && s.Attr(FPara, i).Offset <= in) ++i;
+    FAttr = i;
+}
+
+bool TParaNavigator::NextAttribute(int64_t limit) {
+    int32_t in = OffsetInParagraph();
+    TParagraphsList& s = Store();
+    int64_t p = FPara;
+    int32_t i = AttributeIndex();
+    int32_t n = s.AttrCount(p);
+    while (i < n && s.Attr(p, i).Offset <= in) ++i;
+    while (true) {
+        int64_t start = s.Start(p);
+        if (start > limit) return false;
+        if (i < n) {
+            int32_t off = s.Attr(p, i).Offset;
+            if (start + off > limit) return false;
+            FPara = p;
+            FInPara = off;
+            FOffset = start + off;
+            FAttr = i;
+            FLine = pnUnknown;
+            FPlaced = true;
+            return true;
+        }
+        if (++p >= s.Count()) return false;
+        i = 0;
+        n = s.AttrCount(p);
+    }
+}
+
+bool TParaNavigator::PreviousAttribute(int64_t limit) {
+    int32_t i = AttributeIndex() - 1;
+    TParagraphsList& s = Store();
+    int64_t p = FPara;
+    while (true) {
+        int64_t start = s.Start(p);
+        if (i >= 0) {
+            int32_t off = s.Attr(p, i).Offset;
+            if (start + off < limit) return false;
+            FPara = p;
+            FInPara = off;
+            FOffset = start + off;
+            FAttr = i;
+            FLine = pnUnknown;
+            FPlaced = true;
+            return true;
+        }
+        if (p == 0) return false;
+        --p;
+        if (s.Start(p) + s.Length(p) < limit) return false;
+        i = s.AttrCount(p) - 1;
+    }
+}
+
+void TParaNavigator::InsertAttribute(const TAttributeRecord& record) {
+    int32_t in = OffsetInParagraph();
+    int32_t i = AttributeIndex();
+    std::vector<TAttributeRecord>& a = Store().Attrs(FPara);
+    if (a.size() == a.capacity()) a.reserve(a.size() + 1 + (a.size() + 1) / 64);
+    TAttributeRecord r = record;
+    r.Offset = in;
+    a.insert(a.begin() + i, r);
+    FAttr = i + 1;
+    FMemo->InvalidatePositions(FOffset - 1, FPara);
+    FAttr = i + 1;
+}
+
+void TParaNavigator::DeleteAttribute() {
+    int32_t in = OffsetInParagraph();
+    int32_t i = AttributeIndex();
+    TParagraphsList& s = Store();
+    if (i >= s.AttrCount(FPara) || s.Attr(FPara, i).Offset != in) throw Exception(SInternalError);
+    std::vector<TAttributeRecord>& a = s.Attrs(FPara);
+    a.erase(a.begin() + i);
+    FMemo->InvalidatePositions(FOffset - 1, FPara);
+    FAttr = i;
+    FLine = pnUnknown;
+}
+
+void TParaNavigator::Assign(const TParaNavigator& o) {
+    FOffset = o.FOffset;
+    FPara = o.FPara;
+    FPlaced = o.FPlaced;
+    FInPara = o.FInPara;
+    FAttr = o.FAttr;
+    FLine = o.FLine;
+}
+
+std::string TParaNavigator::GetText(int64_t count) {
+    std::string out;
+    if (count <= 0) return out;
+    TParagraphsList& s = Store();
+    int64_t p = ParagraphIndex();
+    int64_t in = OffsetInParagraph();
+    out.reserve(size_t(std::min<int64_t>(count, s.CharCount() - FOffset)));
+    while (count > 0) {
+        std::string_view t = s.Text(p);
+        int64_t len = int64_t(t.size());
+        if (in < len) {
+            int64_t n = std::min(count, len - in);
+            out.append(t.substr(size_t(in), size_t(n)));
+            count -= n;
+            in += n;
+            continue;
+        }
+        if (p + 1 >= s.Count()) break;
+        if (in == len) {
+            out += '\r';
+            if (--count == 0) break;
+        }
+        out += '\n';
+        --count;
+        ++p;
+        in = 0;
+    }
+    return out;
+}
+
+void TParaNavigator::Invalidate() {
+    FPlaced = false;
+    FPara = -1;
+    FInPara = pnUnknown;
+    FAttr = pnUnknown;
+    FLine = pnUnknown;
+}
+
+int TParaNavigator::ContextOf(const TAttributeRecord& r) {
+    return (r.Style & (stKeyed | stDynamic)) == (stKeyed | stDynamic) ? r.Depth : -1;
+}
+
+// ---------------------------------------------------------------- control level
+
+std::string TParaMemo::GetTextBuf() {
+    FWork1->SetOffset(0);
+    return FWork1->GetText(GetCharCount());
+}
+
+std::string TParaMemo::GetTextRange(int64_t start, int64_t stop) {
+    start = std::max<int64_t>(start, 0);
+    stop = std::min<int64_t>(stop, GetCharCount());
+    if (start >= stop) return "";
+    FWork1->SetOffset(start);
+    return FWork1->GetText(stop - start);
+}
+
+void TParaMemo::InvalidatePositions(int64_t fromOffset, int64_t toParagraph) {
+    for (TParaNavigator* p : FPositions) {
+        if (!p->FPlaced || p->FOffset <= fromOffset || p->FPara > toParagraph) continue;
+        p->FAttr = pnUnknown;
+        p->FLine = pnUnknown;
+    }
+}

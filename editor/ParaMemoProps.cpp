@@ -1,0 +1,203 @@
+// Properties whose setters lay out, repaint or rebuild the window.
+#include <algorithm>
+
+#include "editor/ParaMemo.h"
+
+void TParaMemo::SetAlignment(TAlignment a) {
+    if (a == FAlignment) return;
+    TAlignment old = FAlignment;
+    FAlignment = a;
+    FScrollX = 0;
+    if (!FWordWrap && (old != taLeftJustify || a != taLeftJustify)) {
+        ReformatAndRepaint();
+    } else {
+        UpdateCaret();
+        Invalidate();
+    }
+}
+
+void TParaMemo::SetBorderStyle(TBorderStyle b) {
+    if (b == FBorderStyle) return;
+    FBorderStyle = b;
+    RecreateWnd();
+}
+
+void TParaMemo::SetHideSelection(bool v) {
+    if (v == FHideSelection) return;
+    FHideSelection = v;
+    if (!Focused()) RepaintSelection();
+}
+
+TScrollStyle TParaMemo::GetScrollBars() const {
+    if (FHasVBar && FHasHBar) return ssBoth;
+    if (FHasVBar) return ssVertical;
+    if (FHasHBar) return ssHorizontal;
+    return ssNone;
+}
+
+void TParaMemo::SetScrollBars(TScrollStyle s) {
+    if (s == GetScrollBars()) return;
+    bool v = s == ssVertical || s == ssBoth;
+    bool h = s == ssHorizontal || s == ssBoth;
+    // The vertical bar decides the width lines are broken to; without a
+    // change there the text need not be laid out again.
+    bool suppress = v == FHasVBar;
+    FHasVBar = v;
+    FHasHBar = h;
+    if (!HandleAllocated()) return;
+    FSuppressRelayout = suppress;
+    RecreateWnd();
+    FSuppressRelayout = false;
+}
+
+void TParaMemo::SetWordWrap(bool v) {
+    if (v == FWordWrap) return;
+    FWordWrap = v;
+    ReformatAndRepaint();
+    if (HandleAllocated()) UpdateHRange();
+    FScrollX = 0;
+    ScrollInView();
+}
+
+void TParaMemo::SetCaretWidth(int w) {
+    FCaretWidth = std::max(0, w);
+    if (HandleAllocated() && Focused() && !FDisplayOnly) {
+        CreateCaret(CaretWidthNow(), FLineHeight - 1);
+        ShowCaret();
+        UpdateCaret();
+    }
+}
+
+void TParaMemo::SetDisplayOnly(bool v) {
+    if (v == FDisplayOnly) return;
+    FDisplayOnly = v;
+    if (!HandleAllocated() || !Focused()) return;
+    if (v) {
+        DestroyCaret();
+    } else {
+        CreateCaret(CaretWidthNow(), FLineHeight);
+        UpdateCaret();
+        ShowCaret();
+    }
+}
+
+void TParaMemo::SetHighlightBackgnd(TColor c) {
+    if (c == FHighlightBackgnd) return;
+    FHighlightBackgnd = c;
+    Invalidate();
+}
+
+void TParaMemo::SetHighlightColor(TColor c) {
+    if (c == FHighlightColor) return;
+    FHighlightColor = c;
+    Invalidate();
+}
+
+void TParaMemo::SetJustified(bool v) {
+    if (v == FJustified) return;
+    FJustified = v;
+    FScrollX = 0;
+    UpdateCaret();
+    Invalidate();
+}
+
+void TParaMemo::SetLeftMargin(int v) {
+    if (v == FLeftMargin) return;
+    FLeftMargin = v;
+    ReformatAndRepaint();
+}
+
+void TParaMemo::SetRightMargin(int v) {
+    if (v == FRightMargin) return;
+    FRightMargin = v;
+    ReformatAndRepaint();
+}
+
+void TParaMemo::SetTabStops(int v) {
+    if (v == FTabStops) return;
+    FTabStops = v;
+    ReformatAndRepaint();
+}
+
+void TParaMemo::SetLineHeight(int h) {
+    FLineHeightFollowsFont = h < 1;
+    if (h >= 1) FLineHeight = h;
+    // New metrics, but the breaks do not depend on the line height.
+    FSuppressRelayout = true;
+    FontChanged();
+    FSuppressRelayout = false;
+}
+
+void TParaMemo::SetOptions(TParaMemoOptions o) {
+    if (o == FOptions) return;
+    TParaMemoOptions old = FOptions;
+    FOptions = o;
+    if ((o & pmoDiscardTrailingSpaces) && !(old & pmoDiscardTrailingSpaces)) {
+        // Read the text again so the blanks it keeps go.
+        bool modified = FModified;
+        std::string text = GetTextBuf();
+        LoadBytes(nullptr, text);
+        FModified = modified;
+        return;
+    }
+    if (!HandleAllocated()) return;
+    if ((o ^ old) & pmoAutoScrollBars) {
+        ReformatAndRepaint();
+        UpdateScrollBars();
+    } else if (((o ^ old) & (pmoWindowsSelColors | pmoFullLineSelect)) && FSelLength != 0) {
+        RepaintSelection();
+    }
+}
+
+void TParaMemo::SetOverwrite(bool v) {
+    if (v == FOverwrite) return;
+    FOverwrite = v;
+    if (HandleAllocated() && Focused() && !FDisplayOnly) UpdateCaret(true);
+}
+
+void TParaMemo::SetSelBackColor(TColor c) {
+    if (c == FSelBackColor) return;
+    FSelBackColor = c;
+    RepaintSelection();
+}
+
+void TParaMemo::SetSelTextColor(TColor c) {
+    if (c == FSelTextColor) return;
+    FSelTextColor = c;
+    RepaintSelection();
+}
+
+std::string TParaMemo::GetSeparators() const {
+    std::string s;
+    for (int c = 0; c < 256; ++c)
+        if (FSeparators.Contains(static_cast<unsigned char>(c))) s += char(c);
+    return s;
+}
+
+void TParaMemo::SetSeparators(std::string_view s) {
+    FSeparators = TCharSet();
+    for (char c : s) FSeparators.Include(static_cast<unsigned char>(c));
+}
+
+void TParaMemo::SetStaticFormat(bool v) {
+    if (v == FStaticFormat) return;
+    FStaticFormat = v;
+    // The codes in the text mean something else now: read it again.
+    bool modified = FModified;
+    std::string text = GetTextBuf();
+    LoadBytes(nullptr, text);
+    FModified = modified;
+}
+
+void TParaMemo::SetUpdateMode(TUpdateMode m) {
+    if (m == FUpdateMode) return;
+    FUpdateMode = m;
+    if (!HandleAllocated()) return;
+    if (m == umImmediate) {
+        FormatParagraphs(FBgFirst, FBgLast, false);
+        FBgFirst = FStore.Count();
+        FBgLast = -1;
+    } else if (m == umBackground && FBgFirst <= FBgLast) {
+        BackgroundSlice(false);
+    }
+}

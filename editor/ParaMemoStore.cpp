@@ -1,0 +1,217 @@
+// Whole-text operations of the control: clearing, the empty text, and
+// reading a whole text in.
+#include <algorithm>
+#include <cstring>
+
+#include "editor/ParaMemo.h"
+#include "platform/ui/Application.h"
+
+void TParaMemo::ClearText() {
+    FStore.Clear();
+    FSelStartPos->Invalidate();
+    FSelEndPos->Invalidate();
+    FWork1->Invalidate();
+    FWork2->Invalidate();
+    // The undo history describes a text that is gone: the undo list is
+    // emptied here once it exists.
+}
+
+void TParaMemo::MakeEmptyText() {
+    ClearText();
+    TAttributeRecord* state = NewState();
+    FStore.EndParagraph(0, pfStartStopApplied | pfKeywordsApplied, state);
+    for (TParaNavigator* p : FPositions) p->Invalidate();
+}
+
+void TParaMemo::SetEncoding(TTextEncoding e) {
+    if (e == FEncoding) return;
+    FEncoding = e;
+    GetCanvas().SetEncoding(e);
+    if (FOutputCanvas) FOutputCanvas->SetEncoding(e);
+    ReformatAndRepaint();
+}
+
+namespace {
+
+// Splits bytes into paragraphs as they arrive, in pieces of any size.
+struct TLoader {
+    TParagraphsList& S;
+    bool StaticFormat;
+    bool DiscardTrailing;
+    char NullReplacement;
+    TAttributeRecord* State;
+    uint8_t Style = 0;      // running static style
+    uint8_t ParaStyle = 0;  // style at the start of the current paragraph
+    char Pair = 0;          // the byte that would complete the last break
+    TUtf8Checker Utf8;
+    uint8_t Class[256] = {};
+
+    TLoader(TParagraphsList& s, bool staticFormat, bool discard, char nul, TAttributeRecord* state)
+        : S(s), StaticFormat(staticFormat), DiscardTrailing(discard), NullReplacement(nul), State(state) {
+        Class[uint8_t('\r')] = 1;
+        Class[uint8_t('\n')] = 1;
+        if (StaticFormat)
+            for (char c : {fcBold, fcItalic, fcUnderline, fcHighlight, fcAltFont}) Class[uint8_t(c)] = 2;
+    }
+
+    void Append(const char* data, size_t n) {
+        if (int64_t(S.PendingLength() + n) > ParagraphLengthLimit()) throw Exception(STextTooLong);
+        S.AppendText(data, n);
+    }
+
+    void EndParagraph(bool last) {
+        if (DiscardTrailing && !last) {
+            std::string_view t = S.PendingText();
+            size_t len = t.size();
+            while (len > 0 && (t[len - 1] == ' ' || t[len - 1] == '\t')) --len;
+            S.TruncatePending(len);
+        }
+        S.EndParagraph(ParaStyle, 0, State);
+        ParaStyle = Style;
+    }
+
+    void Feed(char* data, size_t n) {
+        if (NullReplacement)
+            for (char* p = static_cast<char*>(std::memchr(data, 0, n)); p;
+                 p = static_cast<char*>(std::memchr(p, 0, size_t(data + n - p))))
+                *p = NullReplacement;
+        Utf8.Feed(data, n);
+        size_t i = 0;
+        while (i < n) {
+            char c = data[i];
+            if (Pair) {
+                // A CR after the LF that ended a paragraph (or the reverse)
+                // belongs to the same break, and pairs with nothing more.
+                bool second = c == Pair;
+                Pair = 0;
+                if (second) {
+                    ++i;
+                    continue;
+                }
+            }
+            size_t j = i;
+            while (j < n && Class[uint8_t(data[j])] == 0) ++j;
+            if (j > i) {
+                Append(data + i, j - i);
+                i = j;
+                continue;
+            }
+            if (c == '\r' || c == '\n') {
+                EndParagraph(false);
+                Pair = c == '\r' ? '\n' : '\r';
+                ++i;
+                continue;
+            }
+            Style = ToggleStaticStyle(Style, c);
+            Append(data + i, 1);
+            ++i;
+        }
+    }
+};
+
+}  // namespace
+
+void TParaMemo::SetTextBuf(std::string_view text) {
+    if (text.empty() && GetCharCount() == 0) return;
+    LoadBytes(nullptr, text);
+}
+
+void TParaMemo::LoadFromStream(TStream& stream) { LoadBytes(&stream, {}); }
+
+void TParaMemo::LoadBytes(TStream* stream, std::string_view text) {
+    // The new text is built apart and only then takes the old one's place,
+    // so a text that cannot be read (too long a paragraph, a failing
+    // stream) leaves the control as it was.
+    TParagraphsList fresh;
+    TAttributeRecord* state = NewState();
+    AddStateRef(state);
+    TLoader loader(fresh, FStaticFormat, HasOption(pmoDiscardTrailingSpaces), FNullReplacement, state);
+    uint64_t lastReport = GetTickCount64();
+    auto progress = [&](int64_t done, int64_t total) {
+        if (!OnProgress || GetTickCount64() - lastReport <= 300) return;
+        FProgress = total > 0 ? int(std::min<int64_t>(99, done * 100 / total)) : 0;
+        OnProgress(this);
+        lastReport = GetTickCount64();
+    };
+    try {
+        if (stream) {
+            int64_t total = stream->GetSize() - stream->GetPosition();
+            std::string chunk(65536, '\0');
+            int64_t done = 0;
+            while (true) {
+                int64_t n = stream->Read(chunk.data(), int64_t(chunk.size()));
+                if (n <= 0) break;
+                loader.Feed(chunk.data(), size_t(n));
+                done += n;
+                progress(done, total);
+            }
+        } else {
+            std::string chunk;
+            for (size_t at = 0; at < text.size(); at += 1 << 20) {
+                chunk.assign(text.substr(at, 1 << 20));
+                loader.Feed(chunk.data(), chunk.size());
+                progress(int64_t(at), int64_t(text.size()));
+            }
+        }
+        loader.EndParagraph(true);
+    } catch (...) {
+        fresh.Clear();
+        ReleaseState(state);
+        throw;
+    }
+    ReleaseState(state);
+
+    FModified = true;
+    ++FUpdateLock;
+    ClearText();
+    FStore.Swap(fresh);
+    FEncoding = loader.Utf8.Valid() ? teUtf8 : teWin1252;
+    GetCanvas().SetEncoding(FEncoding);
+    FSelLength = 0;
+    FVirtualSpaces = 0;
+    FDesiredX = INT32_MIN;
+    FChgFirstPara = FStore.Count();
+    FChgFirstLine = FStore.LineCount();
+    FChgLastPara = -1;
+    FChgLineDelta = 0;
+    FSamePara = false;
+    FLastCaughtUp = -1;
+    FLastHighlighted = -1;
+    FMaxWidth = 0;
+    FWidestLine = -1;
+    for (TParaNavigator* p : FPositions) {
+        p->Invalidate();
+        p->FOffset = 0;
+    }
+    FCaret = FSelStartPos;
+    FBgFirst = FStore.Count();
+    FBgLast = -1;
+    if (OnParse) OnParse(this, 0, GetCharCount());
+    --FUpdateLock;
+    FScrollX = 0;
+    FScrollY = 0;
+    FProgress = 100;
+    if (OnProgress) OnProgress(this);
+    if (FUpdateLock > 0) {
+        FChgFirstPara = 0;
+        FChgFirstLine = 0;
+        FChgLastPara = FStore.Count() - 1;
+        if (HandleAllocated()) SetScrollPos(sbVertical, 0);
+    }
+    Invalidate();
+    if (HandleAllocated() && FUpdateLock == 0) {
+        int width = GetClientWidth();
+        UpdateScrollBars();
+        // A change of the client area has laid everything out already.
+        if (width == GetClientWidth() || !(FWordWrap || FAlignment != taLeftJustify)) {
+            FBgFirst = 0;
+            FBgLast = FStore.Count() - 1;
+            StartBackground();
+        }
+        SetScrollPos(sbVertical, 0);
+        SetScrollPos(sbHorizontal, 0);
+        UpdateHRange();
+        UpdateCaret();
+    }
+    Change();
+}

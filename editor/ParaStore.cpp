@@ -1,0 +1,760 @@
+#include "editor/ParaStore.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace {
+
+// A block closes at this many paragraphs or this much text; a paragraph
+// longer than the text limit gets a block of its own, so editing a small
+// paragraph never moves a big one.
+constexpr size_t kMaxBlockParas = 512;
+constexpr size_t kMaxBlockText = 64 * 1024;
+
+}  // namespace
+
+namespace {
+int64_t gLengthLimit = MaxParagraphLength;
+}  // namespace
+
+int64_t ParagraphLengthLimit() { return gLengthLimit; }
+void SetParagraphLengthLimit(int64_t limit) { gLengthLimit = std::clamp<int64_t>(limit, 1, MaxParagraphLength); }
+
+// ---------------------------------------------------------------- states
+
+TAttributeRecord* NewState() { return new TAttributeRecord(); }
+
+TAttributeRecord* CopyState(const TAttributeRecord& source) {
+    auto* s = new TAttributeRecord(source);
+    s->Offset = 0;
+    return s;
+}
+
+void AddStateRef(TAttributeRecord* state) {
+    if (state) ++state->Offset;
+}
+
+void ReleaseState(TAttributeRecord* state) {
+    if (state && --state->Offset <= 0) delete state;
+}
+
+// ---------------------------------------------------------------- records
+
+// What a paragraph needs beyond the common case of one line and no
+// attribute records.
+struct TParagraphsList::TParaExtra {
+    std::vector<TLineRecord> Lines;  // every line, when more than one
+    std::vector<TAttributeRecord> Attrs;
+};
+
+// 40 bytes per paragraph. The first line is kept in place (its start is 0,
+// its end the length, it is the last line so it has no inner blanks, its
+// attribute index follows from the records at offset 0); a paragraph with
+// more lines keeps them all in its extra part.
+struct TParagraphsList::TParaRec {
+    uint32_t TextOff = 0;    // in the block's buffer
+    uint32_t Length = 0;
+    uint32_t FirstLine = 0;  // from the block's first line
+    int32_t Width = 0;
+    int32_t WidthBlanks = 0;
+    uint8_t Style = 0;
+    uint8_t Flags = 0;
+    uint8_t StretchAtEnd = 0;  // the single line's stretch start is its end (else 0)
+    uint8_t Spare = 0;
+    TParaExtra* Extra = nullptr;
+    TAttributeRecord* State = nullptr;
+};
+
+struct TParagraphsList::TBlock {
+    std::vector<TParaRec> P;
+    std::string Text;
+    int64_t Start = 0;      // offset of the first paragraph
+    int64_t FirstLine = 0;  // display line of the first paragraph
+    int64_t FirstPara = 0;  // index of the first paragraph
+    int64_t Chars = 0;      // sum of (length + 2)
+    int64_t Lines = 0;      // sum of line counts
+};
+
+TParagraphsList::TParagraphsList() {
+    static_assert(sizeof(void*) != 8 || sizeof(TParaRec) == 40, "paragraph record grew");
+}
+
+TParagraphsList::~TParagraphsList() { Clear(); }
+
+void TParagraphsList::Swap(TParagraphsList& o) noexcept {
+    std::swap(FBlocks, o.FBlocks);
+    std::swap(FCount, o.FCount);
+    std::swap(FChars, o.FChars);
+    std::swap(FLines, o.FLines);
+    std::swap(FPendingLength, o.FPendingLength);
+    std::swap(FPending, o.FPending);
+    FHint = 0;
+    o.FHint = 0;
+}
+
+void TParagraphsList::FreeRec(TParaRec& r) {
+    delete r.Extra;
+    r.Extra = nullptr;
+    ReleaseState(r.State);
+    r.State = nullptr;
+}
+
+void TParagraphsList::Clear() {
+    for (auto& b : FBlocks)
+        for (auto& r : b->P) FreeRec(r);
+    FBlocks.clear();
+    FCount = FChars = FLines = 0;
+    FPendingLength = 0;
+    FPending = false;
+    FHint = 0;
+}
+
+int32_t TParagraphsList::LineCountOf(const TParaRec& r) const {
+    return r.Extra && !r.Extra->Lines.empty() ? int32_t(r.Extra->Lines.size()) : 1;
+}
+
+TParagraphsList::TLoc TParagraphsList::Loc(int64_t p) const {
+    if (p < 0 || p >= FCount) throw EListError(SListIndexError);
+    auto inBlock = [&](size_t i) {
+        const TBlock& b = *FBlocks[i];
+        return p >= b.FirstPara && p < b.FirstPara + int64_t(b.P.size());
+    };
+    size_t i = FHint < FBlocks.size() ? FHint : 0;
+    if (!inBlock(i)) {
+        if (i + 1 < FBlocks.size() && inBlock(i + 1)) {
+            ++i;
+        } else if (i > 0 && inBlock(i - 1)) {
+            --i;
+        } else {
+            auto it = std::upper_bound(FBlocks.begin(), FBlocks.end(), p,
+                                       [](int64_t v, const std::unique_ptr<TBlock>& b) { return v < b->FirstPara; });
+            i = size_t(it - FBlocks.begin()) - 1;
+        }
+        FHint = i;
+    }
+    TBlock* b = FBlocks[i].get();
+    return TLoc{b, uint32_t(p - b->FirstPara), i};
+}
+
+const TParagraphsList::TParaRec& TParagraphsList::Rec(int64_t p) const {
+    TLoc l = Loc(p);
+    return l.B->P[l.I];
+}
+
+TParagraphsList::TParaRec& TParagraphsList::Rec(int64_t p) {
+    TLoc l = Loc(p);
+    return l.B->P[l.I];
+}
+
+void TParagraphsList::Renumber(size_t from) {
+    int64_t start = 0, line = 0, para = 0;
+    if (from > 0 && from <= FBlocks.size()) {
+        const TBlock& prev = *FBlocks[from - 1];
+        start = prev.Start + prev.Chars;
+        line = prev.FirstLine + prev.Lines;
+        para = prev.FirstPara + int64_t(prev.P.size());
+    }
+    for (size_t i = from; i < FBlocks.size(); ++i) {
+        TBlock& b = *FBlocks[i];
+        b.Start = start;
+        b.FirstLine = line;
+        b.FirstPara = para;
+        start += b.Chars;
+        line += b.Lines;
+        para += int64_t(b.P.size());
+    }
+    FChars = start;
+    FLines = line;
+    FCount = para;
+    FHint = 0;
+}
+
+// ---------------------------------------------------------------- finding
+
+int64_t TParagraphsList::IndexOfOffset(int64_t offset) const {
+    if (FCount == 0) return -1;
+    offset = std::clamp<int64_t>(offset, 0, CharCount());
+    auto it = std::upper_bound(FBlocks.begin(), FBlocks.end(), offset,
+                               [](int64_t v, const std::unique_ptr<TBlock>& b) { return v < b->Start; });
+    size_t bi = size_t(it - FBlocks.begin()) - 1;
+    const TBlock& b = *FBlocks[bi];
+    int64_t local = offset - b.Start;
+    // Paragraph I starts at TextOff + 2 I inside the block.
+    size_t lo = 0, hi = b.P.size();
+    while (hi - lo > 1) {
+        size_t mid = (lo + hi) / 2;
+        if (int64_t(b.P[mid].TextOff) + 2 * int64_t(mid) <= local) lo = mid;
+        else hi = mid;
+    }
+    FHint = bi;
+    return b.FirstPara + int64_t(lo);
+}
+
+int64_t TParagraphsList::IndexOfLine(int64_t line) const {
+    if (FCount == 0) return -1;
+    line = std::clamp<int64_t>(line, 0, FLines - 1);
+    auto it = std::upper_bound(FBlocks.begin(), FBlocks.end(), line,
+                               [](int64_t v, const std::unique_ptr<TBlock>& b) { return v < b->FirstLine; });
+    size_t bi = size_t(it - FBlocks.begin()) - 1;
+    const TBlock& b = *FBlocks[bi];
+    int64_t local = line - b.FirstLine;
+    size_t lo = 0, hi = b.P.size();
+    while (hi - lo > 1) {
+        size_t mid = (lo + hi) / 2;
+        if (int64_t(b.P[mid].FirstLine) <= local) lo = mid;
+        else hi = mid;
+    }
+    FHint = bi;
+    return b.FirstPara + int64_t(lo);
+}
+
+// ---------------------------------------------------------------- reading
+
+std::string_view TParagraphsList::Text(int64_t p) const {
+    TLoc l = Loc(p);
+    const TParaRec& r = l.B->P[l.I];
+    return std::string_view(l.B->Text.data() + r.TextOff, r.Length);
+}
+
+int32_t TParagraphsList::Length(int64_t p) const { return int32_t(Rec(p).Length); }
+
+int64_t TParagraphsList::Start(int64_t p) const {
+    TLoc l = Loc(p);
+    return l.B->Start + l.B->P[l.I].TextOff + 2 * int64_t(l.I);
+}
+
+int64_t TParagraphsList::FirstLine(int64_t p) const {
+    TLoc l = Loc(p);
+    return l.B->FirstLine + l.B->P[l.I].FirstLine;
+}
+
+int32_t TParagraphsList::LineCount(int64_t p) const { return LineCountOf(Rec(p)); }
+
+uint8_t TParagraphsList::Flags(int64_t p) const { return Rec(p).Flags; }
+
+void TParagraphsList::SetFlags(int64_t p, uint8_t flags) { Rec(p).Flags = flags; }
+
+TAttributeRecord* TParagraphsList::StartState(int64_t p) const { return Rec(p).State; }
+
+void TParagraphsList::SetStartState(int64_t p, TAttributeRecord* state) {
+    TParaRec& r = Rec(p);
+    if (r.State == state) return;
+    AddStateRef(state);
+    ReleaseState(r.State);
+    r.State = state;
+}
+
+TLineRecord TParagraphsList::Line(int64_t p, int32_t i) const {
+    const TParaRec& r = Rec(p);
+    if (r.Extra && !r.Extra->Lines.empty()) {
+        if (i < 0 || size_t(i) >= r.Extra->Lines.size()) throw EListError(SListIndexError);
+        return r.Extra->Lines[size_t(i)];
+    }
+    if (i != 0) throw EListError(SListIndexError);
+    TLineRecord l;
+    l.Start = 0;
+    l.End = int32_t(r.Length);
+    l.Width = r.Width;
+    l.WidthBlanks = r.WidthBlanks;
+    l.InnerBlanks = 0;
+    l.StretchStart = r.StretchAtEnd ? int32_t(r.Length) : 0;
+    l.Style = r.Style;
+    int32_t at = 0;
+    if (r.Extra)
+        for (const auto& a : r.Extra->Attrs)
+            if (a.Offset <= 0) ++at;
+    l.AttrIndex = at;
+    return l;
+}
+
+void TParagraphsList::SetLine(int64_t p, int32_t i, const TLineRecord& line) {
+    TParaRec& r = Rec(p);
+    if (r.Extra && !r.Extra->Lines.empty()) {
+        if (i < 0 || size_t(i) >= r.Extra->Lines.size()) throw EListError(SListIndexError);
+        r.Extra->Lines[size_t(i)] = line;
+        return;
+    }
+    if (i != 0) throw EListError(SListIndexError);
+    std::vector<TLineRecord> one{line};
+    SetLines(p, one);
+}
+
+void TParagraphsList::SetLines(int64_t p, const std::vector<TLineRecord>& lines) {
+    if (lines.empty()) throw EListError(SListIndexError);
+    TLoc l = Loc(p);
+    TParaRec& r = l.B->P[l.I];
+    int32_t before = LineCountOf(r);
+    bool compact = false;
+    if (lines.size() == 1) {
+        const TLineRecord& x = lines[0];
+        r.Width = x.Width;
+        r.WidthBlanks = x.WidthBlanks;
+        r.Style = x.Style;
+        r.StretchAtEnd = x.StretchStart == x.End && x.End != 0;
+        if (r.Extra) r.Extra->Lines.clear();
+        compact = Line(p, 0) == x;
+    }
+    if (compact) {
+        if (r.Extra && r.Extra->Attrs.empty()) {
+            delete r.Extra;
+            r.Extra = nullptr;
+        }
+    } else {
+        if (!r.Extra) r.Extra = new TParaExtra();
+        r.Extra->Lines = lines;
+    }
+    int32_t delta = int32_t(lines.size()) - before;
+    if (delta == 0) return;
+    for (size_t i = l.I + 1; i < l.B->P.size(); ++i) l.B->P[i].FirstLine += uint32_t(delta);
+    l.B->Lines += delta;
+    FLines += delta;
+    for (size_t i = l.Block + 1; i < FBlocks.size(); ++i) FBlocks[i]->FirstLine += delta;
+}
+
+void TParagraphsList::ResetLines(int64_t p, uint8_t style) {
+    TLineRecord l;
+    l.End = Length(p);
+    l.Style = style;
+    l.AttrIndex = 0;
+    const TParaRec& r = Rec(p);
+    if (r.Extra)
+        for (const auto& a : r.Extra->Attrs)
+            if (a.Offset <= 0) ++l.AttrIndex;
+    SetLines(p, std::vector<TLineRecord>{l});
+}
+
+int32_t TParagraphsList::AttrCount(int64_t p) const {
+    const TParaRec& r = Rec(p);
+    return r.Extra ? int32_t(r.Extra->Attrs.size()) : 0;
+}
+
+const TAttributeRecord& TParagraphsList::Attr(int64_t p, int32_t i) const {
+    const TParaRec& r = Rec(p);
+    if (!r.Extra || i < 0 || size_t(i) >= r.Extra->Attrs.size()) throw EListError(SListIndexError);
+    return r.Extra->Attrs[size_t(i)];
+}
+
+std::vector<TAttributeRecord>& TParagraphsList::Attrs(int64_t p) {
+    TParaRec& r = Rec(p);
+    if (!r.Extra) {
+        // The single line moves into the extra part only when it has to;
+        // keep it compact here.
+        r.Extra = new TParaExtra();
+    }
+    return r.Extra->Attrs;
+}
+
+void TParagraphsList::TrimAttrs(int64_t p) {
+    TParaRec& r = Rec(p);
+    if (!r.Extra) return;
+    if (r.Extra->Attrs.empty() && r.Extra->Lines.empty()) {
+        delete r.Extra;
+        r.Extra = nullptr;
+        return;
+    }
+    if (r.Extra->Attrs.capacity() > r.Extra->Attrs.size()) r.Extra->Attrs.shrink_to_fit();
+}
+
+// ---------------------------------------------------------------- editing
+
+void TParagraphsList::ReplaceText(int64_t p, int32_t from, int32_t count, std::string_view text) {
+    TLoc l = Loc(p);
+    TParaRec& r = l.B->P[l.I];
+    if (from < 0 || count < 0 || int64_t(from) + count > int64_t(r.Length)) throw EListError(SListIndexError);
+    int64_t delta = int64_t(text.size()) - count;
+    if (int64_t(r.Length) + delta > ParagraphLengthLimit()) throw Exception(STextTooLong);
+    std::string& t = l.B->Text;
+    size_t need = t.size() + size_t(std::max<int64_t>(delta, 0));
+    if (need > t.capacity()) t.reserve(need + need / 64 + 64);
+    t.replace(r.TextOff + uint32_t(from), size_t(count), text);
+    r.Length = uint32_t(int64_t(r.Length) + delta);
+    for (size_t i = l.I + 1; i < l.B->P.size(); ++i) l.B->P[i].TextOff = uint32_t(int64_t(l.B->P[i].TextOff) + delta);
+    l.B->Chars += delta;
+    FChars += delta;
+    for (size_t i = l.Block + 1; i < FBlocks.size(); ++i) FBlocks[i]->Start += delta;
+    // Shrink only when the buffer is well over what it holds.
+    if (t.capacity() > t.size() + t.size() / 8 + 4096) t.shrink_to_fit();
+    if (t.size() > 2 * kMaxBlockText && l.B->P.size() > 1) SplitIfLarge(l.Block);
+}
+
+void TParagraphsList::CloseBlock(TBlock& b) {
+    if (b.Text.capacity() > b.Text.size() + b.Text.size() / 16 + 256) b.Text.shrink_to_fit();
+    if (b.P.capacity() > b.P.size() + b.P.size() / 16 + 4) b.P.shrink_to_fit();
+}
+
+namespace {
+
+// Collects paragraph records into new blocks of the usual size.
+template <class TBlockT, class TRecT>
+struct TBlockBuilder {
+    std::vector<std::unique_ptr<TBlockT>> Out;
+    TBlockT* Cur = nullptr;
+    size_t TextHint = 0;
+
+    void Add(std::string_view text, TRecT rec, int32_t lines) {
+        if (!Cur || Cur->P.size() >= kMaxBlockParas || (!Cur->P.empty() && Cur->Text.size() + text.size() > kMaxBlockText))
+            NewBlock(text.size());
+        rec.TextOff = uint32_t(Cur->Text.size());
+        rec.Length = uint32_t(text.size());
+        rec.FirstLine = uint32_t(Cur->Lines);
+        Cur->Text.append(text);
+        Cur->P.push_back(rec);
+        Cur->Chars += int64_t(text.size()) + 2;
+        Cur->Lines += lines;
+        if (text.size() > kMaxBlockText) Cur = nullptr;
+    }
+    void NewBlock(size_t first) {
+        Out.push_back(std::make_unique<TBlockT>());
+        Cur = Out.back().get();
+        Cur->Text.reserve(std::max(first, std::min(TextHint, kMaxBlockText)));
+    }
+};
+
+}  // namespace
+
+void TParagraphsList::SplitIfLarge(size_t bi) {
+    std::unique_ptr<TBlock> old = std::move(FBlocks[bi]);
+    TBlockBuilder<TBlock, TParaRec> build;
+    for (const TParaRec& r : old->P)
+        build.Add(std::string_view(old->Text.data() + r.TextOff, r.Length), r, LineCountOf(r));
+    for (auto& b : build.Out) CloseBlock(*b);
+    FBlocks.erase(FBlocks.begin() + std::ptrdiff_t(bi));
+    FBlocks.insert(FBlocks.begin() + std::ptrdiff_t(bi), std::make_move_iterator(build.Out.begin()),
+                   std::make_move_iterator(build.Out.end()));
+    Renumber(bi);
+}
+
+void TParagraphsList::ReplaceParagraphs(int64_t a, int64_t b, std::vector<TNewParagraph>& paras) {
+    if (a < 0 || a > FCount || b < a - 1 || b >= FCount) throw EListError(SListIndexError);
+    for (const auto& n : paras)
+        if (int64_t(n.Text.size()) > ParagraphLengthLimit()) throw Exception(STextTooLong);
+    // The blocks to rebuild: those holding A..B, and a small neighbour so
+    // that blocks do not crumble into many tiny ones.
+    size_t ia, ib;
+    if (FCount == 0) {
+        ia = 0;
+        ib = 0;
+    } else {
+        ia = a < FCount ? Loc(a).Block : FBlocks.size() - 1;
+        ib = b >= a ? Loc(b).Block : ia;
+        if (a == FCount) ib = ia;
+    }
+    size_t first = ia, last = FCount ? ib : 0;
+    if (FCount) {
+        size_t keep = 0;
+        for (size_t i = ia; i <= ib; ++i) keep += FBlocks[i]->P.size();
+        keep = keep - size_t(b - a + 1) + paras.size();
+        if (keep < kMaxBlockParas / 4) {
+            if (first > 0 && FBlocks[first - 1]->P.size() + keep < kMaxBlockParas * 3 / 4) --first;
+            else if (last + 1 < FBlocks.size() && FBlocks[last + 1]->P.size() + keep < kMaxBlockParas * 3 / 4) ++last;
+        }
+    }
+    TBlockBuilder<TBlock, TParaRec> build;
+    build.TextHint = FCount ? FBlocks[ia]->Text.size() : 0;
+    bool added = false;
+    auto addNew = [&] {
+        added = true;
+        for (auto& n : paras) {
+            TParaRec r;
+            r.Style = n.Style;
+            r.Flags = n.Flags;
+            r.State = n.State;
+            AddStateRef(n.State);
+            if (!n.Attrs.empty()) {
+                r.Extra = new TParaExtra();
+                r.Extra->Attrs = std::move(n.Attrs);
+            }
+            build.Add(n.Text, r, 1);
+        }
+    };
+    if (FCount) {
+        // Old paragraphs before A, the new ones where A..B were, the old
+        // ones after B.
+        for (size_t bi = first; bi <= last; ++bi) {
+            TBlock& blk = *FBlocks[bi];
+            for (size_t i = 0; i < blk.P.size(); ++i) {
+                int64_t q = blk.FirstPara + int64_t(i);
+                if (q == a && !added) addNew();
+                TParaRec& r = blk.P[i];
+                if (q >= a && q <= b) {
+                    FreeRec(r);
+                    continue;
+                }
+                build.Add(std::string_view(blk.Text.data() + r.TextOff, r.Length), r, LineCountOf(r));
+            }
+        }
+    }
+    if (!added) addNew();
+    for (auto& nb : build.Out) CloseBlock(*nb);
+    if (FCount == 0) {
+        FBlocks = std::move(build.Out);
+        Renumber(0);
+        return;
+    }
+    FBlocks.erase(FBlocks.begin() + std::ptrdiff_t(first), FBlocks.begin() + std::ptrdiff_t(last + 1));
+    FBlocks.insert(FBlocks.begin() + std::ptrdiff_t(first), std::make_move_iterator(build.Out.begin()),
+                   std::make_move_iterator(build.Out.end()));
+    Renumber(first);
+}
+
+// ---------------------------------------------------------------- appending
+
+void TParagraphsList::AppendText(const char* data, size_t n) {
+    if (!FPending) {
+        TBlock* last = FBlocks.empty() ? nullptr : FBlocks.back().get();
+        if (!last || last->P.size() >= kMaxBlockParas || last->Text.size() >= kMaxBlockText) {
+            if (last) CloseBlock(*last);
+            auto b = std::make_unique<TBlock>();
+            b->Start = FChars;
+            b->FirstLine = FLines;
+            b->FirstPara = FCount;
+            b->Text.reserve(kMaxBlockText / 2);
+            b->P.reserve(kMaxBlockParas);
+            FBlocks.push_back(std::move(b));
+        }
+        FPending = true;
+        FPendingLength = 0;
+    }
+    TBlock& b = *FBlocks.back();
+    if (FPendingLength + n > kMaxBlockText && !b.P.empty()) {
+        // A long paragraph leaves the shared block for one of its own.
+        auto nb = std::make_unique<TBlock>();
+        nb->Start = FChars;
+        nb->FirstLine = FLines;
+        nb->FirstPara = FCount;
+        nb->Text.assign(b.Text, b.Text.size() - FPendingLength, FPendingLength);
+        b.Text.resize(b.Text.size() - FPendingLength);
+        CloseBlock(b);
+        FBlocks.push_back(std::move(nb));
+    }
+    TBlock& cur = *FBlocks.back();
+    if (cur.Text.size() + n > cur.Text.capacity()) {
+        size_t need = cur.Text.size() + n;
+        cur.Text.reserve(cur.P.empty() ? need + need / 2 : std::max(need, kMaxBlockText + kMaxBlockText / 4));
+    }
+    cur.Text.append(data, n);
+    FPendingLength += n;
+}
+
+std::string_view TParagraphsList::PendingText() const {
+    if (!FPending) return {};
+    const std::string& t = FBlocks.back()->Text;
+    return std::string_view(t.data() + t.size() - FPendingLength, FPendingLength);
+}
+
+void TParagraphsList::TruncatePending(size_t length) {
+    if (!FPending || length >= FPendingLength) return;
+    TBlock& b = *FBlocks.back();
+    b.Text.resize(b.Text.size() - (FPendingLength - length));
+    FPendingLength = length;
+}
+
+void TParagraphsList::EndParagraph(uint8_t style, uint8_t flags, TAttributeRecord* state) {
+    if (!FPending) AppendText("", 0);
+    TBlock& b = *FBlocks.back();
+    TParaRec r;
+    r.TextOff = uint32_t(b.Text.size() - FPendingLength);
+    r.Length = uint32_t(FPendingLength);
+    r.FirstLine = uint32_t(b.Lines);
+    r.Style = style;
+    r.Flags = flags;
+    r.State = state;
+    AddStateRef(state);
+    b.P.push_back(r);
+    b.Chars += int64_t(FPendingLength) + 2;
+    b.Lines += 1;
+    FChars += int64_t(FPendingLength) + 2;
+    FLines += 1;
+    FCount += 1;
+    FPending = false;
+    FPendingLength = 0;
+    if (r.Length > kMaxBlockText) CloseBlock(b);
+}
+
+void TParagraphsList::ClearFlagsAll(uint8_t mask) {
+    for (auto& b : FBlocks)
+        for (auto& r : b->P) r.Flags &= uint8_t(~mask);
+}
+
+int64_t TParagraphsList::Widest(int32_t& width) const {
+    width = 0;
+    int64_t best = -1;
+    for (const auto& b : FBlocks)
+        for (size_t i = 0; i < b->P.size(); ++i) {
+            const TParaRec& r = b->P[i];
+            int32_t w;
+            if (r.Extra && !r.Extra->Lines.empty()) {
+                w = r.Extra->Lines.back().WidthBlanks;
+                for (size_t j = 0; j + 1 < r.Extra->Lines.size(); ++j) w = std::max(w, r.Extra->Lines[j].Width);
+            } else {
+                w = r.WidthBlanks;
+            }
+            if (best < 0 || w > width) {
+                width = w;
+                best = b->FirstPara + int64_t(i);
+            }
+        }
+    return best;
+}
+
+// ---------------------------------------------------------------- checking
+
+std::string TParagraphsList::Verify() const {
+    int64_t start = 0, line = 0, para = 0;
+    std::map<const TAttributeRecord*, int64_t> holders;
+    for (size_t bi = 0; bi < FBlocks.size(); ++bi) {
+        const TBlock& b = *FBlocks[bi];
+        std::string where = "block " + std::to_string(bi);
+        if (b.P.empty()) return where + ": empty";
+        if (b.Start != start) return where + ": start";
+        if (b.FirstLine != line) return where + ": first line";
+        if (b.FirstPara != para) return where + ": first paragraph";
+        uint64_t off = 0;
+        int64_t lines = 0, chars = 0;
+        for (size_t i = 0; i < b.P.size(); ++i) {
+            const TParaRec& r = b.P[i];
+            std::string at = "paragraph " + std::to_string(para + int64_t(i));
+            if (r.TextOff != off) return at + ": text offset";
+            if (r.FirstLine != uint64_t(lines)) return at + ": first line";
+            off += r.Length;
+            if (off > b.Text.size()) return at + ": text beyond its block";
+            if (!r.State || r.State->Offset < 1) return at + ": start state";
+            holders[r.State]++;
+            int32_t n = LineCountOf(r);
+            if (r.Extra && !r.Extra->Lines.empty()) {
+                if (r.Extra->Lines.size() == 1) return at + ": one line kept apart";
+                int32_t prevEnd = 0;
+                for (const auto& l : r.Extra->Lines) {
+                    if (l.Start != prevEnd) return at + ": lines not contiguous";
+                    if (l.End < l.Start) return at + ": line ends before it starts";
+                    prevEnd = l.End;
+                }
+                if (uint32_t(prevEnd) != r.Length) return at + ": last line end";
+            }
+            if (r.Extra) {
+                int32_t prev = -1;
+                for (const auto& a : r.Extra->Attrs) {
+                    if (a.Offset < prev) return at + ": attributes not sorted";
+                    if (a.Offset < 0 || uint32_t(a.Offset) > r.Length) return at + ": attribute outside";
+                    prev = a.Offset;
+                }
+            }
+            lines += n;
+            chars += int64_t(r.Length) + 2;
+        }
+        if (off != b.Text.size()) return where + ": text size";
+        if (lines != b.Lines) return where + ": line sum";
+        if (chars != b.Chars) return where + ": character sum";
+        start += chars;
+        line += lines;
+        para += int64_t(b.P.size());
+    }
+    if (start != FChars || line != FLines || para != FCount) return "totals";
+    for (const auto& [state, n] : holders)
+        if (state->Offset < n) return "start state held more often than counted";
+    return "";
+}
+
+size_t TParagraphsList::MemoryUsed() const {
+    size_t n = FBlocks.capacity() * sizeof(void*);
+    for (const auto& b : FBlocks) {
+        n += sizeof(TBlock) + b->P.capacity() * sizeof(TParaRec) + b->Text.capacity();
+        for (const auto& r : b->P)
+            if (r.Extra)
+                n += sizeof(TParaExtra) + r.Extra->Lines.capacity() * sizeof(TLineRecord) +
+                     r.Extra->Attrs.capacity() * sizeof(TAttributeRecord);
+    }
+    return n;
+}
+
+// ---------------------------------------------------------------- lines view
+
+TLineRecord TLinesList::Get(int32_t index) const { return FStore->Line(FPara, index); }
+
+void TLinesList::Put(int32_t index, const TLineRecord& line) { FStore->SetLine(FPara, index, line); }
+
+void TLinesList::SetCount(int32_t count) {
+    if (count < 1) count = 1;
+    std::vector<TLineRecord> lines;
+    int32_t have = Count();
+    for (int32_t i = 0; i < count; ++i) lines.push_back(i < have ? Get(i) : TLineRecord{});
+    FStore->SetLines(FPara, lines);
+}
+
+int32_t TLinesList::Add(const TLineRecord& line) {
+    int32_t n = Count();
+    std::vector<TLineRecord> lines;
+    for (int32_t i = 0; i < n; ++i) lines.push_back(Get(i));
+    lines.push_back(line);
+    FStore->SetLines(FPara, lines);
+    return n;
+}
+
+// ---------------------------------------------------------------- characters
+
+namespace {
+
+int SequenceLength(unsigned char c) {
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return 2;
+    if (c >= 0xE0 && c <= 0xEF) return 3;
+    if (c >= 0xF0 && c <= 0xF4) return 4;
+    return 1;
+}
+
+}  // namespace
+
+size_t NextCharEnd(std::string_view s, size_t i, bool utf8) {
+    if (i >= s.size()) return s.size();
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (!utf8 || c < 0x80) return i + 1;
+    int n = SequenceLength(c);
+    if (n == 1 || i + size_t(n) > s.size()) return i + 1;
+    for (int k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + size_t(k)]) & 0xC0) != 0x80) return i + 1;
+    return i + size_t(n);
+}
+
+size_t PrevCharStart(std::string_view s, size_t i, bool utf8) {
+    if (i == 0) return 0;
+    if (i > s.size()) i = s.size();
+    if (!utf8) return i - 1;
+    for (size_t back = 1; back <= 4 && back <= i; ++back) {
+        size_t k = i - back;
+        unsigned char c = static_cast<unsigned char>(s[k]);
+        if ((c & 0xC0) != 0x80) return NextCharEnd(s, k, true) == i ? k : i - 1;
+    }
+    return i - 1;
+}
+
+void TUtf8Checker::Feed(const char* data, size_t n) {
+    if (!FValid) return;
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(data[i]);
+        if (FNeed == 0) {
+            if (c < 0x80) continue;
+            int len = SequenceLength(c);
+            if (len == 1) {
+                FValid = false;
+                return;
+            }
+            FLen = len;
+            FNeed = len - 1;
+            FCode = c & (0xFF >> (len + 1));
+            continue;
+        }
+        if ((c & 0xC0) != 0x80) {
+            FValid = false;
+            return;
+        }
+        FCode = (FCode << 6) | (c & 0x3F);
+        if (--FNeed == 0) {
+            static const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+            if (FCode < least[FLen] || FCode > 0x10FFFF || (FCode >= 0xD800 && FCode <= 0xDFFF)) {
+                FValid = false;
+                return;
+            }
+        }
+    }
+}

@@ -1,0 +1,253 @@
+// The memo control's text store: paragraphs with their display lines,
+// attribute records and start states, and the format codes inside the
+// text. Paragraph records are kept in blocks of a few hundred, each block
+// holding its paragraphs' text in one buffer, so an edit moves at most one
+// block's bytes and shifts one number per following block; starts and first
+// display lines are always exact, derived from per-block sums.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/SysUtils.h"
+
+// A paragraph longer than this cannot be stored ("Text too long").
+inline constexpr int64_t MaxParagraphLength = 2147483547;
+// The limit in force: MaxParagraphLength, lowered only by tests that must
+// reach it without gigabytes of text.
+int64_t ParagraphLengthLimit();
+void SetParagraphLengthLimit(int64_t limit);
+inline constexpr const char* STextTooLong = "Text too long";
+inline constexpr const char* SInternalError = "Internal ParaMemo error";
+
+// ---------------------------------------------------------------- format codes
+
+// In-text codes: each toggles one bit of the static style from where it
+// stands to the end of the paragraph (and beyond, until toggled again).
+inline constexpr char fcItalic = 1;
+inline constexpr char fcBold = 2;
+inline constexpr char fcHighlight = 3;
+inline constexpr char fcAltFont = 4;
+inline constexpr char fcUnderline = 21;
+
+// Static style bits: bold, italic, underline, strike-out as the font style
+// set; then highlight and the alternate font.
+inline constexpr uint8_t stBold = 0x01;
+inline constexpr uint8_t stItalic = 0x02;
+inline constexpr uint8_t stUnderline = 0x04;
+inline constexpr uint8_t stStrikeOut = 0x08;
+inline constexpr uint8_t stHighlight = 0x10;
+inline constexpr uint8_t stAltFont = 0x20;
+// Attribute style bits: a record made by the highlighter (or by the style
+// interface when asked), and a dynamic attribute in force.
+inline constexpr uint8_t stKeyed = 0x40;
+inline constexpr uint8_t stDynamic = 0x80;
+
+// The style bit a byte toggles, 0 for ordinary text.
+inline uint8_t FormatCodeBit(char c) {
+    switch (c) {
+        case fcBold: return stBold;
+        case fcItalic: return stItalic;
+        case fcUnderline: return stUnderline;
+        case fcHighlight: return stHighlight;
+        case fcAltFont: return stAltFont;
+        default: return 0;
+    }
+}
+inline bool IsFormatCode(char c) { return FormatCodeBit(c) != 0; }
+inline uint8_t ToggleStaticStyle(uint8_t style, char c) { return uint8_t(style ^ FormatCodeBit(c)); }
+
+// ---------------------------------------------------------------- records
+
+// One display line of a paragraph. Offsets are within the paragraph.
+struct TLineRecord {
+    int32_t Start = 0;
+    int32_t End = 0;
+    int32_t Width = 0;         // pixels, without trailing blanks
+    int32_t WidthBlanks = 0;   // pixels, with trailing blanks
+    int32_t InnerBlanks = 0;   // blanks justification may widen
+    int32_t StretchStart = 0;  // the line's last TAB, or its start
+    uint8_t Style = 0;         // static style at the line start
+    int32_t AttrIndex = 0;     // attribute records at or before the start
+    bool operator==(const TLineRecord&) const = default;
+};
+
+// A dynamic attribute in force from Offset to the next record's offset. As
+// a paragraph's start state, Offset counts the paragraphs holding it.
+struct TAttributeRecord {
+    int32_t Offset = 0;
+    uint8_t Style = 0;
+    int8_t Depth = 0;
+    int32_t Background = 0;
+    int32_t TextColor = 0;
+    uint16_t Context = 0;
+    uint16_t Cursor = 0;
+    int16_t Stack[16] = {};
+    uint8_t OpenLength = 0;
+    uint8_t CloseLength = 0;
+    uint16_t Spare = 0;
+};
+
+// Paragraph flags.
+inline constexpr uint8_t pfFormatted = 0x01;
+inline constexpr uint8_t pfStartStopApplied = 0x02;
+inline constexpr uint8_t pfKeywordsApplied = 0x04;
+
+// Start states: shared, counted records.
+TAttributeRecord* NewState();
+TAttributeRecord* CopyState(const TAttributeRecord& source);
+void AddStateRef(TAttributeRecord* state);
+void ReleaseState(TAttributeRecord* state);
+
+// A paragraph to put into the store: its text, one unformatted line whose
+// style is Style, attribute records, flags and start state (the store
+// takes a reference of its own).
+struct TNewParagraph {
+    std::string Text;
+    uint8_t Style = 0;
+    uint8_t Flags = 0;
+    std::vector<TAttributeRecord> Attrs;
+    TAttributeRecord* State = nullptr;
+};
+
+// ---------------------------------------------------------------- the store
+
+class TParagraphsList {
+public:
+    TParagraphsList();
+    ~TParagraphsList();
+    TParagraphsList(const TParagraphsList&) = delete;
+    TParagraphsList& operator=(const TParagraphsList&) = delete;
+    void Swap(TParagraphsList& other) noexcept;
+
+    int64_t Count() const { return FCount; }
+    // Characters with every break counting 2; 0 without paragraphs.
+    int64_t CharCount() const { return FCount ? FChars - 2 : 0; }
+    int64_t LineCount() const { return FLines; }
+    // Removes every paragraph.
+    void Clear();
+
+    // The paragraph holding Offset (a break's two halves belong to the
+    // paragraph before it); offsets out of range are clamped.
+    int64_t IndexOfOffset(int64_t offset) const;
+    // The paragraph holding display line Line (clamped).
+    int64_t IndexOfLine(int64_t line) const;
+
+    std::string_view Text(int64_t p) const;
+    int32_t Length(int64_t p) const;
+    int64_t Start(int64_t p) const;
+    int64_t FirstLine(int64_t p) const;
+    int32_t LineCount(int64_t p) const;
+    uint8_t Flags(int64_t p) const;
+    void SetFlags(int64_t p, uint8_t flags);
+    TAttributeRecord* StartState(int64_t p) const;
+    // Puts State (a reference is added) in place of the paragraph's state.
+    void SetStartState(int64_t p, TAttributeRecord* state);
+
+    TLineRecord Line(int64_t p, int32_t i) const;
+    void SetLine(int64_t p, int32_t i, const TLineRecord& line);
+    // Replaces every line of the paragraph; display line sums follow.
+    void SetLines(int64_t p, const std::vector<TLineRecord>& lines);
+    // Makes the paragraph one unformatted line with the given style.
+    void ResetLines(int64_t p, uint8_t style);
+
+    int32_t AttrCount(int64_t p) const;
+    const TAttributeRecord& Attr(int64_t p, int32_t i) const;
+    // The paragraph's attribute records for changing in place.
+    std::vector<TAttributeRecord>& Attrs(int64_t p);
+    void TrimAttrs(int64_t p);
+
+    // Replaces Count characters at From with Text inside one paragraph.
+    // Lines and attributes are left to the caller.
+    void ReplaceText(int64_t p, int32_t from, int32_t count, std::string_view text);
+    // Replaces paragraphs A..B (B = A - 1 inserts) by Paragraphs.
+    void ReplaceParagraphs(int64_t a, int64_t b, std::vector<TNewParagraph>& paragraphs);
+
+    // Appends paragraphs at the end, text piece by piece (loading).
+    void AppendText(const char* data, size_t n);
+    void EndParagraph(uint8_t style, uint8_t flags, TAttributeRecord* state);
+    // The text of the paragraph being appended so far.
+    size_t PendingLength() const { return FPendingLength; }
+    std::string_view PendingText() const;
+    // Drops the last PendingLength - Length bytes of the pending paragraph.
+    void TruncatePending(size_t length);
+
+    // Clears Mask in every paragraph's flags.
+    void ClearFlagsAll(uint8_t mask);
+    // The paragraph whose widest line is widest (its last line counting its
+    // trailing blanks), and that width; -1 without paragraphs.
+    int64_t Widest(int32_t& width) const;
+
+    // Every derived sum and link recomputed and compared; "" when sound.
+    std::string Verify() const;
+    size_t MemoryUsed() const;
+
+private:
+    struct TParaExtra;
+    struct TParaRec;
+    struct TBlock;
+
+    struct TLoc {
+        TBlock* B;
+        uint32_t I;
+        size_t Block;
+    };
+    TLoc Loc(int64_t p) const;
+    const TParaRec& Rec(int64_t p) const;
+    TParaRec& Rec(int64_t p);
+    void Renumber(size_t fromBlock);
+    void FreeRec(TParaRec& r);
+    void CloseBlock(TBlock& b);
+    void SplitIfLarge(size_t block);
+    int32_t LineCountOf(const TParaRec& r) const;
+
+    std::vector<std::unique_ptr<TBlock>> FBlocks;
+    int64_t FCount = 0;
+    int64_t FChars = 0;  // sum of (length + 2)
+    int64_t FLines = 0;
+    size_t FPendingLength = 0;
+    bool FPending = false;
+    mutable size_t FHint = 0;
+};
+
+// A view over one paragraph's display lines.
+class TLinesList {
+public:
+    TLinesList(TParagraphsList& store, int64_t paragraph) : FStore(&store), FPara(paragraph) {}
+    void SetParagraph(int64_t paragraph) { FPara = paragraph; }
+    int64_t GetParagraph() const { return FPara; }
+    int32_t Count() const { return FStore->LineCount(FPara); }
+    // "List index out of bounds" outside 0 .. Count - 1.
+    TLineRecord Get(int32_t index) const;
+    void Put(int32_t index, const TLineRecord& line);
+    void SetCount(int32_t count);
+    int32_t Add(const TLineRecord& line);
+
+private:
+    TParagraphsList* FStore;
+    int64_t FPara;
+};
+
+// ---------------------------------------------------------------- characters
+
+// The end of the character that starts at I: one byte, or a whole UTF-8
+// sequence in UTF-8 text (a broken sequence counts byte by byte).
+size_t NextCharEnd(std::string_view s, size_t i, bool utf8);
+// The start of the character that ends at I.
+size_t PrevCharStart(std::string_view s, size_t i, bool utf8);
+
+// Checks UTF-8 text handed over in pieces.
+class TUtf8Checker {
+public:
+    void Feed(const char* data, size_t n);
+    bool Valid() const { return FValid && FNeed == 0; }
+
+private:
+    bool FValid = true;
+    int FNeed = 0;
+    uint32_t FCode = 0;
+    int FLen = 0;
+};
