@@ -452,6 +452,9 @@ void* TComboBox::CreateFace() {
     auto* c = new QComboBox();
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setEditable(FStyle != csDropDownList);
+    // Completing from the list is the program's choice (history combo
+    // boxes do it themselves), never the toolkit's.
+    c->setCompleter(nullptr);
     // Only what the user does is a change; the program's own settings of
     // text and index are not.
     THostLink* link = FWidgetImpl->Link;
