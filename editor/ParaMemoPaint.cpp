@@ -151,6 +151,11 @@ int TParaMemo::OffsetToX(int64_t p, int32_t li, int32_t column) {
     if (!dc) dc = &FMeasure;
     TLineWalker w(*this, *dc, p, li, width);
     int32_t target = w.Line.Start + std::clamp<int32_t>(column, 0, w.Line.End - w.Line.Start);
+    // A column inside a UTF-8 sequence stands for the character's start.
+    if (w.Utf8 && target < w.Line.End) {
+        size_t lead = PrevCharStart(w.Text, size_t(target) + 1, true);
+        if (lead < size_t(target) && lead >= size_t(w.Line.Start)) target = int32_t(lead);
+    }
     while (w.Pos < target) w.Step(target);
     // The width of the character at the column (for a wide caret).
     FCharWidthAtCaret = 0;
