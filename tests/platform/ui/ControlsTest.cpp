@@ -1,0 +1,257 @@
+// Controls driven by real toolkit events on the offscreen platform: key
+// translation, the order of mouse calls, messages, scroll bars, the window
+// life cycle and the caret.
+#include <gtest/gtest.h>
+
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/Controls.h"
+
+namespace {
+
+std::string Hex(unsigned v) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%02X", v);
+    return b;
+}
+
+std::string Shift(TShiftState s) {
+    std::string r;
+    if (s & ssShift) r += " shift";
+    if (s & ssCtrl) r += " ctrl";
+    if (s & ssAlt) r += " alt";
+    if (s & ssDouble) r += " double";
+    return r;
+}
+
+// A control that writes down what reaches it.
+class TRecorder : public TCustomControl {
+public:
+    explicit TRecorder(bool bars = false) : TCustomControl(nullptr), FBars(bars) { SetBounds(0, 0, 200, 100); }
+    std::vector<std::string> Log;
+    intptr_t DlgCode = 0;
+    bool ThrowOnKey = false;
+
+    QWidget* Widget() { return static_cast<QWidget*>(GetHandle()); }
+    using TCustomControl::CreateWnd;
+
+protected:
+    void CreateParams(TCreateParams& p) override {
+        TCustomControl::CreateParams(p);
+        if (FBars) p.Style |= WS_VSCROLL | WS_HSCROLL;
+    }
+    void CreateWnd() override {
+        Log.push_back("create");
+        TCustomControl::CreateWnd();
+    }
+    void DestroyWnd() override {
+        Log.push_back("destroy");
+        TCustomControl::DestroyWnd();
+    }
+    void KeyDown(uint16_t& key, TShiftState s) override {
+        if (ThrowOnKey) throw Exception("bad key");
+        Log.push_back("down " + Hex(key) + Shift(s));
+    }
+    void KeyPress(char& key) override { Log.push_back("press " + std::to_string(static_cast<unsigned char>(key))); }
+    void KeyPressText(std::string& text) override { Log.push_back("text " + text); }
+    void KeyUp(uint16_t& key, TShiftState s) override { Log.push_back("up " + Hex(key) + Shift(s)); }
+    void MouseDown(TMouseButton b, TShiftState s, int x, int y) override {
+        Log.push_back("mdown " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y) + Shift(s));
+    }
+    void MouseUp(TMouseButton b, TShiftState, int x, int y) override {
+        Log.push_back("mup " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void Click() override { Log.push_back("click"); }
+    void DblClick() override { Log.push_back("dblclick"); }
+    void WndProc(TMessage& m) override {
+        switch (m.Msg) {
+            case WM_GETDLGCODE: m.Result = DlgCode; return;
+            case WM_VSCROLL:
+                Log.push_back("vscroll " + std::to_string(LoWord(m.WParam)) + " " + std::to_string(HiWord(m.WParam)));
+                return;
+            case WM_MOUSEWHEEL: Log.push_back("wheel " + std::to_string(SignedHiWord(m.WParam))); return;
+            case WM_SIZE: Log.push_back("size " + std::to_string(LoWord(m.LParam))); return;
+            default: break;
+        }
+        if (m.Msg >= WM_USER) {
+            Log.push_back("msg " + std::to_string(m.Msg - WM_USER) + " " + std::to_string(m.WParam));
+            m.Result = 42;
+            return;
+        }
+        TCustomControl::WndProc(m);
+    }
+
+private:
+    bool FBars;
+};
+
+void Key(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QCoreApplication::sendEvent(w, &press);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+void Mouse(QWidget* w, QEvent::Type t, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent e(t, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+TEST(Controls, KeysArriveAsKeyDownKeyPressKeyUp) {
+    TRecorder c;
+    c.DlgCode = DLGC_WANTTAB;
+    QWidget* w = c.Widget();
+    struct {
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+        std::vector<std::string> log;
+    } cases[] = {
+        {Qt::Key_A, Qt::NoModifier, "a", {"down 41", "press 97", "up 41"}},
+        {Qt::Key_A, Qt::ShiftModifier, "A", {"down 41 shift", "press 65", "up 41 shift"}},
+        {Qt::Key_A, Qt::ControlModifier, "\x01", {"down 41 ctrl", "press 1", "up 41 ctrl"}},
+        {Qt::Key_Z, Qt::ControlModifier, "", {"down 5A ctrl", "press 26", "up 5A ctrl"}},
+        {Qt::Key_1, Qt::ControlModifier, "1", {"down 31 ctrl", "up 31 ctrl"}},
+        {Qt::Key_X, Qt::AltModifier, "x", {"down 58 alt", "up 58 alt"}},
+        {Qt::Key_Return, Qt::NoModifier, "\r", {"down 0D", "press 13", "up 0D"}},
+        {Qt::Key_Return, Qt::ControlModifier, "", {"down 0D ctrl", "press 10", "up 0D ctrl"}},
+        {Qt::Key_Backspace, Qt::NoModifier, "\b", {"down 08", "press 8", "up 08"}},
+        {Qt::Key_Backspace, Qt::ControlModifier, "", {"down 08 ctrl", "press 127", "up 08 ctrl"}},
+        {Qt::Key_Tab, Qt::NoModifier, "\t", {"down 09", "press 9", "up 09"}},
+        {Qt::Key_Escape, Qt::NoModifier, "\x1b", {"down 1B", "press 27", "up 1B"}},
+        {Qt::Key_Delete, Qt::NoModifier, "\x7f", {"down 2E", "up 2E"}},
+        {Qt::Key_Left, Qt::ShiftModifier, "", {"down 25 shift", "up 25 shift"}},
+        {Qt::Key_PageDown, Qt::NoModifier, "", {"down 22", "up 22"}},
+        {Qt::Key_F5, Qt::NoModifier, "", {"down 74", "up 74"}},
+        {Qt::Key_Exclam, Qt::ShiftModifier, "!", {"down 31 shift", "press 33", "up 31 shift"}},
+        {Qt::Key_BraceLeft, Qt::ShiftModifier, "{", {"down DB shift", "press 123", "up DB shift"}},
+        {Qt::Key_Eacute, Qt::NoModifier, "\xC3\xA9", {"text \xC3\xA9"}},
+    };
+    for (const auto& k : cases) {
+        c.Log.clear();
+        Key(w, k.key, k.mods, QString::fromUtf8(k.text));
+        EXPECT_EQ(c.Log, k.log) << k.text;
+    }
+}
+
+TEST(Controls, ExceptionsFromHandlersGoToTheApplication) {
+    TRecorder c;
+    c.HandleNeeded();
+    c.Log.clear();
+    c.ThrowOnKey = true;
+    std::vector<std::string> seen;
+    GetApplication().OnException = [&](TObject*, const std::exception& e) { seen.push_back(e.what()); };
+    Key(c.Widget(), Qt::Key_A, Qt::NoModifier, "a");
+    GetApplication().OnException = nullptr;
+    EXPECT_EQ(seen, (std::vector<std::string>{"bad key"}));
+    // The character still comes, as the keyboard translation made it.
+    EXPECT_EQ(c.Log, (std::vector<std::string>{"press 97", "up 41"}));
+}
+
+TEST(Controls, MouseCallsComeInTheClassicOrder) {
+    TRecorder c;
+    QWidget* w = c.Widget();
+    c.Log.clear();
+    QPoint at(10, 12);
+    Mouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Mouse(w, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    Mouse(w, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    Mouse(w, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    EXPECT_EQ(c.Log, (std::vector<std::string>{"mdown 0 10,12", "click", "mup 0 10,12", "dblclick",
+                                               "mdown 0 10,12 double", "mup 0 10,12"}));
+    c.Log.clear();
+    for (int delta : {120, -240}) {
+        QWheelEvent e(QPointF(at), w->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w, &e);
+    }
+    EXPECT_EQ(c.Log, (std::vector<std::string>{"wheel 120", "wheel -240"}));
+}
+
+TEST(Controls, PostedMessagesComeLaterAndInOrder) {
+    TRecorder c;
+    EXPECT_FALSE(PostMessage(&c, WM_USER + 7, 1, 0));  // no window yet
+    c.HandleNeeded();
+    EXPECT_TRUE(PostMessage(&c, WM_USER + 7, 1, 0));
+    EXPECT_TRUE(PostMessage(&c, WM_USER + 8, 2, 0));
+    EXPECT_EQ(c.Perform(WM_USER + 1, 5), 42);
+    EXPECT_EQ(c.Log, (std::vector<std::string>{"create", "msg 1 5"}));
+    GetApplication().ProcessMessages();
+    EXPECT_EQ(c.Log, (std::vector<std::string>{"create", "msg 1 5", "msg 7 1", "msg 8 2"}));
+    // A message posted to a window that is then destroyed is dropped.
+    PostMessage(&c, WM_USER + 9, 0, 0);
+    c.DestroyHandle();
+    GetApplication().ProcessMessages();
+    EXPECT_EQ(c.Log.back(), "destroy");
+    EXPECT_GE(GetTickCount64(), 1000u);
+}
+
+TEST(Controls, ScrollBarsShowTheirRangeAndReportActions) {
+    TRecorder c(true);
+    c.Show();
+    ASSERT_EQ(c.GetClientWidth(), 200);  // both bars hidden: nothing to scroll
+    c.Log.clear();
+    c.SetScrollInfo(sbVertical, TScrollInfo{0, 100, 20, 95});
+    EXPECT_TRUE(c.ScrollBarShown(sbVertical));
+    EXPECT_EQ(c.GetScrollInfo(sbVertical).Pos, 81);  // the last page starts there
+    EXPECT_LT(c.GetClientWidth(), 200);
+    ASSERT_FALSE(c.Log.empty());
+    EXPECT_EQ(c.Log.back(), "size " + std::to_string(c.GetClientWidth()));
+    // The bar's buttons and page areas become scroll requests; the bar
+    // shows what the control decides.
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* b : c.Widget()->findChildren<QScrollBar*>())
+        if (b->orientation() == Qt::Vertical) bar = b;
+    ASSERT_NE(bar, nullptr);
+    c.SetScrollPos(sbVertical, 10);
+    c.Log.clear();
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(c.Log, (std::vector<std::string>{"vscroll 1 11", "vscroll 2 0"}));
+    EXPECT_EQ(bar->value(), 10);
+    // A page that covers the range hides the bar again.
+    c.SetScrollInfo(sbVertical, TScrollInfo{0, 100, 101, 0});
+    EXPECT_FALSE(c.ScrollBarShown(sbVertical));
+    EXPECT_EQ(c.GetClientWidth(), 200);
+}
+
+TEST(Controls, WindowsAreMadeAgainAndTheCaretFollowsItsOwner) {
+    TRecorder a, b;
+    a.Show();
+    b.Show();
+    QWidget* first = a.Widget();
+    a.RecreateWnd();
+    EXPECT_TRUE(a.HandleAllocated());
+    EXPECT_NE(a.Widget(), first);
+    std::erase_if(a.Log, [](const std::string& s) { return s.rfind("size", 0) == 0; });
+    EXPECT_EQ(a.Log, (std::vector<std::string>{"create", "destroy", "create"}));
+
+    a.CreateCaret(2, 10);
+    EXPECT_TRUE(a.CaretOwned());
+    EXPECT_FALSE(a.CaretVisible());  // made hidden
+    a.ShowCaret();
+    a.HideCaret();
+    a.HideCaret();
+    a.ShowCaret();
+    EXPECT_FALSE(a.CaretVisible());  // hiding nests
+    a.ShowCaret();
+    EXPECT_TRUE(a.CaretVisible());
+    a.SetCaretPos(5, 6);
+    EXPECT_EQ(a.GetCaretPos(), (TPoint{5, 6}));
+    b.CreateCaret(1, 1);  // there is one caret
+    EXPECT_FALSE(a.CaretOwned());
+    EXPECT_TRUE(b.CaretOwned());
+    b.DestroyHandle();
+    EXPECT_FALSE(b.CaretOwned());
+}
