@@ -81,6 +81,8 @@ private:
     friend class TParaMemo;
     TParagraphsList& Store();
     void Find();
+    // Places the position in paragraph P without searching for it.
+    void PlaceAt(int64_t p, int32_t inParagraph);
 
     TParaMemo* FMemo;
     int64_t FOffset = 0;
@@ -435,6 +437,7 @@ private:
     std::array<std::unique_ptr<TFont>, 32> FVariants;
     std::array<int, 32> FVariantBlank{};
     int FCurBlank = 1;
+    std::vector<TLineRecord> FOldLines, FNewLines;  // line breaking's work lists
     int FWheelAccum = 0;
     bool FInSetBounds = false;
     bool FSuppressRelayout = false;

@@ -72,10 +72,10 @@ void TParaMemo::Change() {
 
 void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, int32_t& firstLine, int32_t& lastLine,
                                 bool rebreakAll) {
-    FFormatPos->SetOffset(FStore.Start(p));
+    FFormatPos->PlaceAt(p, 0);
     if (!(FStore.Flags(p) & pfKeywordsApplied) && FApplyKeyWords) {
-        FWork1->SetOffset(FStore.Start(p));
-        FWork2->SetOffset(FStore.Start(p) + FStore.Length(p));
+        FWork1->PlaceAt(p, 0);
+        FWork2->PlaceAt(p, FStore.Length(p));
         HighlightKeywords(*FWork1, *FWork2);
     }
     FStore.SetFlags(p, FStore.Flags(p) | pfKeywordsApplied | pfFormatted);
@@ -86,7 +86,8 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
         firstLine = lastLine = 0;
         return;
     }
-    std::vector<TLineRecord> old(static_cast<size_t>(oldCount));
+    std::vector<TLineRecord>& old = FOldLines;
+    old.resize(size_t(oldCount));
     for (int32_t i = 0; i < oldCount; ++i) old[size_t(i)] = FStore.Line(p, i);
     const std::string_view text = FStore.Text(p);
     const int32_t len = int32_t(text.size());
@@ -100,7 +101,8 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
     const int32_t attrCount = FStore.AttrCount(p);
     const bool utf8 = FEncoding == teUtf8;
 
-    std::vector<TLineRecord> out(old.begin(), old.begin() + startLine);
+    std::vector<TLineRecord>& out = FNewLines;
+    out.assign(old.begin(), old.begin() + startLine);
     int32_t pos = old[size_t(startLine)].Start;
     uint8_t style = FStaticFormat ? old[size_t(startLine)].Style : 0;
     int32_t ai = 0;
@@ -284,8 +286,8 @@ void TParaMemo::StartStopCatchUp(int64_t p) {
     p = std::min<int64_t>(p, FStore.Count() - 1);
     for (int64_t q = std::max<int64_t>(FLastCaughtUp + 1, 0); q <= p; ++q) {
         if (FStore.Flags(q) & pfStartStopApplied) continue;
-        FWork1->SetOffset(FStore.Start(q));
-        FWork2->SetOffset(FStore.Start(q) + FStore.Length(q));
+        FWork1->PlaceAt(q, 0);
+        FWork2->PlaceAt(q, FStore.Length(q));
         HighlightStartStopKeys(*FWork1, *FWork2);
     }
     if (p > FLastCaughtUp) FLastCaughtUp = p;
@@ -519,7 +521,15 @@ void TParaMemo::BackgroundSlice(bool posted) {
         const int64_t screenEnd = top + FVisibleLines;
         int64_t firstDone = -1, lastDone = -1;
         bool first = true;
-        while (FBgFirst <= FBgLast && FBgFirst < count && GetTickCount64() < deadline) {
+        // The clock is read every few paragraphs, or after a long one.
+        int64_t sinceCheck = 0;
+        auto timeLeft = [&] {
+            if (sinceCheck < 4096) return true;
+            sinceCheck = 0;
+            return GetTickCount64() < deadline;
+        };
+        while (FBgFirst <= FBgLast && FBgFirst < count && timeLeft()) {
+            sinceCheck += 512;
             const int64_t p = FBgFirst;
             if (OnProgress && GetTickCount64() - FProgressTick > 300) {
                 FProgress = int(p * 100 / count);
@@ -533,6 +543,7 @@ void TParaMemo::BackgroundSlice(bool posted) {
                 const int32_t n0 = FStore.LineCount(p);
                 int32_t f = 0, l = 0;
                 FormatParagraph(dc, first, width, p, f, l, true);
+                sinceCheck += FStore.Length(p);
                 first = false;
                 if (firstDone < 0) firstDone = p;
                 lastDone = p;

@@ -34,6 +34,15 @@ void TParaNavigator::Find() {
     FPlaced = true;
 }
 
+void TParaNavigator::PlaceAt(int64_t p, int32_t inParagraph) {
+    FPara = p;
+    FInPara = inParagraph;
+    FOffset = Store().Start(p) + inParagraph;
+    FAttr = pnUnknown;
+    FLine = pnUnknown;
+    FPlaced = true;
+}
+
 int64_t TParaNavigator::ParagraphIndex() {
     if (!FPlaced) Find();
     return FPara;

@@ -70,43 +70,73 @@ struct TLoader {
         ParaStyle = Style;
     }
 
-    void Feed(char* data, size_t n) {
-        if (NullReplacement)
-            for (char* p = static_cast<char*>(std::memchr(data, 0, n)); p;
-                 p = static_cast<char*>(std::memchr(p, 0, size_t(data + n - p))))
-                *p = NullReplacement;
+    // The first byte from I on that the scan must look at; every such byte
+    // is below 32, so most of the text is passed eight bytes at a time.
+    size_t NextSpecial(const char* d, size_t i, size_t n) const {
+        while (true) {
+            while (i + 8 <= n) {
+                uint64_t w;
+                std::memcpy(&w, d + i, 8);
+                if (((w - 0x2020202020202020ull) & ~w & 0x8080808080808080ull) != 0) break;
+                i += 8;
+            }
+            size_t stop = std::min(n, i + 8);
+            for (; i < stop; ++i)
+                if (Class[uint8_t(d[i])]) return i;
+            if (i >= n) return n;
+        }
+    }
+
+    // Ends the current paragraph with N more bytes.
+    void Finish(const char* d, size_t n) {
+        if (S.PendingLength() != 0) {
+            if (n) Append(d, n);
+            EndParagraph(false);
+            return;
+        }
+        if (DiscardTrailing)
+            while (n > 0 && (d[n - 1] == ' ' || d[n - 1] == '\t')) --n;
+        if (int64_t(n) > ParagraphLengthLimit()) throw Exception(STextTooLong);
+        S.AppendParagraph(d, n, ParaStyle, 0, State);
+        ParaStyle = Style;
+    }
+
+    void Feed(const char* data, size_t n) {
+        if (NullReplacement && std::memchr(data, 0, n)) {
+            Buf.assign(data, n);
+            std::replace(Buf.begin(), Buf.end(), '\0', NullReplacement);
+            data = Buf.data();
+        }
         Utf8.Feed(data, n);
         size_t i = 0;
         while (i < n) {
-            char c = data[i];
             if (Pair) {
                 // A CR after the LF that ended a paragraph (or the reverse)
                 // belongs to the same break, and pairs with nothing more.
-                bool second = c == Pair;
+                bool second = data[i] == Pair;
                 Pair = 0;
                 if (second) {
                     ++i;
                     continue;
                 }
             }
-            size_t j = i;
-            while (j < n && Class[uint8_t(data[j])] == 0) ++j;
-            if (j > i) {
-                Append(data + i, j - i);
-                i = j;
-                continue;
+            size_t j = NextSpecial(data, i, n);
+            if (j >= n) {
+                if (j > i) Append(data + i, j - i);
+                return;
             }
+            char c = data[j];
             if (c == '\r' || c == '\n') {
-                EndParagraph(false);
+                Finish(data + i, j - i);
                 Pair = c == '\r' ? '\n' : '\r';
-                ++i;
-                continue;
+            } else {
+                Style = ToggleStaticStyle(Style, c);
+                Append(data + i, j + 1 - i);
             }
-            Style = ToggleStaticStyle(Style, c);
-            Append(data + i, 1);
-            ++i;
+            i = j + 1;
         }
     }
+    std::string Buf;
 };
 
 }  // namespace
@@ -146,10 +176,8 @@ void TParaMemo::LoadBytes(TStream* stream, std::string_view text) {
                 progress(done, total);
             }
         } else {
-            std::string chunk;
             for (size_t at = 0; at < text.size(); at += 1 << 20) {
-                chunk.assign(text.substr(at, 1 << 20));
-                loader.Feed(chunk.data(), chunk.size());
+                loader.Feed(text.data() + at, std::min<size_t>(1 << 20, text.size() - at));
                 progress(int64_t(at), int64_t(text.size()));
             }
         }

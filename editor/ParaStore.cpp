@@ -48,16 +48,17 @@ struct TParagraphsList::TParaExtra {
     std::vector<TAttributeRecord> Attrs;
 };
 
-// 40 bytes per paragraph. The first line is kept in place (its start is 0,
-// its end the length, it is the last line so it has no inner blanks, its
-// attribute index follows from the records at offset 0); a paragraph with
-// more lines keeps them all in its extra part.
+// 32 bytes per paragraph. Its length is where the next paragraph's text
+// starts. The first line is kept in place (its start is 0, its end the
+// length, it is the last line so it has no inner blanks, its attribute
+// index follows from the records at offset 0, and its widths fit 16 bits
+// on all but very long lines); a paragraph with more lines, or a wider one,
+// keeps them all in its extra part.
 struct TParagraphsList::TParaRec {
     uint32_t TextOff = 0;    // in the block's buffer
-    uint32_t Length = 0;
     uint32_t FirstLine = 0;  // from the block's first line
-    int32_t Width = 0;
-    int32_t WidthBlanks = 0;
+    uint16_t Width = 0;
+    uint16_t WidthBlanks = 0;
     uint8_t Style = 0;
     uint8_t Flags = 0;
     uint8_t StretchAtEnd = 0;  // the single line's stretch start is its end (else 0)
@@ -77,7 +78,7 @@ struct TParagraphsList::TBlock {
 };
 
 TParagraphsList::TParagraphsList() {
-    static_assert(sizeof(void*) != 8 || sizeof(TParaRec) == 40, "paragraph record grew");
+    static_assert(sizeof(void*) != 8 || sizeof(TParaRec) == 32, "paragraph record grew");
 }
 
 TParagraphsList::~TParagraphsList() { Clear(); }
@@ -108,6 +109,13 @@ void TParagraphsList::Clear() {
     FPendingLength = 0;
     FPending = false;
     FHint = 0;
+}
+
+uint32_t TParagraphsList::LenOf(const TBlock& b, size_t i) const {
+    size_t end;
+    if (i + 1 < b.P.size()) end = b.P[i + 1].TextOff;
+    else end = b.Text.size() - (FPending && &b == FBlocks.back().get() ? FPendingLength : 0);
+    return uint32_t(end - b.P[i].TextOff);
 }
 
 int32_t TParagraphsList::LineCountOf(const TParaRec& r) const {
@@ -213,11 +221,13 @@ int64_t TParagraphsList::IndexOfLine(int64_t line) const {
 
 std::string_view TParagraphsList::Text(int64_t p) const {
     TLoc l = Loc(p);
-    const TParaRec& r = l.B->P[l.I];
-    return std::string_view(l.B->Text.data() + r.TextOff, r.Length);
+    return std::string_view(l.B->Text.data() + l.B->P[l.I].TextOff, LenOf(*l.B, l.I));
 }
 
-int32_t TParagraphsList::Length(int64_t p) const { return int32_t(Rec(p).Length); }
+int32_t TParagraphsList::Length(int64_t p) const {
+    TLoc l = Loc(p);
+    return int32_t(LenOf(*l.B, l.I));
+}
 
 int64_t TParagraphsList::Start(int64_t p) const {
     TLoc l = Loc(p);
@@ -246,7 +256,8 @@ void TParagraphsList::SetStartState(int64_t p, TAttributeRecord* state) {
 }
 
 TLineRecord TParagraphsList::Line(int64_t p, int32_t i) const {
-    const TParaRec& r = Rec(p);
+    TLoc loc = Loc(p);
+    const TParaRec& r = loc.B->P[loc.I];
     if (r.Extra && !r.Extra->Lines.empty()) {
         if (i < 0 || size_t(i) >= r.Extra->Lines.size()) throw EListError(SListIndexError);
         return r.Extra->Lines[size_t(i)];
@@ -254,11 +265,11 @@ TLineRecord TParagraphsList::Line(int64_t p, int32_t i) const {
     if (i != 0) throw EListError(SListIndexError);
     TLineRecord l;
     l.Start = 0;
-    l.End = int32_t(r.Length);
+    l.End = int32_t(LenOf(*loc.B, loc.I));
     l.Width = r.Width;
     l.WidthBlanks = r.WidthBlanks;
     l.InnerBlanks = 0;
-    l.StretchStart = r.StretchAtEnd ? int32_t(r.Length) : 0;
+    l.StretchStart = r.StretchAtEnd ? l.End : 0;
     l.Style = r.Style;
     int32_t at = 0;
     if (r.Extra)
@@ -288,8 +299,8 @@ void TParagraphsList::SetLines(int64_t p, const std::vector<TLineRecord>& lines)
     bool compact = false;
     if (lines.size() == 1) {
         const TLineRecord& x = lines[0];
-        r.Width = x.Width;
-        r.WidthBlanks = x.WidthBlanks;
+        r.Width = uint16_t(std::clamp(x.Width, 0, 65535));
+        r.WidthBlanks = uint16_t(std::clamp(x.WidthBlanks, 0, 65535));
         r.Style = x.Style;
         r.StretchAtEnd = x.StretchStart == x.End && x.End != 0;
         if (r.Extra) r.Extra->Lines.clear();
@@ -361,14 +372,14 @@ void TParagraphsList::TrimAttrs(int64_t p) {
 void TParagraphsList::ReplaceText(int64_t p, int32_t from, int32_t count, std::string_view text) {
     TLoc l = Loc(p);
     TParaRec& r = l.B->P[l.I];
-    if (from < 0 || count < 0 || int64_t(from) + count > int64_t(r.Length)) throw EListError(SListIndexError);
+    const int64_t len = LenOf(*l.B, l.I);
+    if (from < 0 || count < 0 || int64_t(from) + count > len) throw EListError(SListIndexError);
     int64_t delta = int64_t(text.size()) - count;
-    if (int64_t(r.Length) + delta > ParagraphLengthLimit()) throw Exception(STextTooLong);
+    if (len + delta > ParagraphLengthLimit()) throw Exception(STextTooLong);
     std::string& t = l.B->Text;
     size_t need = t.size() + size_t(std::max<int64_t>(delta, 0));
     if (need > t.capacity()) t.reserve(need + need / 64 + 64);
     t.replace(r.TextOff + uint32_t(from), size_t(count), text);
-    r.Length = uint32_t(int64_t(r.Length) + delta);
     for (size_t i = l.I + 1; i < l.B->P.size(); ++i) l.B->P[i].TextOff = uint32_t(int64_t(l.B->P[i].TextOff) + delta);
     l.B->Chars += delta;
     FChars += delta;
@@ -396,7 +407,6 @@ struct TBlockBuilder {
         if (!Cur || Cur->P.size() >= kMaxBlockParas || (!Cur->P.empty() && Cur->Text.size() + text.size() > kMaxBlockText))
             NewBlock(text.size());
         rec.TextOff = uint32_t(Cur->Text.size());
-        rec.Length = uint32_t(text.size());
         rec.FirstLine = uint32_t(Cur->Lines);
         Cur->Text.append(text);
         Cur->P.push_back(rec);
@@ -416,8 +426,10 @@ struct TBlockBuilder {
 void TParagraphsList::SplitIfLarge(size_t bi) {
     std::unique_ptr<TBlock> old = std::move(FBlocks[bi]);
     TBlockBuilder<TBlock, TParaRec> build;
-    for (const TParaRec& r : old->P)
-        build.Add(std::string_view(old->Text.data() + r.TextOff, r.Length), r, LineCountOf(r));
+    for (size_t i = 0; i < old->P.size(); ++i) {
+        const TParaRec& r = old->P[i];
+        build.Add(std::string_view(old->Text.data() + r.TextOff, LenOf(*old, i)), r, LineCountOf(r));
+    }
     for (auto& b : build.Out) CloseBlock(*b);
     FBlocks.erase(FBlocks.begin() + std::ptrdiff_t(bi));
     FBlocks.insert(FBlocks.begin() + std::ptrdiff_t(bi), std::make_move_iterator(build.Out.begin()),
@@ -481,7 +493,7 @@ void TParagraphsList::ReplaceParagraphs(int64_t a, int64_t b, std::vector<TNewPa
                     FreeRec(r);
                     continue;
                 }
-                build.Add(std::string_view(blk.Text.data() + r.TextOff, r.Length), r, LineCountOf(r));
+                build.Add(std::string_view(blk.Text.data() + r.TextOff, LenOf(blk, i)), r, LineCountOf(r));
             }
         }
     }
@@ -509,7 +521,9 @@ void TParagraphsList::AppendText(const char* data, size_t n) {
             b->Start = FChars;
             b->FirstLine = FLines;
             b->FirstPara = FCount;
-            b->Text.reserve(kMaxBlockText / 2);
+            // Blocks of one text tend to be alike: guess from the last.
+            size_t guess = last ? last->Text.size() + last->Text.size() / 8 + 256 : 4096;
+            b->Text.reserve(std::min(guess, kMaxBlockText));
             b->P.reserve(kMaxBlockParas);
             FBlocks.push_back(std::move(b));
         }
@@ -531,7 +545,7 @@ void TParagraphsList::AppendText(const char* data, size_t n) {
     TBlock& cur = *FBlocks.back();
     if (cur.Text.size() + n > cur.Text.capacity()) {
         size_t need = cur.Text.size() + n;
-        cur.Text.reserve(cur.P.empty() ? need + need / 2 : std::max(need, kMaxBlockText + kMaxBlockText / 4));
+        cur.Text.reserve(need + need / 4);
     }
     cur.Text.append(data, n);
     FPendingLength += n;
@@ -553,23 +567,49 @@ void TParagraphsList::TruncatePending(size_t length) {
 void TParagraphsList::EndParagraph(uint8_t style, uint8_t flags, TAttributeRecord* state) {
     if (!FPending) AppendText("", 0);
     TBlock& b = *FBlocks.back();
+    const size_t len = FPendingLength;
     TParaRec r;
-    r.TextOff = uint32_t(b.Text.size() - FPendingLength);
-    r.Length = uint32_t(FPendingLength);
+    r.TextOff = uint32_t(b.Text.size() - len);
     r.FirstLine = uint32_t(b.Lines);
     r.Style = style;
     r.Flags = flags;
     r.State = state;
     AddStateRef(state);
     b.P.push_back(r);
-    b.Chars += int64_t(FPendingLength) + 2;
+    b.Chars += int64_t(len) + 2;
     b.Lines += 1;
-    FChars += int64_t(FPendingLength) + 2;
+    FChars += int64_t(len) + 2;
     FLines += 1;
     FCount += 1;
     FPending = false;
     FPendingLength = 0;
-    if (r.Length > kMaxBlockText) CloseBlock(b);
+    if (len > kMaxBlockText) CloseBlock(b);
+}
+
+void TParagraphsList::AppendParagraph(const char* data, size_t n, uint8_t style, uint8_t flags,
+                                      TAttributeRecord* state) {
+    TBlock* b = FBlocks.empty() ? nullptr : FBlocks.back().get();
+    if (FPending || !b || b->P.size() >= kMaxBlockParas || b->Text.size() + n > kMaxBlockText ||
+        b->Text.size() + n > b->Text.capacity()) {
+        AppendText(data, n);
+        EndParagraph(style, flags, state);
+        return;
+    }
+    // The common case of loading: a whole paragraph into the open block.
+    TParaRec r;
+    r.TextOff = uint32_t(b->Text.size());
+    r.FirstLine = uint32_t(b->Lines);
+    r.Style = style;
+    r.Flags = flags;
+    r.State = state;
+    AddStateRef(state);
+    b->Text.append(data, n);
+    b->P.push_back(r);
+    b->Chars += int64_t(n) + 2;
+    b->Lines += 1;
+    FChars += int64_t(n) + 2;
+    FLines += 1;
+    FCount += 1;
 }
 
 void TParagraphsList::ClearFlagsAll(uint8_t mask) {
@@ -614,36 +654,37 @@ std::string TParagraphsList::Verify() const {
         int64_t lines = 0, chars = 0;
         for (size_t i = 0; i < b.P.size(); ++i) {
             const TParaRec& r = b.P[i];
+            const uint32_t length = LenOf(b, i);
             std::string at = "paragraph " + std::to_string(para + int64_t(i));
             if (r.TextOff != off) return at + ": text offset";
             if (r.FirstLine != uint64_t(lines)) return at + ": first line";
-            off += r.Length;
+            off += length;
             if (off > b.Text.size()) return at + ": text beyond its block";
             if (!r.State || r.State->Offset < 1) return at + ": start state";
             holders[r.State]++;
             int32_t n = LineCountOf(r);
             if (r.Extra && !r.Extra->Lines.empty()) {
-                if (r.Extra->Lines.size() == 1) return at + ": one line kept apart";
                 int32_t prevEnd = 0;
                 for (const auto& l : r.Extra->Lines) {
                     if (l.Start != prevEnd) return at + ": lines not contiguous";
                     if (l.End < l.Start) return at + ": line ends before it starts";
                     prevEnd = l.End;
                 }
-                if (uint32_t(prevEnd) != r.Length) return at + ": last line end";
+                if (uint32_t(prevEnd) != length) return at + ": last line end";
             }
             if (r.Extra) {
                 int32_t prev = -1;
                 for (const auto& a : r.Extra->Attrs) {
                     if (a.Offset < prev) return at + ": attributes not sorted";
-                    if (a.Offset < 0 || uint32_t(a.Offset) > r.Length) return at + ": attribute outside";
+                    if (a.Offset < 0 || uint32_t(a.Offset) > length) return at + ": attribute outside";
                     prev = a.Offset;
                 }
             }
             lines += n;
-            chars += int64_t(r.Length) + 2;
+            chars += int64_t(length) + 2;
         }
-        if (off != b.Text.size()) return where + ": text size";
+        if (off != b.Text.size() - (FPending && bi + 1 == FBlocks.size() ? FPendingLength : 0))
+            return where + ": text size";
         if (lines != b.Lines) return where + ": line sum";
         if (chars != b.Chars) return where + ": character sum";
         start += chars;
@@ -733,7 +774,16 @@ void TUtf8Checker::Feed(const char* data, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         unsigned char c = static_cast<unsigned char>(data[i]);
         if (FNeed == 0) {
-            if (c < 0x80) continue;
+            if (c < 0x80) {
+                // ASCII eight bytes at a time.
+                while (i + 8 < n) {
+                    uint64_t w;
+                    std::memcpy(&w, data + i + 1, 8);
+                    if (w & 0x8080808080808080ull) break;
+                    i += 8;
+                }
+                continue;
+            }
             int len = SequenceLength(c);
             if (len == 1) {
                 FValid = false;

@@ -169,6 +169,8 @@ public:
     // Appends paragraphs at the end, text piece by piece (loading).
     void AppendText(const char* data, size_t n);
     void EndParagraph(uint8_t style, uint8_t flags, TAttributeRecord* state);
+    // AppendText and EndParagraph in one.
+    void AppendParagraph(const char* data, size_t n, uint8_t style, uint8_t flags, TAttributeRecord* state);
     // The text of the paragraph being appended so far.
     size_t PendingLength() const { return FPendingLength; }
     std::string_view PendingText() const;
@@ -203,6 +205,7 @@ private:
     void CloseBlock(TBlock& b);
     void SplitIfLarge(size_t block);
     int32_t LineCountOf(const TParaRec& r) const;
+    uint32_t LenOf(const TBlock& b, size_t i) const;
 
     std::vector<std::unique_ptr<TBlock>> FBlocks;
     int64_t FCount = 0;

@@ -1,0 +1,168 @@
+// The memo control with big texts, in a window on the offscreen platform:
+// load to first paint, background layout (total and longest slice),
+// memory, and the time of one typed character and one Enter at the top,
+// the middle and the end. Prints its figures; nothing here is asserted.
+//
+//   bench_memo [megabytes...]      (default: 1 10 100)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "editor/ParaMemo.h"
+#include "platform/ui/Application.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+// Resident and peak resident memory of the process, in bytes.
+void Memory(size_t& rss, size_t& peak) {
+    rss = peak = 0;
+    std::ifstream f("/proc/self/status");
+    std::string key;
+    while (f >> key) {
+        size_t kb;
+        if (key == "VmRSS:" && f >> kb) rss = kb * 1024;
+        else if (key == "VmHWM:" && f >> kb) peak = kb * 1024;
+    }
+}
+
+// Object Pascal source of about Bytes bytes, line breaks LF.
+std::string PascalText(size_t bytes) {
+    std::string s;
+    s.reserve(bytes + 4096);
+    unsigned seed = 12345;
+    auto rnd = [&](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const char* names[] = {"Value", "Count", "Index", "Buffer", "Owner", "Caption", "Items", "Position"};
+    for (int unit = 0; s.size() < bytes; ++unit) {
+        std::string u = std::to_string(unit);
+        s += "unit Unit" + u + ";\n\n{ Generated unit " + u + ": classes, methods and loops. }\n\ninterface\n\n";
+        s += "uses\n  SysUtils, Classes, Windows;\n\ntype\n";
+        for (int c = 0; c < 4; ++c) {
+            std::string cls = "TThing" + u + "_" + std::to_string(c);
+            s += "  " + cls + " = class(TObject)\n  private\n";
+            for (int f = 0; f < 3; ++f) s += "    F" + std::string(names[rnd(8)]) + std::to_string(f) + ": Integer;\n";
+            s += "  public\n    procedure DoIt(A: Integer; const S: string);\n    function Total: Integer;\n  end;\n\n";
+        }
+        s += "implementation\n\n";
+        for (int c = 0; c < 4; ++c) {
+            std::string cls = "TThing" + u + "_" + std::to_string(c);
+            s += "procedure " + cls + ".DoIt(A: Integer; const S: string);\nvar\n  I, J: Integer;\nbegin\n";
+            int loops = 2 + int(rnd(4));
+            for (int l = 0; l < loops; ++l) {
+                s += "  for I := 0 to A - 1 do\n  begin\n";
+                s += "    if S <> '' then\n      F" + std::string(names[rnd(8)]) +
+                     "0 := F" + std::string(names[rnd(8)]) + "1 + Length(S) * I  // keep the sum\n";
+                s += "    else\n      Inc(FValue2, " + std::to_string(rnd(100)) + ");\n";
+                s += "    J := (I shl 2) + Ord(S[1]);\n  end;\n";
+            }
+            s += "end;\n\nfunction " + cls + ".Total: Integer;\nbegin\n  Result := 0; (* nothing yet *)\nend;\n\n";
+        }
+        s += "end.\n\n";
+    }
+    return s;
+}
+
+struct TFigures {
+    double LoadPaint = 0, Background = 0, LongestSlice = 0;
+    size_t ControlBytes = 0, Store = 0, PeakOver = 0;
+};
+
+// Times Count keystrokes (text Key) at Offset, each with the repaint it
+// causes; gives the median and the worst, in milliseconds.
+std::pair<double, double> Keystrokes(TParaMemo& m, int64_t offset, const char* key, int count) {
+    std::vector<double> t;
+    for (int i = 0; i < count; ++i) {
+        m.SetSelStart(offset);
+        m.Update();
+        auto a = Clock::now();
+        m.SetSelText(key);
+        m.Update();
+        t.push_back(Ms(a, Clock::now()));
+        GetApplication().ProcessMessages();
+    }
+    std::sort(t.begin(), t.end());
+    return {t[t.size() / 2], t.back()};
+}
+
+void Run(size_t megabytes) {
+    std::string text = PascalText(megabytes * 1000 * 1000);
+    size_t rss0, peak0;
+    Memory(rss0, peak0);
+    TFigures f;
+    {
+        TParaMemo m(nullptr);
+        m.SetBorderStyle(bsSingle);
+        m.GetFont().SetName("Courier New");
+        m.GetFont().SetSize(10);
+        m.SetWordWrap(false);
+        m.SetBounds(0, 0, 800, 600);
+        m.Show();
+        GetApplication().ProcessMessages();
+
+        auto a = Clock::now();
+        m.SetTextBuf(text);
+        m.Repaint();
+        f.LoadPaint = Ms(a, Clock::now());
+        size_t rss1, peak1;
+        Memory(rss1, peak1);
+
+        // Background layout to the end; each round of the event loop
+        // handles one slice.
+        auto b = Clock::now();
+        while (m.BackgroundPending()) {
+            auto s = Clock::now();
+            GetApplication().ProcessMessages();
+            f.LongestSlice = std::max(f.LongestSlice, Ms(s, Clock::now()));
+        }
+        f.Background = Ms(b, Clock::now());
+        size_t rss2, peak2;
+        Memory(rss2, peak2);
+        f.ControlBytes = rss2 > rss0 ? rss2 - rss0 : 0;
+        f.Store = m.Paragraphs().MemoryUsed();
+        f.PeakOver = peak2 > rss0 ? peak2 - rss0 : 0;
+
+        std::printf("%4zu MB text (%zu bytes, %lld paragraphs)\n", megabytes, text.size(),
+                    static_cast<long long>(m.GetParagraphCount()));
+        std::printf("  load to first paint     %9.1f ms\n", f.LoadPaint);
+        std::printf("  background layout       %9.1f ms total, longest slice %.1f ms\n", f.Background, f.LongestSlice);
+        std::printf("  memory of the control   %9.1f MB resident (%.2f x text), store %.1f MB (%.2f x)\n",
+                    double(f.ControlBytes) / 1e6, double(f.ControlBytes) / double(text.size()), double(f.Store) / 1e6,
+                    double(f.Store) / double(text.size()));
+        std::printf("  peak over the text      %9.1f MB (%.2f x text)\n", double(f.PeakOver) / 1e6,
+                    double(f.PeakOver) / double(text.size()));
+        const char* where[] = {"top", "middle", "end"};
+        for (int w = 0; w < 3; ++w) {
+            auto offset = [&] {
+                if (w == 0) return int64_t(0);
+                if (w == 1) return m.GetParagraphStart(m.GetParagraphCount() / 2);
+                return m.GetCharCount();
+            };
+            auto [typed, typedMax] = Keystrokes(m, offset(), "x", 21);
+            auto [enter, enterMax] = Keystrokes(m, offset(), "\r\n", 21);
+            std::printf("  keystroke at the %-6s  %9.3f ms typed (worst %.3f), %.3f ms Enter (worst %.3f)\n", where[w],
+                        typed, typedMax, enter, enterMax);
+        }
+        std::fflush(stdout);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    GetApplication().Initialize();
+    std::vector<size_t> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(size_t(std::atoi(argv[i])));
+    if (sizes.empty()) sizes = {1, 10, 100};
+    for (size_t mb : sizes) Run(mb);
+    return 0;
+}
