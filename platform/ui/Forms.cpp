@@ -194,8 +194,14 @@ bool TAppFilter::FormEvent(TForm& form, QEvent* e) {
             e->ignore();
             SafeCall([&] { form.Close(); });
             return true;
-        case QEvent::Show: SafeCall([&] { TFormAccess::Show(form); }); break;
-        case QEvent::Hide: SafeCall([&] { TFormAccess::Hide(form); }); break;
+        // Showing and hiding by the program; a window coming back from the
+        // minimized state is not shown anew.
+        case QEvent::Show:
+            if (!e->spontaneous()) SafeCall([&] { TFormAccess::Show(form); });
+            break;
+        case QEvent::Hide:
+            if (!e->spontaneous()) SafeCall([&] { TFormAccess::Hide(form); });
+            break;
         case QEvent::WindowActivate: SafeCall([&] { TFormAccess::Activate(form, true); }); break;
         case QEvent::WindowDeactivate: SafeCall([&] { TFormAccess::Activate(form, false); }); break;
         case QEvent::DragEnter: {

@@ -1,0 +1,24 @@
+// The program block: single instance, command line, the main window and
+// the message loop.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The command line: ParamStr(0) is the program, 1 .. ParamCount() its
+// parameters; a number beyond the last gives "".
+void SetProgramParams(std::vector<std::string> params);
+int ParamCount();
+std::string ParamStr(int index);
+
+// A parameter as a line or column number: its integer value, 0 when it is
+// not one.
+int ParamNumber(const std::string& text);
+
+// Runs the program with these parameters and returns its exit status.
+int RunProgram(const std::vector<std::string>& params);
+
+// The name handed to a running instance: a relative file name made
+// absolute against this process's folder; options and absolute names as
+// they are.
+std::string HandOffName(const std::string& param);

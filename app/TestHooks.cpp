@@ -1,0 +1,164 @@
+#include "app/TestHooks.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "app/fmt.h"
+#include "app/fmt_tabs.h"
+#include "platform/core/FileUtils.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/InputLines.h"
+
+namespace {
+
+std::string Escape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else out += c;
+    }
+    return out;
+}
+
+void Reply(const std::string& line) {
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+void DumpMenu(std::string& out, TMenuItem* item, const std::string& prefix) {
+    for (int i = 0; i < item->GetCount(); ++i) {
+        TMenuItem* c = item->GetItems(i);
+        std::string path = prefix + c->GetCaption();
+        out += "menu." + Escape(path) + "=" + (c->GetEnabled() ? "enabled" : "disabled") + "," +
+               (c->GetChecked() ? "checked" : "unchecked") + "\n";
+        DumpMenu(out, c, path + "|");
+    }
+}
+
+// The item at a path of captions ("&View|&Status Bar"), or null.
+TMenuItem* FindByPath(TMenuItem* root, const std::string& path) {
+    TMenuItem* item = root;
+    size_t start = 0;
+    while (item && start <= path.size()) {
+        size_t bar = path.find('|', start);
+        std::string caption = path.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        TMenuItem* next = nullptr;
+        for (int i = 0; i < item->GetCount() && !next; ++i)
+            if (item->GetItems(i)->GetCaption() == caption) next = item->GetItems(i);
+        item = next;
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    return item == root ? nullptr : item;
+}
+
+std::unique_ptr<TInputLines> control;
+
+void Command(TFrmFmt& form, const std::string& line) {
+    std::string verb = line.substr(0, line.find(' '));
+    std::string arg = line.size() > verb.size() ? line.substr(verb.size() + 1) : std::string();
+    if (verb == "dump") {
+        WriteTestState(form);
+        Reply("ok");
+    } else if (verb == "close") {
+        Reply("ok");
+        form.Close();
+    } else if (verb == "quit") {
+        Reply("ok");
+        GetApplication().Terminate();
+    } else if (verb == "minimize" || verb == "restore") {
+        form.SetWindowState(verb == "minimize" ? wsMinimized : wsNormal);
+        Reply("ok");
+    } else if (verb == "menu") {
+        bool popup = StartsStr("popup|", arg);
+        TMenu* menu = popup ? static_cast<TMenu*>(form.PopupMenu1) : form.MainMenu1;
+        TMenuItem* item = FindByPath(menu->GetItems(), popup ? arg.substr(6) : arg);
+        if (!item) return Reply("error no item " + arg);
+        // As a person would reach it: each menu opens (its handler runs)
+        // on the way to the item.
+        for (TMenuItem* p = item->GetParent(); p && p != menu->GetItems(); p = p->GetParent())
+            if (!p->GetEnabled()) return Reply("error disabled " + arg);
+        std::vector<TMenuItem*> chain;
+        for (TMenuItem* p = item->GetParent(); p && p != menu->GetItems(); p = p->GetParent()) chain.insert(chain.begin(), p);
+        for (TMenuItem* p : chain) p->Click();
+        if (!item->GetEnabled()) return Reply("error disabled " + arg);
+        Reply("ok");
+        item->Click();
+    } else if (verb == "key") {
+        TShortCut sc = TextToShortCut(arg);
+        if (sc == scNone) return Reply("error unknown key " + arg);
+        Reply(form.MainMenu1->IsShortCut(sc) ? "ok" : "error unhandled " + arg);
+    } else {
+        Reply("error unknown command " + verb);
+    }
+}
+
+}  // namespace
+
+bool InstallTestAnswers() {
+    std::string script = GetEnvironmentVariable("BRISKO_TEST_ANSWERS");
+    if (script.empty()) return true;
+    std::string log = GetEnvironmentVariable("BRISKO_TEST_PROMPTS");
+    if (log.empty()) log = script + ".log";
+    std::string error;
+    if (LoadDialogScript(script, log, error)) return true;
+    std::fprintf(stderr, "brisko: cannot read the answers %s: %s\n", script.c_str(), error.c_str());
+    return false;
+}
+
+void InstallTestControl(TFrmFmt& form) {
+    if (GetEnvironmentVariable("BRISKO_TEST_CONTROL") != "1") return;
+    control = std::make_unique<TInputLines>(STDIN_FILENO);
+    TFrmFmt* f = &form;
+    control->OnLine = [f](const std::string& line) { Command(*f, line); };
+    // A test that went away must not leave the program behind.
+    control->OnClosed = [] { GetApplication().Terminate(); };
+}
+
+void TestControlReady() {
+    if (control) Reply("ready");
+}
+
+std::string StateDump(TFrmFmt& form) {
+    std::string out;
+    auto put = [&out](const std::string& name, const std::string& value) { out += name + "=" + Escape(value) + "\n"; };
+    put("caption", form.GetCaption());
+    TWindowState ws = form.GetWindowState();
+    put("windowState", ws == wsMinimized ? "minimized" : ws == wsMaximized ? "maximized" : "normal");
+    put("bounds", Format("%d,%d,%d,%d", {form.GetLeft(), form.GetTop(), form.GetWidth(), form.GetHeight()}));
+    put("tabs", IntToStr(form.PgeCtrl->GetPageCount()));
+    for (int i = 0; i < form.PgeCtrl->GetPageCount(); ++i) {
+        auto* s = dynamic_cast<TDocSheet*>(form.PgeCtrl->GetPages(i));
+        put("tab." + IntToStr(i), form.PgeCtrl->GetPages(i)->GetCaption() + "|" + (s ? s->FileName : ""));
+    }
+    put("activeTab", IntToStr(form.PgeCtrl->GetActivePageIndex()));
+    TDocSheet* active = form.ActiveSheet();
+    std::string text;
+    if (active)
+        for (int i = 0; i < active->Lines().GetCount(); ++i) text += (i ? "\n" : "") + active->Lines()[i];
+    put("text", text);
+    put("caret", Format("%d,%d", {active ? active->CaretLine : 0, active ? active->CaretColumn : 0}));
+    for (int i = 0; i < form.Stat->GetPanelCount(); ++i) put("panel." + IntToStr(i), form.Stat->GetPanel(i).GetText());
+    put("statusBar", form.Stat->GetVisible() ? "visible" : "hidden");
+    put("results", IntToStr(form.Results().GetCount()));
+    for (int i = 0; i < form.Results().GetCount(); ++i) put("result." + IntToStr(i), form.Results()[i]);
+    put("formatAndExit", form.FormatAndExit ? "1" : "0");
+    put("lastFile", form.LastFile);
+    DumpMenu(out, form.MainMenu1->GetItems(), "");
+    DumpMenu(out, form.PopupMenu1->GetItems(), "popup|");
+    return out;
+}
+
+void WriteTestState(TFrmFmt& form) {
+    std::string file = GetEnvironmentVariable("BRISKO_TEST_STATE");
+    if (file.empty()) return;
+    try {
+        ReplaceFileContents(file, StateDump(form));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brisko: cannot write the state %s: %s\n", file.c_str(), e.what());
+    }
+}

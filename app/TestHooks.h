@@ -1,0 +1,38 @@
+// What tests of the real program use, inert unless the environment asks:
+//
+//   BRISKO_TEST_ANSWERS=<file>  every dialog answers from this script
+//                               (platform/ui/Dialogs.h) instead of a person;
+//   BRISKO_TEST_PROMPTS=<file>  where the prompts are logged (default: the
+//                               script's name + ".log");
+//   BRISKO_TEST_STATE=<file>    where the state dump goes, on demand and
+//                               when the program ends;
+//   BRISKO_TEST_CONTROL=1       commands are read from standard input, one
+//                               a line, each answered on standard output
+//                               ("ok" or "error <why>"); "ready" is written
+//                               when the message loop starts. Commands:
+//                               dump, close, quit, minimize, restore,
+//                               menu <caption>|<caption>..., key <shortcut>.
+//
+// The state dump is text, one "name=value" a line (line breaks and
+// backslashes in values escaped as \n, \r, \\): caption, windowState,
+// bounds, tabs, tab.<i> (caption|file), activeTab, text, caret
+// (line,column), panel.<i>, results, result.<i>, formatAndExit, lastFile,
+// and menu.<path> (enabled|disabled,checked|unchecked) for every menu item,
+// the path being its captions joined by "|" ("popup|" first for the
+// editors' popup menu).
+#pragma once
+
+#include <string>
+
+class TFrmFmt;
+
+// Loads the answer script when one is asked for; false (with a message on
+// standard error) when it cannot be read.
+bool InstallTestAnswers();
+// Starts reading commands when asked for.
+void InstallTestControl(TFrmFmt& form);
+// Tells the test that the program is up.
+void TestControlReady();
+// Writes the dump when one is asked for.
+void WriteTestState(TFrmFmt& form);
+std::string StateDump(TFrmFmt& form);

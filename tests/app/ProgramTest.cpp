@@ -1,0 +1,415 @@
+// End-to-end tests of the real program on the off-screen platform: the
+// settings at the first run and their round trip, the command line, the
+// hand-off to a running instance, a socket file left behind, the uninstall
+// command and "/f". Each test has its own home, config, data and runtime
+// folders.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+
+#include "app/ProgramRun.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/SingleInstance.h"
+#include "support/TempDir.h"
+
+namespace {
+
+const std::string Exe = BRISKO_BINARY_DIR "/brisko";
+const char* const SettingsKey = "\\Software\\Vorn\\Tadrix";
+
+using TState = std::map<std::string, std::string>;
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dir.UseAsHome();
+        RegistryStore::Reset();
+        Write("answers.txt", "");
+    }
+    void TearDown() override { RegistryStore::Reset(); }
+
+    std::string Write(const std::string& name, const std::string& text) {
+        std::string path = Dir / name;
+        ForceDirectories(ExtractFilePath(path));
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    std::map<std::string, std::string> Env(bool control = true) {
+        std::map<std::string, std::string> env = {
+            {"QT_QPA_PLATFORM", "offscreen"},
+            {"BRISKO_TEST_ANSWERS", Dir / "answers.txt"},
+            {"BRISKO_TEST_PROMPTS", Dir / "prompts.log"},
+            {"BRISKO_TEST_STATE", Dir / "state.txt"},
+        };
+        if (control) env["BRISKO_TEST_CONTROL"] = "1";
+        return env;
+    }
+
+    // Starts the program under control and waits until it runs.
+    std::unique_ptr<TProgramRun> Start(const std::vector<std::string>& args, const std::string& folder = "") {
+        auto run = std::make_unique<TProgramRun>(Exe, args, Env(), folder);
+        std::optional<std::string> line = run->ReadLine(15000);
+        EXPECT_EQ(line.value_or("(nothing: " + run->Stderr() + ")"), "ready");
+        return run;
+    }
+
+    // Runs the program to its end without control (it must end by itself).
+    int RunToEnd(const std::vector<std::string>& args, const std::string& folder = "", std::string* err = nullptr) {
+        TProgramRun run(Exe, args, Env(false), folder);
+        int code = run.Wait(15000);
+        if (err) *err = run.Stderr();
+        return code;
+    }
+
+    TState Dump(TProgramRun& run) {
+        run.WriteLine("dump");
+        EXPECT_EQ(run.ReadLine().value_or("(no answer)"), "ok");
+        return ReadState();
+    }
+
+    TState ReadState() {
+        TState state;
+        std::ifstream in(Dir / "state.txt");
+        std::string line;
+        while (std::getline(in, line)) {
+            size_t eq = line.find('=');
+            if (eq != std::string::npos) state[line.substr(0, eq)] = line.substr(eq + 1);
+        }
+        return state;
+    }
+
+    int Close(TProgramRun& run) {
+        run.WriteLine("close");
+        EXPECT_EQ(run.ReadLine().value_or("(no answer)"), "ok");
+        return run.Wait();
+    }
+
+    // A value of the store as text: strings as they are, integers in
+    // decimal; "(none)" when absent.
+    std::string Value(HKEY root, const std::string& key, const std::string& name) {
+        RegistryStore::Reset();
+        TRegistry r;
+        r.SetRootKey(root);
+        if (!r.OpenKeyReadOnly(key) || !r.ValueExists(name)) return "(none)";
+        if (r.GetDataType(name) == rdInteger) return std::to_string(r.ReadInteger(name));
+        if (r.GetDataType(name) == rdString) return "'" + r.ReadString(name) + "'";
+        return "(other)";
+    }
+    std::string Setting(const std::string& name) { return Value(HKEY_CURRENT_USER, SettingsKey, name); }
+    bool KeyExists(HKEY root, const std::string& key) {
+        RegistryStore::Reset();
+        TRegistry r;
+        r.SetRootKey(root);
+        return r.KeyExists(key);
+    }
+    void Seed(const std::vector<std::pair<std::string, std::string>>& values) {
+        RegistryStore::Reset();
+        TRegistry r;
+        ASSERT_TRUE(r.OpenKey(SettingsKey, true));
+        for (auto& [name, value] : values) {
+            int n = 0;
+            if (TryStrToInt(value, n)) r.WriteInteger(name, n);
+            else r.WriteString(name, value.substr(1, value.size() - 2));  // 'text'
+        }
+        r.CloseKey();
+        RegistryStore::Reset();
+    }
+    std::string Prompts() { return FileExists(Dir / "prompts.log") ? ReadFileBytes(Dir / "prompts.log") : ""; }
+
+    TTempDir Dir;
+};
+
+// Every setting the window keeps, as a first run writes it.
+const std::vector<std::pair<std::string, std::string>> Defaults = {
+    {"Setup", "0"},           {"Indent", "3"},          {"AutoIndent", "1"},    {"DisInsertKey", "0"},
+    {"DragnDropEdit", "1"},   {"FTabToSpace", "1"},     {"MResFontName", "'Courier New'"},
+    {"ShowFilePathOnTab", "0"}, {"MaxFileLength", "0"}, {"AutoBack", "0"},      {"BMPFileName", "''"},
+    {"DocProp", "0"},         {"MethodToolbar", "1"},   {"ReopenFileMax", "7"}, {"ShowResults", "1"},
+    {"ModifyResWords", "0"},  {"UnixSave", "0"},        {"Format Style", "0"},  {"StripBlanks", "0"},
+    {"TidyCmt", "0"},         {"TidyDel", "1"},         {"OpenDialog", "''"},   {"SaveDialog", "''"},
+    {"NoLinesBetweenMethods", "-1"}, {"BorderChar", "'-'"}, {"CodeTemplates", "0"}, {"LastFile", "''"},
+    {"Width", "640"},         {"Height", "434"},        {"LineNo", "0"},        {"LinePos", "0"},
+};
+
+TEST_F(Program, FirstRunRegistersAndWritesEveryDefaultSecondRunRegistersNothing) {
+    auto run = Start({});
+    TState s = Dump(*run);
+    EXPECT_EQ(s["caption"], "Zarad Erov Uvovazari");
+    EXPECT_EQ(s["tabs"], "1");
+    EXPECT_EQ(s["tab.0"], "Untitled.txt|Untitled.txt");
+    EXPECT_EQ(s["menu.&File|E&xit"], "enabled,unchecked");
+    EXPECT_EQ(s["menu.&View|&Status Bar"], "enabled,checked");
+    EXPECT_EQ(Close(*run), 0);
+
+    for (auto& [name, value] : Defaults) EXPECT_EQ(Setting(name), value) << name;
+    // Every command line written quotes the program's path.
+    std::string quoted = "\"" + Exe + "\"";
+    for (const char* kind : {"delphiunit", "delphiproject", "delphiform"})
+        EXPECT_EQ(Value(HKEY_CLASSES_ROOT, std::string("\\") + kind + "\\shell\\Edit\\command", ""),
+                  "'" + quoted + " \"%1\"'");
+    std::string appPaths = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\brisko";
+    EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, appPaths, ""), "'" + quoted + "'");
+    EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, appPaths, "Path"), "'" + ExtractFilePath(Exe) + "'");
+    std::string uninstall = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\brisko";
+    EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, uninstall, "DisplayName"), "'Zarad Erov Uvovazari'");
+    EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, uninstall, "UninstallString"), "'" + quoted + " /U'");
+    EXPECT_TRUE(FileExists(Dir / "data/brisko/reswrds.txt"));
+
+    // Take the shell entries away: a second start must not write them again.
+    RegistryStore::Reset();
+    {
+        TRegistry r;
+        r.SetRootKey(HKEY_CLASSES_ROOT);
+        r.DeleteKey("\\delphiunit");
+        r.SetRootKey(HKEY_LOCAL_MACHINE);
+        r.DeleteKey("\\SOFTWARE");
+    }
+    auto second = Start({});
+    EXPECT_EQ(Close(*second), 0);
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "\\delphiunit"));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "\\SOFTWARE"));
+}
+
+TEST_F(Program, SettingsRoundTrip) {
+    std::string unit = Write("src/unit1.pas", "unit unit1;\ninterface\nimplementation\nend.\n");
+    const std::vector<std::pair<std::string, std::string>> stored = {
+        {"Setup", "0"},           {"Indent", "5"},          {"AutoIndent", "0"},        {"DisInsertKey", "1"},
+        {"DragnDropEdit", "0"},   {"FTabToSpace", "0"},     {"MResFontName", "'DejaVu Sans Mono'"},
+        {"ShowFilePathOnTab", "1"}, {"MaxFileLength", "40"}, {"AutoBack", "1"},         {"BMPFileName", "'/tmp/b.bmp'"},
+        {"DocProp", "1"},         {"MethodToolbar", "0"},   {"ReopenFileMax", "5"},     {"ShowResults", "0"},
+        {"ModifyResWords", "2"},  {"UnixSave", "1"},        {"Format Style", "2"},      {"StripBlanks", "1"},
+        {"TidyCmt", "1"},         {"TidyDel", "0"},         {"OpenDialog", "'Delphi Files|*.pas'"},
+        {"SaveDialog", "'Text File|*.txt'"}, {"NoLinesBetweenMethods", "2"}, {"BorderChar", "''"},
+        {"Width", "700"},         {"Height", "500"},        {"Top", "20"},              {"Left", "30"},
+        {"LineNo", "2"},          {"LinePos", "3"},         {"bg", "255"},
+    };
+    Seed(stored);
+    Seed({{"LastFile", "'" + unit + "'"}});
+    auto run = Start({});
+    TState s = Dump(*run);
+    EXPECT_EQ(s["tab.0"], "unit1.pas|" + unit);  // the last file, reopened
+    EXPECT_EQ(s["caret"], "2,3");
+    EXPECT_EQ(s["menu.&View|Method Toolbar"], "enabled,unchecked");
+    EXPECT_EQ(s["bounds"], "30,20,700,500");
+    EXPECT_EQ(Close(*run), 0);
+    for (auto& [name, value] : stored) EXPECT_EQ(Setting(name), value) << name;
+    // The name of the file handled last is written as it stands now: the
+    // reopened file does not count.
+    EXPECT_EQ(Setting("LastFile"), "''");
+}
+
+TEST_F(Program, OddStoredValuesAndAMinimizedClose) {
+    // A width not above 100 keeps the default bounds; zero recent files
+    // keeps the list's own maximum.
+    Seed({{"Setup", "0"}, {"Width", "100"}, {"Height", "500"}, {"ReopenFileMax", "0"}, {"Indent", "'4'"}, {"TidyDel", "'Y'"}});
+    auto run = Start({});
+    EXPECT_EQ(Dump(*run)["bounds"].substr(4), "640,434");
+    EXPECT_EQ(Close(*run), 0);
+    EXPECT_EQ(Setting("Width"), "640");
+    EXPECT_EQ(Setting("Height"), "434");
+    EXPECT_EQ(Setting("ReopenFileMax"), "7");
+    EXPECT_EQ(Setting("Indent"), "4");   // a number kept as text is still the number
+    EXPECT_EQ(Setting("TidyDel"), "1");  // text that is no flag gives the default
+
+    // Closed while minimized: size, place and caret stay as stored.
+    Seed({{"Width", "800"}, {"Height", "600"}, {"LineNo", "7"}, {"LinePos", "9"}, {"LastFile", "'/nonexistent.pas'"}});
+    auto minimized = Start({});
+    minimized->WriteLine("minimize");
+    EXPECT_EQ(minimized->ReadLine().value_or(""), "ok");
+    EXPECT_EQ(Dump(*minimized)["windowState"], "minimized");
+    EXPECT_EQ(Close(*minimized), 0);
+    EXPECT_EQ(Setting("Width"), "800");
+    EXPECT_EQ(Setting("Height"), "600");
+    EXPECT_EQ(Setting("LineNo"), "7");
+    EXPECT_EQ(Setting("LinePos"), "9");
+}
+
+TEST_F(Program, LineAndColumnFromTheCommandLine) {
+    std::string text;
+    for (int i = 1; i <= 40; ++i) text += (i == 12 ? "begin  x := 1; y := 2; z := 3;" : "line " + std::to_string(i)) + "\n";
+    std::string unit = Write("unit1.pas", text);
+    Write("other.pas", "other\n");
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Tabs;   // "tab.0" of the dump
+        std::string Caret;  // line,column from 0
+    };
+    const std::string u = "unit1.pas|" + unit;
+    const Case cases[] = {
+        {{unit, "/l", "12", "/c", "4"}, u, "11,3"},
+        {{unit, "/L", "12", "/C", "200"}, u, "11,30"},       // the column stops at the line's end
+        {{unit, "/l", "1"}, u, "0,0"},
+        {{unit, "/l"}, u, "0,0"},                            // no number: no line
+        {{unit, "/l", "abc", "/c", "3"}, u, "0,2"},
+        {{unit, "/l", "999", "/c", "999"}, u, "40,0"},       // the last (empty) line
+        {{Dir / "missing.pas", unit}, u, "0,0"},             // a missing name is skipped
+        {{"/u"}, "Untitled.txt|Untitled.txt", "0,0"},        // only "/U" uninstalls
+        {{"unit1.pas", "/l", "5"}, u, "4,0"},                // relative to the program's folder
+    };
+    for (const Case& c : cases) {
+        auto run = Start(c.Args, Dir.Path());
+        TState s = Dump(*run);
+        EXPECT_EQ(s["tab.0"], c.Tabs) << c.Args[0];
+        EXPECT_EQ(s["tabs"], "1") << c.Args[0];
+        EXPECT_EQ(s["caret"], c.Caret) << c.Args[0] << " " << (c.Args.size() > 1 ? c.Args[1] : "");
+        run->WriteLine("quit");
+        EXPECT_EQ(run->Wait(), 0);
+    }
+    // A stored position the file has outgrown is clamped the same way.
+    Seed({{"Setup", "0"}, {"LastFile", "'" + unit + "'"}, {"LineNo", "500"}, {"LinePos", "80"}});
+    auto run = Start({});
+    EXPECT_EQ(Dump(*run)["caret"], "40,0");
+    run->WriteLine("quit");
+    EXPECT_EQ(run->Wait(), 0);
+}
+
+TEST_F(Program, SecondInstanceHandsOverItsFirstParameter) {
+    std::string a = Write("a.pas", "unit a;\n");
+    Write("sub/b.pas", "unit b;\n");
+    auto first = Start({a});
+    // With a file: the running instance opens it; the second has no window
+    // and ends at once.
+    EXPECT_EQ(RunToEnd({"b.pas"}, Dir / "sub"), 0);  // relative to the second's folder
+    TState s = Dump(*first);
+    EXPECT_EQ(s["tabs"], "2");
+    EXPECT_EQ(s["tab.1"], "b.pas|" + Dir / "sub/b.pas");
+    EXPECT_EQ(s["activeTab"], "1");
+
+    // Without a parameter: only a restore.
+    EXPECT_EQ(RunToEnd({}), 0);
+    EXPECT_EQ(Dump(*first)["tabs"], "2");
+
+    // Only the first parameter crosses: "/l" is no file, and the running
+    // instance says so.
+    EXPECT_EQ(RunToEnd({"/l", "5", a}), 0);
+    EXPECT_EQ(Dump(*first)["tabs"], "2");
+    EXPECT_NE(Prompts().find("message: Error opening /l - "), std::string::npos) << Prompts();
+    EXPECT_EQ(Close(*first), 0);
+}
+
+TEST_F(Program, SocketLeftBehindIsTakenOver) {
+    // What a crashed instance leaves: its socket file, nobody listening.
+    std::string socket = TInstanceChannel::DefaultSocketFile("TFrmFmt");
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, socket.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::close(fd);
+
+    auto first = Start({});
+    std::string b = Write("b.pas", "unit b;\n");
+    EXPECT_EQ(RunToEnd({b}), 0);
+    EXPECT_EQ(Dump(*first)["tab.1"], "b.pas|" + b);
+    EXPECT_EQ(Close(*first), 0);
+}
+
+TEST_F(Program, WithoutAChannelTheProgramRunsAloneAndSaysWhy) {
+    // A runtime folder so deep that no socket name fits in it.
+    std::string deep = Dir.Path();
+    while (deep.size() < 120) deep += "/runtime-folder-level";
+    ForceDirectories(deep);
+    auto env = Env();
+    env["XDG_RUNTIME_DIR"] = deep;
+    TProgramRun run(Exe, {}, env);
+    EXPECT_EQ(run.ReadLine(15000).value_or(""), "ready");
+    run.WriteLine("quit");
+    EXPECT_EQ(run.Wait(), 0);
+    EXPECT_NE(run.Stderr().find("starting without finding other instances"), std::string::npos) << run.Stderr();
+}
+
+TEST_F(Program, UninstallAnsweredNoChangesNothing) {
+    auto run = Start({});
+    EXPECT_EQ(Close(*run), 0);
+    std::string store = ReadFileBytes(Dir / "config/brisko/registry.reg");
+    Write("answers.txt", "Are you sure you want to remove => No\n");
+    EXPECT_EQ(RunToEnd({"/U"}), 0);
+    EXPECT_EQ(ReadFileBytes(Dir / "config/brisko/registry.reg"), store);
+    EXPECT_TRUE(FileExists(Dir / "data/brisko/reswrds.txt"));
+    EXPECT_EQ(Prompts(), "message: Are you sure you want to remove\\rZarad Erov Uvovazari? => No\n");
+}
+
+TEST_F(Program, UninstallAnsweredYesRemovesExactlyTheProgramsEntriesAndFiles) {
+    auto run = Start({});
+    EXPECT_EQ(Close(*run), 0);
+    Write("data/brisko/Autotext.dci", "[x | y]\n");
+    Write("data/brisko/delphi32.dci", "the IDE's\n");
+    Write("data/brisko/mine.pas", "unit mine;\n");
+    {
+        RegistryStore::Reset();
+        TRegistry r;
+        ASSERT_TRUE(r.OpenKey("\\Software\\Vorn\\ShowFocus", true));
+        r.WriteInteger("Color", 1);
+        r.SetRootKey(HKEY_CLASSES_ROOT);
+        ASSERT_TRUE(r.OpenKey("\\delphiunit\\shell\\Open", true));
+        r.WriteString("", "other");
+    }
+    Write("answers.txt", "Are you sure you want to remove => Yes\n");
+    EXPECT_EQ(RunToEnd({"/U"}), 0);
+
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, SettingsKey));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, "\\Software\\Vorn\\ShowFocus"));
+    for (const char* kind : {"delphiunit", "delphiproject", "delphiform"})
+        EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, std::string("\\") + kind + "\\shell\\Edit")) << kind;
+    EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, "\\delphiunit\\shell\\Open"));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\brisko"));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\brisko"));
+    EXPECT_FALSE(FileExists(Dir / "data/brisko/reswrds.txt"));
+    EXPECT_FALSE(FileExists(Dir / "data/brisko/Autotext.dci"));
+    EXPECT_TRUE(FileExists(Dir / "data/brisko/delphi32.dci"));
+    EXPECT_TRUE(FileExists(Dir / "data/brisko/mine.pas"));
+    EXPECT_TRUE(FileExists(Exe));
+}
+
+TEST_F(Program, FormatFlagActsOnlyOnANamedPascalFile) {
+    std::string unit = Write("u.pas", "unit u;\ninterface\nimplementation\nend.\n");
+    std::string notes = Write("notes.txt", "begin end\n");
+    std::string reopened = Write("last.pas", "unit last;\n");
+    Seed({{"LastFile", "'" + reopened + "'"}});
+    std::string storeBefore = ReadFileBytes(Dir / "config/brisko/registry.reg");
+    struct Case {
+        std::vector<std::string> Args;
+        int Status;
+    };
+    const Case refused[] = {
+        {{notes, "/f"}, 2},                 // not a Pascal file
+        {{"/F"}, 2},                        // no file named: the last file is not touched
+        {{Dir / "missing.pas", "/f"}, 2},   // a name that does not exist
+        {{unit, notes, "/f"}, 2},           // the active (last) file decides
+    };
+    for (const Case& c : refused) {
+        std::string err;
+        EXPECT_EQ(RunToEnd(c.Args, "", &err), c.Status) << c.Args[0];
+        EXPECT_NE(err.find("/f formats a .pas or .dpr file named on the command line"), std::string::npos) << err;
+    }
+    EXPECT_EQ(ReadFileBytes(notes), "begin end\n");
+    EXPECT_EQ(ReadFileBytes(reopened), "unit last;\n");
+
+    EXPECT_EQ(ReadFileBytes(Dir / "config/brisko/registry.reg"), storeBefore);
+
+    // A named unit: the run ends by itself, beside a running instance that
+    // it leaves alone, and writes no settings. Formatting from the command
+    // line is not built yet: the run says so with status 3 and leaves the
+    // file as it was.
+    auto first = Start({});
+    std::string storeWithFirst = ReadFileBytes(Dir / "config/brisko/registry.reg");
+    std::string err;
+    EXPECT_EQ(RunToEnd({unit, "/f"}, "", &err), 3);
+    EXPECT_NE(err.find("is unchanged"), std::string::npos) << err;
+    EXPECT_EQ(ReadFileBytes(unit), "unit u;\ninterface\nimplementation\nend.\n");
+    EXPECT_EQ(Dump(*first)["tabs"], "1");
+    EXPECT_EQ(ReadFileBytes(Dir / "config/brisko/registry.reg"), storeWithFirst);
+    first->WriteLine("quit");
+    EXPECT_EQ(first->Wait(), 0);
+}
+
+}  // namespace
