@@ -137,8 +137,10 @@ public:
     int64_t GetLineCount() const { return FStore.LineCount(); }
     std::string GetParagraphText(int64_t index) const { return std::string(FStore.Text(index)); }
     int64_t GetParagraphStart(int64_t index) const { return FStore.Start(index); }
-    // The whole text with breaks as CR LF.
+    // The whole text with breaks as CR LF; with a buffer size, at most
+    // BufSize - 1 characters of it (none for a size below 2).
     std::string GetTextBuf();
+    std::string GetTextBuf(int64_t bufSize);
     // The characters from Start to Stop (clamped), breaks as CR LF.
     std::string GetTextRange(int64_t start, int64_t stop);
     // Replaces the whole text (read as a file's bytes are).

@@ -322,6 +322,12 @@ std::string TParaMemo::GetTextBuf() {
     return FWork1->GetText(GetCharCount());
 }
 
+std::string TParaMemo::GetTextBuf(int64_t bufSize) {
+    if (bufSize < 2) return "";
+    FWork1->SetOffset(0);
+    return FWork1->GetText(std::min(bufSize - 1, GetCharCount()));
+}
+
 std::string TParaMemo::GetTextRange(int64_t start, int64_t stop) {
     start = std::max<int64_t>(start, 0);
     stop = std::min<int64_t>(stop, GetCharCount());

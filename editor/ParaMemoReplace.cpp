@@ -40,6 +40,7 @@ TParaMemo::TParaMemo(TComponent* owner) : TCustomControl(owner) {
 }
 
 TParaMemo::~TParaMemo() {
+    *FAlive = false;
     FComponentState |= csDestroying;
     DestroyHandle();
     ClearText();

@@ -171,6 +171,18 @@ TEST(ParaMemoText, ReplacementSplitsAndJoinsParagraphs) {
         EXPECT_TRUE(m.GetModified());
         EXPECT_EQ(Integrity(m), "");
     }
+    // The edited range goes to OnParse; the whole text after loading.
+    {
+        TParaMemo m(nullptr);
+        std::vector<std::pair<int64_t, int64_t>> parses;
+        m.OnParse = [&](TObject*, int64_t a, int64_t b) { parses.emplace_back(a, b); };
+        m.SetTextBuf("ab\r\ncd");
+        m.SetSelStart(1);
+        m.SetSelText("x\r\ny");
+        EXPECT_EQ(parses, (std::vector<std::pair<int64_t, int64_t>>{{0, 6}, {1, 5}}));
+        EXPECT_EQ(m.GetTextBuf(7), "ax\r\nyb");
+        EXPECT_EQ(m.GetTextBuf(1), "");
+    }
     // Nothing for nothing: no change, not modified, no event.
     TParaMemo m(nullptr);
     m.SetTextBuf("ab");

@@ -385,3 +385,67 @@ TEST(ParaMemoPaint, AlignmentMovesTheText) {
         EXPECT_EQ(Count(img, Rect(c.to, 0, 200, 16), Dark), 0) << c.a;
     }
 }
+
+TEST(ParaMemoView, FocusCaretLineHeightAndBars) {
+    TShownMemo w(300, 100);
+    TParaMemo& m = w.M;
+    m.SetTextBuf("abc\r\ndef");
+    m.SetFocus();
+    GetApplication().ProcessMessages();
+    ASSERT_TRUE(m.Focused());
+    EXPECT_TRUE(m.CaretOwned());
+    EXPECT_TRUE(m.CaretVisible());
+    m.SetSelStart(6);  // column 1 of the second line
+    EXPECT_EQ(m.GetCaretPos(), (TPoint{8 + 8, 16}));
+    EXPECT_EQ(m.GetCaretXY(), m.GetCaretPos());
+    EXPECT_EQ(m.GetCaretWidth(), 16 / 14 + 1);
+
+    // A fixed line height stays; 0 follows the font again.
+    m.SetLineHeight(20);
+    m.GetFont().SetSize(14);
+    EXPECT_EQ(m.GetLineHeight(), 20);
+    m.SetLineHeight(0);
+    TBitmap probe(1, 1);
+    probe.GetCanvas().GetFont().Assign(m.GetFont());
+    EXPECT_EQ(m.GetLineHeight(), probe.GetCanvas().GetTextMetrics().Height + 1);
+
+    // Bars: a change makes the window again, the same value does nothing.
+    void* before = m.GetHandle();
+    m.SetScrollBars(ssVertical);
+    EXPECT_EQ(m.GetScrollBars(), ssVertical);
+    void* after = m.GetHandle();
+    EXPECT_NE(after, before);
+    m.SetScrollBars(ssVertical);
+    EXPECT_EQ(m.GetHandle(), after);
+
+    // Another control taking the focus takes the caret.
+    TShownMemo other(100, 50);
+    other.M.SetFocus();
+    GetApplication().ProcessMessages();
+    EXPECT_FALSE(m.CaretOwned());
+    EXPECT_TRUE(other.M.CaretOwned());
+    EXPECT_EQ(m.Perform(WM_GETDLGCODE) & 0xFF, DLGC_WANTARROWS | DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTTAB);
+    m.SetWantTabs(false);
+    EXPECT_EQ(m.Perform(WM_GETDLGCODE), 0x85);
+}
+
+TEST(ParaMemoPaint, LinesDrawOntoAnotherCanvas) {
+    TShownMemo w(300, 100);
+    TParaMemo& m = w.M;
+    m.SetTextBuf("first line of the text\r\nsecond");
+    TBitmap page(400, 120);
+    page.GetCanvas().GetBrush().SetColor(clWhite);
+    page.GetCanvas().FillRect(Rect(0, 0, 400, 120));
+    m.LayoutForCanvas(&page.GetCanvas(), 400);
+    const int lh = m.GetLineHeight();
+    EXPECT_EQ(m.GetLineCount(), 2);  // 400 pixels hold the first paragraph
+    m.PaintLinesTo(0, 1, 30.0f, TPoint{20, 10}, page.GetCanvas());
+    EXPECT_GT(Count(page, Rect(28, 10, 200, 10 + lh), Dark), 20);
+    EXPECT_GT(Count(page, Rect(28, 40, 100, 40 + lh), Dark), 20);
+    EXPECT_EQ(Count(page, Rect(0, 0, 28, 120), Dark), 0);
+    EXPECT_EQ(Count(page, Rect(28, 10 + lh, 400, 40), Dark), 0);
+    // Back to the screen.
+    m.LayoutForCanvas(nullptr, 0);
+    EXPECT_EQ(m.GetLineHeight(), 16);
+    EXPECT_EQ(Integrity(m), "");
+}
