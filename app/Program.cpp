@@ -16,7 +16,7 @@ std::vector<std::string>& Params() {
     return params;
 }
 
-std::string HelpFile;
+std::string helpFile;
 
 // Exit statuses.
 constexpr int ExitHandOffFailed = 1;
@@ -40,6 +40,8 @@ int HandOff(TInstanceChannel& channel) {
 }
 
 }  // namespace
+
+const std::string& ApplicationHelpFile() { return helpFile; }
 
 void SetProgramParams(std::vector<std::string> params) { Params() = std::move(params); }
 
@@ -92,7 +94,7 @@ int RunProgram(const std::vector<std::string>& params) {
 
     GetApplication().Initialize();
     GetApplication().SetTitle("Zarad Erov Uvovazari");
-    HelpFile = "Brisko.hlp";
+    helpFile = "Brisko.hlp";
 
     std::unique_ptr<TFrmFmt> form;
     try {
@@ -149,7 +151,23 @@ int RunProgram(const std::vector<std::string>& params) {
     }
 
     if (startFiles.GetCount() > 0) {
-        for (int i = 0; i < startFiles.GetCount(); ++i) SafeCall([&] { form->OpenFile(startFiles[i]); });
+        for (int i = 0; i < startFiles.GetCount(); ++i) {
+            if (!form->FormatAndExit) {
+                SafeCall([&] { form->OpenFile(startFiles[i]); });
+                continue;
+            }
+            // Formatting from the command line asks nobody anything.
+            try {
+                form->OpenFile(startFiles[i]);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "brisko: %s\n", e.what());
+            }
+        }
+        if (form->FormatAndExit && form->GetActiveFileName() != startFiles[startFiles.GetCount() - 1]) {
+            std::fprintf(stderr, "brisko: /f could not open %s\n", startFiles[startFiles.GetCount() - 1].c_str());
+            channel.SetTarget(nullptr);
+            return ExitFormatRefused;
+        }
         // Beyond the text (or a stored position the file has outgrown):
         // the last line and the line's end.
         if (startLine > 0) {

@@ -15,6 +15,9 @@ std::string ParamStr(int index);
 // not one.
 int ParamNumber(const std::string& text);
 
+// The help file the program names ("Brisko.hlp").
+const std::string& ApplicationHelpFile();
+
 // Runs the program with these parameters and returns its exit status.
 int RunProgram(const std::vector<std::string>& params);
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <functional>
@@ -339,6 +340,27 @@ void TFrmFmt::FormDestroy() {
         AppEvents->OnActivate = nullptr;
         AppEvents->OnHint = nullptr;
     }
+}
+
+// ---------------------------------------------------------------- progress and status for the formatter
+
+void TFrmFmt::ProgressShow(int64_t max) {
+    Prog->SetMax(int(std::clamp<int64_t>(max, 1, INT_MAX)));
+    Prog->SetPosition(0);
+    Prog->SetVisible(true);
+    Prog->Update();
+}
+
+void TFrmFmt::ProgressPosition(int64_t position) {
+    Prog->SetPosition(int(std::clamp<int64_t>(position, 0, Prog->GetMax())));
+    Prog->Update();
+}
+
+void TFrmFmt::ProgressHide() { Prog->SetVisible(false); }
+
+void TFrmFmt::SetStatusText(const std::string& text) {
+    Stat->GetPanel(0).SetText(text);
+    Stat->Update();
 }
 
 // ---------------------------------------------------------------- shell entries and removal

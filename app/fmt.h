@@ -145,6 +145,12 @@ public:
     // false when the file was not formatted and saved.
     bool FormatActiveAndSave();
 
+    // ---- what the formatter reaches (fmt.cpp)
+    void ProgressShow(int64_t max) override;
+    void ProgressPosition(int64_t position) override;
+    void ProgressHide() override;
+    void SetStatusText(const std::string& text) override;
+
     // ---- settings (fmt.cpp)
     void ReadSettings(bool& setupWasTrue);
     void WriteSettings();

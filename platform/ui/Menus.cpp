@@ -153,6 +153,8 @@ TMenuItem::~TMenuItem() {
     if (FParent) FParent->Remove(this);
     delete FImpl->Action.data();
     delete FImpl->Menu.data();
+    // A popup's menu is ours; a menu bar goes with its window.
+    if (FImpl->Container && !FImpl->Container->parent()) delete FImpl->Container.data();
 }
 
 void TMenuItem::Changed() { Apply(this); }

@@ -284,9 +284,14 @@ TEST_F(Program, SecondInstanceHandsOverItsFirstParameter) {
     EXPECT_EQ(s["tab.1"], "b.pas|" + Dir / "sub/b.pas");
     EXPECT_EQ(s["activeTab"], "1");
 
-    // Without a parameter: only a restore.
+    // Without a parameter: only a restore, of a minimized window too.
+    first->WriteLine("minimize");
+    EXPECT_EQ(first->ReadLine().value_or(""), "ok");
+    EXPECT_EQ(Dump(*first)["windowState"], "minimized");
     EXPECT_EQ(RunToEnd({}), 0);
-    EXPECT_EQ(Dump(*first)["tabs"], "2");
+    s = Dump(*first);
+    EXPECT_EQ(s["tabs"], "2");
+    EXPECT_EQ(s["windowState"], "normal");
 
     // Only the first parameter crosses: "/l" is no file, and the running
     // instance says so.
@@ -385,6 +390,7 @@ TEST_F(Program, FormatFlagActsOnlyOnANamedPascalFile) {
         {{"/F"}, 2},                        // no file named: the last file is not touched
         {{Dir / "missing.pas", "/f"}, 2},   // a name that does not exist
         {{unit, notes, "/f"}, 2},           // the active (last) file decides
+        {{Dir.Path(), "/f"}, 2},            // a folder is no file
     };
     for (const Case& c : refused) {
         std::string err;
