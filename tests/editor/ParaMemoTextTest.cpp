@@ -459,3 +459,77 @@ TEST(ParaMemoText, RandomReplacementsMatchAPlainModel) {
     EXPECT_GT(after.size(), size_t(st.Count()));
     EXPECT_TRUE(before == after);
 }
+
+TEST(ParaMemoText, AttributeRecordsMoveWithTheText) {
+    // Dynamic records (colours 1, 2 in the first paragraph, 3 in the
+    // second) put in through positions, then edits around them.
+    auto make = [](TParaMemo& m) {
+        m.SetTextBuf("abcdef\r\nghijkl");
+        TParaNavigator pos(&m);
+        for (auto [offset, colour] : {std::pair{1, 1}, {4, 2}, {10, 3}}) {
+            pos.SetOffset(offset);
+            TAttributeRecord r;
+            r.Style = stDynamic;
+            r.TextColor = colour;
+            pos.InsertAttribute(r);
+        }
+    };
+    auto records = [](TParaMemo& m) {
+        std::vector<std::string> out;
+        for (int64_t p = 0; p < m.GetParagraphCount(); ++p)
+            for (int32_t i = 0; i < m.Paragraphs().AttrCount(p); ++i) {
+                const TAttributeRecord& r = m.Paragraphs().Attr(p, i);
+                out.push_back(std::to_string(p) + ":" + std::to_string(r.Offset) + "=" + std::to_string(r.TextColor) +
+                              (r.Style ? "" : " plain"));
+            }
+        return out;
+    };
+    struct {
+        int64_t start, length;
+        std::string insert;
+        std::vector<std::string> expect;
+    } cases[] = {
+        // Before all of them: they move along.
+        {0, 0, "XY", {"0:3=1", "0:6=2", "1:2=3"}},
+        // Inside one record's stretch: nothing to repair.
+        {2, 1, "Q", {"0:1=1", "0:4=2", "1:2=3"}},
+        // Over a record's start: it goes, and what was in force at the end
+        // of the deleted text comes back where the text now continues.
+        {0, 2, "", {"0:0=1", "0:2=2", "1:2=3"}},
+        // Across the break: the first paragraph keeps its records before
+        // the edit and takes the second's after it; the inserted text is
+        // plain.
+        {3, 7, "", {"0:1=1", "0:3=1 plain", "0:3=3"}},
+    };
+    for (const auto& c : cases) {
+        TParaMemo m(nullptr);
+        make(m);
+        ASSERT_EQ(records(m), (std::vector<std::string>{"0:1=1", "0:4=2", "1:2=3"}));
+        m.SetSelStart(c.start);
+        m.SetSelLength(c.length);
+        m.SetSelText(c.insert);
+        EXPECT_EQ(records(m), c.expect) << c.start << "+" << c.length;
+        EXPECT_EQ(Integrity(m), "");
+    }
+    // Walking from record to record, across paragraphs.
+    TParaMemo m(nullptr);
+    make(m);
+    TParaNavigator pos(&m);
+    pos.SetOffset(0);
+    std::vector<int64_t> starts;
+    while (pos.NextAttribute(m.GetCharCount())) starts.push_back(pos.GetOffset());
+    EXPECT_EQ(starts, (std::vector<int64_t>{1, 4, 10}));
+    starts.clear();
+    while (pos.PreviousAttribute(2)) starts.push_back(pos.GetOffset());
+    EXPECT_EQ(starts, (std::vector<int64_t>{4}));
+    pos.SetOffset(5);
+    EXPECT_EQ(pos.CurrentAttribute().TextColor, 2);
+    pos.SetOffset(4);
+    EXPECT_EQ(pos.CurrentAttribute().TextColor, 1);
+    pos.DeleteAttribute();  // the record starting here
+    EXPECT_EQ(m.Paragraphs().AttrCount(0), 1);
+    pos.SetOffset(1);
+    pos.SkipAttributesHere();
+    EXPECT_EQ(pos.CurrentAttribute().TextColor, 1);
+    EXPECT_THROW(pos.DeleteAttribute(), Exception);  // none starts after it
+}

@@ -82,7 +82,7 @@ protected:
             case WM_SIZE: Log.push_back("size " + std::to_string(LoWord(m.LParam))); return;
             default: break;
         }
-        if (m.Msg >= WM_USER) {
+        if (m.Msg >= WM_USER && m.Msg < WM_USER + 0x100) {
             Log.push_back("msg " + std::to_string(m.Msg - WM_USER) + " " + std::to_string(m.WParam));
             m.Result = 42;
             return;
@@ -236,6 +236,12 @@ TEST(Controls, WindowsAreMadeAgainAndTheCaretFollowsItsOwner) {
     EXPECT_NE(a.Widget(), first);
     std::erase_if(a.Log, [](const std::string& s) { return s.rfind("size", 0) == 0; });
     EXPECT_EQ(a.Log, (std::vector<std::string>{"create", "destroy", "create"}));
+
+
+    a.SetCursor(crHandPoint);
+    EXPECT_EQ(a.Widget()->cursor().shape(), Qt::PointingHandCursor);
+    a.RecreateWnd();
+    EXPECT_EQ(a.Widget()->cursor().shape(), Qt::PointingHandCursor);
 
     a.CreateCaret(2, 10);
     EXPECT_TRUE(a.CaretOwned());
