@@ -75,6 +75,10 @@ struct TParagraphsList::TBlock {
     int64_t FirstPara = 0;  // index of the first paragraph
     int64_t Chars = 0;      // sum of (length + 2)
     int64_t Lines = 0;      // sum of line counts
+    // The widest line's width and paragraph in the block; -1 when the
+    // lines changed since it was found.
+    int32_t MaxWidth = -1;
+    size_t MaxAt = 0;
 };
 
 TParagraphsList::TParagraphsList() {
@@ -284,6 +288,7 @@ void TParagraphsList::SetLine(int64_t p, int32_t i, const TLineRecord& line) {
     if (r.Extra && !r.Extra->Lines.empty()) {
         if (i < 0 || size_t(i) >= r.Extra->Lines.size()) throw EListError(SListIndexError);
         r.Extra->Lines[size_t(i)] = line;
+        Loc(p).B->MaxWidth = -1;
         return;
     }
     if (i != 0) throw EListError(SListIndexError);
@@ -315,6 +320,7 @@ void TParagraphsList::SetLines(int64_t p, const std::vector<TLineRecord>& lines)
         if (!r.Extra) r.Extra = new TParaExtra();
         r.Extra->Lines = lines;
     }
+    l.B->MaxWidth = -1;
     int32_t delta = int32_t(lines.size()) - before;
     if (delta == 0) return;
     for (size_t i = l.I + 1; i < l.B->P.size(); ++i) l.B->P[i].FirstLine += uint32_t(delta);
@@ -620,21 +626,31 @@ void TParagraphsList::ClearFlagsAll(uint8_t mask) {
 int64_t TParagraphsList::Widest(int32_t& width) const {
     width = 0;
     int64_t best = -1;
-    for (const auto& b : FBlocks)
-        for (size_t i = 0; i < b->P.size(); ++i) {
-            const TParaRec& r = b->P[i];
-            int32_t w;
-            if (r.Extra && !r.Extra->Lines.empty()) {
-                w = r.Extra->Lines.back().WidthBlanks;
-                for (size_t j = 0; j + 1 < r.Extra->Lines.size(); ++j) w = std::max(w, r.Extra->Lines[j].Width);
-            } else {
-                w = r.WidthBlanks;
-            }
-            if (best < 0 || w > width) {
-                width = w;
-                best = b->FirstPara + int64_t(i);
+    for (const auto& b : FBlocks) {
+        // Each block remembers its own widest line until its lines change.
+        if (b->MaxWidth < 0) {
+            b->MaxWidth = 0;
+            b->MaxAt = 0;
+            for (size_t i = 0; i < b->P.size(); ++i) {
+                const TParaRec& r = b->P[i];
+                int32_t w;
+                if (r.Extra && !r.Extra->Lines.empty()) {
+                    w = r.Extra->Lines.back().WidthBlanks;
+                    for (size_t j = 0; j + 1 < r.Extra->Lines.size(); ++j) w = std::max(w, r.Extra->Lines[j].Width);
+                } else {
+                    w = r.WidthBlanks;
+                }
+                if (w > b->MaxWidth) {
+                    b->MaxWidth = w;
+                    b->MaxAt = i;
+                }
             }
         }
+        if (best < 0 || b->MaxWidth > width) {
+            width = b->MaxWidth;
+            best = b->FirstPara + int64_t(b->MaxAt);
+        }
+    }
     return best;
 }
 

@@ -80,6 +80,13 @@ TEST(ParaMemoLayout, BreaksAtWordsWithTheFontsWidths) {
     m.SetTextBuf(std::string(500, 'w') + " " + std::string(500, 'v'));
     EXPECT_EQ(Shapes(m, 0), (std::vector<TLineShape>{{0, 1001, 8008, 8008}}));
     EXPECT_EQ(m.GetMaxLineWidth(), 8008);
+    // Shortening the widest line finds the next widest.
+    m.SetTextBuf("abc\r\n" + std::string(30, 'w') + "\r\n" + std::string(20, 'v'));
+    EXPECT_EQ(m.GetMaxLineWidth(), 240);
+    m.SetSelStart(5);
+    m.SetSelLength(25);
+    m.SetSelText("");
+    EXPECT_EQ(m.GetMaxLineWidth(), 160);
     EXPECT_EQ(Integrity(m), "");
 }
 
