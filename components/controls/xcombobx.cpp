@@ -1,5 +1,7 @@
 #include "components/controls/xcombobx.h"
 
+#include <algorithm>
+
 #include "platform/ui/Forms.h"
 
 TComboBoxW::TComboBoxW(TComponent* owner) : TComboBox(owner) {}
@@ -77,9 +79,9 @@ void TComboBoxW::KeyPress(char& key) {
         return;
     }
     const std::string text = GetText();
-    const int selStart = GetSelStart();
-    const int selLength = GetSelLength();
-    std::string prospective = text.substr(0, size_t(selStart)) + key + text.substr(size_t(std::min<int>(selStart + selLength, int(text.size()))));
+    const int selStart = std::clamp(GetSelStart(), 0, int(text.size()));
+    const int selLength = std::clamp(GetSelLength(), 0, int(text.size()) - selStart);
+    std::string prospective = text.substr(0, size_t(selStart)) + key + text.substr(size_t(selStart + selLength));
     bool matched = false;
     unsigned char code = static_cast<unsigned char>(key);
     if (FShowMatchText && code >= 32 && code <= 254 && prospective != text && selStart >= int(prospective.size()) - 1) {
