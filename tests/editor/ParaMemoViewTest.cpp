@@ -286,14 +286,27 @@ TEST(ParaMemoBackground, LaysOutInSlicesAndReportsProgress) {
     EXPECT_EQ(std::count(reports.begin(), reports.end(), 100), 1);
     EXPECT_EQ(Integrity(m), "");
 
-    // On demand, only what is shown is laid out.
-    TShownMemo lazy(300, 160, umOnNeed);
-    lazy.M.SetTextBuf(Lines(5000));
+    // On demand, only what is shown is laid out, and no slice is ever
+    // posted.
+    struct TCounting : TParaMemo {
+        TCounting() : TParaMemo(nullptr) {}
+        int Slices = 0;
+        void WndProc(TMessage& msg) override {
+            if (msg.Msg == WM_PARA_BACKGROUND) ++Slices;
+            TParaMemo::WndProc(msg);
+        }
+    } lazy;
+    lazy.SetUpdateMode(umOnNeed);
+    lazy.SetBounds(0, 0, 300, 160);
+    lazy.Show();
+    lazy.SetTextBuf(Lines(5000));
+    lazy.SetFont(m.GetFont());
+    lazy.SetLeftMargin(20);
     for (int i = 0; i < 20; ++i) GetApplication().ProcessMessages();
-    lazy.M.Repaint();
-    EXPECT_TRUE(lazy.M.Paragraphs().Flags(0) & pfFormatted);
-    EXPECT_FALSE(lazy.M.Paragraphs().Flags(4999) & pfFormatted);
-    EXPECT_FALSE(lazy.M.BackgroundPending() && lazy.M.Paragraphs().Flags(4000) & pfFormatted);
+    lazy.Repaint();
+    EXPECT_EQ(lazy.Slices, 0);
+    EXPECT_TRUE(lazy.Paragraphs().Flags(0) & pfFormatted);
+    EXPECT_FALSE(lazy.Paragraphs().Flags(4999) & pfFormatted);
 }
 
 TEST(ParaMemoWords, DoubleClickSelectsTheWord) {
