@@ -78,8 +78,9 @@ struct TFigures {
 };
 
 // Times Count keystrokes (text Key) at Offset, each with the repaint it
-// causes; gives the median and the worst, in milliseconds.
-std::pair<double, double> Keystrokes(TParaMemo& m, int64_t offset, const char* key, int count) {
+// causes, letting the event loop run between them when Idle; gives the
+// median and the worst, in milliseconds.
+std::pair<double, double> Keystrokes(TParaMemo& m, int64_t offset, const char* key, int count, bool idle = true) {
     std::vector<double> t;
     for (int i = 0; i < count; ++i) {
         m.SetSelStart(offset);
@@ -88,7 +89,7 @@ std::pair<double, double> Keystrokes(TParaMemo& m, int64_t offset, const char* k
         m.SetSelText(key);
         m.Update();
         t.push_back(Ms(a, Clock::now()));
-        GetApplication().ProcessMessages();
+        if (idle) GetApplication().ProcessMessages();
     }
     std::sort(t.begin(), t.end());
     return {t[t.size() / 2], t.back()};
@@ -116,6 +117,9 @@ void Run(size_t megabytes) {
         size_t rss1, peak1;
         Memory(rss1, peak1);
 
+        // Typing while the background layout has hardly begun.
+        auto [early, earlyMax] = Keystrokes(m, 0, "x", 5, false);
+
         // Background layout to the end; each round of the event loop
         // handles one slice.
         auto b = Clock::now();
@@ -140,6 +144,7 @@ void Run(size_t megabytes) {
                     double(f.Store) / double(text.size()));
         std::printf("  peak over the text      %9.1f MB (%.2f x text)\n", double(f.PeakOver) / 1e6,
                     double(f.PeakOver) / double(text.size()));
+        std::printf("  typed during layout     %9.3f ms at the top (worst %.3f)\n", early, earlyMax);
         const char* where[] = {"top", "middle", "end"};
         for (int w = 0; w < 3; ++w) {
             auto offset = [&] {
