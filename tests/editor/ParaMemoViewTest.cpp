@@ -58,6 +58,10 @@ TEST(ParaMemoLayout, BreaksAtWordsWithTheFontsWidths) {
         {"\tx", {{0, 2, 72, 72}}},                                  // eight stops of the average width
         {"abc\tx", {{0, 5, 72, 72}}},
         {"a\x02" "b\x02" "c", {{0, 5, 24, 24}}},                        // codes take no room
+        {"caf\xE9", {{0, 4, 32, 32}}},                                   // Windows-1252: one byte
+        {"caf\xC3\xA9", {{0, 5, 32, 32}}},                               // UTF-8: two bytes
+        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+         {{0, 20, 80, 80}, {20, 22, 8, 8}}},                              // broken between characters
         {"", {{0, 0, 0, 0}}},
     };
     for (const auto& c : cases) {
