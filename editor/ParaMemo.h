@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "editor/ParaStore.h"
+#include "editor/Undo.h"
 #include "platform/core/Classes.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Graphics.h"
 
 class TParaMemo;
@@ -162,7 +164,9 @@ public:
     int64_t GetSelLength() const { return FSelLength; }
     void SetSelLength(int64_t length);
     std::string GetSelText();
-    void SetSelText(std::string_view text) { ReplaceSelection(text); }
+    // Replaces the selection; text put in on virtual spaces gets blanks in
+    // front under pmoPutExtraSpaces.
+    void SetSelText(std::string_view text);
     // The caret's display line and column.
     int64_t GetSelLine();
     int32_t GetSelCol();
@@ -486,4 +490,127 @@ private:
     bool FStripCodesOnSave = true;
     // Cleared when the control goes, for work that lets events run.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+
+    // ---- editing, undo, keys and mouse, integrity check
+    // (ParaMemoEdit.cpp, ParaMemoUndo.cpp, ParaMemoKeys.cpp,
+    // ParaMemoMouse.cpp, ParaMemoCheck.cpp)
+public:
+    // The caret to the start of a display line, laying out as far as it
+    // takes (the last line when the text has fewer).
+    void SetSelLine(int64_t line);
+    // The caret to a column of its display line; the selection keeps its
+    // length.
+    void SetSelCol(int32_t column);
+    // At most Size - 1 selected characters into Buffer; the count copied.
+    int64_t GetSelTextBuf(char* buffer, int64_t size);
+    void SelectAll();
+    void ClearSelection();
+    void Clear();
+    // The clipboard holds text with LF breaks in the document's encoding;
+    // pasted LF and lone CR become paragraph breaks.
+    void CopyToClipboard();
+    void CutToClipboard();
+    void PasteFromClipboard();
+    // Paragraphs and display lines.
+    void SetCaretParagraph(int64_t index);
+    int64_t GetCaretParagraph();
+    std::string GetLineText(int64_t line);
+    char GetCharAt(int64_t offset);
+    // Replaces a paragraph's text (paragraphs are added up to Index).
+    void SetParagraphText(int64_t index, std::string_view text);
+    int32_t GetVirtualSpaces() const { return FVirtualSpaces; }
+
+    // Colours Start..Stop with a dynamic attribute; a colour of -1 leaves
+    // the one in force.
+    void ApplyDynStyle(int64_t start, int64_t stop, TColor textColor, TColor backColor, uint16_t cursor,
+                       uint16_t context, bool flag, uint8_t style);
+    // Stores Record over the text between two positions; what was in force
+    // resumes after it. Every attribute record is written through here.
+    virtual void SetDynAttribute(TParaNavigator& startPos, TParaNavigator& stopPos, bool extendRange,
+                                 bool startAttribute, const TAttributeRecord& record);
+    // Drops every attribute record and highlights the whole text again
+    // (after the keyword or start/stop lists changed).
+    virtual void ReApplyKeywords();
+
+    // Undo and redo.
+    void Undo();
+    void Redo();
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void ClearUndo();
+    // "Undo set too high" above 134,217,727.
+    void SetUndoMaxLevel(int level);
+    void SetUndoMaxSpace(int space);
+    const TUndoList& GetUndoList() const { return FUndo; }
+    TUndoList& GetUndoList() { return FUndo; }
+
+    // Wraps the selection in a format code (Ctrl+B and the others).
+    void ApplyStaticFormat(char code);
+    // The store's rules in the order of the check's numbers; raises
+    // "Error n in v1.0" at the first that fails.
+    void CheckIntegrity();
+    bool GetDragging() const { return FDragging; }
+    int GetAutoScrollDirection() const { return FAutoScrollDir; }
+    int GetAutoScrollSpeed() const { return FAutoScrollSpeed; }
+
+protected:
+    void KeyDown(uint16_t& key, TShiftState shift) override;
+    void KeyPress(char& key) override;
+    void KeyPressText(std::string& text) override;
+    void KeyUp(uint16_t& key, TShiftState shift) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void DblClick() override;
+    void Loaded() override;
+
+private:
+    // Recording an edit for undo: the selection S..E is about to be
+    // replaced by Inserted characters.
+    void RecordUndo(int64_t s, int64_t e, int64_t inserted);
+    void PutSelection(int64_t caret, int64_t anchor);
+    void TypeCharacter(std::string_view ch);
+    void DeleteSelectionQuietly();
+    void KeyBackspace(TShiftState shift);
+    void KeyDelete(TShiftState shift);
+    void KeyLeft(TShiftState shift);
+    void KeyRight(TShiftState shift);
+    void KeyHomeEnd(bool home, TShiftState shift);
+    void VerticalMove(int64_t target, TShiftState shift);
+    void KeyEnter();
+    bool HotKey(uint16_t key, TShiftState shift);
+    void DisplayOnlyKey(uint16_t key, TShiftState shift);
+    int CaretX();
+    int LeadingBlanks(int64_t displayLine);
+    bool IsWordDelimiter(char c) const;
+    int64_t WordStart(int64_t offset);
+    int64_t WordEnd(int64_t offset);
+    void PlaceHover(int x, int y);
+    bool OverSelection(int64_t offset) const;
+    void AutoScrollStep();
+    void StopAutoScroll();
+    void Drop(TShiftState shift, int x, int y);
+
+    TUndoList FUndo;
+    bool FInUndoRedo = false;
+    bool FInUndo = false;
+    int FUndoDepth = 0;
+    std::unique_ptr<TParaNavigator> FScratch = std::make_unique<TParaNavigator>(this);
+    std::unique_ptr<TParaNavigator> FHover = std::make_unique<TParaNavigator>(this);
+    int64_t FMouseDownOffset = 0;
+    bool FSelecting = false;
+    bool FWordMode = false;
+    bool FWordCaretPending = false;
+    bool FDragging = false;
+    bool FDragOutside = false;
+    bool FOverSelection = false;
+    bool FAttrCursorSet = false;
+    TCursor FSavedCursor = crIBeam;
+    int FAutoScrollDir = 0;
+    int FAutoScrollSpeed = 0;
+    std::unique_ptr<TTimer> FAutoScrollTimer;
+    TShiftState FLastShift = 0;
+    int FLastX = 0;
+    int FLastY = 0;
+    bool FKeyReleased = false;
 };

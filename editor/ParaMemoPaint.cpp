@@ -582,6 +582,10 @@ void TParaMemo::WndProc(TMessage& m) {
             TCustomControl::WndProc(m);
             RecreateWnd();
             return;
+        case WM_CUT: CutToClipboard(); return;
+        case WM_COPY: CopyToClipboard(); return;
+        case WM_PASTE: PasteFromClipboard(); return;
+        case WM_UNDO: Undo(); return;
         default: TCustomControl::WndProc(m); return;
     }
 }

@@ -251,7 +251,7 @@ void TParaMemo::ReplaceSelection(std::string_view text) {
         touched = FStore.AttrCount(a) > idxS || idxE > 0;
         for (int64_t p = a + 1; !touched && p < b; ++p) touched = FStore.AttrCount(p) > 0;
     }
-    // The undo history records the edit here once undo exists.
+    RecordUndo(s, e, inserted);
 
     const int64_t linesBefore = FStore.LineCount();
     const int64_t delta = inserted - (e - s);

@@ -12,8 +12,8 @@ void TParaMemo::ClearText() {
     FSelEndPos->Invalidate();
     FWork1->Invalidate();
     FWork2->Invalidate();
-    // The undo history describes a text that is gone: the undo list is
-    // emptied here once it exists.
+    // The undo history describes a text that is gone.
+    ClearUndo();
 }
 
 void TParaMemo::MakeEmptyText() {

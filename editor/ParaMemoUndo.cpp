@@ -1,0 +1,114 @@
+// Undo and redo: every replacement records what it took out and where
+// what it put in lies; typing at one place grows one record.
+#include <algorithm>
+
+#include "editor/ParaMemo.h"
+
+void TParaMemo::RecordUndo(int64_t s, int64_t e, int64_t inserted) {
+    TUndoList& u = FUndo;
+    if (!FInUndoRedo) u.DropRedo();
+    // Consecutive typing extends the record before the position.
+    bool fresh = s != e || u.Position() == 0 || FInUndoRedo || FBreakTyping;
+    if (!fresh) {
+        TUndoRecord& last = u.Get(u.Position() - 1);
+        if (last.End != s || last.Start == s) fresh = true;
+        else last.End = s + inserted;
+    }
+    FBreakTyping = false;
+    if (!fresh) return;
+    if (UndoRecordOverhead + (e - s) > UndoMaxRecordSize) {
+        // A record this large cannot be kept whole, and a cut one would
+        // restore the wrong text: the history ends here instead.
+        u.Clear();
+        return;
+    }
+    TUndoRecord r;
+    r.Start = s;
+    r.End = s + inserted;
+    r.Text = GetTextRange(s, e);
+    u.Put(std::move(r));
+    // While undo or redo runs, the records it works on stay; the list is
+    // trimmed when it is done.
+    if (FUndoDepth == 0) u.Trim(FUndoMaxSpace);
+}
+
+void TParaMemo::Undo() {
+    if (FUndo.Position() == 0) return;
+    ++FUndoDepth;
+    const int64_t pos = FUndo.Position();
+    const TUndoRecord r = FUndo.Get(pos - 1);
+    try {
+        SetSelStart(r.Start);
+        SetSelLength(r.End - r.Start);
+        FInUndoRedo = true;
+        FInUndo = true;
+        FUndo.SetPosition(pos - 1);
+        ReplaceSelection(r.Text);
+    } catch (...) {
+        FInUndoRedo = false;
+        FInUndo = false;
+        if (FUndo.Position() == pos - 1) FUndo.SetPosition(pos);
+        --FUndoDepth;
+        throw;
+    }
+    // The replacement recorded its inverse in place and moved past it (a
+    // replacement that changed nothing recorded nothing).
+    if (FUndo.Position() >= pos) FUndo.SetPosition(FUndo.Position() - 1);
+    FInUndoRedo = false;
+    FInUndo = false;
+    // What came back is selected.
+    if (!r.Text.empty()) {
+        SetSelStart(r.Start + int64_t(r.Text.size()));
+        SetSelLength(-int64_t(r.Text.size()));
+    }
+    if (r.Group) {
+        Undo();
+        // The record just undone was recorded ungrouped.
+        int64_t i = FUndo.Position() + 1;
+        if (i < FUndo.Count()) FUndo.Get(i).Group = true;
+    }
+    if (--FUndoDepth == 0) FUndo.Trim(FUndoMaxSpace);
+}
+
+void TParaMemo::Redo() {
+    if (FUndo.Position() >= FUndo.Count()) return;
+    ++FUndoDepth;
+    const int64_t pos = FUndo.Position();
+    const TUndoRecord r = FUndo.Get(pos);
+    const bool nextGrouped = pos + 1 < FUndo.Count() && FUndo.Get(pos + 1).Group;
+    try {
+        SetSelStart(r.Start);
+        SetSelLength(r.End - r.Start);
+        FInUndoRedo = true;
+        ReplaceSelection(r.Text);
+    } catch (...) {
+        FInUndoRedo = false;
+        --FUndoDepth;
+        throw;
+    }
+    FInUndoRedo = false;
+    if (FUndo.Position() == pos && pos < FUndo.Count()) FUndo.SetPosition(pos + 1);
+    if (nextGrouped) {
+        Redo();
+        int64_t i = FUndo.Position() - 1;
+        if (i >= 0 && i < FUndo.Count()) FUndo.Get(i).Group = true;
+    }
+    if (--FUndoDepth == 0) FUndo.Trim(FUndoMaxSpace);
+}
+
+bool TParaMemo::CanUndo() const { return FInUndo ? FUndo.Position() >= 2 : FUndo.Position() >= 1; }
+
+bool TParaMemo::CanRedo() const { return FInUndo ? FUndo.Count() >= FUndo.Position() : FUndo.Count() > FUndo.Position(); }
+
+void TParaMemo::ClearUndo() { FUndo.Clear(); }
+
+void TParaMemo::SetUndoMaxLevel(int level) {
+    if (level > UndoLevelLimit) throw EListError(SUndoSetTooHigh);
+    FUndo.TrimLevel(level);
+    FUndoMaxLevel = level;
+}
+
+void TParaMemo::SetUndoMaxSpace(int space) {
+    FUndo.Trim(space);
+    FUndoMaxSpace = space;
+}

@@ -1,0 +1,55 @@
+// The memo control's undo history: one list of records, oldest first, with
+// a position that divides what can be undone (before it) from what can be
+// redone (at and after it). Each record says where the text an edit put in
+// lies and holds the text the edit took out.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+// A record costs its removed text plus this much against the space limit.
+inline constexpr int64_t UndoRecordOverhead = 13;
+// No record may be larger than this (its text included).
+inline constexpr int64_t UndoMaxRecordSize = 0x7FFFFF9B;
+// UndoMaxLevel may not be set higher ("Undo set too high").
+inline constexpr int64_t UndoLevelLimit = 0x7FFFFFF;
+inline constexpr const char* SUndoSetTooHigh = "Undo set too high";
+
+struct TUndoRecord {
+    int64_t Start = 0;   // where the text the edit put in begins
+    int64_t End = 0;     // just after it
+    bool Group = false;  // undone together with the record before it
+    std::string Text;    // what the edit took out
+    int64_t Size() const { return UndoRecordOverhead + int64_t(Text.size()); }
+};
+
+class TUndoList {
+public:
+    int64_t Count() const { return int64_t(FRecords.size()); }
+    int64_t Position() const { return FPosition; }
+    void SetPosition(int64_t position);
+    int64_t SpaceUsed() const { return FSpace; }
+    const TUndoRecord& Get(int64_t index) const { return FRecords.at(size_t(index)); }
+    TUndoRecord& Get(int64_t index) { return FRecords.at(size_t(index)); }
+
+    void Clear();
+    // Frees the record; the position follows when it lay before it.
+    void Delete(int64_t index);
+    // Deletes every record from the position on.
+    void DropRedo();
+    // Puts Record at the position (appended, or in place of the record
+    // there) and moves the position past it.
+    void Put(TUndoRecord record);
+    // While more than MaxSpace is used: the records after the position go
+    // first, newest first; then the oldest ones.
+    void Trim(int64_t maxSpace);
+    // Keeps at most Level records: the redo records beyond it go, then the
+    // oldest undo records.
+    void TrimLevel(int64_t level);
+
+private:
+    std::deque<TUndoRecord> FRecords;
+    int64_t FPosition = 0;
+    int64_t FSpace = 0;
+};
