@@ -1,0 +1,203 @@
+#include "app/bfl.h"
+
+#include <set>
+
+#include "app/WinFileNames.h"
+#include "app/fmt.h"
+#include "app/fmt_tabs.h"
+#include "platform/core/FileUtils.h"
+#include "platform/ui/ScreenArea.h"
+
+TFrmBFL* FrmBFL = nullptr;
+
+namespace {
+
+const char* const MarkerStart = " // BFM ";
+
+// The project in the main window's active tab, in the tab's present form:
+// its text is shown as loaded, so it is never modified and there is
+// nothing to save.
+class TActiveSheetProject : public TBatchProject {
+public:
+    explicit TActiveSheetProject(TFrmFmt& form) : FForm(form) {}
+    std::string GetFileName() override { return FForm.GetActiveFileName(); }
+    void GetLines(TStrings& lines) override {
+        if (TDocSheet* s = FForm.ActiveSheet()) lines.Assign(s->Lines());
+        else lines.Clear();
+    }
+    void SetFirstLine(const std::string& text, bool insert) override {
+        TDocSheet* s = FForm.ActiveSheet();
+        if (!s) return;
+        if (insert || s->Lines().GetCount() == 0) s->Lines().Insert(0, text);
+        else s->Lines().SetStrings(0, text);
+    }
+    bool GetModified() override { return false; }
+    void AskSave() override {}
+    void SetLastFile(const std::string& fileName) override { FForm.LastFile = fileName; }
+
+private:
+    TFrmFmt& FForm;
+};
+
+}  // namespace
+
+std::unique_ptr<TBatchProject> ActiveBatchProject(TFrmFmt& form) { return std::make_unique<TActiveSheetProject>(form); }
+
+std::string MissingUnitMessage(const std::string& listedName) { return listedName + " not found, skipped"; }
+
+std::string BatchMarkerLine(const std::string& listFile) { return MarkerStart + listFile + " //"; }
+
+TFrmBFL::TFrmBFL(TComponent* owner, TBatchProject& project) : TForm(owner), FProject(project) {
+    SetName("FrmBFL");
+    SetCaption("Batch Format List");
+    const TRect r = ScreenCentredBounds(360, 300);
+    SetBounds(r.Left, r.Top, r.Width(), r.Height());
+
+    OpenDialog1 = new TOpenDialog(this);
+    SaveDialog1 = new TSaveDialog(this);
+    SaveDialog1->SetFilter("Batch Format List (*.BFL)|*.BFL");
+
+    PopupMenu1 = new TPopupMenu(this);
+    using THandler = void (TFrmBFL::*)(TObject*);
+    auto item = [this](const char* name, const char* caption, const char* shortCut, THandler handler) {
+        auto* m = new TMenuItem(this);
+        m->SetName(name);
+        m->SetCaption(caption);
+        m->SetShortCut(TextToShortCut(shortCut));
+        m->OnClick = [this, handler](TObject* s) { (this->*handler)(s); };
+        PopupMenu1->GetItems()->Add(m);
+        return m;
+    };
+    AddUnit1 = item("AddUnit1", "&Add Unit", "Ctrl+Ins", &TFrmBFL::AddUnit1Click);
+    DeleteUnit1 = item("DeleteUnit1", "&Delete Unit", "Del", &TFrmBFL::DeleteUnit1Click);
+    OpenBatchCompileList1 = item("OpenBatchCompileList1", "&Open Batch Compile List", "Ctrl+O",
+                                 &TFrmBFL::OpenBatchCompileList1Click);
+    SaveBatchCompileList1 = item("SaveBatchCompileList1", "&Save Batch Compile List", "Ctrl+S",
+                                 &TFrmBFL::SaveBatchCompileList1Click);
+
+    auto* bottom = new TPanel(this);
+    bottom->SetParent(this);
+    bottom->SetHeight(41);
+    SetAlign(bottom, alBottom);
+    BtnOK = new TButton(this);
+    BtnOK->SetName("BtnOK");
+    BtnOK->SetParent(bottom);
+    BtnOK->SetCaption("&OK");
+    BtnOK->SetDefault(true);
+    BtnOK->SetModalResult(mrOk);
+    BtnOK->SetBounds(100, 8, 75, 25);
+    BtnCancel = new TButton(this);
+    BtnCancel->SetName("BtnCancel");
+    BtnCancel->SetParent(bottom);
+    BtnCancel->SetCaption("&Cancel");
+    BtnCancel->SetModalResult(mrCancel);
+    BtnCancel->SetBounds(185, 8, 75, 25);
+
+    LstFiles = new TListBox(this);
+    LstFiles->SetName("LstFiles");
+    LstFiles->SetParent(this);
+    SetAlign(LstFiles, alClient);
+    SetPopupMenu(LstFiles, PopupMenu1);
+    Realign();
+
+    FormCreate();
+}
+
+TFrmBFL::~TFrmBFL() {
+    if (FrmBFL == this) FrmBFL = nullptr;
+}
+
+void TFrmBFL::FormCreate() {
+    const std::string project = FProject.GetFileName();
+    FProject.SetLastFile(project);
+    FBaseFolder = ExtractFilePath(ExpandFileName(project));
+    TStringList lines;
+    FProject.GetLines(lines);
+    TStrings& list = LstFiles->GetItems();
+    list.Clear();
+
+    if (lines.GetCount() > 0 && Pos(" // BFM", lines[0]) > 0) {
+        const std::string& first = lines[0];
+        const std::string named = Trim(Copy(first, 9, int64_t(first.size()) - 11));
+        const std::string found = FindWindowsName(named, FBaseFolder);
+        if (!found.empty()) {
+            FListFile = found;
+            LoadList(found);
+            return;
+        }
+    }
+
+    // The quoted file names of the uses clause ("unit1 in 'unit1.pas'"),
+    // those that exist.
+    list.BeginUpdate();
+    for (int i = 0; i < lines.GetCount(); ++i) {
+        if (PosText(".pas", lines[i]) == 0) continue;
+        const std::string line = LowerCase(lines[i]);
+        const int64_t open = Pos("'", line);
+        const int64_t close = open > 0 ? PosEx("'", line, open + 1) : 0;
+        if (close == 0) continue;
+        const std::string name = Copy(line, open + 1, close - open - 1);
+        if (!FindWindowsName(name, FBaseFolder).empty()) list.Add(name);
+    }
+    list.EndUpdate();
+}
+
+void TFrmBFL::LoadList(const std::string& fileName) {
+    TStringList names;
+    names.LoadFromFile(fileName);
+    TStrings& list = LstFiles->GetItems();
+    list.BeginUpdate();
+    list.Clear();
+    for (int i = 0; i < names.GetCount(); ++i)
+        if (!Trim(names[i]).empty()) list.Add(names[i]);
+    list.EndUpdate();
+}
+
+void TFrmBFL::AddUnit1Click(TObject*) {
+    OpenDialog1->SetFilter("Delphi Units|*.pas");
+    if (OpenDialog1->Execute()) LstFiles->GetItems().Add(OpenDialog1->GetFileName());
+}
+
+void TFrmBFL::DeleteUnit1Click(TObject*) {
+    const int index = LstFiles->GetItemIndex();
+    if (index >= 0 && index < LstFiles->GetItems().GetCount()) LstFiles->GetItems().Delete(index);
+}
+
+void TFrmBFL::OpenBatchCompileList1Click(TObject*) {
+    OpenDialog1->SetFilter("Batch Format Lists|*.BFL");
+    if (!OpenDialog1->Execute()) return;
+    LoadList(OpenDialog1->GetFileName());
+    FListFile = ExpandFileName(OpenDialog1->GetFileName());
+}
+
+void TFrmBFL::SaveBatchCompileList1Click(TObject*) {
+    if (!FListFile.empty()) SaveDialog1->SetFileName(FListFile);
+    if (!SaveDialog1->Execute()) return;
+    const std::string listFile = ExpandFileName(SaveDialog1->GetFileName());
+    TStringList names;
+    names.Assign(LstFiles->GetItems());
+    names.SetLineBreak("\r\n");
+    names.SetTrailingLineBreak(true);
+    names.SaveToFile(listFile);
+    FListFile = listFile;
+
+    TStringList lines;
+    FProject.GetLines(lines);
+    const bool marked = lines.GetCount() > 0 && Pos("// BFM", lines[0]) > 0;
+    FProject.SetFirstLine(BatchMarkerLine(listFile), !marked);
+    if (FProject.GetModified()) FProject.AskSave();
+}
+
+void TFrmBFL::GetBatchFiles(TStrings& files, TStrings& missing) const {
+    files.Clear();
+    missing.Clear();
+    std::set<std::string> seen;
+    const TStrings& list = LstFiles->GetItems();
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const std::string found = FindWindowsName(list[i], FBaseFolder);
+        if (found.empty()) missing.Add(list[i]);
+        // Formatting a file twice would replace its backup of the original
+        // by the once-formatted text.
+        else if (seen.insert(found).second) files.Add(found);
+    }
+}

@@ -1,0 +1,97 @@
+// The batch format list: the unit files of the Delphi project open in the
+// active editor, shown before the Format command formats them all in place
+// on disk (then the project itself). The list comes from the list file the
+// project names in its first line (the marker line), or else from the
+// quoted file names of its uses clause; it can be edited and saved as a
+// list file (".BFL", one name a line, CR LF), whose name the marker line
+// then records.
+//
+// Names in the list stand as they were found (a uses clause's names are
+// lower-cased and usually relative, with "\" written on Windows). They are
+// read from the project's folder, with "\" as "/" and without regard to
+// letter case when the exact name does not exist; the process's current
+// folder is never changed for that.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
+
+class TFrmFmt;
+
+// What the list needs of the project's document.
+class TBatchProject {
+public:
+    virtual ~TBatchProject() = default;
+    // The project's full file name.
+    virtual std::string GetFileName() = 0;
+    // The document's lines as the editor has them.
+    virtual void GetLines(TStrings& lines) = 0;
+    // Replaces the first line by Text, or puts Text before it when Insert.
+    virtual void SetFirstLine(const std::string& text, bool insert) = 0;
+    virtual bool GetModified() = 0;
+    // The main window's "Save changes to %s?": Yes saves the document, No
+    // goes on, Cancel raises the silent abort.
+    virtual void AskSave() = 0;
+    // Becomes the main window's last-file value.
+    virtual void SetLastFile(const std::string& fileName) = 0;
+};
+
+// The document of the main window's active tab.
+std::unique_ptr<TBatchProject> ActiveBatchProject(TFrmFmt& form);
+
+class TFrmBFL : public TForm {
+public:
+    // Builds the list for Project at once (the marker's list file, or the
+    // uses clause).
+    TFrmBFL(TComponent* owner, TBatchProject& project);
+    ~TFrmBFL() override;
+
+    TListBox* LstFiles = nullptr;
+    TPopupMenu* PopupMenu1 = nullptr;
+    TMenuItem* AddUnit1 = nullptr;
+    TMenuItem* DeleteUnit1 = nullptr;
+    TMenuItem* OpenBatchCompileList1 = nullptr;
+    TMenuItem* SaveBatchCompileList1 = nullptr;
+    TButton* BtnOK = nullptr;
+    TButton* BtnCancel = nullptr;
+    TOpenDialog* OpenDialog1 = nullptr;
+    TSaveDialog* SaveDialog1 = nullptr;
+
+    void FormCreate();
+    void AddUnit1Click(TObject* sender);
+    void DeleteUnit1Click(TObject* sender);
+    void OpenBatchCompileList1Click(TObject* sender);
+    void SaveBatchCompileList1Click(TObject* sender);
+
+    // The list file loaded or saved last ('' when none).
+    const std::string& GetListFile() const { return FListFile; }
+    // The project's folder, where relative names in the list are read from.
+    const std::string& GetBaseFolder() const { return FBaseFolder; }
+
+    // What a batch run formats, in list order: the full name of every
+    // listed file that exists, each file once (names compared with letter
+    // case, as full names); the listed names that name no file go to
+    // Missing, for the run to report and skip.
+    void GetBatchFiles(TStrings& files, TStrings& missing) const;
+
+private:
+    void LoadList(const std::string& fileName);
+    TBatchProject& FProject;
+    std::string FListFile;
+    std::string FBaseFolder;
+};
+
+// The batch list of the Format command that runs now; null otherwise.
+extern TFrmBFL* FrmBFL;
+
+// The line a batch run writes to the results list for a listed unit that
+// does not exist.
+std::string MissingUnitMessage(const std::string& listedName);
+
+// The marker line naming ListFile.
+std::string BatchMarkerLine(const std::string& listFile);
