@@ -5,7 +5,8 @@
 //
 // The window's parts live in several files: fmt.cpp (creation, settings,
 // lifecycle, registration, uninstall, messages), fmt_menus.cpp (the menus
-// and the view commands), fmt_tabs.cpp (tabs and documents).
+// and the view commands), fmt_tabs.cpp (tabs and documents), fmt_results.cpp
+// (the results list and its window).
 #pragma once
 
 #include <cstdint>
@@ -54,6 +55,7 @@ struct EHalt {
 };
 
 class TDocSheet;
+class TFrmResults;
 
 class TFrmFmt : public TForm, public TFormatHost {
 public:
@@ -150,6 +152,16 @@ public:
     void ProgressPosition(int64_t position) override;
     void ProgressHide() override;
     void SetStatusText(const std::string& text) override;
+
+    // ---- the results list (fmt_results.cpp): the window shows it once it
+    // exists, and the list the formatter host keeps always holds the same
+    // lines.
+    void AddResult(const std::string& line) override;
+    void ClearResults() override;
+    void RefreshResults() override;
+    // The results window, made when there is none yet.
+    TFrmResults& NeedResults();
+    void ViewResultsClick(TObject* sender);
 
     // ---- settings (fmt.cpp)
     void ReadSettings(bool& setupWasTrue);

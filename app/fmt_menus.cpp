@@ -110,7 +110,7 @@ const TMenuEntry MainMenuTable[] = {
     {1, "Method Toolbar", "", "mnuMethodToolbar", &TFrmFmt::ViewMethodToolbarClick, true},
     {1, "&Background", "", "mnuBackground", nullptr},
     {1, "As &Hex", "", "mnuAsHex", nullptr},
-    {1, "&Results...", "", "mnuResults", nullptr},
+    {1, "&Results...", "", "mnuResults", &TFrmFmt::ViewResultsClick},
     {1, "&Previous Page", "Ctrl+[", "mnuPreviousPage", &TFrmFmt::ViewPreviousPageClick},
     {1, "&Next Page", "Ctrl+]", "mnuNextPage", &TFrmFmt::ViewNextPageClick},
     {1, "&Options...", "", "mnuOptions", nullptr},

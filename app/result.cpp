@@ -1,0 +1,158 @@
+#include "app/result.h"
+
+#include "app/fmt.h"
+#include "platform/core/Process.h"
+#include "platform/ui/Notifier.h"
+#include "platform/ui/ScreenArea.h"
+
+TFrmResults* FrmResults = nullptr;
+
+// One compiler run: the child, what it wrote so far, and the watcher of its
+// output. The watcher goes before the child, so the pipe is never watched
+// once it is closed.
+struct TFrmResults::TRun {
+    TProcess Process;
+    std::string Output;
+    std::function<void(int)> OnDone;
+    std::unique_ptr<TReadNotifier> Notifier;
+};
+
+bool ResultLineNumber(const std::string& item, int& line) {
+    std::string text;
+    if (Pos("Possible error on", item) > 0) {
+        text = Copy(item, 24, 34);
+    } else {
+        int64_t open = Pos("(", item);
+        int64_t close = open > 0 ? PosEx(")", item, open + 1) : 0;
+        if (close == 0) return false;
+        text = Copy(item, open + 1, close - open - 1);
+    }
+    line = StrToIntDef(Trim(text), 0);
+    return true;
+}
+
+TFrmResults::TFrmResults(TComponent* owner) : TForm(owner) {
+    SetName("FrmResults");
+    SetCaption("Format Results");
+    const TRect r = ScreenCentredBounds(435, 300);
+    SetBounds(r.Left, r.Top, r.Width(), r.Height());
+
+    Pan = new TPanel(this);
+    Pan->SetName("Pan");
+    Pan->SetParent(this);
+    Pan->SetHeight(41);
+    SetAlign(Pan, alBottom);
+
+    FmRes = new TListBox(this);
+    FmRes->SetName("FmRes");
+    FmRes->SetParent(this);
+    FmRes->GetFont().SetName("Courier New");
+    FmRes->GetFont().SetHeight(-13);
+    FmRes->GetFont().SetColor(clNavy);
+    SetAlign(FmRes, alClient);
+
+    // The buttons' panel stays in the middle of the bottom panel.
+    Panel1 = new TPanel(this);
+    Panel1->SetName("Panel1");
+    Panel1->SetParent(Pan);
+    Panel1->SetBounds(0, 0, 170, 41);
+    BitBtnw1 = new TButton(this);
+    BitBtnw1->SetName("BitBtnw1");
+    BitBtnw1->SetParent(Panel1);
+    BitBtnw1->SetCaption("C&lear");
+    BitBtnw1->SetBounds(5, 8, 75, 25);
+    BtnClose = new TButton(this);
+    BtnClose->SetName("BtnClose");
+    BtnClose->SetParent(Panel1);
+    BtnClose->SetCaption("&Close");
+    BtnClose->SetBounds(90, 8, 75, 25);
+
+    FmRes->OnDblClick = [this](TObject* s) { FmResDblClick(s); };
+    BitBtnw1->OnClick = [this](TObject* s) { BitBtnw1Click(s); };
+    BtnClose->OnClick = [this](TObject* s) { BtnCloseClick(s); };
+    OnResize = [this](TObject* s) { FormResize(s); };
+    FEndTimer = new TTimer(this);
+    FEndTimer->SetEnabled(false);
+    FEndTimer->SetInterval(10);
+    FEndTimer->OnTimer = [this](TObject*) {
+        if (FRun && !FRun->Process.Running()) RunEnded();
+    };
+    Realign();
+    FormResize(this);
+}
+
+TFrmResults::~TFrmResults() {
+    FEndTimer->SetEnabled(false);
+    FRun.reset();
+    if (FrmResults == this) FrmResults = nullptr;
+}
+
+void TFrmResults::FormResize(TObject*) { Panel1->SetLeft(Pan->GetWidth() / 2 - Panel1->GetWidth() / 2); }
+
+void TFrmResults::BtnCloseClick(TObject*) { Close(); }
+
+void TFrmResults::BitBtnw1Click(TObject*) {
+    FmRes->GetItems().Clear();
+    ListChanged();
+}
+
+void TFrmResults::FmResDblClick(TObject*) {
+    const int index = FmRes->GetItemIndex();
+    if (index < 0 || index >= FmRes->GetItems().GetCount()) return;
+    int line = 0;
+    if (!ResultLineNumber(FmRes->GetItems()[index], line)) return;
+    Close();
+    // Through the main window's go-to-line, so it lands in whatever editor
+    // is active.
+    if (FrmFmt) {
+        FrmFmt->GotoLine(line - 1);
+        FrmFmt->UpdateCaretStatus();
+    }
+}
+
+void TFrmResults::ListChanged() {
+    if (OnListChange) OnListChange(this);
+}
+
+bool TFrmResults::RunCaptured(const std::vector<std::string>& argv, std::function<void(int)> onDone) {
+    if (FRun) return false;
+    auto run = std::make_unique<TRun>();
+    std::string error;
+    if (!run->Process.Start(argv, error)) {
+        FmRes->GetItems().Add(StartsStr("Cannot make a pipe", error) ? std::string("Error building the pipe")
+                                                                     : "Error launching process: " + error);
+        ListChanged();
+        return false;
+    }
+    run->OnDone = std::move(onDone);
+    run->Notifier = std::make_unique<TReadNotifier>(run->Process.OutputHandle());
+    run->Notifier->OnReadable = [this] { OutputReady(); };
+    FRun = std::move(run);
+    return true;
+}
+
+void TFrmResults::OutputReady() {
+    if (!FRun || FRun->Process.ReadAvailable(FRun->Output)) return;
+    // The output has ended (the pipe is closed now): stop watching it.
+    FRun->Notifier->SetEnabled(false);
+    if (!FRun->Process.Running()) {
+        RunEnded();
+        return;
+    }
+    FEndTimer->SetEnabled(true);
+}
+
+void TFrmResults::RunEnded() {
+    FEndTimer->SetEnabled(false);
+    std::unique_ptr<TRun> run = std::move(FRun);
+    std::string rest;
+    const int code = run->Process.Finish(rest);
+    std::string output = std::move(run->Output) + rest;
+    std::function<void(int)> onDone = std::move(run->OnDone);
+    run.reset();
+    // A NUL byte is not text; the lines around it are.
+    std::erase(output, '\0');
+    FmRes->GetItems().SetText(output);
+    ListChanged();
+    if (onDone) onDone(code);
+}

@@ -1,0 +1,68 @@
+// The results window: one list of message lines. The formatter writes its
+// "Possible error on line " messages and a " completed" line per file into
+// it; the syntax check runs the command-line compiler and shows the
+// compiler's whole output in it. Double-clicking a line that names a line
+// number closes the window and puts the active editor's caret on that
+// line. The window is made on first use (FrmFmt.NeedResults) and kept
+// until the program ends.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+
+class TFrmResults : public TForm {
+public:
+    explicit TFrmResults(TComponent* owner);
+    // A compiler still running is ended with the window.
+    ~TFrmResults() override;
+
+    TListBox* FmRes = nullptr;
+    TPanel* Pan = nullptr;
+    TPanel* Panel1 = nullptr;
+    TButton* BitBtnw1 = nullptr;
+    TButton* BtnClose = nullptr;
+
+    void FmResDblClick(TObject* sender);
+    void BitBtnw1Click(TObject* sender);
+    void BtnCloseClick(TObject* sender);
+    void FormResize(TObject* sender);
+
+    // Runs Argv[0] with the other arguments as they are (never through a
+    // shell), standard output and standard error together, and when it
+    // has ended replaces the list by everything it wrote, split into lines
+    // (NUL bytes dropped), then calls OnDone with its exit code. The output
+    // is read from the event loop, so the program stays responsive. False,
+    // with nothing started, when a run is still going (the list is left
+    // alone) or the program cannot be started (the reason is added to the
+    // list as "Error launching process: ...").
+    bool RunCaptured(const std::vector<std::string>& argv, std::function<void(int exitCode)> onDone = nullptr);
+    bool Running() const { return FRun != nullptr; }
+
+    // Fires after the window changed its list by itself: the Clear button,
+    // a run's output or its failure.
+    TNotifyEvent OnListChange;
+
+    struct TRun;
+
+private:
+    void OutputReady();
+    void RunEnded();
+    void ListChanged();
+    std::unique_ptr<TRun> FRun;
+    // Polls for the child's end when its output ended before it did.
+    TTimer* FEndTimer = nullptr;
+};
+
+extern TFrmResults* FrmResults;
+
+// The 1-based line number a results line names, read as the double-click
+// reads it: a "Possible error on" line from its 24th to 57th character, or
+// else the text between the first "(" and the ")" after it; 0 when that
+// text is no number. False when the line names no line at all.
+bool ResultLineNumber(const std::string& item, int& line);
