@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/Highlighter.h"
+#include "editor/ParaMemoStrings.h"
 #include "editor/ParaStore.h"
 #include "editor/Undo.h"
 #include "platform/core/Classes.h"
@@ -613,4 +615,60 @@ private:
     int FLastX = 0;
     int FLastY = 0;
     bool FKeyReleased = false;
+
+    // ---- highlighting and streaming
+    // (Highlighter.cpp, ParaMemoHighlight.cpp, ParaMemoStream.cpp,
+    // ParaMemoRtf.cpp, ParaMemoStrings.cpp)
+public:
+    // The rules the text is coloured with: the control's own lists, or
+    // lists it is handed (not owned; none: its own again). Changing a list
+    // colours nothing again until ReApplyKeywords.
+    TKeywordList& GetKeywords() { return *FKeywords; }
+    void SetKeywords(TKeywordList* list);
+    TStartStopKeyList& GetStartStopKeys() { return *FStartStopKeys; }
+    void SetStartStopKeys(TStartStopKeyList* list);
+    TParaHighlighter* GetHighlighter() const { return FHighlighterLink.Get(); }
+    void SetHighlighter(TParaHighlighter* highlighter);
+
+    // The text, paragraphs joined by the LineBreak kind.
+    virtual void SaveToStream(TStream& stream);
+    // The store as it is: display lines, attribute records and text.
+    virtual void SaveStructureToStream(TStream& stream);
+    // Reads what SaveStructureToStream wrote; input that breaks any rule of
+    // the store raises EReadError and leaves the text as it was. Reformat
+    // lays the text out again.
+    virtual void LoadStructureFromStream(TStream& stream, bool reformat);
+    // RTF with the in-text styles and, when asked, the dynamic colours.
+    void SaveRtfToStream(TStream& stream, bool withAttributes);
+    // Saving drops code pairs that cancel out (on by default).
+    bool GetStripCodesOnSave() const { return FStripCodesOnSave; }
+    void SetStripCodesOnSave(bool v) { FStripCodesOnSave = v; }
+
+    // The display lines as strings (assigning reads a list in whole), and
+    // the paragraphs as strings.
+    TParaLinesStrings& GetLines() { return FLinesStrings; }
+    void SetLines(const TStrings& lines) { FLinesStrings.Assign(lines); }
+    TParaParagraphStrings& GetParagraphStrings() { return FParagraphStrings; }
+
+private:
+    friend struct THighlightWork;
+    friend class TParaMemoStrings;
+    friend class TParaParagraphStrings;
+    friend class TParaLinesStrings;
+    // Colours paragraph P again from its start state; true when its
+    // attribute records changed.
+    bool RehighlightParagraph(int64_t p);
+    // Hands the state at the end of paragraph P on to the next one; when
+    // it differs there, the next paragraph is highlighted again later.
+    void PassStateOn(int64_t p);
+
+    std::unique_ptr<TKeywordList> FOwnKeywords = std::make_unique<TKeywordList>();
+    std::unique_ptr<TStartStopKeyList> FOwnStartStopKeys = std::make_unique<TStartStopKeyList>();
+    TKeywordList* FKeywords = FOwnKeywords.get();
+    TStartStopKeyList* FStartStopKeys = FOwnStartStopKeys.get();
+    THighlighterLink FHighlighterLink{this};
+    // Working lists of the highlighter, made when first needed.
+    std::shared_ptr<struct THighlightWork> FHighlightWork;
+    TParaParagraphStrings FParagraphStrings{this};
+    TParaLinesStrings FLinesStrings{this};
 };

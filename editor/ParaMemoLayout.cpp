@@ -54,16 +54,6 @@ TCanvas* TParaMemo::MeasureCanvas(int& width) {
     return nullptr;
 }
 
-void TParaMemo::HighlightKeywords(TParaNavigator&, TParaNavigator&) {}
-
-void TParaMemo::HighlightStartStopKeys(TParaNavigator& startPos, TParaNavigator& stopPos) {
-    // Without start/stop keys there is nothing to find: the paragraphs
-    // passed are simply up to date.
-    int64_t a = startPos.ParagraphIndex(), b = stopPos.ParagraphIndex();
-    for (int64_t p = a; p <= b; ++p) FStore.SetFlags(p, FStore.Flags(p) | pfStartStopApplied);
-    if (b > FLastHighlighted) FLastHighlighted = b;
-}
-
 void TParaMemo::Change() {
     if (OnChange) OnChange(this);
 }

@@ -142,6 +142,8 @@ void TParaMemo::OpenChange(int64_t a, int64_t b, int32_t lineOfA) {
     }
     FChgLastPara = std::max(FChgLastPara, b);
     if (a <= FLastHighlighted) FLastHighlighted = a - 1;
+    // Start/stop keys are caught up again from the changed paragraph on.
+    if (a <= FLastCaughtUp) FLastCaughtUp = a - 1;
     FSamePara = false;
 }
 
