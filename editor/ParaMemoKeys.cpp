@@ -1,7 +1,576 @@
 // Keys: caret moves, selection with Shift, deleting, typing, the hot keys.
-#include "editor/ParaMemo.h"
+// Every edit goes through SelText or the clipboard, so it is undone like
+// any other; every caret move ends in a caret update and ScrollInView.
+#include <algorithm>
 
-void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) { TCustomControl::KeyDown(key, shift); }
-void TParaMemo::KeyPress(char& key) { TCustomControl::KeyPress(key); }
-void TParaMemo::KeyPressText(std::string& text) { TCustomControl::KeyPressText(text); }
-void TParaMemo::KeyUp(uint16_t& key, TShiftState shift) { TCustomControl::KeyUp(key, shift); }
+#include "editor/ParaMemo.h"
+#include "platform/ui/Clipbrd.h"
+#include "platform/ui/Screen.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+constexpr int32_t kNoX = INT32_MIN;
+
+}  // namespace
+
+// ---------------------------------------------------------------- helpers
+
+// The caret's x in the client area, virtual spaces included.
+int TParaMemo::CaretX() {
+    int64_t p = FCaret->ParagraphIndex();
+    if (!(FStore.Flags(p) & pfFormatted)) FormatParagraphs(p, p, false);
+    return OffsetToX(p, FCaret->LineIndex(), FCaret->Column()) + FVirtualSpaces * FBlankWidth;
+}
+
+// The TAB and blank characters a display line starts with.
+int TParaMemo::LeadingBlanks(int64_t displayLine) {
+    int64_t p = FStore.IndexOfLine(displayLine);
+    TLineRecord l = FStore.Line(p, int32_t(displayLine - FStore.FirstLine(p)));
+    std::string_view t = FStore.Text(p);
+    int32_t i = l.Start;
+    while (i < l.End && IsBlank(t[size_t(i)])) ++i;
+    return i - l.Start;
+}
+
+bool TParaMemo::IsWordDelimiter(char c) const { return c == '\r' || c == '\n' || FSeparators.Contains(c); }
+
+// Replaces the selection by nothing while painting waits.
+void TParaMemo::DeleteSelectionQuietly() {
+    if (FSelLength != 0) ReplaceSelection("");
+}
+
+// ---------------------------------------------------------------- KeyDown
+
+void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) {
+    TCustomControl::KeyDown(key, shift);
+    if (FUpdateLock > 0) return;
+    if (FDragging) {
+        if (key == VK_CONTROL && !FDragOutside) SetScreenCursor(crDragCopy);
+        return;
+    }
+    if (FDisplayOnly) {
+        DisplayOnlyKey(key, shift);
+        return;
+    }
+    const bool ctrl = shift & ssCtrl, alt = shift & ssAlt;
+    if (ctrl && !alt) {
+        // What the hot key changes is reported by the edit itself.
+        FStyleAtCaret = EffectiveStyle(FCaret->StaticStyle(), FCaret->CurrentAttribute());
+        FLastCaretOffset = FCaret->GetOffset();
+        if (!FReadOnly && FEnableHotKeys && HotKey(key, shift)) {
+            key = 0;
+            return;
+        }
+    }
+    if (key == 0 || key >= 0x30 || alt) return;
+    const uint16_t code = key;
+    key = 0;
+    const int64_t cp = FCaret->ParagraphIndex();
+    if (!(FStore.Flags(cp) & pfFormatted)) FormatParagraphs(cp, cp, false);
+    FScratch->Assign(*FCaret);
+    const int64_t oldCaret = FCaret->GetOffset();
+    const int64_t oldLength = FSelLength;
+    const int64_t oldLine = FCaret->DisplayLine();
+    bool moves = true;
+    switch (code) {
+        case VK_BACK:
+            moves = false;
+            if (!FReadOnly) KeyBackspace(shift);
+            break;
+        case VK_TAB:
+            moves = false;
+            if (!FReadOnly) SetSelText("\t");
+            break;
+        case VK_PRIOR: {
+            const int64_t v = FVisibleLines;
+            FormatParagraphs(std::max<int64_t>(cp - v + 1, 0), cp, false);
+            VerticalMove(std::max<int64_t>(FCaret->DisplayLine() - v + 1, 0), shift);
+            break;
+        }
+        case VK_NEXT: {
+            const int64_t v = FVisibleLines;
+            FormatParagraphs(cp, std::min<int64_t>(cp + v - 1, FStore.Count() - 1), false);
+            VerticalMove(std::min<int64_t>(FCaret->DisplayLine() + v - 1, FStore.LineCount() - 1), shift);
+            break;
+        }
+        case VK_END:
+        case VK_HOME: KeyHomeEnd(code == VK_HOME, shift); break;
+        case VK_LEFT: KeyLeft(shift); break;
+        case VK_RIGHT: KeyRight(shift); break;
+        case VK_UP: {
+            const int64_t line = FCaret->DisplayLine();
+            if (line == 0) {
+                uint16_t again = code;
+                TCustomControl::KeyDown(again, shift);
+                break;
+            }
+            if (FCaret->LineIndex() == 0 && cp > 0) FormatParagraphs(cp - 1, cp - 1, false);
+            VerticalMove(FCaret->DisplayLine() - 1, shift);
+            break;
+        }
+        case VK_DOWN: {
+            if (FCaret->DisplayLine() < FStore.LineCount() - 1) {
+                if (FCaret->LineIndex() == FStore.LineCount(cp) - 1 && cp + 1 < FStore.Count())
+                    FormatParagraphs(cp + 1, cp + 1, false);
+                VerticalMove(FCaret->DisplayLine() + 1, shift);
+            }
+            break;
+        }
+        case VK_INSERT:
+            moves = false;
+            if (shift & ssShift) {
+                if (!FReadOnly) PasteFromClipboard();
+            } else if (ctrl) {
+                CopyToClipboard();
+            } else if (HasOption(pmoInsertKeyActive)) {
+                SetOverwrite(!FOverwrite);
+                if (OnStyleChange) OnStyleChange(this);
+            }
+            break;
+        case VK_DELETE:
+            moves = false;
+            if (!FReadOnly) KeyDelete(shift);
+            break;
+        default: key = code; return;
+    }
+    if (moves) {
+        const int64_t p = FScratch->GetOffset();
+        if (!(shift & ssShift)) {
+            RepaintSelection();
+            PutSelection(p, p);
+        } else {
+            PutSelection(p, oldCaret + oldLength);
+        }
+        if (HandleAllocated()) {
+            int64_t now = FCaret->DisplayLine();
+            InvalidateLines(std::min(oldLine, now), std::max(oldLine, now));
+        }
+    }
+    FBreakTyping = true;
+    UpdateCaret();
+    ScrollInView();
+    if (HandleAllocated()) Update();
+}
+
+// ---------------------------------------------------------------- caret moves
+
+void TParaMemo::KeyLeft(TShiftState shift) {
+    FDesiredX = kNoX;
+    int64_t pos = FScratch->GetOffset();
+    if (pos == 0 && FVirtualSpaces == 0) {
+        // Nothing to the left: whoever listens may act on it.
+        uint16_t again = VK_LEFT;
+        TCustomControl::KeyDown(again, shift);
+        return;
+    }
+    if (shift & ssCtrl) {
+        FVirtualSpaces = 0;
+        while (pos > 0 && FSeparators.Contains(GetCharAt(pos - 1))) --pos;
+        if (pos > 0 && GetCharAt(pos - 1) == '\n') pos -= 2;
+        else
+            while (pos > 0 && !IsWordDelimiter(GetCharAt(pos - 1))) --pos;
+    } else if (FVirtualSpaces > 0) {
+        --FVirtualSpaces;
+    } else {
+        const int64_t p = FScratch->ParagraphIndex();
+        std::string_view t = FStore.Text(p);
+        int32_t in = std::min(FScratch->OffsetInParagraph(), int32_t(t.size()));
+        if (FPassOverCodes && FStaticFormat)
+            while (in > 0 && IsFormatCode(t[size_t(in - 1)])) --in;
+        if (in > 0) {
+            in = int32_t(PrevCharStart(t, size_t(in), FEncoding == teUtf8));
+            pos = FStore.Start(p) + in;
+        } else if (p > 0) {
+            std::string_view prev = FStore.Text(p - 1);
+            int32_t end = int32_t(prev.size());
+            if (HasOption(pmoDiscardTrailingSpaces))
+                while (end > 0 && IsBlank(prev[size_t(end - 1)])) --end;
+            pos = FStore.Start(p - 1) + end;
+        } else {
+            pos = 0;
+        }
+    }
+    FScratch->SetOffset(pos);
+}
+
+void TParaMemo::KeyRight(TShiftState shift) {
+    FDesiredX = kNoX;
+    int64_t pos = FScratch->GetOffset();
+    const int64_t count = GetCharCount();
+    const int64_t p = FScratch->ParagraphIndex();
+    std::string_view t = FStore.Text(p);
+    const int32_t len = int32_t(t.size());
+    int32_t in = std::min(FScratch->OffsetInParagraph(), len);
+    if (shift & ssCtrl) {
+        FVirtualSpaces = 0;
+        if (pos < count && GetCharAt(pos) == '\r') {
+            pos += 2;
+        } else {
+            const int64_t from = pos;
+            while (pos < count && !IsWordDelimiter(GetCharAt(pos))) ++pos;
+            if (pos == from && pos < count && GetCharAt(pos) == '\r') pos += 2;
+            while (pos < count && FSeparators.Contains(GetCharAt(pos))) ++pos;
+        }
+    } else if (in == len && HasOption(pmoKeepColumnPos) && !HasOption(pmoWrapCaret)) {
+        ++FVirtualSpaces;
+    } else if (pos < count) {
+        FVirtualSpaces = 0;
+        if (FPassOverCodes && FStaticFormat)
+            while (in < len && IsFormatCode(t[size_t(in)])) ++in;
+        if (HasOption(pmoDiscardTrailingSpaces)) {
+            int32_t j = in;
+            while (j < len && IsBlank(t[size_t(j)])) ++j;
+            if (j == len) in = len;
+        }
+        if (in < len) pos = FStore.Start(p) + int32_t(NextCharEnd(t, size_t(in), FEncoding == teUtf8));
+        else if (p + 1 < FStore.Count()) pos = FStore.Start(p + 1);
+        else pos = FStore.Start(p) + len;
+    }
+    FScratch->SetOffset(pos);
+}
+
+void TParaMemo::KeyHomeEnd(bool home, TShiftState shift) {
+    FVirtualSpaces = 0;
+    FDesiredX = kNoX;
+    if (shift & ssCtrl) {
+        FScratch->SetOffset(home ? 0 : GetCharCount());
+        return;
+    }
+    const int64_t p = FScratch->ParagraphIndex();
+    const int32_t li = FScratch->LineIndex();
+    const TLineRecord l = FStore.Line(p, li);
+    int32_t in = home ? l.Start : l.End;
+    // The end of a wrapped line is the next line's start; stop before its
+    // last character so the caret stays on the line.
+    if (!home && li < FStore.LineCount(p) - 1 && l.End > l.Start)
+        in = int32_t(PrevCharStart(FStore.Text(p), size_t(l.End), FEncoding == teUtf8));
+    FScratch->SetOffset(FStore.Start(p) + in);
+}
+
+void TParaMemo::VerticalMove(int64_t target, TShiftState shift) {
+    const int x = CaretX();
+    FVirtualSpaces = 0;
+    const bool keep = HasOption(pmoKeepColumnPos);
+    if (!(FDesiredX != kNoX && (FWordWrap || keep))) FDesiredX = x;
+    target = std::clamp<int64_t>(target, 0, FStore.LineCount() - 1);
+    FScratch->SetLine(target);
+    const int64_t p = FScratch->ParagraphIndex();
+    const int32_t li = FScratch->LineIndex();
+    const int32_t col = XToOffset(p, li, keep, FDesiredX);
+    FScratch->SetColumn(col);
+    if (keep && !(shift & ssShift)) {
+        std::string_view t = FStore.Text(p);
+        const int32_t in = FScratch->OffsetInParagraph();
+        if (in >= int32_t(t.size()) || t[size_t(in)] == '\t') {
+            const int px = OffsetToX(p, li, FScratch->Column());
+            if (FDesiredX > px) FVirtualSpaces = (FDesiredX - px) / std::max(1, FBlankWidth);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- deleting
+
+void TParaMemo::KeyBackspace(TShiftState shift) {
+    FSuppressPaint = true;
+    FDesiredX = kNoX;
+    try {
+        const int64_t caret = FCaret->GetOffset();
+        if (FSelLength != 0) {
+            DeleteSelectionQuietly();
+        } else if (shift & ssCtrl) {
+            if (caret > 0) {
+                int64_t pos = caret - 1;
+                while (pos > 0 && IsWordDelimiter(GetCharAt(pos))) --pos;
+                while (pos > 0 && !IsWordDelimiter(GetCharAt(pos - 1))) --pos;
+                SetSelStart(caret);
+                SetSelLength(pos - caret);
+                DeleteSelectionQuietly();
+            }
+        } else {
+            const int64_t p = FCaret->ParagraphIndex();
+            const int32_t in = FCaret->OffsetInParagraph();
+            const int32_t col = FCaret->Column() + FVirtualSpaces;
+            bool done = false;
+            if (in == 0 && FVirtualSpaces == 0) {
+                if (p > 0) {
+                    SetSelStart(caret);
+                    SetSelLength(-2);
+                    DeleteSelectionQuietly();
+                }
+                done = true;
+            } else if (HasOption(pmoBackIndent) && col > 0) {
+                // In the indentation: back to the indentation of the nearest
+                // line above that is indented less.
+                const int64_t line = FCaret->DisplayLine();
+                if (LeadingBlanks(line) == col) {
+                    int target = 0;
+                    for (int64_t l = line - 1; l >= 0; --l) {
+                        int lead = LeadingBlanks(l);
+                        if (lead < col) {
+                            target = lead;
+                            break;
+                        }
+                    }
+                    const int32_t vs = FVirtualSpaces;
+                    SetSelStart(caret);
+                    // Virtual spaces go first; the rest is characters.
+                    const int64_t chars = std::max<int64_t>(0, int64_t(col - target) - vs);
+                    SetSelLength(-chars);
+                    DeleteSelectionQuietly();
+                    done = true;
+                }
+            }
+            if (!done) {
+                if (FVirtualSpaces > 0) {
+                    --FVirtualSpaces;
+                } else {
+                    std::string_view t = FStore.Text(p);
+                    int64_t start = FStore.Start(p) + int64_t(PrevCharStart(t, size_t(in), FEncoding == teUtf8));
+                    // Codes before the character go with it.
+                    while (FStaticFormat && start > 0 && IsFormatCode(GetCharAt(start))) {
+                        FWork1->SetOffset(start);
+                        if (FWork1->OffsetInParagraph() == 0) {
+                            start -= 2;
+                        } else {
+                            int64_t q = FWork1->ParagraphIndex();
+                            start = FStore.Start(q) + int64_t(PrevCharStart(FStore.Text(q), size_t(FWork1->OffsetInParagraph()),
+                                                                             FEncoding == teUtf8));
+                        }
+                    }
+                    SetSelStart(caret);
+                    SetSelLength(start - caret);
+                    DeleteSelectionQuietly();
+                }
+            }
+        }
+    } catch (...) {
+        FSuppressPaint = false;
+        throw;
+    }
+    FSuppressPaint = false;
+}
+
+void TParaMemo::KeyDelete(TShiftState shift) {
+    FSuppressPaint = true;
+    const bool keep = FSelLength == 0 && HasOption(pmoKeepColumnPos);
+    const int keptX = keep ? CaretX() : 0;
+    try {
+        const int64_t caret = FCaret->GetOffset();
+        const int64_t p = FCaret->ParagraphIndex();
+        std::string_view t = FStore.Text(p);
+        const int32_t len = int32_t(t.size());
+        const int32_t in = std::min(FCaret->OffsetInParagraph(), len);
+        if (shift & ssShift) {
+            if (FSelLength != 0) {
+                CutToClipboard();
+            } else if (in == 0) {
+                if (p > 0) {
+                    SetSelStart(caret);
+                    SetSelLength(-2);
+                    DeleteSelectionQuietly();
+                }
+            } else {
+                SetSelStart(caret);
+                SetSelLength(FStore.Start(p) + int64_t(PrevCharStart(t, size_t(in), FEncoding == teUtf8)) - caret);
+                DeleteSelectionQuietly();
+            }
+        } else if ((shift & ssCtrl) && FSelStartPos->DisplayLine() == FSelEndPos->DisplayLine()) {
+            const int64_t from = FSelStartPos->GetOffset();
+            FWork1->Assign(*FSelStartPos);
+            const TLineRecord l = FWork1->CurrentLine();
+            const int64_t to = FStore.Start(FWork1->ParagraphIndex()) + l.End;
+            SetSelStart(from);
+            SetSelLength(to - from);
+            DeleteSelectionQuietly();
+        } else {
+            if (FSelLength == 0) {
+                int64_t to = caret;
+                if (in == len) {
+                    if (p + 1 < FStore.Count()) to = caret + 2;
+                } else {
+                    int32_t j = in;
+                    if (FStaticFormat)
+                        while (j < len && IsFormatCode(t[size_t(j)])) ++j;
+                    if (j < len) to = FStore.Start(p) + int64_t(NextCharEnd(t, size_t(j), FEncoding == teUtf8));
+                    else to = p + 1 < FStore.Count() ? FStore.Start(p) + len + 2 : FStore.Start(p) + len;
+                }
+                SetSelStart(caret);
+                SetSelLength(to - caret);
+            }
+            DeleteSelectionQuietly();
+        }
+    } catch (...) {
+        FSuppressPaint = false;
+        throw;
+    }
+    FSuppressPaint = false;
+    if (keep) {
+        // A joined line keeps the caret in its column.
+        const int x = CaretX();
+        if (keptX > x) FVirtualSpaces = (keptX - x) / std::max(1, FBlankWidth);
+    }
+}
+
+// ---------------------------------------------------------------- hot keys
+
+bool TParaMemo::HotKey(uint16_t key, TShiftState shift) {
+    switch (key) {
+        case 'B': ApplyStaticFormat(fcBold); break;
+        case 'I': ApplyStaticFormat(fcItalic); break;
+        case 'U': ApplyStaticFormat(fcUnderline); break;
+        case 'H': ApplyStaticFormat(fcHighlight); break;
+        case 'F': ApplyStaticFormat(fcAltFont); break;
+        case 'T': SetSelText("\t"); break;
+        case 'P': SetSelText("\r\n\x10\r\n"); break;
+        case 'Z':
+            if (shift & ssShift) Redo();
+            else Undo();
+            break;
+        default: return false;
+    }
+    return true;
+}
+
+// A viewer's keys only scroll.
+void TParaMemo::DisplayOnlyKey(uint16_t key, TShiftState shift) {
+    const int64_t top = GetTopLine();
+    const int64_t v = FVisibleLines;
+    const int64_t lastTop = std::max<int64_t>(FStore.LineCount() - v + 1, 0);
+    const int maxX = std::max(FMaxWidth - GetClientWidth() + FRightMargin, 0);
+    const int step = GetClientWidth() / 20 + 1;
+    switch (key) {
+        case VK_PRIOR: ScrollToLine((shift & ssCtrl) ? 0 : std::max<int64_t>(top - 1, 0)); break;
+        case VK_NEXT: ScrollToLine((shift & ssCtrl) ? lastTop : std::min(top + 1, lastTop)); break;
+        case VK_UP: ScrollToLine(std::max<int64_t>(top - 1, 0)); break;
+        case VK_DOWN: ScrollToLine(std::min(top + 1, lastTop)); break;
+        case VK_HOME: ScrollToX(0); break;
+        case VK_END: ScrollToX(maxX); break;
+        case VK_LEFT: ScrollToX(std::max(FScrollX - step, 0)); break;
+        case VK_RIGHT: ScrollToX(std::min(maxX, FScrollX + step)); break;
+        default: break;
+    }
+}
+
+// ---------------------------------------------------------------- typed characters
+
+void TParaMemo::KeyEnter() {
+    if (FOverwrite && FSelLength == 0) {
+        // Overwriting never splits a line: Enter only goes down.
+        const int64_t line = FCaret->DisplayLine();
+        if (line >= FStore.LineCount() - 1) {
+            SetSelStart(GetCharCount());
+            SetSelText("\r\n");
+        } else {
+            FWork1->SetLine(line + 1);
+            SetSelStart(FWork1->GetOffset());
+            ScrollInView();
+        }
+        return;
+    }
+    if (FSelLength == 0 && HasOption(pmoAutoIndent)) {
+        const int col = FCaret->Column() + FVirtualSpaces;
+        int64_t line = FCaret->DisplayLine();
+        std::string indent;
+        for (; line >= 0; --line) {
+            int64_t p = FStore.IndexOfLine(line);
+            TLineRecord l = FStore.Line(p, int32_t(line - FStore.FirstLine(p)));
+            if (l.End == l.Start) continue;
+            std::string_view t = FStore.Text(p);
+            int32_t i = l.Start;
+            while (i < l.End && IsBlank(t[size_t(i)]) && i - l.Start < col) ++i;
+            indent.assign(t.substr(size_t(l.Start), size_t(i - l.Start)));
+            break;
+        }
+        const bool atEnd = FCaret->OffsetInParagraph() >= FStore.Length(FCaret->ParagraphIndex());
+        if (HasOption(pmoDiscardTrailingSpaces) && atEnd) {
+            SetSelText("\r\n");
+            int32_t vs = 0;
+            for (char c : indent) vs += c == '\t' ? FTabStops : 1;
+            FVirtualSpaces = vs;
+            UpdateCaret();
+            ScrollInView();
+            return;
+        }
+        SetSelText("\r\n" + indent);
+        return;
+    }
+    SetSelText("\r\n");
+}
+
+void TParaMemo::TypeCharacter(std::string_view ch) {
+    if (FOverwrite && FSelLength == 0) {
+        const int64_t p = FCaret->ParagraphIndex();
+        std::string_view t = FStore.Text(p);
+        const int32_t in = FCaret->OffsetInParagraph();
+        if (in < int32_t(t.size())) {
+            const int64_t caret = FCaret->GetOffset();
+            SetSelLength(FStore.Start(p) + int64_t(NextCharEnd(t, size_t(in), FEncoding == teUtf8)) - caret);
+        }
+    } else if (ch == " " && FSelLength == 0 && HasOption(pmoDiscardTrailingSpaces) && HasOption(pmoKeepColumnPos) &&
+               FCaret->OffsetInParagraph() >= FStore.Length(FCaret->ParagraphIndex())) {
+        // A blank at a paragraph's end would not be kept: it only moves the
+        // caret.
+        ++FVirtualSpaces;
+        UpdateCaret();
+        return;
+    }
+    SetSelText(ch);
+}
+
+void TParaMemo::KeyPress(char& key) {
+    TCustomControl::KeyPress(key);
+    if (FUpdateLock > 0 || FDragging || FDisplayOnly || (FReadOnly && key != 3)) return;
+    const unsigned char k = static_cast<unsigned char>(key);
+    if (k < 31 || k == 127) {
+        switch (k) {
+            case 3: CopyToClipboard(); break;
+            case 5:
+                Invalidate();
+                CheckIntegrity();
+                break;
+            case 13: KeyEnter(); break;
+            case 22: PasteFromClipboard(); break;
+            case 24: CutToClipboard(); break;
+            default: break;
+        }
+    } else {
+        TypeCharacter(std::string_view(&key, 1));
+    }
+    if (FKeyReleased) FKeyReleased = false;
+    else if (HandleAllocated()) Update();
+}
+
+void TParaMemo::KeyPressText(std::string& text) {
+    TCustomControl::KeyPressText(text);
+    if (text.empty()) return;
+    if (FEncoding == teWin1252) {
+        // Typed characters arrive as the document's bytes; one it cannot
+        // hold is refused.
+        std::string bytes;
+        if (!Utf8ToWin1252(text, bytes)) {
+            Beep();
+            return;
+        }
+        for (char c : bytes) {
+            char k = c;
+            KeyPress(k);
+        }
+        return;
+    }
+    if (FUpdateLock > 0 || FDragging || FDisplayOnly || FReadOnly) return;
+    for (size_t i = 0; i < text.size();) {
+        size_t next = NextCharEnd(text, i, true);
+        if (static_cast<unsigned char>(text[i]) >= 32) TypeCharacter(std::string_view(text).substr(i, next - i));
+        i = next;
+    }
+    if (FKeyReleased) FKeyReleased = false;
+    else if (HandleAllocated()) Update();
+}
+
+void TParaMemo::KeyUp(uint16_t& key, TShiftState shift) {
+    FKeyReleased = true;
+    TCustomControl::KeyUp(key, shift);
+    if (FDragging && !FDragOutside && key == VK_CONTROL) SetScreenCursor(crDrag);
+}

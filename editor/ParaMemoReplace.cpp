@@ -262,6 +262,11 @@ void TParaMemo::ReplaceSelection(std::string_view text) {
     if (a == b && k == 0) {
         std::string ins(pieces[0]);
         ins += closing;
+        // The lines as they were (a paragraph's only line ends with its
+        // text, so it is read before the text changes).
+        int32_t n = FStore.LineCount(a);
+        std::vector<TLineRecord> lines(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) lines[size_t(i)] = FStore.Line(a, i);
         FStore.ReplaceText(a, sIn, eIn - sIn, ins);
         if (FStore.AttrCount(a)) {
             auto& at = FStore.Attrs(a);
@@ -270,10 +275,7 @@ void TParaMemo::ReplaceSelection(std::string_view text) {
         }
         // The lines keep their places so that breaking can start at the
         // changed line.
-        int32_t n = FStore.LineCount(a);
         const int32_t newEnd = sIn + int32_t(ins.size());
-        std::vector<TLineRecord> lines(static_cast<size_t>(n));
-        for (int32_t i = 0; i < n; ++i) lines[size_t(i)] = FStore.Line(a, i);
         if (lineS == lineE) {
             lines[size_t(lineS)].End = int32_t(lines[size_t(lineS)].End + delta);
         } else {
