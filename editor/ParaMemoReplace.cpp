@@ -457,6 +457,9 @@ void TParaMemo::ReplaceSelection(std::string_view text) {
             }
         } else {
             FStore.SetFlags(p, 0);
+            // The range opened by earlier edits of the lock may start
+            // before this edit's paragraph: that one is coloured again too.
+            FStore.SetFlags(a, 0);
         }
     }
 
