@@ -245,9 +245,9 @@ public:
     TFont& GetAltFont() { return FAltFont; }
     void SetAltFont(const TFont& f) { FAltFont.Assign(f); }
     bool GetApplyKeyWords() const { return FApplyKeyWords; }
-    void SetApplyKeyWords(bool v) { FApplyKeyWords = v; }
+    void SetApplyKeyWords(bool v);
     bool GetApplyStartStopKeys() const { return FApplyStartStopKeys; }
-    void SetApplyStartStopKeys(bool v) { FApplyStartStopKeys = v; }
+    void SetApplyStartStopKeys(bool v);
     int GetCaretWidth() const;
     void SetCaretWidth(int w);
     bool GetDisplayOnly() const { return FDisplayOnly; }

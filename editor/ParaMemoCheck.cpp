@@ -1,5 +1,5 @@
-// The integrity check of Ctrl+E, and what happens once the control has been
-// read from a form.
+// The integrity check of Ctrl+E, what happens once the control has been
+// read from a form, and the switches of the highlighting passes.
 #include <string>
 
 #include "editor/ParaMemo.h"
@@ -28,4 +28,18 @@ void TParaMemo::CheckIntegrity() {
 void TParaMemo::Loaded() {
     TCustomControl::Loaded();
     ClearUndo();
+    if ((FApplyKeyWords && GetKeywords().GetCount() > 0) || (FApplyStartStopKeys && GetStartStopKeys().GetCount() > 0))
+        ReApplyKeywords();
+}
+
+// At run time a switch takes effect with the next highlighting; in the
+// designer the text is coloured again at once.
+void TParaMemo::SetApplyKeyWords(bool v) {
+    FApplyKeyWords = v;
+    if (FComponentState & csDesigning) ReApplyKeywords();
+}
+
+void TParaMemo::SetApplyStartStopKeys(bool v) {
+    FApplyStartStopKeys = v;
+    if (FComponentState & csDesigning) ReApplyKeywords();
 }

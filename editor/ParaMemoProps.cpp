@@ -177,6 +177,9 @@ std::string TParaMemo::GetSeparators() const {
 void TParaMemo::SetSeparators(std::string_view s) {
     FSeparators = TCharSet();
     for (char c : s) FSeparators.Include(static_cast<unsigned char>(c));
+    // Whole-word keys find their edges with the separators.
+    GetStartStopKeys().SetPrepared(false);
+    if (FComponentState & csDesigning) ReApplyKeywords();
 }
 
 void TParaMemo::SetStaticFormat(bool v) {

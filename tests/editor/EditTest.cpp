@@ -269,3 +269,40 @@ TEST(Edit, IntegrityCheckNamesTheFirstBrokenRule) {
         EXPECT_NO_THROW(m.CheckIntegrity());
     }
 }
+
+TEST(Edit, LoadingFromAFormClearsUndoAndColoursTheText) {
+    TShownMemo w;
+    TParaMemo& m = w.M;
+    m.BeginLoading();
+    m.SetTextBuf("begin end");
+    m.SetSelStart(0);
+    m.SetSelText("x ");
+    m.ApplyDynStyle(0, 1, 0, 255, 0, 0, false, 0);
+    m.GetKeywords().AddKeyword("begin", 2, stBold, 1, 0, -1, 255);
+    ASSERT_TRUE(m.CanUndo());
+    m.EndLoading();
+    EXPECT_FALSE(m.CanUndo());
+    // Everything set before is gone; the keyword is coloured once laid out.
+    m.Repaint();
+    ASSERT_GE(m.Paragraphs().AttrCount(0), 1);
+    EXPECT_EQ(m.Paragraphs().Attr(0, 0).Offset, 2);
+    EXPECT_EQ(m.Paragraphs().Attr(0, 0).Context, 1);
+}
+
+TEST(Edit, OptionsThatRewriteTheTextKeepItsModifiedFlag) {
+    TParaMemo m(nullptr);
+    m.SetTextBuf("a  \r\nb \t\r\nc");
+    m.SetModified(false);
+    int changes = 0;
+    m.OnChange = [&](TObject*) { ++changes; };
+    m.SetOptions(m.GetOptions());
+    EXPECT_EQ(changes, 0);
+    m.SetOptions(m.GetOptions() | pmoDiscardTrailingSpaces);
+    EXPECT_EQ(m.GetTextBuf(), "a\r\nb\r\nc");
+    EXPECT_FALSE(m.GetModified());
+    m.SetSelText("c");
+    m.SetModified(true);
+    m.SetOptions(m.GetOptions() & ~pmoDiscardTrailingSpaces);
+    m.SetOptions(m.GetOptions() | pmoDiscardTrailingSpaces);
+    EXPECT_TRUE(m.GetModified());
+}
