@@ -1,7 +1,8 @@
 // The memo control with big texts, in a window on the offscreen platform:
 // load to first paint, background layout (total and longest slice),
 // memory, and the time of one typed character and one Enter at the top,
-// the middle and the end. Prints its figures; nothing here is asserted.
+// the middle and the end; undo and redo of a 1 MB paste. Prints its
+// figures; nothing here is asserted.
 //
 //   bench_memo [megabytes...]      (default: 1 10 100)
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "editor/ParaMemo.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Clipbrd.h"
 
 namespace {
 
@@ -161,6 +163,45 @@ void Run(size_t megabytes) {
     }
 }
 
+// Pasting 1 MB of text into the middle of a 1 MB text, then undoing and
+// redoing it: each with the repaint it causes, then the background layout
+// it leaves, and what the undo list holds.
+void UndoRedoPaste() {
+    const std::string doc = PascalText(1000 * 1000);
+    const std::string paste = PascalText(1000 * 1000);
+    TParaMemo m(nullptr);
+    m.GetFont().SetName("Courier New");
+    m.GetFont().SetSize(10);
+    m.SetWordWrap(false);
+    m.SetBounds(0, 0, 800, 600);
+    m.SetUndoMaxSpace(64 * 1000 * 1000);
+    m.Show();
+    m.SetTextBuf(doc);
+    while (m.BackgroundPending()) GetApplication().ProcessMessages();
+    ClipboardSetText(paste, teUtf8);
+    const int64_t middle = m.GetParagraphStart(m.GetParagraphCount() / 2);
+    m.SetSelStart(middle);
+    m.ScrollInView();
+    m.Update();
+    auto step = [&](const char* what, auto&& action) {
+        auto a = Clock::now();
+        action();
+        m.Update();
+        double t = Ms(a, Clock::now());
+        auto b = Clock::now();
+        while (m.BackgroundPending()) GetApplication().ProcessMessages();
+        std::printf("  %-6s %9.1f ms, background after it %.1f ms, text %lld bytes, undo list %.2f MB in %lld records\n",
+                    what, t, Ms(b, Clock::now()), static_cast<long long>(m.GetCharCount()),
+                    double(m.GetUndoList().SpaceUsed()) / 1e6, static_cast<long long>(m.GetUndoList().Count()));
+    };
+    std::printf("1 MB pasted into a 1 MB text (%zu bytes pasted)\n", paste.size());
+    step("paste", [&] { m.PasteFromClipboard(); });
+    step("undo", [&] { m.Undo(); });
+    step("redo", [&] { m.Redo(); });
+    step("undo", [&] { m.Undo(); });
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,5 +210,6 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) sizes.push_back(size_t(std::atoi(argv[i])));
     if (sizes.empty()) sizes = {1, 10, 100};
     for (size_t mb : sizes) Run(mb);
+    UndoRedoPaste();
     return 0;
 }
