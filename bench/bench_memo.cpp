@@ -202,6 +202,113 @@ void UndoRedoPaste() {
     std::fflush(stdout);
 }
 
+// The Object Pascal set-up's rules: 71 keywords (whole words, any case,
+// bold) and four start/stop keys, with its word separators.
+void PascalRules(TParaMemo& m) {
+    const char* words =
+        "and,exports,mod,shr,array,file,nil,string,as,finalization,not,stringresource,asm,finally,object,then,"
+        "begin,for,of,threadvar,case,function,or,to,class,goto,out,try,const,if,packed,type,constructor,"
+        "implementation,procedure,unit,destructor,in,program,until,dispinterface,inherited,property,uses,div,"
+        "initialization,raise,var,do,inline,record,while,downto,interface,repeat,with,else,is,resourcestring,xor,"
+        "end,label,set,except,library,shl,private,public,published,protected,override";
+    TKeywordList& k = m.GetKeywords();
+    k.BeginUpdate();
+    for (const char *s = words, *e; *s; s = *e ? e + 1 : e) {
+        for (e = s; *e && *e != ','; ++e) {
+        }
+        k.AddKeyword(std::string(s, size_t(e - s)), koWholeWord, stBold, 1, 0, -1, -1);
+    }
+    k.EndUpdate();
+    TStartStopKeyList& ss = m.GetStartStopKeys();
+    ss.AddStartStopKey("{", "}", koMatchCase, stItalic, 1, 0, -1, 0x800000, false);
+    ss.AddStartStopKey("(*", "*)", koMatchCase, stItalic, 1, 0, -1, 0x800000, false);
+    ss.AddStartStopKey("'", "'", koMatchCase, 0, 1, 0, -1, 0x008000, true);
+    ss.AddStartStopKey("//", "", koMatchCase, stItalic, 1, 0, -1, 0x800000, true);
+    m.SetSeparators(" #()*+-./:;=^{}");
+}
+
+// Background highlighting and layout of an Object Pascal text with the
+// set-up's rules: total, longest slice, memory of the attribute records,
+// and how long the text takes to settle after "{" is typed at its top (and
+// taken away again). Also the keyword matching alone, word lookup against
+// one search per keyword.
+void Highlighting(size_t megabytes) {
+    const std::string text = PascalText(megabytes * 1000 * 1000);
+    TParaMemo m(nullptr);
+    m.GetFont().SetName("Courier New");
+    m.GetFont().SetSize(10);
+    m.SetWordWrap(false);
+    m.SetBounds(0, 0, 800, 600);
+    PascalRules(m);
+    m.Show();
+    GetApplication().ProcessMessages();
+    auto background = [&](double& longest) {
+        auto b = Clock::now();
+        longest = 0;
+        while (m.BackgroundPending()) {
+            auto s = Clock::now();
+            GetApplication().ProcessMessages();
+            longest = std::max(longest, Ms(s, Clock::now()));
+        }
+        return Ms(b, Clock::now());
+    };
+    auto a = Clock::now();
+    m.SetTextBuf(text);
+    m.Repaint();
+    const double load = Ms(a, Clock::now());
+    double longest;
+    const double total = background(longest);
+    const TParagraphsList& s = m.Paragraphs();
+    int64_t records = 0;
+    for (int64_t p = 0; p < s.Count(); ++p) records += s.AttrCount(p);
+    std::printf("%4zu MB Object Pascal text highlighted (%lld paragraphs)\n", megabytes,
+                static_cast<long long>(m.GetParagraphCount()));
+    std::printf("  load to first paint     %9.1f ms\n", load);
+    std::printf("  highlighting and layout %9.1f ms total, longest slice %.1f ms\n", total, longest);
+    std::printf("  attribute records       %9lld (%.1f MB at %zu bytes; store %.1f MB in all)\n",
+                static_cast<long long>(records), double(records) * double(sizeof(TAttributeRecord)) / 1e6,
+                sizeof(TAttributeRecord), double(s.MemoryUsed()) / 1e6);
+    // "{" at the top: in the text as it is the comment closes at the first
+    // "}", three lines down; in the same text without braces it runs to
+    // the end, and every paragraph is coloured and laid out again.
+    auto brace = [&](const char* label) {
+        for (bool typed : {true, false}) {
+            m.SetSelStart(0);
+            if (!typed) m.SetSelLength(1);
+            auto t = Clock::now();
+            m.SetSelText(typed ? "{" : "");
+            m.Update();
+            const double key = Ms(t, Clock::now());
+            double slice;
+            const double settle = background(slice);
+            std::printf("  \"{\" %-7s at the top %s %7.1f ms keystroke, %.1f ms more to settle (longest slice %.1f ms)\n",
+                        typed ? "typed" : "deleted", label, key, settle, slice);
+        }
+    };
+    brace("(closed 3 lines on)");
+    std::string open = text;
+    std::replace(open.begin(), open.end(), '{', ' ');
+    std::replace(open.begin(), open.end(), '}', ' ');
+    m.SetTextBuf(open);
+    background(longest);
+    brace("(never closed)     ");
+    // The matching alone over every paragraph.
+    TKeywordMatcher matcher;
+    matcher.Prepare(m.GetKeywords(), m.SeparatorSet());
+    std::vector<TKeywordMatch> found;
+    for (bool listOrder : {false, true}) {
+        auto t = Clock::now();
+        size_t matches = 0;
+        for (int64_t p = 0; p < s.Count(); ++p) {
+            matcher.Find(s.Text(p), {}, found, listOrder);
+            matches += found.size();
+        }
+        std::printf("  keyword matching        %9.1f ms %s (%zu matches)\n", Ms(t, Clock::now()),
+                    listOrder ? "one search per keyword" : "one look-up per word", matches);
+    }
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,5 +318,6 @@ int main(int argc, char** argv) {
     if (sizes.empty()) sizes = {1, 10, 100};
     for (size_t mb : sizes) Run(mb);
     UndoRedoPaste();
+    Highlighting(10);
     return 0;
 }
