@@ -52,6 +52,13 @@ struct TKeyCase {
     std::function<void(TParaMemo&)> Setup = nullptr;
 };
 
+// Lines "l00" to "l29": five characters each with the break.
+std::string ShortLines() {
+    std::string s;
+    for (int i = 0; i < 30; ++i) s += "l" + std::string(i < 10 ? "0" : "") + std::to_string(i) + (i < 29 ? "\r\n" : "");
+    return s;
+}
+
 void Options(TParaMemo& m, TParaMemoOptions add, TParaMemoOptions remove = 0) {
     m.SetOptions(TParaMemoOptions((m.GetOptions() | add) & ~remove));
 }
@@ -82,6 +89,11 @@ TEST(Keys, EditAndMoveAsTheTableSays) {
         {"down and down again keep the column", "abcdef\r\nab\r\nabcdef", 5, 0, {K(Qt::Key_Down), K(Qt::Key_Down)},
          "abcdef\r\nab\r\nabcdef", 17, 0},
         {"down to a short line", "abcdef\r\nab\r\nabcdef", 5, 0, {K(Qt::Key_Down)}, "abcdef\r\nab\r\nabcdef", 10, 0},
+        // Thirteen lines show: a page moves twelve.
+        {"page down", ShortLines(), 1, 0, {K(Qt::Key_PageDown)}, ShortLines(), 61, 0},
+        {"page down and up", ShortLines(), 1, 0, {K(Qt::Key_PageDown), K(Qt::Key_PageDown), K(Qt::Key_PageUp)}, ShortLines(),
+         61, 0},
+        {"page down to the last line", ShortLines(), 126, 0, {S(Qt::Key_PageDown)}, ShortLines(), 146, -20},
         {"up on the first line stays", "abc\r\ndef", 2, 0, {K(Qt::Key_Up)}, "abc\r\ndef", 2, 0},
         {"down on the last line stays", "abc\r\ndef", 6, 0, {K(Qt::Key_Down)}, "abc\r\ndef", 6, 0},
         {"shift+up selects back", "abc\r\ndef", 6, 0, {S(Qt::Key_Up)}, "abc\r\ndef", 1, 5},

@@ -30,6 +30,14 @@ TEST(Mouse, ClicksPlaceAndExtendAndDraggingSelects) {
     Click(m, Cell(2, 1), Qt::ShiftModifier);
     EXPECT_EQ(m.GetSelStart(), 17);
     EXPECT_EQ(m.GetSelLength(), -13);
+    // Past a line's end the caret may stand on virtual spaces.
+    m.SetOptions(m.GetOptions() | pmoKeepColumnPos);
+    Click(m, Cell(11, 1));
+    EXPECT_EQ(m.GetSelStart(), 24);
+    EXPECT_EQ(m.GetSelCol(), 11);
+    m.SetOptions(m.GetOptions() & ~pmoKeepColumnPos);
+    Click(m, Cell(11, 1));
+    EXPECT_EQ(m.GetSelCol(), 9);
     // Below the last line: the end of the text.
     Click(m, QPoint(30, 150));
     EXPECT_EQ(m.GetSelStart(), 24);
