@@ -162,8 +162,8 @@ bool MatchAt(std::string_view t, int32_t at, const std::string& key, bool matchC
 
 }  // namespace
 
-bool THighlightWork::FindStartKey(const TStartStopKeyList& keys, std::string_view t, int32_t from,
-                                  const TCharSet& seps, int& key, int32_t& at) const {
+bool THighlightWork::FindStartKey(const TStartStopKeyList& keys, std::string_view t, int32_t from, const TCharSet& seps,
+                                  int& key, int32_t& at) const {
     const int32_t n = int32_t(t.size());
     const int count = keys.GetCount();
     auto sep = [&](int32_t i) { return i < 0 || i >= n || (seps.Contains(t[size_t(i)]) && t[size_t(i)] != MaskChar); };
@@ -515,9 +515,11 @@ bool TParaMemo::RehighlightParagraph(int64_t p) {
     if (overlaidStart) w.Ranges.push_back({*state, 0, w.Old.empty() ? INT32_MAX : w.Old[0].Offset, false});
     for (size_t i = 0; i < w.Old.size(); ++i)
         if (Overlaid(w.Old[i]))
-            w.Ranges.push_back({w.Old[i], w.Old[i].Offset, i + 1 < w.Old.size() ? w.Old[i + 1].Offset : INT32_MAX, true});
+            w.Ranges.push_back(
+                {w.Old[i], w.Old[i].Offset, i + 1 < w.Old.size() ? w.Old[i + 1].Offset : INT32_MAX, true});
     // Under such a range at the start the highlighting starts plain.
-    const TAttributeRecord start = overlaidStart ? TAttributeRecord{} : *state;
+    const TAttributeRecord start =
+        overlaidStart || (Overlaid(*state) && state->Depth < 0) ? TAttributeRecord{} : *state;
 
     w.StartStop(*this, p, t, start);
     w.Keywords(*this, t, start, p + 1 == FStore.Count());
@@ -579,8 +581,6 @@ void TParaMemo::HighlightKeywords(TParaNavigator& startPos, TParaNavigator& stop
 
 void TParaMemo::SetKeywords(TKeywordList* list) { FKeywords = list ? list : FOwnKeywords.get(); }
 
-void TParaMemo::SetStartStopKeys(TStartStopKeyList* list) {
-    FStartStopKeys = list ? list : FOwnStartStopKeys.get();
-}
+void TParaMemo::SetStartStopKeys(TStartStopKeyList* list) { FStartStopKeys = list ? list : FOwnStartStopKeys.get(); }
 
 void TParaMemo::SetHighlighter(TParaHighlighter* highlighter) { FHighlighterLink.Set(highlighter); }

@@ -90,7 +90,9 @@ void TParaMemo::SaveRtfToStream(TStream& stream, bool withAttributes) {
         if (st & stBold) f += "\\b";
         if (st & stItalic) f += "\\i";
         if (st & stUnderline) f += "\\ul";
-        if (dynamic) f += "\\cf" + std::to_string(index(attr->TextColor, 0)) + "\\cb" + std::to_string(index(attr->Background, 2));
+        if (dynamic)
+            f += "\\cf" + std::to_string(index(attr->TextColor, 0)) + "\\cb" +
+                 std::to_string(index(attr->Background, 2));
         else if (st & stHighlight) f += "\\cf1\\cb3";
         else f += "\\cf0\\cb2";
         f += ' ';

@@ -110,9 +110,7 @@ class TStructureReader {
 public:
     explicit TStructureReader(TStream& s) : S(s), Left(std::max<int64_t>(s.GetSize() - s.GetPosition(), 0)) {}
 
-    [[noreturn]] static void Fail(const std::string& what) {
-        throw EReadError("Damaged structure stream: " + what);
-    }
+    [[noreturn]] static void Fail(const std::string& what) { throw EReadError("Damaged structure stream: " + what); }
     int64_t Left_() const { return Left; }
     void Need(int64_t bytes, const char* what) {
         if (bytes < 0 || bytes > Left) Fail(std::string(what) + " beyond the end of the data");

@@ -48,9 +48,7 @@ void InsertAt(TParaMemo& m, int64_t offset, std::string_view text) {
     m.ReplaceSelection(text);
 }
 
-bool LastParagraphEmpty(const TParaMemo& m) {
-    return m.Paragraphs().Length(m.GetParagraphCount() - 1) == 0;
-}
+bool LastParagraphEmpty(const TParaMemo& m) { return m.Paragraphs().Length(m.GetParagraphCount() - 1) == 0; }
 
 }  // namespace
 

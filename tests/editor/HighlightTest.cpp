@@ -179,7 +179,11 @@ TEST(Highlight, ContextsNestFifteenLevelsDeep) {
     EXPECT_EQ(brackets.GetControlCount(), 1);
     // The sixteenth "[" opens nothing; so the sixteenth "]" closes nothing.
     t.M.SetTextBuf(std::string(16, '[') + "x" + std::string(16, ']'));
-    EXPECT_EQ(Depths(t.M), "123456789abcdef" "ff" "fedcba987654321" "0");
+    EXPECT_EQ(Depths(t.M),
+              "123456789abcdef"
+              "ff"
+              "fedcba987654321"
+              "0");
     EXPECT_GT(brackets.Passes, 0);
     // A context that opened paragraphs before closes back to the one it
     // interrupted.
@@ -271,10 +275,9 @@ std::string Dump(TParaMemo& m) {
     const TParagraphsList& st = m.Paragraphs();
     auto rec = [&](const TAttributeRecord& r, bool state) {
         s += state ? "S" : std::to_string(r.Offset);
-        s += ":" + std::to_string(r.Style) + "," + std::to_string(r.Depth) + "," + std::to_string(r.Background) +
-             "," + std::to_string(r.TextColor) + "," + std::to_string(r.Context) + "," + std::to_string(r.Cursor) +
-             "," + std::to_string(r.OpenLength) + "," + std::to_string(r.CloseLength) + "," +
-             std::to_string(r.Spare) + "[";
+        s += ":" + std::to_string(r.Style) + "," + std::to_string(r.Depth) + "," + std::to_string(r.Background) + "," +
+             std::to_string(r.TextColor) + "," + std::to_string(r.Context) + "," + std::to_string(r.Cursor) + "," +
+             std::to_string(r.OpenLength) + "," + std::to_string(r.CloseLength) + "," + std::to_string(r.Spare) + "[";
         for (int i = 0; i < 16; ++i) s += std::to_string(r.Stack[i]) + " ";
         s += "] ";
     };
@@ -290,12 +293,13 @@ std::string Dump(TParaMemo& m) {
 }  // namespace
 
 TEST(Highlight, RandomEditsLeaveWhatAFreshControlColours) {
-    const std::vector<std::string> tokens = {"{",  "}",  "(*", "*)", "'",  "//", "<<", ">>", "]]", "begin", "end",
-                                             "in", "SELECT", " ", "x", "\r\n", "\r\n", "[", "]", ";", "if", "xx"};
+    const std::vector<std::string> tokens = {"{",    "}",     "(*",  "*)", "'",      "//", "<<", ">>",
+                                             "]]",   "begin", "end", "in", "SELECT", " ",  "x",  "\r\n",
+                                             "\r\n", "[",     "]",   ";",  "if",     "xx"};
     struct {
-        bool brackets;      // a highlighter of its own attached
-        bool oddKeyword;    // a keyword that is no whole word: the search goes keyword by keyword
-        bool grouped;       // some edits made under one update lock
+        bool brackets;    // a highlighter of its own attached
+        bool oddKeyword;  // a keyword that is no whole word: the search goes keyword by keyword
+        bool grouped;     // some edits made under one update lock
     } setups[] = {{false, false, false}, {true, false, true}, {false, true, true}};
     std::mt19937 rng(12345);
     for (const auto& setup : setups) {

@@ -103,7 +103,8 @@ struct THighlighted : TShownMemo {
     THighlighted() : TShownMemo(120, 200) {
         M.GetStartStopKeys().AddStartStopKey("{", "}", koMatchCase, stItalic, 1, 0, -1, 0x800000, false);
         M.GetStartStopKeys().AddStartStopKey("'", "'", koMatchCase, 0, 1, 0, -1, 0x008000, true);
-        for (const char* w : {"begin", "end", "if", "then"}) M.GetKeywords().AddKeyword(w, koWholeWord, stBold, 1, 0, -1, -1);
+        for (const char* w : {"begin", "end", "if", "then"})
+            M.GetKeywords().AddKeyword(w, koWholeWord, stBold, 1, 0, -1, -1);
         M.SetTextBuf("begin a; { a comment\r\nthat goes on } if x then y := 'it''s' end.\r\n\r\nend");
     }
 };
@@ -228,15 +229,17 @@ TEST(Stream, RtfWritesTheTextItsStylesAndColours) {
     TParaMemo m(nullptr);
     setUp(m);
     m.SetTextBuf("a{b}\\\r\nx\2bold\2 \3hi\3 \4alt\4");
-    EXPECT_EQ(rtf(m, false), head + "}\\pard\\ql\\plain\\f0\\fs20\\cf0\\cb2 \r\n"
-                                    "a\\{b\\}\\\\\r\n"
-                                    "\\par x\\plain\\f0\\fs20\\b\\cf0\\cb2 bold\\plain\\f0\\fs20\\cf0\\cb2  "
-                                    "\\plain\\f0\\fs20\\cf1\\cb3 hi\\plain\\f0\\fs20\\cf0\\cb2  "
-                                    "\\plain\\f1\\fs24\\cf0\\cb2 alt\r\n"
-                                    "\\par }");
+    EXPECT_EQ(rtf(m, false), head +
+                                 "}\\pard\\ql\\plain\\f0\\fs20\\cf0\\cb2 \r\n"
+                                 "a\\{b\\}\\\\\r\n"
+                                 "\\par x\\plain\\f0\\fs20\\b\\cf0\\cb2 bold\\plain\\f0\\fs20\\cf0\\cb2  "
+                                 "\\plain\\f0\\fs20\\cf1\\cb3 hi\\plain\\f0\\fs20\\cf0\\cb2  "
+                                 "\\plain\\f1\\fs24\\cf0\\cb2 alt\r\n"
+                                 "\\par }");
     // Characters above ASCII as the characters they are.
     m.SetTextBuf("caf\xc3\xa9 \xf0\x9f\x98\x80");
-    EXPECT_EQ(rtf(m, false), head + "}\\pard\\ql\\plain\\f0\\fs20\\cf0\\cb2 \r\ncaf\\u233? \\u-10179?\\u-8704?\r\n\\par }");
+    EXPECT_EQ(rtf(m, false),
+              head + "}\\pard\\ql\\plain\\f0\\fs20\\cf0\\cb2 \r\ncaf\\u233? \\u-10179?\\u-8704?\r\n\\par }");
     m.SetTextBuf("caf\xe9");
     EXPECT_EQ(m.GetEncoding(), teWin1252);
     EXPECT_EQ(rtf(m, false), head + "}\\pard\\ql\\plain\\f0\\fs20\\cf0\\cb2 \r\ncaf\\'e9\r\n\\par }");
@@ -248,10 +251,11 @@ TEST(Stream, RtfWritesTheTextItsStylesAndColours) {
     h.GetStartStopKeys().AddStartStopKey("{", "}", koMatchCase, stItalic, 1, 0, 0x00FF00, -1, false);
     h.SetJustified(true);
     h.SetTextBuf("begin {c}");
-    EXPECT_EQ(rtf(h, true), head + "\\red0\\green0\\blue128;\\red0\\green255\\blue0;}\\pard\\qj"
-                                   "\\plain\\f0\\fs20\\cf0\\cb2 \r\n"
-                                   "\\plain\\f0\\fs20\\b\\cf4\\cb2 begin\\plain\\f0\\fs20\\cf0\\cb2  "
-                                   "\\plain\\f0\\fs20\\i\\cf0\\cb5 \\{c\\}\r\n\\par }");
+    EXPECT_EQ(rtf(h, true), head +
+                                "\\red0\\green0\\blue128;\\red0\\green255\\blue0;}\\pard\\qj"
+                                "\\plain\\f0\\fs20\\cf0\\cb2 \r\n"
+                                "\\plain\\f0\\fs20\\b\\cf4\\cb2 begin\\plain\\f0\\fs20\\cf0\\cb2  "
+                                "\\plain\\f0\\fs20\\i\\cf0\\cb5 \\{c\\}\r\n\\par }");
     EXPECT_EQ(rtf(h, false).find("\\cf4"), std::string::npos);
 }
 
