@@ -29,12 +29,28 @@ void TParaMemo::PutSelection(int64_t caret, int64_t anchor) {
     FDesiredX = dx;
 }
 
+namespace {
+
+// Display lines are only known once the paragraphs before them are laid
+// out: lays out up to the paragraph that holds Line (as far as the text
+// goes), again while laying out moves it (a few times at most: a scroll bar
+// that comes and goes changes the width and starts layout over).
+void LayOutToLine(TParaMemo& m, int64_t line) {
+    TParagraphsList& s = m.Paragraphs();
+    int64_t from = 0;
+    for (int round = 0; round < 8; ++round) {
+        const int64_t p = s.IndexOfLine(std::min(line, s.LineCount() - 1));
+        while (from <= p && (s.Flags(from) & pfFormatted)) ++from;
+        if (from > p) return;
+        m.FormatParagraphs(from, p, false);
+    }
+}
+
+}  // namespace
+
 void TParaMemo::SetSelLine(int64_t line) {
     line = std::max<int64_t>(line, 0);
-    // Display lines are only known once the paragraphs before them are
-    // laid out.
-    for (int64_t q = 0; q < FStore.Count() && FStore.FirstLine(q) <= line; ++q)
-        if (!(FStore.Flags(q) & pfFormatted)) FormatParagraphs(q, q, false);
+    LayOutToLine(*this, line);
     FWork1->SetLine(line);
     SetSelStart(FWork1->GetOffset());
 }
@@ -114,8 +130,7 @@ int64_t TParaMemo::GetCaretParagraph() { return FCaret->ParagraphIndex(); }
 
 std::string TParaMemo::GetLineText(int64_t line) {
     if (line < 0) return "";
-    for (int64_t q = 0; q < FStore.Count() && FStore.FirstLine(q) <= line; ++q)
-        if (!(FStore.Flags(q) & pfFormatted)) FormatParagraphs(q, q, false);
+    LayOutToLine(*this, line);
     if (line >= FStore.LineCount()) return "";
     int64_t p = FStore.IndexOfLine(line);
     TLineRecord l = FStore.Line(p, int32_t(line - FStore.FirstLine(p)));
