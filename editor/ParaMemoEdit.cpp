@@ -37,9 +37,9 @@ namespace {
 // that comes and goes changes the width and starts layout over).
 void LayOutToLine(TParaMemo& m, int64_t line) {
     TParagraphsList& s = m.Paragraphs();
-    int64_t from = 0;
     for (int round = 0; round < 8; ++round) {
         const int64_t p = s.IndexOfLine(std::min(line, s.LineCount() - 1));
+        int64_t from = 0;
         while (from <= p && (s.Flags(from) & pfFormatted)) ++from;
         if (from > p) return;
         m.FormatParagraphs(from, p, false);
