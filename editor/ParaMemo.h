@@ -208,7 +208,9 @@ public:
     virtual int32_t XToOffset(int64_t paragraph, int32_t line, bool keepColumn, int x);
     virtual int LineToY(int64_t visibleLine);
     virtual int64_t YToLine(int y);
-    int GetLineHeight() const { return FLineHeight; }
+    // In the designer a height that follows the font reads as 0, so the
+    // form does not store it.
+    int GetLineHeight() const { return (FComponentState & csDesigning) && FLineHeightFollowsFont ? 0 : FLineHeight; }
     void SetLineHeight(int h);
     int GetVisibleLines() const { return FVisibleLines; }
     int64_t GetTopLine();

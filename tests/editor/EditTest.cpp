@@ -306,3 +306,17 @@ TEST(Edit, OptionsThatRewriteTheTextKeepItsModifiedFlag) {
     m.SetOptions(m.GetOptions() | pmoDiscardTrailingSpaces);
     EXPECT_TRUE(m.GetModified());
 }
+
+TEST(Edit, LineHeightFollowsTheFontUnlessSet) {
+    TShownMemo w;
+    TParaMemo& m = w.M;
+    const int font = m.GetLineHeight();
+    m.SetLineHeight(30);
+    EXPECT_EQ(m.GetLineHeight(), 30);
+    m.SetDesigning(true);
+    EXPECT_EQ(m.GetLineHeight(), 30);
+    m.SetLineHeight(0);
+    EXPECT_EQ(m.GetLineHeight(), 0);
+    m.SetDesigning(false);
+    EXPECT_EQ(m.GetLineHeight(), font);
+}
