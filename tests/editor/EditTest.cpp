@@ -179,6 +179,19 @@ TEST(Edit, ClipboardUsesLfAndTheDocumentsEncoding) {
     m.CutToClipboard();
     EXPECT_EQ(ClipboardGetText(teUtf8), "x1");
     EXPECT_EQ(Paras(m)[0], "");
+
+    // The classic messages do the same.
+    m.SetTextBuf("abc");
+    Select(m, 0, 1);
+    m.Perform(WM_CUT);
+    m.SetSelStart(2);
+    m.Perform(WM_PASTE);
+    EXPECT_EQ(m.GetTextBuf(), "bca");
+    Select(m, 0, 2);
+    m.Perform(WM_COPY);
+    EXPECT_EQ(ClipboardGetText(teUtf8), "bc");
+    m.Perform(WM_UNDO);
+    EXPECT_EQ(m.GetTextBuf(), "bc");
 }
 
 TEST(Edit, TextPutInOnVirtualSpacesGetsBlanksWhenAsked) {
