@@ -604,7 +604,6 @@ private:
     int64_t FMouseDownOffset = 0;
     bool FSelecting = false;
     bool FWordMode = false;
-    bool FWordCaretPending = false;
     bool FDragging = false;
     bool FDragOutside = false;
     bool FOverSelection = false;

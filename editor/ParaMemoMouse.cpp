@@ -289,10 +289,6 @@ void TParaMemo::StopAutoScroll() {
 // ---------------------------------------------------------------- release
 
 void TParaMemo::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-    if (FWordCaretPending) {
-        FWordCaretPending = false;
-        UpdateCaret();
-    }
     FSelecting = false;
     FWordMode = false;
     StopAutoScroll();
