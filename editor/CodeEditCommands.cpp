@@ -352,7 +352,12 @@ void TCodeEdit::Print(const std::string& title) {
     const int64_t selStart = GetSelStart(), selLength = GetSelLength();
     SetSelStart(selStart);
     printer.SetTitle(title);
-    printer.BeginDoc();
+    try {
+        printer.BeginDoc();
+    } catch (...) {
+        SetSelLength(selLength);
+        throw;
+    }
     const bool wrap = GetWordWrap();
     // Long lines wrap at the page width instead of running off the page.
     // The switch only marks the text for layout; the layout for the page
