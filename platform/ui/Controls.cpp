@@ -93,10 +93,11 @@ TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
     return s;
 }
 
+}  // namespace
+
 // The virtual key of a key event. Shifted punctuation and digits map back
 // to the key that carries them on a US layout, so Shift+1 is still '1'.
-uint16_t VirtualKeyOf(int key, Qt::KeyboardModifiers mods) {
-    bool keypad = mods & Qt::KeypadModifier;
+uint16_t ui_internal::VirtualKeyOf(int key, bool keypad) {
     if (key >= Qt::Key_A && key <= Qt::Key_Z) return uint16_t('A' + (key - Qt::Key_A));
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
         return uint16_t(keypad ? VK_NUMPAD0 + (key - Qt::Key_0) : '0' + (key - Qt::Key_0));
@@ -172,6 +173,8 @@ uint16_t VirtualKeyOf(int key, Qt::KeyboardModifiers mods) {
         default: return 0;
     }
 }
+
+namespace {
 
 // The character a key gives, as the classic keyboard translation made it:
 // Enter CR (Ctrl+Enter LF), Backspace BS (Ctrl+Backspace DEL), Tab, Escape,
@@ -435,7 +438,7 @@ protected:
         TWinControl* owner = Owner;
         Qt::KeyboardModifiers mods = e->modifiers();
         TShiftState shift = ShiftOf(mods, QGuiApplication::mouseButtons());
-        uint16_t vk = VirtualKeyOf(e->key(), mods);
+        uint16_t vk = ui_internal::VirtualKeyOf(e->key(), mods & Qt::KeypadModifier);
         if (vk) {
             uint16_t key = vk;
             SafeCall([&] { TWinControlAccess::KeyDown(*owner, key, shift); });
@@ -450,7 +453,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override {
         e->accept();
         if (!Owner || e->isAutoRepeat()) return;
-        uint16_t vk = VirtualKeyOf(e->key(), e->modifiers());
+        uint16_t vk = ui_internal::VirtualKeyOf(e->key(), e->modifiers() & Qt::KeypadModifier);
         if (!vk) return;
         TShiftState shift = ShiftOf(e->modifiers(), QGuiApplication::mouseButtons());
         TWinControl* owner = Owner;

@@ -67,50 +67,8 @@ std::vector<TApplicationEvents*>& EventSinks() {
 }  // namespace
 
 uint16_t forms_internal::VirtualKeyOf(const QKeyEvent* e) {
-    int key = e->key();
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) return uint16_t('A' + (key - Qt::Key_A));
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) return uint16_t('0' + (key - Qt::Key_0));
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return uint16_t(VK_F1 + (key - Qt::Key_F1));
-    switch (key) {
-        case Qt::Key_Backspace: return VK_BACK;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab: return VK_TAB;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: return VK_RETURN;
-        case Qt::Key_Escape: return VK_ESCAPE;
-        case Qt::Key_Space: return VK_SPACE;
-        case Qt::Key_PageUp: return VK_PRIOR;
-        case Qt::Key_PageDown: return VK_NEXT;
-        case Qt::Key_End: return VK_END;
-        case Qt::Key_Home: return VK_HOME;
-        case Qt::Key_Left: return VK_LEFT;
-        case Qt::Key_Up: return VK_UP;
-        case Qt::Key_Right: return VK_RIGHT;
-        case Qt::Key_Down: return VK_DOWN;
-        case Qt::Key_Insert: return VK_INSERT;
-        case Qt::Key_Delete: return VK_DELETE;
-        case Qt::Key_BracketLeft:
-        case Qt::Key_BraceLeft: return VK_OEM_4;
-        case Qt::Key_BracketRight:
-        case Qt::Key_BraceRight: return VK_OEM_6;
-        case Qt::Key_Minus:
-        case Qt::Key_Underscore: return VK_OEM_MINUS;
-        case Qt::Key_Equal:
-        case Qt::Key_Plus: return VK_OEM_PLUS;
-        // Shifted digits as a US keyboard gives them: Shift+Ctrl+1 must
-        // still be the "1" key.
-        case Qt::Key_Exclam: return '1';
-        case Qt::Key_At: return '2';
-        case Qt::Key_NumberSign: return '3';
-        case Qt::Key_Dollar: return '4';
-        case Qt::Key_Percent: return '5';
-        case Qt::Key_AsciiCircum: return '6';
-        case Qt::Key_Ampersand: return '7';
-        case Qt::Key_Asterisk: return '8';
-        case Qt::Key_ParenLeft: return '9';
-        case Qt::Key_ParenRight: return '0';
-        default: return 0;
-    }
+    // Shortcuts name the main keys: a keypad digit is its digit here.
+    return ui_internal::VirtualKeyOf(e->key(), false);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // files include this; toolkit classes are only named here, never defined.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ void BindCanvas(TCanvas& canvas, QPainter* painter);
 void UnbindCanvas(TCanvas& canvas);
 // Replaces a bitmap's pixels.
 void SetBitmapImage(TBitmap& bitmap, const QImage& image);
+
+// The virtual key of a toolkit key code (keypad keys apart when Keypad).
+uint16_t VirtualKeyOf(int key, bool keypad);
 
 QColor ToQColor(TColor color);
 QFont ToQFont(const TFont& font);
