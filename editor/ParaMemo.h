@@ -335,6 +335,10 @@ protected:
 
     // Clears the text to no paragraphs (loading fills it again).
     void ClearText();
+    // Takes a freshly read store in place of the text: the encoding it was
+    // read in, how far it is already highlighted (-1: not at all) and its
+    // widest line; positions, selection and pending changes start afresh.
+    void AdoptStore(TParagraphsList& fresh, bool utf8, int64_t highlightedUpTo, int maxWidth);
     void MakeEmptyText();
     // Runs the layout and repaint an edit left pending.
     void PostEditUpdate();

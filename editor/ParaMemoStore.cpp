@@ -189,31 +189,8 @@ void TParaMemo::LoadBytes(TStream* stream, std::string_view text) {
     }
     ReleaseState(state);
 
-    FModified = true;
     ++FUpdateLock;
-    ClearText();
-    FStore.Swap(fresh);
-    FEncoding = loader.Utf8.Valid() ? teUtf8 : teWin1252;
-    GetCanvas().SetEncoding(FEncoding);
-    FSelLength = 0;
-    FVirtualSpaces = 0;
-    FDesiredX = INT32_MIN;
-    FChgFirstPara = FStore.Count();
-    FChgFirstLine = FStore.LineCount();
-    FChgLastPara = -1;
-    FChgLineDelta = 0;
-    FSamePara = false;
-    FLastCaughtUp = -1;
-    FLastHighlighted = -1;
-    FMaxWidth = 0;
-    FWidestLine = -1;
-    for (TParaNavigator* p : FPositions) {
-        p->Invalidate();
-        p->FOffset = 0;
-    }
-    FCaret = FSelStartPos;
-    FBgFirst = FStore.Count();
-    FBgLast = -1;
+    AdoptStore(fresh, loader.Utf8.Valid(), -1, 0);
     if (OnParse) OnParse(this, 0, GetCharCount());
     --FUpdateLock;
     FScrollX = 0;
@@ -242,4 +219,31 @@ void TParaMemo::LoadBytes(TStream* stream, std::string_view text) {
         UpdateCaret();
     }
     Change();
+}
+
+void TParaMemo::AdoptStore(TParagraphsList& fresh, bool utf8, int64_t highlightedUpTo, int maxWidth) {
+    FModified = true;
+    ClearText();
+    FStore.Swap(fresh);
+    FEncoding = utf8 ? teUtf8 : teWin1252;
+    GetCanvas().SetEncoding(FEncoding);
+    FSelLength = 0;
+    FVirtualSpaces = 0;
+    FDesiredX = INT32_MIN;
+    FChgFirstPara = FStore.Count();
+    FChgFirstLine = FStore.LineCount();
+    FChgLastPara = -1;
+    FChgLineDelta = 0;
+    FSamePara = false;
+    FLastCaughtUp = highlightedUpTo;
+    FLastHighlighted = highlightedUpTo;
+    FMaxWidth = maxWidth;
+    FWidestLine = -1;
+    for (TParaNavigator* p : FPositions) {
+        p->Invalidate();
+        p->FOffset = 0;
+    }
+    FCaret = FSelStartPos;
+    FBgFirst = FStore.Count();
+    FBgLast = -1;
 }

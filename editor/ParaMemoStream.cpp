@@ -311,30 +311,7 @@ void TParaMemo::LoadStructureFromStream(TStream& stream, bool reformat) {
     }
     ReleaseState(state);
 
-    FModified = true;
-    ClearText();
-    FStore.Swap(fresh);
-    FEncoding = utf8.Valid() ? teUtf8 : teWin1252;
-    GetCanvas().SetEncoding(FEncoding);
-    FSelLength = 0;
-    FVirtualSpaces = 0;
-    FDesiredX = INT32_MIN;
-    FChgFirstPara = FStore.Count();
-    FChgFirstLine = FStore.LineCount();
-    FChgLastPara = -1;
-    FChgLineDelta = 0;
-    FSamePara = false;
-    FLastCaughtUp = FStore.Count() - 1;
-    FLastHighlighted = FStore.Count() - 1;
-    FMaxWidth = maxWidth;
-    FWidestLine = -1;
-    for (TParaNavigator* p : FPositions) {
-        p->Invalidate();
-        p->FOffset = 0;
-    }
-    FCaret = FSelStartPos;
-    FBgFirst = FStore.Count();
-    FBgLast = -1;
+    AdoptStore(fresh, utf8.Valid(), int64_t(fresh.Count()) - 1, maxWidth);  // read highlighted
     FScrollX = 0;
     FScrollY = 0;
     if (HandleAllocated()) {
