@@ -451,13 +451,14 @@ void TIndenter::Run(TLineSource& source, TOutput& output) {
         // Comment lines go out as they are, at the indent.
         if (!FCloser.empty()) {
             output.AddIndented(FIndent, FLine);
-            if (PosText(FCloser, FLine)) FCloser.clear();
+            // (A closer holds no letter: a plain search finds it.)
+            if (FLine.find(FCloser) != std::string::npos) FCloser.clear();
             continue;
         }
         if (Begins(FLine, "{") || Begins(FLine, "//") || Begins(FLine, "(*")) {
             if (Begins(FLine, "{")) FCloser = "}";
             else if (Begins(FLine, "(*")) FCloser = "*)";
-            if (!FCloser.empty() && PosText(FCloser, std::string_view(FLine).substr(FCloser.size()))) FCloser.clear();
+            if (!FCloser.empty() && FLine.find(FCloser, FCloser.size()) != std::string::npos) FCloser.clear();
             output.AddIndented(FIndent, FLine);
             continue;
         }
