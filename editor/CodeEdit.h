@@ -104,9 +104,10 @@ public:
     // binary ".dfm" converted to its text form; anything else byte for
     // byte, remembering its line-break kind for saving. Progress goes to
     // the bar and OnFileLoad; afterwards the text is unmodified and
-    // OnSelMove and OnStyleChange fire. A file that cannot be opened, read
-    // or converted raises, and the editor stays as it was (text, name,
-    // set-up, read-only state).
+    // OnSelMove and OnStyleChange fire. A hex dump makes the editor
+    // read-only; other files leave ReadOnly as it was. A file that cannot
+    // be opened, read or converted raises, and the editor stays as it was
+    // (text, name, set-up, read-only state).
     void LoadFromFile(const std::string& fileName);
     // Shows any file as a read-only hex dump, named like the file with the
     // extension ".hex".

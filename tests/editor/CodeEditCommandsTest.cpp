@@ -430,3 +430,40 @@ TEST(CodeEditCommands, APrinterThatCannotStartLeavesTheEditorAlone) {
     EXPECT_EQ(t.M.GetSelLength(), 3);
     EXPECT_FALSE(t.M.GetWordWrap());
 }
+
+TEST(CodeEditCommands, ThePrinterRunsOneDocumentAtATime) {
+    TTempDir dir;
+    TPrinter& printer = Printer();
+    printer.SetOutputFileName(dir / "pages.pdf");
+    EXPECT_EQ(printer.GetPixelsPerInchX(), ScreenPixelsPerInch);
+    EXPECT_GT(printer.GetPageWidth(), 6 * ScreenPixelsPerInch);
+    EXPECT_GT(printer.GetPageHeight(), 9 * ScreenPixelsPerInch);
+    EXPECT_THROW(printer.EndDoc(), EPrinter);
+    EXPECT_THROW(printer.NewPage(), EPrinter);
+    printer.BeginDoc();
+    EXPECT_TRUE(printer.GetPrinting());
+    EXPECT_EQ(printer.GetPageNumber(), 1);
+    try {
+        printer.BeginDoc();
+        ADD_FAILURE() << "a second document started";
+    } catch (const EPrinter& e) {
+        EXPECT_EQ(e.Message(), "Printing in progress");
+    }
+    printer.GetCanvas().TextOut(100, 100, "page one");
+    printer.NewPage();
+    EXPECT_EQ(printer.GetPageNumber(), 2);
+    printer.GetCanvas().TextOut(100, 100, "page two");
+    printer.EndDoc();
+    EXPECT_FALSE(printer.GetPrinting());
+    EXPECT_FALSE(printer.GetAborted());
+    if (HavePdfToText()) {
+        EXPECT_EQ(Output("pdftotext '" + dir / "pages.pdf" + "' -"), "page one\n\n\fpage two\n\n\f");
+    }
+    // A document dropped half way.
+    printer.SetOutputFileName(dir / "dropped.pdf");
+    printer.BeginDoc();
+    printer.Abort();
+    EXPECT_TRUE(printer.GetAborted());
+    EXPECT_FALSE(printer.GetPrinting());
+    printer.SetOutputFileName("");
+}
