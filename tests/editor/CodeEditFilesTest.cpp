@@ -6,6 +6,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,6 +113,28 @@ TEST(CodeEditFiles, BackupsKeepThePreviousFile) {
     EXPECT_TRUE(FileExists(dir / "Makefile~"));
     EXPECT_EQ(ListFolder(dir.Path(), false),
               (std::vector<std::string>{"Makefile", "Makefile~", "Unit1.pas", "Unit1.~pa"}));
+}
+
+TEST(CodeEditFiles, SavingThroughALinkKeepsTheLinkAndTheMode) {
+    TTempDir dir;
+    const std::string target = dir / "real.pas", link = dir / "link.pas";
+    ReplaceFileContents(target, "old\n");
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    ASSERT_EQ(::symlink("real.pas", link.c_str()), 0);
+    TCodeEdit m(nullptr);
+    m.LoadFromFile(link);
+    m.SetSelStart(0);
+    m.SetSelText("new ");
+    m.SetAutoBackUp(true);
+    m.SaveToFile(link);
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(ReadFileBytes(target), "new old\n");
+    EXPECT_EQ(ReadFileBytes(dir / "link.~pa"), "old\n");
+    EXPECT_EQ(m.GetFileName(), link);
 }
 
 TEST(CodeEditFiles, AFailedSaveLeavesTheFileAsItWas) {
