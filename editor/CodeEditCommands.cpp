@@ -16,7 +16,9 @@ bool IsDelimiter(char ch) {
     return c <= 47 || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || c >= 123;
 }
 
-bool IsIdentChar(char c) { return IsAsciiLetter(static_cast<unsigned char>(c)) || IsAsciiDigit(c) || c == '_' || c == '.'; }
+bool IsIdentChar(char c) {
+    return IsAsciiLetter(static_cast<unsigned char>(c)) || IsAsciiDigit(c) || c == '_' || c == '.';
+}
 bool IsLetterOrUnderscore(char c) { return IsAsciiLetter(static_cast<unsigned char>(c)) || c == '_'; }
 
 int LeadingSpaces(std::string_view s) {
@@ -274,7 +276,8 @@ void TCodeEdit::ReplaceLines(bool indent, int count) {
     size_t at = 0;
     while (true) {
         size_t end = text.find("\r\n", at);
-        std::string_view line = std::string_view(text).substr(at, end == std::string::npos ? std::string::npos : end - at);
+        std::string_view line =
+            std::string_view(text).substr(at, end == std::string::npos ? std::string::npos : end - at);
         if (indent) {
             out.append(size_t(count), ' ');
         } else {

@@ -54,7 +54,8 @@ void TPrinter::BeginDoc() {
     q.setResolution(ScreenPixelsPerInch);
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(&q)) {
-        std::string where = q.outputFileName().isEmpty() ? std::string() : ": " + forms_internal::FromQ(q.outputFileName());
+        const QString file = q.outputFileName();
+        const std::string where = file.isEmpty() ? std::string() : ": " + forms_internal::FromQ(file);
         throw EPrinter(SInvalidPrinter + where);
     }
     FImpl->Painter = std::move(painter);

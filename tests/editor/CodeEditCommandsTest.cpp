@@ -386,7 +386,8 @@ TEST(CodeEditCommands, PrintsAMultiPageTextToPdf) {
     measure.GetFont().Assign(t.M.GetFont());
     const int dpi = printer.GetPixelsPerInchY();
     const int step = int(std::lround((measure.GetTextMetrics().Height + 1) * 0.8));
-    const int perPage = (printer.GetPageHeight() - int(std::lround(dpi * 0.5)) - int(std::lround(dpi * 0.8))) / step + 1;
+    const int perPage =
+        (printer.GetPageHeight() - int(std::lround(dpi * 0.5)) - int(std::lround(dpi * 0.8))) / step + 1;
     const std::string bytes = ReadFileBytes(pdf);
     int pages = 0;
     for (size_t at = 0; (at = bytes.find("/Type /Page", at)) != std::string::npos; at += 11)
