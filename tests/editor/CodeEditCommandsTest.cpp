@@ -315,11 +315,11 @@ TEST(CodeEditCommands, SwitchedOffTheBaseKeysApply) {
     Key(t.M, Qt::Key_Tab, Qt::NoModifier, "\t");
     Key(t.M, Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_EQ(t.M.GetText(), "  x\t\r\n");
-    // Shift+Tab is never the smart Tab.
+    // Shift+Tab is never the smart Tab: the base control puts in a TAB.
     t.M.SetConvertTabToSpace(true);
     Key(t.M, Qt::Key_Backtab, Qt::ShiftModifier, "");
     Key(t.M, Qt::Key_Tab, Qt::ShiftModifier, "\t");
-    EXPECT_EQ(t.M.GetText().find("\r\n "), std::string::npos);
+    EXPECT_EQ(t.M.GetText(), "  x\t\r\n\t\t");
 }
 
 // ---------------------------------------------------------------- the word at the caret
