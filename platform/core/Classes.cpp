@@ -708,7 +708,13 @@ int64_t TFileStream::Read(void* buffer, int64_t count) {
     while (done < count) {
         ssize_t n = ::read(FHandle, static_cast<char*>(buffer) + done, size_t(count - done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0) {
+            // A failing disk is no end of file: a short read would pass for
+            // the whole text.
+            int err = errno;
+            throw EReadError("Cannot read file \"" + FFileName + "\". " + std::strerror(err));
+        }
+        if (n == 0) break;
         done += n;
     }
     return done;

@@ -131,3 +131,15 @@ TEST(Streams, MemoryStreamReadsWritesAndSeeks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Streams, FileStreamReadErrorsRaise) {
+    // Reading a folder fails with EISDIR at the first read on Linux; opening
+    // one is refused already, so use /proc/self/mem, whose reads at 0 fail.
+    TFileStream f("/proc/self/mem", fmOpenRead);
+    char buf[16];
+    EXPECT_THROW(f.Read(buf, sizeof buf), EReadError);
+}
+
+}  // namespace
