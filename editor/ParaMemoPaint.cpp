@@ -666,7 +666,11 @@ void TParaMemo::PaintLine(TCanvas& c, int64_t displayLine, int y, int width, boo
     const int64_t scrollX = screen ? FScrollX : 0;
     const TRect lineRect = Rect(xOrigin, y, xOrigin + width, y + lh);
     TGraphic* pic = FBackgroundBmp.GetGraphic();
-    if (pic && !pic->Empty()) {
+    if (!screen) {
+        // On paper (or another canvas) the text alone is drawn: lines may
+        // stand closer than a line height there, and a filled background
+        // would cut off the descenders of the line above.
+    } else if (pic && !pic->Empty()) {
         c.TiledDraw(lineRect, *pic, int(scrollX % pic->GetWidth()), int(displayLine * lh % pic->GetHeight()));
     } else {
         c.GetBrush().SetColor(GetColor());
