@@ -5,6 +5,7 @@
 
 #include "app/TestHooks.h"
 #include "app/fmt.h"
+#include "app/fmt_tabs.h"
 #include "platform/core/FileUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/SingleInstance.h"
@@ -163,7 +164,9 @@ int RunProgram(const std::vector<std::string>& params) {
                 std::fprintf(stderr, "brisko: %s\n", e.what());
             }
         }
-        if (form->FormatAndExit && form->GetActiveFileName() != startFiles[startFiles.GetCount() - 1]) {
+        TDocSheet* active = form->ActiveSheet();
+        if (form->FormatAndExit &&
+            (!active || !active->Bound || form->GetActiveFileName() != startFiles[startFiles.GetCount() - 1])) {
             std::fprintf(stderr, "brisko: /f could not open %s\n", startFiles[startFiles.GetCount() - 1].c_str());
             channel.SetTarget(nullptr);
             return ExitFormatRefused;
@@ -181,6 +184,11 @@ int RunProgram(const std::vector<std::string>& params) {
         }
     }
     if (form->PgeCtrl->GetPageCount() == 0) form->NewTab("Untitled.txt");
+
+    // Files changed by another program are offered for reloading whenever
+    // the program becomes active again.
+    TFrmFmt* f = form.get();
+    form->AppEvents->OnActivate = [f](TObject* sender) { SafeCall([&] { f->CheckFilesChanged(sender); }); };
 
     InstallTestControl(*form);
     form->Show();

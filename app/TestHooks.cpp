@@ -7,8 +7,12 @@
 
 #include "app/fmt.h"
 #include "app/fmt_tabs.h"
+#include "app/bfl.h"
+#include "app/result.h"
+#include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/InputLines.h"
 
 namespace {
@@ -57,6 +61,21 @@ TMenuItem* FindByPath(TMenuItem* root, const std::string& path) {
 }
 
 std::unique_ptr<TInputLines> control;
+TTimer* modalTimer = nullptr;  // owned by the main window
+
+// "\n", "\r", "\t" and "\\" in a command's text.
+std::string Unescape(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\' || i + 1 == s.size()) {
+            out += s[i];
+            continue;
+        }
+        const char c = s[++i];
+        out += c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c;
+    }
+    return out;
+}
 
 void Command(TFrmFmt& form, const std::string& line) {
     std::string verb = line.substr(0, line.find(' '));
@@ -92,6 +111,68 @@ void Command(TFrmFmt& form, const std::string& line) {
         TShortCut sc = TextToShortCut(arg);
         if (sc == scNone) return Reply("error unknown key " + arg);
         Reply(form.MainMenu1->IsShortCut(sc) ? "ok" : "error unhandled " + arg);
+    } else if (verb == "type") {
+        form.ActiveEditor()->SetSelText(Unescape(arg));
+        Reply("ok");
+    } else if (verb == "caret" || verb == "select") {
+        // caret LINE COLUMN; select START LENGTH (editor offsets)
+        int a = 0, b = 0;
+        if (std::sscanf(arg.c_str(), "%d %d", &a, &b) != 2) return Reply("error two numbers wanted");
+        TCodeEdit& ed = *form.ActiveEditor();
+        if (verb == "caret") {
+            form.GotoLine(a);
+            ed.SetSelCol(b);
+        } else {
+            ed.SetSelStart(a);
+            ed.SetSelLength(b);
+        }
+        form.UpdateCaretStatus();
+        Reply("ok");
+    } else if (verb == "tab") {
+        const int index = StrToIntDef(arg, -1);
+        if (index < 0 || index >= form.PgeCtrl->GetPageCount()) return Reply("error no tab " + arg);
+        form.PgeCtrl->SetActivePageIndex(index);
+        form.EditorSelMove(nullptr);
+        Reply("ok");
+    } else if (verb == "activate") {
+        Reply("ok");
+        NotifyApplicationActivated();
+    } else if (verb == "drop") {
+        // drop FILE|FILE...: as the desktop drops files on the window
+        std::vector<std::string> files;
+        size_t start = 0;
+        while (start <= arg.size()) {
+            size_t bar = arg.find('|', start);
+            if (bar == std::string::npos) bar = arg.size();
+            files.push_back(arg.substr(start, bar - start));
+            start = bar + 1;
+        }
+        Reply("ok");
+        if (form.OnDropFiles) form.OnDropFiles(&form, files);
+    } else if (verb == "result") {
+        // result INDEX: a double-click on that line of the results list
+        TFrmResults& w = form.NeedResults();
+        const int index = StrToIntDef(arg, -1);
+        if (index < 0 || index >= w.FmRes->GetItems().GetCount()) return Reply("error no result " + arg);
+        Reply("ok");
+        w.FmRes->SetItemIndex(index);
+        w.FmResDblClick(w.FmRes);
+    } else if (verb == "modal") {
+        // modal ok|cancel: the next batch list shown is answered so (the
+        // dialog runs its own loop, so the answer is armed beforehand).
+        const int result = arg == "ok" ? mrOk : arg == "cancel" ? mrCancel : mrNone;
+        if (result == mrNone) return Reply("error modal ok or cancel");
+        if (!modalTimer) {
+            modalTimer = new TTimer(&form);
+            modalTimer->SetInterval(10);
+        }
+        modalTimer->OnTimer = [result](TObject*) {
+            if (!FrmBFL || !FrmBFL->GetVisible()) return;
+            modalTimer->SetEnabled(false);
+            FrmBFL->SetModalResult(result);
+        };
+        modalTimer->SetEnabled(true);
+        Reply("ok");
     } else {
         Reply("error unknown command " + verb);
     }
@@ -133,15 +214,41 @@ std::string StateDump(TFrmFmt& form) {
     put("tabs", IntToStr(form.PgeCtrl->GetPageCount()));
     for (int i = 0; i < form.PgeCtrl->GetPageCount(); ++i) {
         auto* s = dynamic_cast<TDocSheet*>(form.PgeCtrl->GetPages(i));
-        put("tab." + IntToStr(i), form.PgeCtrl->GetPages(i)->GetCaption() + "|" + (s ? s->FileName : ""));
+        put("tab." + IntToStr(i), form.PgeCtrl->GetPages(i)->GetCaption() + "|" + (s ? s->Editor->GetFileName() : ""));
+        if (!s) continue;
+        std::string flags;
+        auto flag = [&flags](bool on, const char* name) {
+            if (on) flags += std::string(flags.empty() ? "" : ",") + name;
+        };
+        flag(s->Editor->GetModified(), "modified");
+        flag(s->Editor->GetReadOnly(), "readonly");
+        flag(s->Bound, "bound");
+        flag(s->HexView, "hex");
+        put("tabFlags." + IntToStr(i), flags);
     }
     put("activeTab", IntToStr(form.PgeCtrl->GetActivePageIndex()));
     TDocSheet* active = form.ActiveSheet();
-    std::string text;
-    if (active)
-        for (int i = 0; i < active->Lines().GetCount(); ++i) text += (i ? "\n" : "") + active->Lines()[i];
+    std::string text, marked;
+    if (active) {
+        TCodeEdit& ed = *active->Editor;
+        const TParagraphsList& paragraphs = ed.Paragraphs();
+        for (int64_t p = 0; p < paragraphs.Count(); ++p) {
+            text += (p ? "\n" : "") + std::string(paragraphs.Text(p));
+            for (int32_t a = 0; a < paragraphs.AttrCount(p); ++a) {
+                const TAttributeRecord& r = paragraphs.Attr(p, a);
+                if (r.Background == int32_t(clRed) && r.TextColor == int32_t(clWhite)) {
+                    marked += (marked.empty() ? "" : ",") + IntToStr(p);
+                    break;
+                }
+            }
+        }
+    }
     put("text", text);
-    put("caret", Format("%d,%d", {active ? active->CaretLine : 0, active ? active->CaretColumn : 0}));
+    put("marked", marked);
+    put("selection", active ? active->Editor->GetSelText() : std::string());
+    put("caret", Format("%d,%d", {int(active ? active->Editor->GetSelLine() : 0),
+                                  int(active ? active->Editor->GetSelCol() : 0)}));
+    put("syntaxCheck", form.SyntaxCheckRunning() ? "running" : "idle");
     for (int i = 0; i < form.Stat->GetPanelCount(); ++i) put("panel." + IntToStr(i), form.Stat->GetPanel(i).GetText());
     put("statusBar", form.Stat->GetVisible() ? "visible" : "hidden");
     put("results", IntToStr(form.Results().GetCount()));

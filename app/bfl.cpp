@@ -5,6 +5,7 @@
 #include "app/WinFileNames.h"
 #include "app/fmt.h"
 #include "app/fmt_tabs.h"
+#include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
 #include "platform/ui/ScreenArea.h"
 
@@ -14,25 +15,20 @@ namespace {
 
 const char* const MarkerStart = " // BFM ";
 
-// The project in the main window's active tab, in the tab's present form:
-// its text is shown as loaded, so it is never modified and there is
-// nothing to save.
+// The project in the main window's active tab: its editor's lines (one a
+// paragraph), and the window's save prompt.
 class TActiveSheetProject : public TBatchProject {
 public:
     explicit TActiveSheetProject(TFrmFmt& form) : FForm(form) {}
     std::string GetFileName() override { return FForm.GetActiveFileName(); }
-    void GetLines(TStrings& lines) override {
-        if (TDocSheet* s = FForm.ActiveSheet()) lines.Assign(s->Lines());
-        else lines.Clear();
-    }
+    void GetLines(TStrings& lines) override { lines.Assign(FForm.ActiveEditor()->GetParagraphStrings()); }
     void SetFirstLine(const std::string& text, bool insert) override {
-        TDocSheet* s = FForm.ActiveSheet();
-        if (!s) return;
-        if (insert || s->Lines().GetCount() == 0) s->Lines().Insert(0, text);
-        else s->Lines().SetStrings(0, text);
+        TParaParagraphStrings& lines = FForm.ActiveEditor()->GetParagraphStrings();
+        if (insert || lines.GetCount() == 0) lines.Insert(0, text);
+        else lines.SetStrings(0, text);
     }
-    bool GetModified() override { return false; }
-    void AskSave() override {}
+    bool GetModified() override { return FForm.ActiveEditor()->GetModified(); }
+    void AskSave() override { FForm.AskSaveActive(); }
     void SetLastFile(const std::string& fileName) override { FForm.LastFile = fileName; }
 
 private:

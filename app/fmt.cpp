@@ -259,6 +259,7 @@ void TFrmFmt::MakeComponents() {
     PgeCtrl->SetName("PgeCtrl");
     PgeCtrl->SetParent(this);
     SetAlign(PgeCtrl, alClient);
+    PgeCtrl->OnChange = [this](TObject*) { ActiveSheetChanged(); };
 
     MainMenu1 = new TMainMenu(this);
     PopupMenu1 = new TPopupMenu(this);
@@ -322,9 +323,13 @@ void TFrmFmt::ShowHint(TObject*) {
 }
 
 void TFrmFmt::FormCloseQuery(TObject*, bool& canClose) {
-    // The tabs hold nothing that could be lost yet: their texts are shown,
-    // not edited.
-    canClose = true;
+    // Cancel in any prompt keeps the window open.
+    try {
+        AskSaveAll();
+        canClose = true;
+    } catch (const EAbort&) {
+        canClose = false;
+    }
 }
 
 void TFrmFmt::FormClose(TObject*, TCloseAction&) {

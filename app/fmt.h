@@ -5,14 +5,17 @@
 //
 // The window's parts live in several files: fmt.cpp (creation, settings,
 // lifecycle, registration, uninstall, messages), fmt_menus.cpp (the menus
-// and the view commands), fmt_tabs.cpp (tabs and documents), fmt_results.cpp
-// (the results list and its window).
+// and the view commands), fmt_tabs.cpp (tabs, documents and the file
+// commands), fmt_format.cpp (the formatter's host, the format and code-tool
+// commands, the syntax check), fmt_results.cpp (the results list and its
+// window).
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "components/shell/RegistryEnhanced.h"
 #include "engine/BrkApart.h"
@@ -54,6 +57,7 @@ struct EHalt {
     int ExitCode = 0;
 };
 
+class TCodeEdit;
 class TDocSheet;
 class TFrmResults;
 
@@ -129,29 +133,101 @@ public:
 
     // ---- tabs and documents (fmt_tabs.cpp)
     TDocSheet* ActiveSheet() const;
+    // The editor of the active tab; with no tab, an "Untitled.txt" tab is
+    // made first.
+    TCodeEdit* ActiveEditor();
+    // The active tab's file name; '' without a tab (none is made).
     std::string GetActiveFileName() const;
+    void SetActiveFileName(const std::string& fileName);
+    // Makes and activates a tab with a new, empty editor ("Untitled.txt"
+    // for an empty name).
     void NewTab(const std::string& fileName);
+    // Activates the first tab whose file is FileName; false when none is.
+    bool SelectTabByFileName(const std::string& fileName);
     // Opens FileName in a tab of its own (or selects the tab that has it)
-    // and brings the window forward; raises when the file cannot be read.
+    // and brings the window forward; raises when the file cannot be read
+    // (the new tab stays, holding nothing).
     void OpenFile(const std::string& fileName);
-    // Puts the caret at the start of the 0-based Line, kept within the text.
+    // Loads FileName into the active editor again.
+    void ReloadIntoEditor(const std::string& fileName);
+    // Writes the active editor to its file.
+    void SaveFile();
+    // "Save changes to %s?" for the active tab when it is modified: Yes
+    // saves, No goes on, Cancel (or cancelling the save) raises the silent
+    // abort.
+    void AskSaveActive();
+    // The same for every tab, the last first.
+    void AskSaveAll();
+    // Puts the caret at the start of the 0-based Line (below 0: the first,
+    // beyond the text: the last) and shows it.
     void GotoLine(int line);
     // Moves the caret Count characters right, within its line.
     void MoveCaretRight(int count);
     // The length of the active text's 0-based Line (0 outside the text).
-    int ActiveLineLength(int line) const;
-    int ActiveCaretLine() const;
+    int ActiveLineLength(int line);
+    int ActiveCaretLine();
     void UpdateCaretStatus();
+    // The active document is a file on disk: bound to its name, which
+    // exists.
+    bool ActiveFileOnDisk() const;
     void DropFiles(TObject* sender, const std::vector<std::string>& files);
-    // The Save and Format commands as "/f" runs them on the active file;
+    // The Format and Save commands as "/f" runs them on the active file;
     // false when the file was not formatted and saved.
     bool FormatActiveAndSave();
 
-    // ---- what the formatter reaches (fmt.cpp)
+    // The Save and Save As commands on the active tab: false when the
+    // Save As dialog was cancelled.
+    bool SaveActive();
+    bool SaveActiveAs();
+
+    // File commands.
+    void FileMenuOpen(TObject* sender);
+    void FileOpenClick(TObject* sender);
+    void FileReloadClick(TObject* sender);
+    void FileSaveClick(TObject* sender);
+    void FileSaveAsClick(TObject* sender);
+    void FileSaveAllClick(TObject* sender);
+    void FileCloseClick(TObject* sender);
+    void FileCloseAllClick(TObject* sender);
+    void ViewAsHexClick(TObject* sender);
+    void MarkCleanClick(TObject* sender);
+    void OpenFileAtCursorClick(TObject* sender);
+    // The application's activation: files changed by another program are
+    // offered for reloading.
+    void CheckFilesChanged(TObject* sender);
+
+    // The editors' events and the tab change.
+    void EditorChange(TObject* sender);
+    void EditorSelMove(TObject* sender);
+    void EditorContext(TObject* sender, int16_t context, int64_t startOffset, int64_t stopOffset);
+    void EditorKeyDown(TObject* sender, uint16_t& key, TShiftState shift);
+
+    // ---- format and code-tool commands (fmt_format.cpp)
+    void FormatMenuOpen(TObject* sender);
+    // The Format command; false when it stopped before formatting the
+    // active file.
+    bool FormatActiveFile();
+    void FormatCodeClick(TObject* sender);
+    void FormatMessyClick(TObject* sender);
+    void StripCommentsClick(TObject* sender);
+    void UncommentClick(TObject* sender);
+    void CommentLinesClick(TObject* sender);
+    void SyntaxCheckClick(TObject* sender);
+    void MatchDelimiterClick(TObject* sender);
+    // A compiler run of the syntax check is going.
+    bool SyntaxCheckRunning() const;
+
+    // ---- what the formatter reaches (fmt.cpp, fmt_format.cpp)
     void ProgressShow(int64_t max) override;
     void ProgressPosition(int64_t position) override;
     void ProgressHide() override;
     void SetStatusText(const std::string& text) override;
+    std::string GetEditorText() override;
+    void SetEditorLines(const TStrings& lines) override;
+    int GetCaretLine() override;
+    int64_t GetCaretOffset() override;
+    void SetCaret(int line, int column) override;
+    void RunFormatCommand() override;
 
     // ---- the results list (fmt_results.cpp): the window shows it once it
     // exists, and the list the formatter host keeps always holds the same
@@ -169,7 +245,17 @@ public:
 
 private:
     void MakeComponents();
+    // The editor of a tab, and the tab a sheet serial names (null when it
+    // was closed).
+    static TCodeEdit* EditorOf(TTabSheet* sheet);
+    TDocSheet* SheetBySerial(uint64_t serial) const;
+    // Puts Editor's caret at the start of a line and shows it.
+    void GotoLineIn(TCodeEdit& editor, int line);
+    // Marks the lines of the compiler's errors in the sheet checked.
+    void SyntaxCheckDone(uint64_t serial);
+    void ActiveSheetChanged();
     std::map<std::string, TMenuItem*> FMenuItems;
+    bool FCheckingFiles = false;
 };
 
 // The one main window.

@@ -22,16 +22,16 @@ struct TMenuEntry {
 };
 
 const TMenuEntry MainMenuTable[] = {
-    {0, "&File", "", "mnuFile", nullptr},
+    {0, "&File", "", "mnuFile", &TFrmFmt::FileMenuOpen},
     {1, "&New", "Ctrl+N", "mnuNew", nullptr},
-    {1, "&Open...", "Ctrl+O", "mnuOpen", nullptr},
-    {1, "&Reload", "", "mnuReload", nullptr},
-    {1, "&Save", "Ctrl+S", "mnuSave", nullptr},
-    {1, "Save &As...", "", "mnuSaveAs", nullptr},
-    {1, "Sa&ve All", "", "mnuSaveAll", nullptr},
+    {1, "&Open...", "Ctrl+O", "mnuOpen", &TFrmFmt::FileOpenClick},
+    {1, "&Reload", "", "mnuReload", &TFrmFmt::FileReloadClick},
+    {1, "&Save", "Ctrl+S", "mnuSave", &TFrmFmt::FileSaveClick},
+    {1, "Save &As...", "", "mnuSaveAs", &TFrmFmt::FileSaveAsClick},
+    {1, "Sa&ve All", "", "mnuSaveAll", &TFrmFmt::FileSaveAllClick},
     {1, "Se&nd...", "", "mnuSend", nullptr},
-    {1, "&Close", "Ctrl+F4", "mnuClose", nullptr},
-    {1, "Clos&e All", "", "mnuCloseAll", nullptr},
+    {1, "&Close", "Ctrl+F4", "mnuClose", &TFrmFmt::FileCloseClick},
+    {1, "Clos&e All", "", "mnuCloseAll", &TFrmFmt::FileCloseAllClick},
     {1, "&Print", "Ctrl+P", "mnuPrint", nullptr},
     {1, "E&xit", "Alt+F4", "mnuExit", &TFrmFmt::FileExitClick},
 
@@ -65,7 +65,7 @@ const TMenuEntry MainMenuTable[] = {
     {2, "&Unindent", "Shift+Ctrl+0", "mnuCharIndentOut", nullptr},
     {1, "&Quote String", "", "mnuQuoteString", nullptr},
     {1, "&Remove Quotes", "", "mnuRemoveQuotes", nullptr},
-    {1, "&Mark Clean", "", "mnuMarkClean", nullptr},
+    {1, "&Mark Clean", "", "mnuMarkClean", &TFrmFmt::MarkCleanClick},
 
     {0, "&Search", "", "mnuSearch", nullptr},
     {1, "&Find...", "Ctrl+F", "mnuFind", nullptr},
@@ -75,7 +75,7 @@ const TMenuEntry MainMenuTable[] = {
     {1, "&Go to...", "Ctrl+G", "mnuGoto", nullptr},
     {1, "&Bookmarks", "", "mnuBookmarks", nullptr},
     {2, "&Set New Bookmark", "Ctrl+B", "mnuSetBookmark", nullptr},
-    {1, "Match &Delimiter", "Ctrl+Alt+M", "mnuMatchDelimiter", nullptr},
+    {1, "Match &Delimiter", "Ctrl+Alt+M", "mnuMatchDelimiter", &TFrmFmt::MatchDelimiterClick},
 
     {0, "&Insert", "", "mnuInsert", nullptr},
     {1, "&AutoText", "", "mnuAutoText", nullptr},
@@ -98,30 +98,30 @@ const TMenuEntry MainMenuTable[] = {
     {1, "&HTML Tags", "Ctrl+H", "mnuHtmlTags", nullptr},
 
     {0, "&Comments", "", "mnuComments", nullptr},
-    {1, "&Strip Comments", "", "mnuStripComments", nullptr},
-    {1, "&Uncomment", "", "mnuUncomment", nullptr},
+    {1, "&Strip Comments", "", "mnuStripComments", &TFrmFmt::StripCommentsClick},
+    {1, "&Uncomment", "", "mnuUncomment", &TFrmFmt::UncommentClick},
     {1, "Con&vert Comments...", "", "mnuConvertComments", nullptr},
     {1, "&Unit Header", "Shift+Ctrl+H", "mnuUnitHeader", nullptr},
-    {1, "&Comment Selected Lines", "F6", "mnuCommentLines", nullptr},
+    {1, "&Comment Selected Lines", "F6", "mnuCommentLines", &TFrmFmt::CommentLinesClick},
 
     {0, "&View", "", "mnuView", nullptr},
     {1, "&Toolbar", "", "mnuToolbar", &TFrmFmt::ViewToolbarClick, true},
     {1, "&Status Bar", "", "mnuStatusBar", &TFrmFmt::ViewStatusBarClick, true},
     {1, "Method Toolbar", "", "mnuMethodToolbar", &TFrmFmt::ViewMethodToolbarClick, true},
     {1, "&Background", "", "mnuBackground", nullptr},
-    {1, "As &Hex", "", "mnuAsHex", nullptr},
+    {1, "As &Hex", "", "mnuAsHex", &TFrmFmt::ViewAsHexClick},
     {1, "&Results...", "", "mnuResults", &TFrmFmt::ViewResultsClick},
     {1, "&Previous Page", "Ctrl+[", "mnuPreviousPage", &TFrmFmt::ViewPreviousPageClick},
     {1, "&Next Page", "Ctrl+]", "mnuNextPage", &TFrmFmt::ViewNextPageClick},
     {1, "&Options...", "", "mnuOptions", nullptr},
 
-    {0, "F&ormat", "", "mnuFormat", nullptr},
+    {0, "F&ormat", "", "mnuFormat", &TFrmFmt::FormatMenuOpen},
     {1, "F&ont...", "", "mnuFont", nullptr},
     {1, "Convert &Tabs to Spaces", "Ctrl+T", "mnuConvertTabs", nullptr},
-    {1, "Format &Messy Code", "", "mnuFormatMessy", nullptr},
-    {1, "&Format Delphi Code", "F9", "mnuFormatCode", nullptr},
+    {1, "Format &Messy Code", "", "mnuFormatMessy", &TFrmFmt::FormatMessyClick},
+    {1, "&Format Delphi Code", "F9", "mnuFormatCode", &TFrmFmt::FormatCodeClick},
     {1, "&HTML Conversion", "", "mnuHtmlConversion", nullptr},
-    {1, "&Syntax Check", "F4", "mnuSyntaxCheck", nullptr},
+    {1, "&Syntax Check", "F4", "mnuSyntaxCheck", &TFrmFmt::SyntaxCheckClick},
 
     {0, "&Tools", "", "mnuTools", nullptr},
     {1, "Ascii Chart", "Ctrl+Alt+A", "mnuAsciiChart", nullptr},
@@ -147,8 +147,8 @@ const TMenuEntry MainMenuTable[] = {
 
 // In the popup the page keys are the other way round from the View menu's.
 const TMenuEntry PopupMenuTable[] = {
-    {1, "Close", "Ctrl+F4", "popClose", nullptr},
-    {1, "&Open File at Cursor", "Ctrl+Enter", "popOpenAtCursor", nullptr},
+    {1, "Close", "Ctrl+F4", "popClose", &TFrmFmt::FileCloseClick},
+    {1, "&Open File at Cursor", "Ctrl+Enter", "popOpenAtCursor", &TFrmFmt::OpenFileAtCursorClick},
     {1, "&Next Page", "Ctrl+[", "popNextPage", &TFrmFmt::ViewNextPageClick},
     {1, "&Previous Page", "Ctrl+]", "popPreviousPage", &TFrmFmt::ViewPreviousPageClick},
     {1, "&Cut", "", "popCut", nullptr},
@@ -244,12 +244,12 @@ void TFrmFmt::ViewMethodToolbarClick(TObject*) {
 
 void TFrmFmt::ViewPreviousPageClick(TObject*) {
     PgeCtrl->SelectNextPage(false);
-    UpdateCaretStatus();
+    ActiveSheetChanged();
 }
 
 void TFrmFmt::ViewNextPageClick(TObject*) {
     PgeCtrl->SelectNextPage(true);
-    UpdateCaretStatus();
+    ActiveSheetChanged();
 }
 
 void TFrmFmt::FileExitClick(TObject*) { Close(); }

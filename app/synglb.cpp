@@ -10,6 +10,8 @@
 
 #include "app/WinFileNames.h"
 #include "components/shell/RegistryEnhanced.h"
+#include "editor/CodeEdit.h"
+#include "engine/hold.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
@@ -306,6 +308,166 @@ void ResetHighlightSettings() {
         *v.Color = v.ResetDefault;
         *v.Style = v.ResetStyle;
     }
+}
+
+namespace {
+
+// Word separators of the Object Pascal highlighting; TAB separates words as
+// a blank does.
+const char* const PascalSeparators = "\t ()*+-./:;=^{}";
+
+void ApplyHighlight(TCodeEdit& editor, TKeywordList& words, TStartStopKeyList& keys, const TStrings& resWords) {
+    constexpr uint16_t context = 1;
+    words.Clear();
+    editor.SetSeparators(PascalSeparators);
+    words.BeginUpdate();
+    for (int i = 0; i < resWords.GetCount(); ++i)
+        words.AddKeyword(resWords[i], koWholeWord, ReservedStyle, context, 0, -1, ResWordColor);
+    for (char d = '0'; d <= '9'; ++d) words.AddKeyword(std::string(1, d), 0, IntegerStyle, context, 0, -1, NumberColor);
+    words.EndUpdate();
+    keys.Clear();
+    keys.AddStartStopKey("{", "}", koMatchCase, CommentStyle, context, 0, -1, CommentColor, false);
+    keys.AddStartStopKey("(*", "*)", koMatchCase, CommentStyle, context, 0, -1, CommentColor, false);
+    keys.AddStartStopKey("'", "'", koMatchCase, StringStyle, context, 0, -1, StringColor, true);
+    keys.AddStartStopKey("//", "", koMatchCase, CommentStyle, context, 0, -1, CommentColor, true);
+    editor.GetFont().SetStyle(TextStyle);
+    editor.GetFont().SetColor(TextColor);
+    editor.SetKeywords(&words);
+    editor.SetStartStopKeys(&keys);
+    editor.SetApplyKeyWords(true);
+    editor.SetApplyStartStopKeys(true);
+    editor.ReApplyKeywords();
+}
+
+}  // namespace
+
+void LoadHighlightSettings(TCodeEdit& editor, TRegistryEnhanced& reg, THold& resWords) {
+    editor.SetApplyKeyWords(false);
+    ReadHighlightSettings(reg);
+    ApplyHighlight(editor, editor.GetSetupKeywords(lsPascal), editor.GetSetupStartStopKeys(lsPascal),
+                   resWords.GetHolder());
+}
+
+void ApplyHighlightSample(TCodeEdit& editor, THold& resWords) {
+    static TKeywordList sampleWords;
+    static TStartStopKeyList sampleKeys;
+    ApplyHighlight(editor, sampleWords, sampleKeys, resWords.GetHolder());
+}
+
+// ---------------------------------------------------------------- delimiters
+
+namespace {
+
+bool IsWordChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+bool IsOpener(const std::string& word) {
+    return word == "begin" || word == "try" || word == "case" || word == "type";
+}
+
+struct TWord {
+    int64_t Start;
+    std::string Text;  // lower-cased
+};
+
+// The words of Text[From, To), lower-cased; only letters and digits make
+// words.
+std::vector<TWord> WordsOf(const std::string& text, int64_t from, int64_t to) {
+    std::vector<TWord> out;
+    int64_t i = std::max<int64_t>(from, 0);
+    to = std::min<int64_t>(to, int64_t(text.size()));
+    while (i < to) {
+        if (!IsWordChar(text[size_t(i)])) {
+            ++i;
+            continue;
+        }
+        int64_t j = i;
+        while (j < to && IsWordChar(text[size_t(j)])) ++j;
+        out.push_back({i, LowerCase(text.substr(size_t(i), size_t(j - i)))});
+        i = j;
+    }
+    return out;
+}
+
+void SelectRange(TCodeEdit& editor, int64_t start, int64_t length) {
+    editor.SetSelStart(start);
+    editor.SetSelLength(length);
+}
+
+}  // namespace
+
+std::string MatchDelimiter(TCodeEdit& editor) {
+    const std::string text = editor.GetText();
+    const int64_t caret = editor.GetSelStart();
+    const char c = caret >= 0 && caret < int64_t(text.size()) ? text[size_t(caret)] : '\0';
+    std::string key;
+    int64_t at = caret;
+    if (c != '\0' && std::string_view("[{]})('\"").find(c) != std::string_view::npos) {
+        key = std::string(1, c);
+    } else {
+        key = editor.WordAtCaret();
+        editor.SetSelCol(editor.GetWordStart());
+        at = editor.GetSelStart();
+    }
+    key = LowerCase(key);
+
+    if (key == "'" || key == "\"") {
+        // The same quote further on the caret's line.
+        for (int64_t i = at + 1; i < int64_t(text.size()) && text[size_t(i)] != '\r' && text[size_t(i)] != '\n'; ++i)
+            if (text[size_t(i)] == key[0]) {
+                SelectRange(editor, i, 1);
+                break;
+            }
+        return std::string();
+    }
+
+    static const std::pair<char, char> brackets[] = {{'(', ')'}, {'[', ']'}, {'{', '}'}, {'<', '>'}};
+    for (const auto& [open, close] : brackets) {
+        if (key.size() != 1 || (key[0] != open && key[0] != close)) continue;
+        const bool forward = key[0] == open;
+        const char partner = forward ? close : open;
+        int depth = 1;
+        for (int64_t i = forward ? at + 1 : at - 1; i >= 0 && i < int64_t(text.size()); i += forward ? 1 : -1) {
+            if (text[size_t(i)] == key[0]) ++depth;
+            else if (text[size_t(i)] == partner && --depth == 0) {
+                SelectRange(editor, i, 1);
+                editor.ScrollInView();
+                return std::string();
+            }
+        }
+        editor.ScrollInView();
+        return std::string("Delimiter - ") + partner + " - Not found.";
+    }
+
+    if (IsOpener(key)) {
+        int depth = 1;
+        for (const TWord& w : WordsOf(text, at + int64_t(key.size()), int64_t(text.size()))) {
+            if (IsOpener(w.Text)) ++depth;
+            else if (w.Text == "end" && --depth == 0) {
+                SelectRange(editor, w.Start, 3);
+                editor.ScrollInView();
+                return std::string();
+            }
+        }
+        editor.ScrollInView();
+        return "Matching end Not found.";
+    }
+
+    if (key == "end") {
+        const std::vector<TWord> words = WordsOf(text, 0, at - 1);
+        int depth = 1;
+        for (auto w = words.rbegin(); w != words.rend(); ++w) {
+            if (w->Text == "end") ++depth;
+            else if (IsOpener(w->Text) && --depth == 0) {
+                SelectRange(editor, w->Start, int64_t(w->Text.size()));
+                editor.ScrollInView();
+                return std::string();
+            }
+        }
+        editor.ScrollInView();
+        return "Matching Begin, Try, Type or Case Not found.";
+    }
+
+    return "Invalild delimiter - " + key;
 }
 
 // ---------------------------------------------------------------- small helpers

@@ -15,6 +15,8 @@
 
 #include "platform/ui/Graphics.h"
 
+class TCodeEdit;
+class THold;
 class TRegistryEnhanced;
 
 // ---------------------------------------------------------------- the IDE
@@ -96,6 +98,25 @@ void ReadHighlightSettings(TRegistryEnhanced& reg);
 void SaveHighlightSettings(TRegistryEnhanced& reg);
 // The values the options dialog's reset gives (numbers black).
 void ResetHighlightSettings();
+
+// Reads the values (ReadHighlightSettings) and gives Editor Object Pascal
+// highlighting from them: reserved words of ResWords, digits, comments and
+// strings. The rules go into the editor's own Object Pascal set-up, so that
+// choosing the set-up by a file's extension (before or after this) keeps
+// the user's colours and styles.
+void LoadHighlightSettings(TCodeEdit& editor, TRegistryEnhanced& reg, THold& resWords);
+// The same from the current values, without reading the store, with rules
+// shared by every editor that shows a sample of them.
+void ApplyHighlightSample(TCodeEdit& editor, THold& resWords);
+
+// ---------------------------------------------------------------- delimiters
+
+// Selects the partner of the bracket or quote just after the caret, or of
+// the block keyword at the caret ("begin", "try", "case", "type" and their
+// "end"). Returns '' or a message for the status bar: "Delimiter - ) -
+// Not found.", "Matching end Not found.", "Matching Begin, Try, Type or
+// Case Not found." or "Invalild delimiter - " and the key.
+std::string MatchDelimiter(TCodeEdit& editor);
 
 // ---------------------------------------------------------------- small helpers
 

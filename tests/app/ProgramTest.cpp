@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/ProgramRun.h"
+#include "engine/Formatter.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/SingleInstance.h"
@@ -128,6 +129,14 @@ protected:
     TTempDir Dir;
 };
 
+// Text as the program formats it with the settings a first run stores.
+std::string FormattedAsStored(const std::string& text, bool project = false) {
+    TFormatSettings settings;
+    settings.IndentWidth = 3;
+    settings.TidyDel = true;
+    return FormatText(text, settings, TFormatHost().ResWords().GetHolder(), project);
+}
+
 // Every setting the window keeps, as a first run writes it.
 const std::vector<std::pair<std::string, std::string>> Defaults = {
     {"Setup", "0"},           {"Indent", "3"},          {"AutoIndent", "1"},    {"DisInsertKey", "0"},
@@ -196,7 +205,7 @@ TEST_F(Program, SettingsRoundTrip) {
     Seed({{"LastFile", "'" + unit + "'"}});
     auto run = Start({});
     TState s = Dump(*run);
-    EXPECT_EQ(s["tab.0"], "unit1.pas|" + unit);  // the last file, reopened
+    EXPECT_EQ(s["tab.0"], unit + "|" + unit);  // the last file, reopened, its path on the tab
     EXPECT_EQ(s["caret"], "2,3");
     EXPECT_EQ(s["menu.&View|Method Toolbar"], "enabled,unchecked");
     EXPECT_EQ(s["bounds"], "30,20,700,500");
@@ -294,9 +303,13 @@ TEST_F(Program, SecondInstanceHandsOverItsFirstParameter) {
     EXPECT_EQ(s["windowState"], "normal");
 
     // Only the first parameter crosses: "/l" is no file, and the running
-    // instance says so.
+    // instance says so; the tab it made for it stays, empty and not bound
+    // to any file.
     EXPECT_EQ(RunToEnd({"/l", "5", a}), 0);
-    EXPECT_EQ(Dump(*first)["tabs"], "2");
+    s = Dump(*first);
+    EXPECT_EQ(s["tabs"], "3");
+    EXPECT_EQ(s["tab.2"], "l|/l");
+    EXPECT_EQ(s["tabFlags.2"], "");
     EXPECT_NE(Prompts().find("message: Error opening /l - "), std::string::npos) << Prompts();
     EXPECT_EQ(Close(*first), 0);
 }
@@ -376,10 +389,12 @@ TEST_F(Program, UninstallAnsweredYesRemovesExactlyTheProgramsEntriesAndFiles) {
 }
 
 TEST_F(Program, FormatFlagActsOnlyOnANamedPascalFile) {
-    std::string unit = Write("u.pas", "unit u;\ninterface\nimplementation\nend.\n");
+    const std::string source =
+        "unit u;\ninterface\nimplementation\nprocedure P;\nbegin\nif x then\nbegin\ny:=1;\nend;\nend;\nend.\n";
+    std::string unit = Write("u.pas", source);
     std::string notes = Write("notes.txt", "begin end\n");
     std::string reopened = Write("last.pas", "unit last;\n");
-    Seed({{"LastFile", "'" + reopened + "'"}});
+    Seed({{"LastFile", "'" + reopened + "'"}, {"AutoBack", "1"}});
     std::string storeBefore = ReadFileBytes(Dir / "config/brisko/registry.reg");
     struct Case {
         std::vector<std::string> Args;
@@ -402,16 +417,18 @@ TEST_F(Program, FormatFlagActsOnlyOnANamedPascalFile) {
 
     EXPECT_EQ(ReadFileBytes(Dir / "config/brisko/registry.reg"), storeBefore);
 
+    EXPECT_EQ(ReadFileBytes(unit), source);
+
     // A named unit: the run ends by itself, beside a running instance that
-    // it leaves alone, and writes no settings. Formatting from the command
-    // line is not built yet: the run says so with status 3 and leaves the
-    // file as it was.
+    // it leaves alone, and writes no settings. The unit is formatted with
+    // the stored settings and saved, its old text kept as the backup.
     auto first = Start({});
     std::string storeWithFirst = ReadFileBytes(Dir / "config/brisko/registry.reg");
     std::string err;
-    EXPECT_EQ(RunToEnd({unit, "/f"}, "", &err), 3);
-    EXPECT_NE(err.find("is unchanged"), std::string::npos) << err;
-    EXPECT_EQ(ReadFileBytes(unit), "unit u;\ninterface\nimplementation\nend.\n");
+    EXPECT_EQ(RunToEnd({unit, "/f"}, "", &err), 0) << err;
+    EXPECT_EQ(ReadFileBytes(unit), FormattedAsStored(source));
+    EXPECT_NE(ReadFileBytes(unit), source);
+    EXPECT_EQ(ReadFileBytes(Dir / "u.~pa"), source);
     EXPECT_EQ(Dump(*first)["tabs"], "1");
     EXPECT_EQ(ReadFileBytes(Dir / "config/brisko/registry.reg"), storeWithFirst);
     first->WriteLine("quit");

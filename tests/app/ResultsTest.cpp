@@ -18,6 +18,7 @@
 #include "app/fmt_tabs.h"
 #include "app/result.h"
 #include "app/synglb.h"
+#include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
@@ -111,7 +112,7 @@ TEST_F(Results, DoubleClickGoesToTheLineALineNames) {
         w.Show();
         w.FmRes->SetItemIndex(0);
         w.FmResDblClick(w.FmRes);
-        EXPECT_EQ(Form->ActiveSheet()->CaretLine, c.Caret) << c.Item;
+        EXPECT_EQ(Form->ActiveSheet()->Editor->GetSelLine(), c.Caret) << c.Item;
         EXPECT_EQ(Form->CaretLine, c.Caret) << c.Item;
         EXPECT_EQ(w.GetVisible(), !c.Closes) << c.Item;
     }
@@ -120,7 +121,7 @@ TEST_F(Results, DoubleClickGoesToTheLineALineNames) {
     w.Show();
     w.FmRes->SetItemIndex(-1);
     w.FmResDblClick(w.FmRes);
-    EXPECT_EQ(Form->ActiveSheet()->CaretLine, 5);
+    EXPECT_EQ(Form->ActiveSheet()->Editor->GetSelLine(), 5);
     EXPECT_TRUE(w.GetVisible());
 }
 
@@ -280,7 +281,7 @@ TEST_F(Results, CompilerStandInReportsTheLineADoubleClickFinds) {
     EXPECT_TRUE(StartsStr("Unit1.pas(6) Error:", w.FmRes->GetItems()[error])) << w.FmRes->GetItems()[error];
     w.FmRes->SetItemIndex(error);
     w.FmResDblClick(w.FmRes);
-    EXPECT_EQ(Form->ActiveSheet()->CaretLine, 5);
+    EXPECT_EQ(Form->ActiveSheet()->Editor->GetSelLine(), 5);
     EXPECT_EQ(ListFolder(Dir / "src", false), std::vector<std::string>{"Unit1.pas"});  // nothing written beside it
 }
 
@@ -293,11 +294,16 @@ TEST_F(Results, BatchListOfTheActiveTab) {
     EXPECT_EQ(Form->LastFile, project);
     ASSERT_EQ(bfl.LstFiles->GetItems().GetCount(), 1);
     EXPECT_EQ(bfl.LstFiles->GetItems()[0], "unit1.pas");
-    SetDialogScript("Save As => " + Dir / "p/proj.BFL", Dir / "prompts.log");
+    // The marker line changes the project, so the window asks to save it.
+    SetDialogScript("Save As => " + Dir / "p/proj.BFL" + "\nSave changes to " + project + "? => Yes",
+                    Dir / "prompts.log");
     bfl.SaveBatchCompileList1Click(nullptr);
-    EXPECT_EQ(Form->ActiveSheet()->Lines()[0], " // BFM " + Dir / "p/proj.BFL //");
-    EXPECT_EQ(Form->ActiveSheet()->Lines()[1], "program proj;");
+    EXPECT_EQ(Form->ActiveSheet()->Editor->GetParagraphStrings()[0], " // BFM " + Dir / "p/proj.BFL //");
+    EXPECT_EQ(Form->ActiveSheet()->Editor->GetParagraphStrings()[1], "program proj;");
     EXPECT_EQ(ReadFileBytes(Dir / "p/proj.BFL"), "unit1.pas\r\n");
+    EXPECT_EQ(ReadFileBytes(project),
+              " // BFM " + Dir / "p/proj.BFL //\nprogram proj;\nuses\n  unit1 in 'unit1.pas';\nbegin\nend.\n");
+    EXPECT_FALSE(Form->ActiveEditor()->GetModified());
 }
 
 }  // namespace
