@@ -110,9 +110,19 @@ void Command(TFrmFmt& form, const std::string& line) {
     } else if (verb == "key") {
         TShortCut sc = TextToShortCut(arg);
         if (sc == scNone) return Reply("error unknown key " + arg);
-        Reply(form.MainMenu1->IsShortCut(sc) ? "ok" : "error unhandled " + arg);
+        // As from the keyboard: a command's failure is shown (a silent
+        // abort is not) and the key still counts as handled.
+        bool handled = true;
+        try {
+            handled = form.MainMenu1->IsShortCut(sc);
+        } catch (const std::exception& e) {
+            GetApplication().HandleException(e);
+        }
+        Reply(handled ? "ok" : "error unhandled " + arg);
     } else if (verb == "type") {
-        form.ActiveEditor()->SetSelText(Unescape(arg));
+        // A line break typed is a paragraph break (a lone LF put into the
+        // text would be a character).
+        form.ActiveEditor()->SetSelText(StringReplace(Unescape(arg), "\n", "\r\n", rfReplaceAll));
         Reply("ok");
     } else if (verb == "caret" || verb == "select") {
         // caret LINE COLUMN; select START LENGTH (editor offsets)

@@ -1,0 +1,461 @@
+// Tabs and documents on the real main window, in this process: the file
+// kinds, opening, saving and Save As with its renamed unit or program line,
+// Save All, Unix saves, drops, closing, the menus' enabling, the highlight
+// set-up from the store, the comment commands, delimiter matching, the
+// Format command's edges and a syntax check whose tab was closed.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "app/bfl.h"
+#include "app/fmt.h"
+#include "app/fmt_tabs.h"
+#include "app/result.h"
+#include "app/synglb.h"
+#include "components/shell/RegistryEnhanced.h"
+#include "editor/CodeEdit.h"
+#include "engine/CommentTools.h"
+#include "engine/Formatter.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ExtCtrls.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class Documents : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dir.UseAsHome();
+        RegistryStore::Reset();
+        Script("");
+        Form = std::make_unique<TFrmFmt>(nullptr);
+    }
+    void TearDown() override {
+        Form.reset();
+        ClearDialogScript();
+        RegistryStore::Reset();
+    }
+
+    void Script(const std::string& answers) { SetDialogScript(answers, Dir / "prompts.log"); }
+    std::string Prompts() { return FileExists(Dir / "prompts.log") ? ReadFileBytes(Dir / "prompts.log") : ""; }
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = Dir / name;
+        ForceDirectories(ExtractFilePath(path));
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    TCodeEdit& Ed() { return *Form->ActiveEditor(); }
+    // The active text, paragraphs joined by LF.
+    std::string Text() {
+        std::string out;
+        for (int64_t p = 0; p < Ed().GetParagraphCount(); ++p) out += (p ? "\n" : "") + Ed().GetParagraphText(p);
+        return out;
+    }
+    // Replaces the active text as typing would (modified afterwards); each
+    // LF is a line break typed.
+    void Type(const std::string& text) {
+        Ed().SelectAll();
+        Ed().SetSelText(StringReplace(StringReplace(text, "\r\n", "\n", rfReplaceAll), "\n", "\r\n", rfReplaceAll));
+    }
+    static bool Pump(const std::function<bool()>& done) {
+        for (int i = 0; i < 30000 && !done(); ++i) {
+            GetApplication().ProcessMessages();
+            ::usleep(1000);
+        }
+        return done();
+    }
+
+    TTempDir Dir;
+    std::unique_ptr<TFrmFmt> Form;
+};
+
+TEST_F(Documents, FileKindsAndNames) {
+    struct Case {
+        const char* Name;
+        bool Pascal;
+        bool Keywords;
+    };
+    const Case cases[] = {
+        {"u.pas", true, true},  {"U.PAS", true, true},   {"x", true, false},     {"f.dfm", true, true},
+        {"i.inc", true, true},  {"i.int", true, true},   {"p.dpr", true, true},  {"p.dpk", false, true},
+        {"q.sql", false, true}, {"Q.SQL", false, true},  {"run.bat", false, false},
+        {"RUN.BAT", true, false},  // its sum is a form file's; only ".bat" in lower case is left out
+        {"n.txt", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsPascalKind(c.Name), c.Pascal) << c.Name;
+        EXPECT_EQ(IsKeywordExtension(c.Name), c.Keywords) << c.Name;
+    }
+    EXPECT_FALSE(SameFileName("/a/Unit1.pas", "/a/unit1.pas"));
+    EXPECT_TRUE(SameFileName("/a/b/../Unit1.pas", "/a/./Unit1.pas"));
+    EXPECT_TRUE(SameFileName("Untitled.txt", "Untitled.txt"));
+    EXPECT_FALSE(SameFileName("Untitled.txt", GetCurrentDir() + "/Untitled.txt"));
+}
+
+TEST_F(Documents, OpeningSelectsTheTabOfAnOpenFileAndKeepsLetterCaseApart) {
+    const std::string lower = Write("src/unit1.pas", "unit unit1;\n");
+    const std::string upper = Write("src/Unit1.pas", "unit Unit1;\n");
+    Form->OpenFile(lower);
+    Form->OpenFile(upper);
+    Form->OpenFile(Dir / "src/../src/unit1.pas");
+    ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 2);
+    EXPECT_EQ(Form->PgeCtrl->GetActivePageIndex(), 0);
+    EXPECT_EQ(Form->GetActiveFileName(), lower);
+    EXPECT_EQ(Form->PgeCtrl->GetPages(1)->GetCaption(), "Unit1.pas");
+    EXPECT_TRUE(Form->ActiveSheet()->Bound);
+    EXPECT_FALSE(Ed().GetModified());
+
+    // A load that fails leaves its tab, empty and bound to nothing.
+    EXPECT_THROW(Form->OpenFile(Dir / "missing.pas"), EFOpenError);
+    ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 3);
+    EXPECT_EQ(Form->GetActiveFileName(), Dir / "missing.pas");
+    EXPECT_FALSE(Form->ActiveSheet()->Bound);
+}
+
+TEST_F(Documents, SavingAFileTheDocumentDidNotComeFromGoesThroughTheDialog) {
+    // A new document: Save is Save As; cancelling it writes nothing.
+    Type("unit fresh;\n");
+    ASSERT_EQ(Text(), "unit fresh;\n");
+    ASSERT_EQ(Ed().GetText(), "unit fresh;\r\n");
+    Script("Save As => Cancel");
+    Form->FileSaveClick(nullptr);
+    EXPECT_TRUE(Ed().GetModified());
+    EXPECT_EQ(Prompts(), "save: Save As => Cancel\n");
+
+    // A document named after a file it never read: the file is not
+    // replaced behind the user's back.
+    const std::string other = Write("other.pas", "unit other;\n");
+    Form->SetActiveFileName(other);
+    Script("Save As => " + Dir / "fresh.pas");
+    Form->FileSaveClick(nullptr);
+    EXPECT_EQ(ReadFileBytes(other), "unit other;\n");
+    EXPECT_EQ(ReadFileBytes(Dir / "fresh.pas"), "unit fresh;\n");
+    EXPECT_EQ(Form->GetActiveFileName(), Dir / "fresh.pas");
+    EXPECT_EQ(Form->LastFile, Dir / "fresh.pas");
+    EXPECT_FALSE(Ed().GetModified());
+
+    // Saved once, it is the file's document: Save asks nothing more.
+    Type("unit fresh; { again }\n");
+    Script("");
+    Form->FileSaveClick(nullptr);
+    EXPECT_EQ(ReadFileBytes(Dir / "fresh.pas"), "unit fresh; { again }\n");
+    EXPECT_EQ(Prompts().find("save:", Prompts().rfind("save: Save As => " + Dir / "fresh.pas") + 1), std::string::npos);
+    EXPECT_EQ(Ed().GetFileAge(), FileAge(Dir / "fresh.pas"));
+
+    // A hex view is read-only.
+    Form->ViewAsHexClick(nullptr);
+    EXPECT_EQ(Form->GetActiveFileName(), Dir / "fresh.hex");
+    try {
+        Form->FileSaveClick(nullptr);
+        ADD_FAILURE() << "saved a read-only document";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "File is read only");
+    }
+}
+
+TEST_F(Documents, SaveAsRenamesTheUnitOrProgramLine) {
+    struct Case {
+        const char* Old;
+        const char* Text;
+        const char* New;
+        const char* Saved;
+    };
+    const Case cases[] = {
+        {"unit1.pas", "{ head }\nunit Unit1; // the main unit\ninterface\n", "other/main.pas",
+         "{ head }\nunit main;\ninterface\n"},
+        {"U.PAS", "  UNIT U;\n", "v.pas", "unit v;\n"},
+        {"proj.dpr", "program proj;\nuses x;\n", "tool.dpr", "program tool;\nuses x;\n"},
+        {"lib.dpr", "library lib;\n", "tool.dpr", "library tool;\n"},
+        // The real extension goes, whatever its length.
+        {"unit1.pas", "unit unit1;\n", "x.p", "unit x;\n"},
+        {"unit1.pas", "unit unit1;\n", "plain", "unit plain;\n"},
+        {"notes.txt", "unit here;\n", "n.txt", "unit here;\n"},
+    };
+    for (const Case& c : cases) {
+        Form->OpenFile(Write(std::string("old/") + c.Old, c.Text));
+        const std::string target = Dir / c.New;
+        ForceDirectories(ExtractFilePath(target));
+        Script(std::string("Save As => ") + target);
+        Form->FileSaveAsClick(nullptr);
+        EXPECT_EQ(ReadFileBytes(target), c.Saved) << c.Old << " as " << c.New;
+        EXPECT_EQ(Form->GetActiveFileName(), target);
+        EXPECT_EQ(Form->ActiveSheet()->GetCaption(), ExtractFileName(target));
+        EXPECT_EQ(ReadFileBytes(Dir / (std::string("old/") + c.Old)), c.Text);
+        Form->FileCloseClick(nullptr);
+    }
+}
+
+TEST_F(Documents, SaveAllSavesEveryTabButTheReadOnlyOnes) {
+    Form->OpenFile(Write("a.pas", "unit a;\n"));
+    Type("unit a1;\n");
+    Form->ViewAsHexClick(nullptr);
+    Form->OpenFile(Write("b.pas", "unit b;\n"));
+    Type("unit b1;\n");
+    ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 3);
+    Form->FileSaveAllClick(nullptr);
+    EXPECT_EQ(ReadFileBytes(Dir / "a.pas"), "unit a1;\n");
+    EXPECT_EQ(ReadFileBytes(Dir / "b.pas"), "unit b1;\n");
+    EXPECT_FALSE(FileExists(Dir / "a.hex"));
+    EXPECT_EQ(Prompts(), "");
+}
+
+TEST_F(Documents, UnixSavesKeepABackupAndAnEmptyTextStaysModified) {
+    Form->Cfg.UnixSave = true;
+    Form->Cfg.AutoBack = true;
+    const std::string file = Write("x.pas", "a\r\nb\r\n");
+    Form->OpenFile(file);
+    Type("a\r\nc\r\n");
+    Form->FileSaveClick(nullptr);
+    EXPECT_EQ(ReadFileBytes(file), "a\nc\n");
+    EXPECT_EQ(ReadFileBytes(Dir / "x.~pa"), "a\r\nb\r\n");
+    EXPECT_FALSE(Ed().GetModified());
+
+    // Nothing is written for an empty text: the document is not saved.
+    Type("");
+    Form->FileSaveClick(nullptr);
+    EXPECT_EQ(ReadFileBytes(file), "a\nc\n");
+    EXPECT_TRUE(Ed().GetModified());
+    EXPECT_NE(Prompts().find("The document is empty. There is nothing to save."), std::string::npos) << Prompts();
+}
+
+TEST_F(Documents, DroppedFilesOpenAndAnythingElseIsSkipped) {
+    const std::string a = Write("a.pas", "unit a;\n");
+    const std::string b = Write("b.txt", "b\n");
+    ForceDirectories(Dir / "folder");
+    ASSERT_EQ(::mkfifo((Dir / "pipe").c_str(), 0600), 0);
+    Form->OnDropFiles(Form.get(), {Dir / "folder", a, Dir / "pipe", Dir / "missing.pas", b});
+    ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 2);
+    EXPECT_EQ(Form->PgeCtrl->GetPages(0)->GetCaption(), "a.pas");
+    EXPECT_EQ(Form->PgeCtrl->GetPages(1)->GetCaption(), "b.txt");
+    EXPECT_EQ(Form->LastFile, b);
+}
+
+TEST_F(Documents, ClosingAsksAndACancelledSaveKeepsTheTab) {
+    Type("begin end\n");
+    // Yes, then the Save As dialog cancelled: the tab and its text stay.
+    Script("Save changes to Untitled.txt? => Yes\nSave As => Cancel\nSave changes to Untitled.txt? => No");
+    EXPECT_THROW(Form->FileCloseClick(nullptr), EAbort);
+    ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 1);
+    EXPECT_EQ(Text(), "begin end\n");
+    Form->FileCloseClick(nullptr);
+    EXPECT_EQ(Form->PgeCtrl->GetPageCount(), 0);
+    EXPECT_EQ(Form->GetActiveFileName(), "");
+    // The next command that needs an editor makes one.
+    EXPECT_EQ(Ed().GetFileName(), "Untitled.txt");
+    EXPECT_EQ(Form->PgeCtrl->GetPageCount(), 1);
+
+    Form->OpenFile(Write("a.pas", "unit a;\n"));
+    Form->OpenFile(Write("b.pas", "unit b;\n"));
+    Form->FileCloseAllClick(nullptr);
+    EXPECT_EQ(Form->PgeCtrl->GetPageCount(), 0);
+}
+
+TEST_F(Documents, MenusEnableByTheActiveFile) {
+    struct Case {
+        std::string File;  // '' for a new document
+        bool Reload, Format;
+    };
+    const Case cases[] = {
+        {"", false, false},
+        {Write("a.pas", "unit a;\n"), true, true},
+        {Write("p.DPR", "program p;\n"), true, true},
+        {Write("n.txt", "n\n"), true, false},
+    };
+    for (const Case& c : cases) {
+        if (c.File.empty()) Form->NewTab("");
+        else Form->OpenFile(c.File);
+        Form->MenuItem("mnuFile")->Click();
+        Form->MenuItem("mnuFormat")->Click();
+        EXPECT_EQ(Form->MenuItem("mnuReload")->GetEnabled(), c.Reload) << c.File;
+        EXPECT_EQ(Form->MenuItem("mnuFormatCode")->GetEnabled(), c.Format) << c.File;
+        EXPECT_EQ(Form->MenuItem("mnuSyntaxCheck")->GetEnabled(), c.Format) << c.File;
+    }
+}
+
+TEST_F(Documents, StoredHighlightColoursOutliveTheSetUpByExtension) {
+    {
+        TRegistryEnhanced reg(nullptr);
+        ReadHighlightSettings(reg);
+        ResWordColor = 0x0000FF;
+        ReservedStyle = fsUnderline;
+        CommentColor = 0x00FF00;
+        TextColor = 0x123456;
+        SaveHighlightSettings(reg);
+        ResetHighlightSettings();
+    }
+    // The file is read after the Pascal set-up was given the user's
+    // colours: its extension picks the same set-up, colours and all.
+    Form->OpenFile(Write("a.pas", "unit a; { c }\nbegin end.\n"));
+    TCodeEdit& ed = Ed();
+    EXPECT_EQ(ed.GetLanguage(), lsPascal);
+    ASSERT_EQ(&ed.GetKeywords(), &ed.GetSetupKeywords(lsPascal));
+    const int begin = ed.GetKeywords().IndexOf("begin");
+    ASSERT_GE(begin, 0);
+    EXPECT_EQ(ed.GetKeywords().GetKeyword(begin).TextColor, 0x0000FF);
+    EXPECT_EQ(ed.GetKeywords().GetKeyword(begin).Style, stUnderline);
+    EXPECT_EQ(ed.GetStartStopKeys().GetKey(0).TextColor, 0x00FF00);
+    EXPECT_EQ(ed.GetFont().GetColor(), TColor(0x123456));
+    EXPECT_TRUE(ed.GetApplyKeyWords());
+
+    // Again after the extension set-up runs once more (a reload).
+    Form->FileReloadClick(nullptr);
+    EXPECT_EQ(ed.GetKeywords().GetKeyword(ed.GetKeywords().IndexOf("begin")).TextColor, 0x0000FF);
+
+    // A sample takes the values as they stand, without the store.
+    NumberColor = 0x00ABCD;
+    TCodeEdit sample(nullptr);
+    ApplyHighlightSample(sample, Form->ResWords());
+    EXPECT_EQ(sample.GetKeywords().GetKeyword(sample.GetKeywords().IndexOf("7")).TextColor, 0x00ABCD);
+    EXPECT_EQ(sample.GetKeywords().GetKeyword(sample.GetKeywords().IndexOf("begin")).TextColor, 0x0000FF);
+}
+
+TEST_F(Documents, CommentCommands) {
+    // Two short lines, the caret's line unindented: a box 11 wide.
+    Type("ab\n{cd}\nrest\n");
+    Ed().SetSelStart(0);
+    Ed().SetSelLength(10);  // "ab", break, "{cd}", break
+    Form->CommentLinesClick(nullptr);
+    EXPECT_EQ(Text(), "\n{-----------}\n{ab         }\n{cd         }\n{-----------}\nrest\n");
+    // No selection: the caret's line becomes a line comment.
+    Type("  x := 1;\ny;\n");
+    Ed().SetSelStart(4);
+    Form->CommentLinesClick(nullptr);
+    EXPECT_EQ(Text(), "//  x := 1;\ny;\n");
+    EXPECT_EQ(Ed().GetSelStart(), 6);
+
+    Type("a { one } b // two\n");
+    Script("strip the\rselected comments? => No\nstrip the\rselected comments? => Yes");
+    Form->StripCommentsClick(nullptr);
+    EXPECT_EQ(Text(), "a { one } b // two\n");
+    Form->StripCommentsClick(nullptr);
+    EXPECT_EQ(Text(), StringReplace(StripComments("a { one } b // two\r\n", false), "\r\n", "\n", rfReplaceAll));
+    EXPECT_EQ(Text().find("one"), std::string::npos);
+
+    Type("a { one } b\n");
+    Form->UncommentClick(nullptr);
+    EXPECT_EQ(Text(), "a  one  b\n");
+}
+
+TEST_F(Documents, MatchDelimiter) {
+    struct Case {
+        const char* Text;
+        int Caret;
+        int SelStart, SelLength;  // -1: no selection made
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"a(b(c)d)e", 1, 7, 1, ""},
+        {"a(b(c)d)e", 7, 1, 1, ""},
+        {"x[1]", 1, 3, 1, ""},
+        {"(x", 0, -1, 0, "Delimiter - ) - Not found."},
+        {"a)b", 1, -1, 0, "Delimiter - ( - Not found."},
+        {"'abc' x", 0, 4, 1, ""},
+        {"begin if a then begin b end end;", 0, 28, 3, ""},
+        {"Begin x", 2, -1, 0, "Matching end Not found."},
+        {"try\r\n  x;\r\nend;", 11, 0, 3, ""},  // the "end" of a try selects the try
+        {"case x of\r\n 1: ;\r\nend", 18, 0, 4, ""},
+        {"x end", 3, -1, 0, "Matching Begin, Try, Type or Case Not found."},
+        {"foo bar", 1, -1, 0, "Invalild delimiter - foo"},
+    };
+    for (const Case& c : cases) {
+        Type(c.Text);
+        Ed().SetSelStart(c.Caret);
+        EXPECT_EQ(MatchDelimiter(Ed()), c.Message) << c.Text;
+        if (c.SelStart >= 0) {
+            EXPECT_EQ(Ed().GetSelText(), std::string(c.Text).substr(size_t(c.SelStart), size_t(c.SelLength))) << c.Text;
+            EXPECT_EQ(Ed().SelStartPos().GetOffset(), c.SelStart) << c.Text;
+        } else {
+            EXPECT_EQ(Ed().GetSelLength(), 0) << c.Text;
+        }
+    }
+    // The command shows its message in the first panel.
+    Type("(x");
+    Ed().SetSelStart(0);
+    Form->MatchDelimiterClick(nullptr);
+    EXPECT_EQ(Form->Stat->GetPanel(0).GetText(), "Delimiter - ) - Not found.");
+}
+
+TEST_F(Documents, FormatEdges) {
+    // A new document is saved first; cancelling formats nothing.
+    const std::string source = "unit u;\ninterface\nimplementation\nprocedure P;\nbegin\nx;\nend;\nend.\n";
+    Type(source);
+    Script("Save As => Cancel");
+    Form->FormatCodeClick(nullptr);
+    EXPECT_EQ(Text(), source);
+    EXPECT_EQ(Prompts(), "save: Save As => Cancel\n");
+    Script("Save As => " + Dir / "u.pas");
+    Form->FormatCodeClick(nullptr);
+    EXPECT_EQ(ReadFileBytes(Dir / "u.pas"), source);
+    EXPECT_NE(Text(), source);
+    EXPECT_TRUE(Ed().GetModified());
+
+    // A project whose extension is in capitals formats only itself.
+    const std::string unit = Write("p/a.pas", source);
+    Form->OpenFile(Write("p/P.DPR", "program P;\nuses a in 'a.pas';\nbegin\nx;\nend.\n"));
+    ASSERT_EQ(Text(), "program P;\nuses a in 'a.pas';\nbegin\nx;\nend.\n");
+    Form->FormatCodeClick(nullptr);
+    EXPECT_EQ(ReadFileBytes(unit), source);
+    EXPECT_FALSE(FileExists(Dir / "p/a.~pa"));
+    const std::string project = "program P;\nuses a in 'a.pas';\nbegin\nx;\nend.\n";
+    EXPECT_EQ(Text(), FormatText(project, Form->Settings(), Form->ResWords().GetHolder(), false));
+    EXPECT_NE(Text(), project);
+}
+
+TEST_F(Documents, ABatchListNamingAMissingUnitFormatsTheRest) {
+    const std::string source = "unit a;\ninterface\nimplementation\nprocedure P;\nbegin\nx;\nend;\nend.\n";
+    const std::string unit = Write("p/a.pas", source);
+    Write("p/list.BFL", "a.pas\r\ngone.pas\r\n");
+    Form->OpenFile(Write("p/proj.dpr", " // BFM " + Dir / "p/list.BFL //\nprogram proj;\nbegin\nend.\n"));
+    // The batch list runs its own loop: it is answered from inside it.
+    TTimer ok(nullptr);
+    ok.SetInterval(5);
+    ok.OnTimer = [](TObject*) {
+        if (FrmBFL && FrmBFL->GetVisible()) FrmBFL->SetModalResult(mrOk);
+    };
+    ok.SetEnabled(true);
+    Form->FormatCodeClick(nullptr);
+    ok.SetEnabled(false);
+    EXPECT_EQ(FrmBFL, nullptr);
+    EXPECT_FALSE(Form->Settings().BatchFormatting);
+    EXPECT_NE(ReadFileBytes(unit), source);
+    EXPECT_EQ(ReadFileBytes(Dir / "p/a.~pa"), source);
+    std::vector<std::string> results;
+    for (int i = 0; i < Form->Results().GetCount(); ++i) results.push_back(Form->Results()[i]);
+    EXPECT_EQ(results, (std::vector<std::string>{MissingUnitMessage("gone.pas"), unit + " completed",
+                                                 Dir / "p/proj.dpr completed"}));
+}
+
+TEST_F(Documents, ASyntaxCheckWhoseTabWasClosedMarksNothing) {
+    const std::string go = Dir / "go";
+    const std::string compiler = Write("ide/Bin/DCC32.EXE",
+                                       "#!/bin/sh\nwhile [ ! -e '" + go + "' ]; do sleep 0.01; done\n"
+                                       "echo 'a.pas(1) Error: x'\n");
+    ::chmod(compiler.c_str(), 0755);
+    {
+        TRegistry r;
+        r.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(r.OpenKey("\\Software\\Borland\\Delphi\\5.0", true));
+        r.WriteString("RootDir", Dir / "ide");
+    }
+    Form->OpenFile(Write("b.pas", "unit b;\n"));
+    Form->OpenFile(Write("a.pas", "unit a;\n"));
+    Form->SyntaxCheckClick(nullptr);
+    ASSERT_TRUE(Form->SyntaxCheckRunning());
+    Form->FileCloseClick(nullptr);  // a.pas goes while the compiler runs
+    Write("go", "");
+    ASSERT_TRUE(Pump([&] { return !Form->SyntaxCheckRunning(); }));
+    EXPECT_EQ(Form->Results()[0], "a.pas(1) Error: x");
+    EXPECT_EQ(Form->GetActiveFileName(), Dir / "b.pas");
+    for (int32_t i = 0; i < Ed().Paragraphs().AttrCount(0); ++i)
+        EXPECT_NE(Ed().Paragraphs().Attr(0, i).Background, int32_t(clRed));
+    EXPECT_TRUE(Form->MenuItem("mnuSyntaxCheck")->GetEnabled());
+}
+
+}  // namespace
