@@ -192,6 +192,80 @@ TEST_F(Documents, SaveAsRenamesTheUnitOrProgramLine) {
     }
 }
 
+TEST_F(Documents, OpenCommandAndOpenFileAtCursor) {
+    const std::string a = Write("src/a.pas", "unit a;\nuses helper, Deep, nowhere;\n");
+    const std::string b = Write("src/b.txt", "b\n");
+    Form->OpenFile(a);
+    Form->OD->SetFilter("Text File|*.txt|Delphi Files|*.pas");
+    Script("Open => " + a + "|" + b);
+    Form->FileOpenClick(nullptr);
+    EXPECT_EQ(Form->OD->GetFilterIndex(), 2);
+    EXPECT_EQ(Form->OD->GetInitialDir(), Dir / "src/");
+    EXPECT_NE(Form->OD->GetOptions() & ofHideReadOnly, 0u);
+    ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 2);  // a.pas was open already
+    EXPECT_EQ(Form->GetActiveFileName(), b);
+
+    // The unit at the caret: beside the active file, else in the IDE's
+    // tree, else the open dialog.
+    const std::string helper = Write("src/helper.pas", "unit helper;\n");
+    const std::string deep = Write("ide/source/rtl/Deep.pas", "unit Deep;\n");
+    {
+        TRegistry r;
+        r.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(r.OpenKey("\\Software\\Borland\\Delphi\\5.0", true));
+        r.WriteString("RootDir", Dir / "ide");
+    }
+    struct Case {
+        int Column;
+        std::string Opened;  // '' when the dialog comes
+    };
+    const Case cases[] = {{6, helper}, {14, deep}, {20, ""}};
+    for (const Case& c : cases) {
+        Form->SelectTabByFileName(a);
+        Form->GotoLine(1);
+        Ed().SetSelCol(c.Column);
+        Script("Open => Cancel");
+        Form->OpenFileAtCursorClick(nullptr);
+        EXPECT_EQ(Form->GetActiveFileName(), c.Opened.empty() ? a : c.Opened) << c.Column;
+        EXPECT_EQ(Prompts().find("open: Open => Cancel") != std::string::npos, c.Opened.empty()) << Prompts();
+    }
+}
+
+TEST_F(Documents, SearchResultLinksAndTheDeclarationKey) {
+    std::string lines;
+    for (int i = 1; i <= 20; ++i) lines += "line " + std::to_string(i) + "\n";
+    const std::string target = Write("target.txt", lines);
+    const std::string hit = "<<" + target + ">>";
+    Form->NewTab(Dir / "hits.gsr");
+    Type(hit + " 12 line 12\n" + hit + " 1 line 1\n");
+    struct Case {
+        int Line;
+        int Caret;  // in the target afterwards
+    };
+    // The first line of a file opens it without moving the caret.
+    for (const Case& c : {Case{0, 11}, Case{1, 11}}) {
+        Form->SelectTabByFileName(Dir / "hits.gsr");
+        Form->GotoLine(c.Line);
+        TCodeEdit& hits = Ed();
+        const int64_t start = hits.GetSelStart();
+        hits.OnContext(&hits, 2, start, start + int64_t(hit.size()));
+        EXPECT_EQ(Form->GetActiveFileName(), target);
+        EXPECT_EQ(Ed().GetSelLine(), c.Caret);
+    }
+
+    // Ctrl+Shift+Down on a method's declaration goes into its body, to the
+    // line after its "begin".
+    Form->OpenFile(Write("u.pas",
+                         "unit u;\ninterface\ntype\n  TA = class\n    procedure Run;\n  end;\nimplementation\n"
+                         "procedure TA.Run;\nbegin\nend;\nend.\n"));
+    Form->GotoLine(4);
+    uint16_t key = VK_DOWN;
+    Ed().OnKeyDown(&Ed(), key, ssCtrl | ssShift);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(Ed().GetSelLine(), 9);
+    EXPECT_EQ(Form->CaretLine, 9);
+}
+
 TEST_F(Documents, SaveAllSavesEveryTabButTheReadOnlyOnes) {
     Form->OpenFile(Write("a.pas", "unit a;\n"));
     Type("unit a1;\n");

@@ -105,6 +105,14 @@ TEST_F(MainRoad, ProjectFormatsItsUnitsInPlaceWithBackups) {
     EXPECT_EQ(ResultsOf(s), (std::vector<std::string>{pa + " completed", pb + " completed", dpr + " completed"}));
     run->WriteLine("quit");
     EXPECT_EQ(run->Wait(), 0);
+
+    // From the command line the list is taken as the project gives it, and
+    // the project is saved too.
+    Write("p/a.pas", a);
+    std::string err;
+    EXPECT_EQ(RunToEnd({dpr, "/f"}, "", &err), 0) << err;
+    EXPECT_EQ(ReadFileBytes(pa), FormattedAsStored(a));
+    EXPECT_EQ(ReadFileBytes(dpr), FormattedAsStored(project, true));
 }
 
 TEST_F(MainRoad, SyntaxCheckMarksTheErrorLinesOfTheActiveFile) {
