@@ -1,5 +1,7 @@
 #include "app/dcc32/Dcc32.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <vector>
 
@@ -7,6 +9,18 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Process.h"
 #include "platform/core/SysUtils.h"
+
+namespace {
+
+// Deletes a folder and everything below it, without following links to
+// folders (a link is deleted as itself).
+void RemoveTree(const std::string& folder) {
+    for (const std::string& sub : ListFolder(folder, true)) RemoveTree(folder + "/" + sub);
+    for (const std::string& file : ListFolder(folder, false)) ::unlink((folder + "/" + file).c_str());
+    ::rmdir(folder.c_str());
+}
+
+}  // namespace
 
 std::string RewriteMessage(std::string_view line) {
     // file(line,column) Kind: text
@@ -46,9 +60,7 @@ int CheckSyntax(const std::string& compiler, const std::string& file, std::strin
                                     "-Fi" + folder, ExpandFileName(file)},
                                    raw, folder);
     // The temporary folder goes, whatever the compiler left in it.
-    const std::string cleanup = "rm -rf '" + work + "'";
-    if (std::system(cleanup.c_str()) != 0) {
-    }
+    RemoveTree(work);
     if (code < 0) {
         output = "Fatal: " + raw + "\n";
         return 1;
