@@ -1,0 +1,84 @@
+// Keys as the toolkit delivers them to the focused editor of the main
+// window: the Format key on a unit and on a text file (whose Format menu
+// disables it), and the close key, which frees the very editor the key was
+// sent to.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <fstream>
+#include <memory>
+
+#include "app/fmt.h"
+#include "app/fmt_tabs.h"
+#include "editor/CodeEdit.h"
+#include "engine/Formatter.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Dialogs.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class MainWindowKeys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dir.UseAsHome();
+        RegistryStore::Reset();
+        SetDialogScript("", Dir / "prompts.log");
+        Form = std::make_unique<TFrmFmt>(nullptr);
+        Form->Show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        Form.reset();
+        ClearDialogScript();
+        RegistryStore::Reset();
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = Dir / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    // A key pressed in the active editor.
+    void Press(int key, Qt::KeyboardModifiers mods) {
+        TCodeEdit& ed = *Form->ActiveEditor();
+        ed.SetFocus();
+        QApplication::processEvents();
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_EQ(target, static_cast<QWidget*>(ed.GetHandle()));
+        QKeyEvent e(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(target, &e);
+        QApplication::processEvents();
+    }
+    std::string Text() { return Form->ActiveEditor()->GetText(); }
+
+    TTempDir Dir;
+    std::unique_ptr<TFrmFmt> Form;
+};
+
+TEST_F(MainWindowKeys, FormatKeyOnAUnitAndOnAText) {
+    const std::string source = "unit u;\r\ninterface\r\nimplementation\r\nprocedure P;\r\nbegin\r\nx;\r\nend;\r\nend.\r\n";
+    Form->OpenFile(Write("notes.txt", source));
+    Press(Qt::Key_F9, Qt::NoModifier);
+    EXPECT_EQ(Text(), source);
+
+    Form->OpenFile(Write("u.pas", source));
+    Press(Qt::Key_F9, Qt::NoModifier);
+    EXPECT_EQ(Text(), FormatText(source, Form->Settings(), Form->ResWords().GetHolder(), false));
+    EXPECT_NE(Text(), source);
+}
+
+TEST_F(MainWindowKeys, CloseKeyFreesTheEditorItWasSentTo) {
+    Form->OpenFile(Write("a.pas", "unit a;\n"));
+    Form->OpenFile(Write("b.pas", "unit b;\n"));
+    Press(Qt::Key_F4, Qt::ControlModifier);
+    ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 1);
+    EXPECT_EQ(Form->GetActiveFileName(), Dir / "a.pas");
+    Press(Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_EQ(Form->PgeCtrl->GetPageCount(), 0);
+}
+
+}  // namespace
