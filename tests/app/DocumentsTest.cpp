@@ -21,6 +21,7 @@
 #include "editor/CodeEdit.h"
 #include "engine/CommentTools.h"
 #include "engine/Formatter.h"
+#include "engine/SyntaxParser.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
@@ -480,6 +481,22 @@ TEST_F(Documents, FormatEdges) {
     const std::string project = "program P;\nuses a in 'a.pas';\nbegin\nx;\nend.\n";
     EXPECT_EQ(Text(), FormatText(project, Form->Settings(), Form->ResWords().GetHolder(), false));
     EXPECT_NE(Text(), project);
+}
+
+TEST_F(Documents, FormatMessyCodeBreaksThenFormatsTheEditorsText) {
+    const std::string messy = "unit m;interface implementation procedure P;begin x;if a then begin y;end;end;end.\n";
+    const std::string file = Write("m.pas", messy);
+    Form->OpenFile(file);
+    Script("Save changes to => No");
+    Form->FormatMessyClick(nullptr);
+    TMemoryStream broken;
+    broken.SetDataString(messy);
+    ASSERT_TRUE(BreakMessyCode(broken));
+    const std::string expected = FormatText(broken.GetDataString(), Form->Settings(), Form->ResWords().GetHolder(), false);
+    EXPECT_EQ(Text(), StringReplace(expected, "\r\n", "\n", rfReplaceAll));
+    EXPECT_GT(Ed().GetParagraphCount(), 8);
+    EXPECT_EQ(ReadFileBytes(file), messy);
+    EXPECT_EQ(Prompts(), "message: Save changes to " + file + "? => No\n");
 }
 
 TEST_F(Documents, ABatchListNamingAMissingUnitFormatsTheRest) {
