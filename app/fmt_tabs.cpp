@@ -417,8 +417,15 @@ void TFrmFmt::FileCloseAllClick(TObject*) {
 
 // ---------------------------------------------------------------- other file commands
 
+namespace {
+
+// A file of that name exists (a name without a folder names none).
+bool OnDisk(const std::string& name) { return HasFolderPart(name) && FileExists(name); }
+
+}  // namespace
+
 void TFrmFmt::FileMenuOpen(TObject*) {
-    if (TMenuItem* m = MenuItem("mnuReload")) m->SetEnabled(ActiveFileOnDisk());
+    if (TMenuItem* m = MenuItem("mnuReload")) m->SetEnabled(OnDisk(GetActiveFileName()));
 }
 
 void TFrmFmt::FileOpenClick(TObject*) {
@@ -429,7 +436,7 @@ void TFrmFmt::FileOpenClick(TObject*) {
             const int index = FilterIndexOf(filter, OD->GetFilter());
             if (index > 0) OD->SetFilterIndex(index);
         }
-    if (HasFolderPart(active) && FileExists(active)) OD->SetInitialDir(ExtractFilePath(active));
+    if (OnDisk(active)) OD->SetInitialDir(ExtractFilePath(active));
     OD->SetOptions((OD->GetOptions() | ofAllowMultiSelect) & ~ofHideReadOnly);
     struct THideReadOnly {
         TOpenDialog* Dialog;
@@ -442,8 +449,8 @@ void TFrmFmt::FileOpenClick(TObject*) {
 }
 
 void TFrmFmt::FileReloadClick(TObject*) {
-    if (!ActiveFileOnDisk()) return;
     const std::string name = GetActiveFileName();
+    if (!OnDisk(name)) return;
     AskSaveActive();
     ReloadIntoEditor(name);
     ActiveEditor()->SetFileAge(FileAge(name));
@@ -452,7 +459,7 @@ void TFrmFmt::FileReloadClick(TObject*) {
 void TFrmFmt::ViewAsHexClick(TObject*) {
     const std::string name = GetActiveFileName();
     LastFile = name;
-    if (!HasFolderPart(name) || !FileExists(name)) {
+    if (!OnDisk(name)) {
         ShowMessage("You need to save the file before hex viewing can work");
         return;
     }
