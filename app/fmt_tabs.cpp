@@ -188,7 +188,10 @@ void TFrmFmt::NewTab(const std::string& fileName) {
     if (!Cfg.DisInsertKey) options |= pmoInsertKeyActive | pmoWideOverwriteCaret;
     if (!Cfg.DragnDropEdit) options |= pmoNoDragnDrop;
     ed->SetOptions(options);
-    if (IsPascalKind(name)) LoadHighlightSettings(*ed, *Reg, ResWords());
+    // Every Object Pascal editor shows the user's colours: also a package
+    // (".dpk"), which the extension set-up colours as Pascal too.
+    if (IsPascalKind(name) || TCodeEdit::LanguageOfExtension(ExtractFileExt(name)) == lsPascal)
+        LoadHighlightSettings(*ed, *Reg, ResWords());
     ed->SetLanguageByExtension(name);
 
     Reg->SetKey(SettingsKey);

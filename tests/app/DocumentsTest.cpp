@@ -383,6 +383,11 @@ TEST_F(Documents, StoredHighlightColoursOutliveTheSetUpByExtension) {
     Form->FileReloadClick(nullptr);
     EXPECT_EQ(ed.GetKeywords().GetKeyword(ed.GetKeywords().IndexOf("begin")).TextColor, 0x0000FF);
 
+    // A package is coloured as Pascal, with the same colours.
+    Form->OpenFile(Write("pk.dpk", "package pk;\nend.\n"));
+    EXPECT_EQ(Ed().GetLanguage(), lsPascal);
+    EXPECT_EQ(Ed().GetKeywords().GetKeyword(Ed().GetKeywords().IndexOf("end")).TextColor, 0x0000FF);
+
     // A sample takes the values as they stand, without the store.
     NumberColor = 0x00ABCD;
     TCodeEdit sample(nullptr);
