@@ -4,6 +4,7 @@
 // Format Messy Code, the comment commands, the syntax check through the
 // command-line compiler, and delimiter matching.
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "app/bfl.h"
@@ -118,16 +119,15 @@ void TFrmFmt::FormatCodeClick(TObject*) { FormatActiveFile(); }
 void TFrmFmt::FormatMessyClick(TObject*) { FormatMessyCode(); }
 
 bool TFrmFmt::FormatActiveAndSave() {
+    bool done = false;
     try {
-        if (!FormatActiveFile()) return false;
-        if (!SaveActive()) return false;
-        return !ActiveEditor()->GetModified();
+        done = FormatActiveFile() && SaveActive() && !ActiveEditor()->GetModified();
     } catch (const EAbort&) {
-        return false;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "brisko: %s\n", e.what());
-        return false;
     }
+    if (!done) std::fprintf(stderr, "brisko: %s was not formatted and saved\n", GetActiveFileName().c_str());
+    return done;
 }
 
 // ---------------------------------------------------------------- comments
