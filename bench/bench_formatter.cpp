@@ -189,6 +189,28 @@ void FormatTree(benchmark::State& state) {
     DeleteFile(empty);
     const double ptopNet = std::max(1e-9, ptopSeconds - ptopStart * ptopFiles);
 
+    // The same on the 30 largest files, where starting ptop costs next to
+    // nothing beside its work.
+    std::vector<size_t> bySize(texts.size());
+    for (size_t i = 0; i < bySize.size(); ++i) bySize[i] = i;
+    std::sort(bySize.begin(), bySize.end(), [&](size_t a, size_t b) { return texts[a].size() > texts[b].size(); });
+    bySize.resize(std::min<size_t>(30, bySize.size()));
+    double bigBytes = 0, bigOurs = 0, bigPtop = 0;
+    for (size_t i : bySize) {
+        bigBytes += double(texts[i].size());
+        size_t n = 0;
+        const double t0 = CpuSeconds(RUSAGE_SELF);
+        benchmark::DoNotOptimize(FormatOne(texts[i], words, n));
+        bigOurs += CpuSeconds(RUSAGE_SELF) - t0;
+        bigPtop += PtopSeconds(files[i].Path, tmp);
+    }
+    DeleteFile(tmp);
+    state.counters["largest30_MB_per_s"] = bigBytes / 1e6 / bigOurs;
+    state.counters["largest30_ptop_MB_per_s"] = bigBytes / 1e6 / bigPtop;
+    state.counters["largest30_ratio"] = bigPtop / bigOurs;
+    std::printf("on the 30 largest files (%.1f MB): %.1f MB/s, ptop %.1f MB/s: %.1f x ptop\n", bigBytes / 1e6,
+                bigBytes / 1e6 / bigOurs, bigBytes / 1e6 / bigPtop, bigPtop / bigOurs);
+
     const double mb = double(bytes) / 1e6;
     state.counters["files"] = double(files.size());
     state.counters["lines"] = double(lines);
