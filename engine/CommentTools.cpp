@@ -90,11 +90,6 @@ void ScanComments(std::string_view text, TScanProgress& progress, F&& f) {
     flushText(n);
 }
 
-bool IsIdentChar(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return IsAsciiLetter(u) || IsAsciiDigit(u) || c == '_';
-}
-
 // Lines of an editor's text (CR LF, CR or LF between them) with the offset
 // each starts at.
 struct TLineIndex {
@@ -130,7 +125,7 @@ size_t FindName(std::string_view text, std::string_view target, size_t from, siz
         if (!p) return std::string_view::npos;
         size_t at = from + size_t(p - 1);
         size_t after = at + target.size();
-        if (after >= text.size() || !IsIdentChar(text[after])) return at;
+        if (after >= text.size() || !IsAsciiIdentChar(text[after])) return at;
         from = at + 1;
     }
     return std::string_view::npos;
@@ -142,8 +137,8 @@ size_t FindWord(std::string_view text, std::string_view w, size_t from) {
         int64_t p = PosText(w, text.substr(from));
         if (!p) return std::string_view::npos;
         size_t at = from + size_t(p - 1);
-        bool before = at == 0 || !IsIdentChar(text[at - 1]);
-        bool after = at + w.size() >= text.size() || !IsIdentChar(text[at + w.size()]);
+        bool before = at == 0 || !IsAsciiIdentChar(text[at - 1]);
+        bool after = at + w.size() >= text.size() || !IsAsciiIdentChar(text[at + w.size()]);
         if (before && after) return at;
         from = at + 1;
     }

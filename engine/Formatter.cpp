@@ -29,11 +29,6 @@ constexpr TLowerTable Lower;
 
 inline char Lo(char c) { return Lower.Map[static_cast<unsigned char>(c)]; }
 
-inline bool IsIdentChar(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return IsAsciiLetter(u) || IsAsciiDigit(u) || c == '_';
-}
-
 // (The first or last character is compared first: most tests fail there.)
 inline bool Begins(std::string_view s, std::string_view w) {
     return s.size() >= w.size() && s[0] == w[0] && s.substr(0, w.size()) == w;
@@ -47,12 +42,12 @@ inline bool Ends(std::string_view s, std::string_view w) {
 // not begin with "try", "Append" does not end with "end".
 inline bool BeginsWord(std::string_view s, std::string_view w) {
     if (!Begins(s, w)) return false;
-    return !IsIdentChar(w.back()) || s.size() == w.size() || !IsIdentChar(s[w.size()]);
+    return !IsAsciiIdentChar(w.back()) || s.size() == w.size() || !IsAsciiIdentChar(s[w.size()]);
 }
 
 inline bool EndsWord(std::string_view s, std::string_view w) {
     if (!Ends(s, w)) return false;
-    return !IsIdentChar(w.front()) || s.size() == w.size() || !IsIdentChar(s[s.size() - w.size() - 1]);
+    return !IsAsciiIdentChar(w.front()) || s.size() == w.size() || !IsAsciiIdentChar(s[s.size() - w.size() - 1]);
 }
 
 inline bool Contains(std::string_view s, std::string_view w) { return s.find(w) != std::string_view::npos; }

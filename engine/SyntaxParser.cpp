@@ -8,8 +8,6 @@
 
 namespace {
 
-inline bool IsIdentStart(char c) { return IsAsciiLetter(static_cast<unsigned char>(c)) || c == '_'; }
-inline bool IsIdentChar(char c) { return IsIdentStart(c) || IsAsciiDigit(static_cast<unsigned char>(c)); }
 inline bool IsDigit(char c) { return IsAsciiDigit(static_cast<unsigned char>(c)); }
 inline bool IsHexDigit(char c) {
     return IsDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
@@ -68,8 +66,8 @@ int TSyntaxParser::NextToken() {
         return FToken = toEOF;
     }
     const char c = s[i];
-    if (IsIdentStart(c)) {
-        while (i < n && IsIdentChar(s[i])) ++i;
+    if (IsAsciiIdentStart(c)) {
+        while (i < n && IsAsciiIdentChar(s[i])) ++i;
         FToken = toSymbol;
     } else if (c == '\'' || c == '#') {
         FStringValue.clear();

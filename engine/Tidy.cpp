@@ -25,11 +25,6 @@ size_t DisplayWidth(std::string_view s, bool utf8) {
     return w;
 }
 
-bool IsIdentChar(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return IsAsciiLetter(u) || IsAsciiDigit(u) || c == '_';
-}
-
 // True when Out ends in the "e" or "E" of a decimal number such as 1.5e,
 // so that a sign after it belongs to the exponent.
 bool EndsInNumberExponent(const std::string& out) {
@@ -39,7 +34,7 @@ bool EndsInNumberExponent(const std::string& out) {
     size_t j = k;
     while (j > 0 && (IsAsciiDigit(static_cast<unsigned char>(out[j - 1])) || out[j - 1] == '.')) --j;
     if (j == k || !IsAsciiDigit(static_cast<unsigned char>(out[j]))) return false;
-    return j == 0 || (!IsIdentChar(out[j - 1]) && out[j - 1] != '$' && out[j - 1] != '#');
+    return j == 0 || (!IsAsciiIdentChar(out[j - 1]) && out[j - 1] != '$' && out[j - 1] != '#');
 }
 
 }  // namespace

@@ -53,6 +53,9 @@ inline constexpr const char* SListIndexError = "List index out of bounds";
 
 inline bool IsAsciiLetter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 inline bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+// Letters, digits and "_": what Pascal identifiers are made of.
+inline bool IsAsciiIdentStart(char c) { return IsAsciiLetter(static_cast<unsigned char>(c)) || c == '_'; }
+inline bool IsAsciiIdentChar(char c) { return IsAsciiIdentStart(c) || IsAsciiDigit(static_cast<unsigned char>(c)); }
 inline char UpCase(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 inline char LoCase(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
 
