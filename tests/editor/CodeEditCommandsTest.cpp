@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CodeEditSupport.h"
 #include "EditEvents.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
@@ -16,22 +17,6 @@
 #include "support/TempDir.h"
 
 namespace {
-
-struct TShownCode {
-    TCodeEdit M{nullptr};
-    explicit TShownCode(std::string_view text = {}) {
-        M.SetUpdateMode(umImmediate);
-        M.SetBorderStyle(bsNone);
-        M.SetScrollBars(ssNone);
-        M.SetWordWrap(false);
-        M.GetFont().SetName("Courier New");
-        M.GetFont().SetSize(10);
-        M.SetBounds(0, 0, 600, 300);
-        M.Show();
-        GetApplication().ProcessMessages();
-        M.SetTextBuf(text);
-    }
-};
 
 // Message boxes answered from a list (then Cancel), and written down.
 struct TAnswers {
@@ -52,11 +37,6 @@ struct TAnswers {
     }
     ~TAnswers() { SetMessageBoxProvider(Old); }
 };
-
-void Select(TParaMemo& m, int64_t start, int64_t length) {
-    m.SetSelStart(start);
-    m.SetSelLength(length);
-}
 
 // The output of a program run with its arguments; empty when it cannot run.
 std::string Output(const std::string& command) {

@@ -5,25 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "CodeEditSupport.h"
 #include "EditEvents.h"
 #include "editor/CodeEdit.h"
 
 namespace {
-
-struct TShownCode {
-    TCodeEdit M{nullptr};
-    TShownCode() {
-        M.SetUpdateMode(umImmediate);
-        M.SetBorderStyle(bsNone);
-        M.SetScrollBars(ssNone);
-        M.SetWordWrap(false);
-        M.GetFont().SetName("Courier New");
-        M.GetFont().SetSize(10);
-        M.SetBounds(0, 0, 600, 300);
-        M.Show();
-        GetApplication().ProcessMessages();
-    }
-};
 
 const TAttributeRecord& InForce(TParaMemo& m, int64_t p, int32_t i) {
     const TParagraphsList& s = m.Paragraphs();

@@ -3,9 +3,23 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "editor/ParaMemo.h"
 #include "platform/ui/Application.h"
+
+// The paragraphs of the text, one string each.
+inline std::vector<std::string> Paras(TParaMemo& m) {
+    std::vector<std::string> out;
+    for (int64_t p = 0; p < m.GetParagraphCount(); ++p) out.push_back(m.GetParagraphText(p));
+    return out;
+}
+
+// Selects Length characters from Start (a negative length selects back).
+inline void Select(TParaMemo& m, int64_t start, int64_t length) {
+    m.SetSelStart(start);
+    m.SetSelLength(length);
+}
 
 // The integrity rules of the text store, numbered as the control's own
 // check numbers them, then the store's internal sums and links.

@@ -13,17 +13,6 @@ using namespace std::string_literals;
 
 namespace {
 
-std::vector<std::string> Paras(TParaMemo& m) {
-    std::vector<std::string> out;
-    for (int64_t p = 0; p < m.GetParagraphCount(); ++p) out.push_back(m.GetParagraphText(p));
-    return out;
-}
-
-void Select(TParaMemo& m, int64_t start, int64_t length) {
-    m.SetSelStart(start);
-    m.SetSelLength(length);
-}
-
 }  // namespace
 
 TEST(ParaMemoText, StartsWithItsDefaults) {

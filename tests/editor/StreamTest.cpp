@@ -25,12 +25,6 @@ void Load(TParaMemo& m, const std::string& bytes) {
     m.LoadFromStream(s);
 }
 
-std::vector<std::string> Paras(TParaMemo& m) {
-    std::vector<std::string> out;
-    for (int64_t p = 0; p < m.GetParagraphCount(); ++p) out.push_back(m.GetParagraphText(p));
-    return out;
-}
-
 }  // namespace
 
 TEST(Stream, EveryLineBreakKindRoundTrips) {

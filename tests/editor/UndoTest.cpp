@@ -11,11 +11,6 @@
 
 namespace {
 
-void Select(TParaMemo& m, int64_t start, int64_t length) {
-    m.SetSelStart(start);
-    m.SetSelLength(length);
-}
-
 int UndoAll(TParaMemo& m) {
     int n = 0;
     while (m.CanUndo()) {
