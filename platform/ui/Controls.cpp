@@ -1,6 +1,7 @@
 #include "platform/ui/Controls.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -80,6 +81,11 @@ Qt::CursorShape QtCursor(TCursor c) {
         case crSizeAll: return Qt::SizeAllCursor;
         default: return Qt::ArrowCursor;
     }
+}
+
+QCursor CursorOf(TCursor c) {
+    QCursor own;
+    return ui_internal::ProgramCursor(c, own) ? own : QCursor(QtCursor(c));
 }
 
 TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
@@ -557,6 +563,17 @@ struct TWinControl::TImpl {
     QPointer<TQtWindow> Widget;
 };
 
+QPoint ui_internal::ClientToGlobal(TWinControl& control, const QPoint& p) {
+    auto* w = static_cast<TQtWindow*>(control.GetHandle());
+    return w->mapToGlobal(w->ClientRect().topLeft() + p);
+}
+
+TWinControl* ui_internal::ControlOfWidget(QWidget* widget) {
+    for (; widget; widget = widget->parentWidget())
+        if (auto* w = dynamic_cast<TQtWindow*>(widget); w && w->Owner) return w->Owner;
+    return nullptr;
+}
+
 bool PostMessage(TWinControl* control, uint32_t msg, intptr_t wParam, intptr_t lParam) {
     if (!control || !control->HandleAllocated()) return false;
     auto* w = static_cast<QWidget*>(control->GetHandle());
@@ -725,7 +742,7 @@ void TWinControl::CreateWnd() {
     FInSetBounds = true;
     w->setGeometry(FLeft, FTop, FWidth, FHeight);
     FInSetBounds = false;
-    w->setCursor(QtCursor(FCursor));
+    w->setCursor(CursorOf(FCursor));
     w->setFocusPolicy(FTabStop ? Qt::StrongFocus : Qt::ClickFocus);
     w->setEnabled(FEnabled);
     for (TScrollBarKind k : {sbHorizontal, sbVertical}) w->ApplyScroll(k, FScroll[k]);
@@ -972,7 +989,7 @@ void TWinControl::WndProc(TMessage& m) {
         case WM_PAINT: PaintWindow(); break;
         case WM_GETDLGCODE: m.Result = 0; break;
         case CM_CURSORCHANGED:
-            if (HandleAllocated()) FImpl->Widget->setCursor(QtCursor(FCursor));
+            if (HandleAllocated()) FImpl->Widget->setCursor(CursorOf(FCursor));
             break;
         case CM_ENABLEDCHANGED:
             if (HandleAllocated()) FImpl->Widget->setEnabled(FEnabled);
