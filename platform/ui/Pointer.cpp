@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QPoint>
 #include <QWidget>
 
@@ -16,6 +17,11 @@ TPoint GetCursorPos() {
 void SetCursorPos(int x, int y) {
     ui_internal::EnsureToolkit();
     QCursor::setPos(x, y);
+}
+
+bool MouseButtonHeld() {
+    ui_internal::EnsureToolkit();
+    return QGuiApplication::mouseButtons() != Qt::NoButton;
 }
 
 TPoint ClientToScreen(TControl* control, TPoint p) {

@@ -9,6 +9,9 @@ TPoint GetCursorPos();
 // leave it where it is; under X11 it moves.
 void SetCursorPos(int x, int y);
 
+// Whether a mouse button is held down now.
+bool MouseButtonHeld();
+
 // A point of Control's client area in screen coordinates.
 TPoint ClientToScreen(TControl* control, TPoint p);
 TPoint ScreenToClient(TControl* control, TPoint p);

@@ -9,6 +9,9 @@
 
 #include "platform/ui/Controls.h"
 
+// The states of a check box.
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
 // The common base: a windowed control that paints its background, lays
 // out aligned children and, when a toolkit widget is its face, hears that
 // widget's focus and keys as its own.
