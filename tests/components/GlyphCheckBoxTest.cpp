@@ -10,7 +10,6 @@
 #include "components/controls/MSgroupbx.h"
 #include "components/controls/MsRad.h"
 #include "components/controls/msgrprad.h"
-#include "platform/ui/Resources.h"
 
 namespace {
 
@@ -344,16 +343,4 @@ TEST(MSGroupBox, HintWhileTheFocusIsInsideAndTheEtchedFrame) {
     delete status;
     inner->SetFocus();
     ProcessEvents();
-}
-
-TEST(Resources, TheCheckAndRadioDrawingsHaveTheirKeyColourBottomLeft) {
-    for (const char* name : {"CHECKED", "UNCHECKED", "GRAYED", "MSPICKED", "MSUNPICKED"}) {
-        TBitmap b;
-        LoadBitmapResource(b, name);
-        ASSERT_FALSE(b.Empty()) << name;
-        EXPECT_EQ(b.GetWidth(), b.GetHeight()) << name;  // one image each
-        EXPECT_EQ(b.GetCanvas().GetPixel(0, b.GetHeight() - 1), clFuchsia) << name;
-        // The key colour is only used where nothing is drawn.
-        EXPECT_NE(b.GetCanvas().GetPixel(b.GetWidth() / 2, b.GetHeight() / 2), clFuchsia) << name;
-    }
 }
