@@ -32,10 +32,28 @@ void TParaMemo::RecordUndo(int64_t s, int64_t e, int64_t inserted) {
     if (FUndoDepth == 0) u.Trim(FUndoMaxSpace);
 }
 
+void TParaMemo::ExchangeWithRecord(int64_t index) {
+    // The record's text and the control's change places: the record then
+    // holds what the next Redo (or Undo) brings back.
+    TParagraphsList text;
+    bool utf8 = true;
+    uint64_t rules = 0;
+    FUndo.ExchangeWhole(index, text, utf8, rules);
+    ExchangeText(text, utf8, rules);
+    FUndo.ExchangeWhole(index, text, utf8, rules);
+}
+
 void TParaMemo::Undo() {
     if (FUndo.Position() == 0) return;
-    ++FUndoDepth;
     const int64_t pos = FUndo.Position();
+    if (FUndo.Get(pos - 1).Whole) {
+        ExchangeWithRecord(pos - 1);
+        FUndo.SetPosition(pos - 1);
+        if (FUndoDepth == 0) FUndo.Trim(FUndoMaxSpace);
+        FinishExchange();
+        return;
+    }
+    ++FUndoDepth;
     const TUndoRecord r = FUndo.Get(pos - 1);
     try {
         SetSelStart(r.Start);
@@ -72,8 +90,15 @@ void TParaMemo::Undo() {
 
 void TParaMemo::Redo() {
     if (FUndo.Position() >= FUndo.Count()) return;
-    ++FUndoDepth;
     const int64_t pos = FUndo.Position();
+    if (FUndo.Get(pos).Whole) {
+        ExchangeWithRecord(pos);
+        FUndo.SetPosition(pos + 1);
+        if (FUndoDepth == 0) FUndo.Trim(FUndoMaxSpace);
+        FinishExchange();
+        return;
+    }
+    ++FUndoDepth;
     const TUndoRecord r = FUndo.Get(pos);
     const bool nextGrouped = pos + 1 < FUndo.Count() && FUndo.Get(pos + 1).Group;
     try {

@@ -126,18 +126,20 @@ TEST(Undo, LimitsOfLevelAndSpace) {
     EXPECT_EQ(m.GetUndoList().Count(), 5);
     m.SetUndoMaxLevel(134217727);
 
-    // Space: records after the position go first, then the oldest.
+    // Space: the oldest records go; what can be redone stays, being the
+    // newest work.
     five();
     m.Undo();
     m.Undo();  // 3 to undo, 2 to redo
     ASSERT_EQ(m.GetUndoList().SpaceUsed(), 3 * 13 + 2 * 14);  // redo records hold a character
-    m.SetUndoMaxSpace(40);
-    EXPECT_EQ(m.GetUndoList().Count(), 3);
-    EXPECT_FALSE(m.CanRedo());
-    m.SetUndoMaxSpace(26);
+    m.SetUndoMaxSpace(60);
+    EXPECT_EQ(m.GetUndoList().Count(), 4);
+    EXPECT_TRUE(m.CanRedo());
+    m.SetUndoMaxSpace(0);
     EXPECT_EQ(m.GetUndoList().Count(), 2);
-    EXPECT_EQ(UndoAll(m), 2);
-    EXPECT_EQ(m.GetTextBuf(), "a");
+    EXPECT_FALSE(m.CanUndo());
+    EXPECT_EQ(RedoAll(m), 2);
+    EXPECT_EQ(m.GetTextBuf(), "edcba");
     // Each edit keeps to the limit; an edit bigger than it cannot be undone.
     m.SetUndoMaxSpace(13 + 3);
     m.SetTextBuf("abcdef");
