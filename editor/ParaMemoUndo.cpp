@@ -27,8 +27,8 @@ void TParaMemo::RecordUndo(int64_t s, int64_t e, int64_t inserted) {
     r.End = s + inserted;
     r.Text = GetTextRange(s, e);
     u.Put(std::move(r));
-    // While undo or redo runs, the records it works on stay; the list is
-    // trimmed when it is done.
+    // Undo and redo only move work from one side of the position to the
+    // other and drop nothing; the list is trimmed when new work comes.
     if (FUndoDepth == 0) u.Trim(FUndoMaxSpace);
 }
 
@@ -49,7 +49,6 @@ void TParaMemo::Undo() {
     if (FUndo.Get(pos - 1).Whole) {
         ExchangeWithRecord(pos - 1);
         FUndo.SetPosition(pos - 1);
-        if (FUndoDepth == 0) FUndo.Trim(FUndoMaxSpace);
         FinishExchange();
         return;
     }
@@ -85,7 +84,7 @@ void TParaMemo::Undo() {
         int64_t i = FUndo.Position() + 1;
         if (i < FUndo.Count()) FUndo.Get(i).Group = true;
     }
-    if (--FUndoDepth == 0) FUndo.Trim(FUndoMaxSpace);
+    --FUndoDepth;
 }
 
 void TParaMemo::Redo() {
@@ -94,7 +93,6 @@ void TParaMemo::Redo() {
     if (FUndo.Get(pos).Whole) {
         ExchangeWithRecord(pos);
         FUndo.SetPosition(pos + 1);
-        if (FUndoDepth == 0) FUndo.Trim(FUndoMaxSpace);
         FinishExchange();
         return;
     }
@@ -118,7 +116,7 @@ void TParaMemo::Redo() {
         int64_t i = FUndo.Position() - 1;
         if (i >= 0 && i < FUndo.Count()) FUndo.Get(i).Group = true;
     }
-    if (--FUndoDepth == 0) FUndo.Trim(FUndoMaxSpace);
+    --FUndoDepth;
 }
 
 bool TParaMemo::CanUndo() const { return FInUndo ? FUndo.Position() >= 2 : FUndo.Position() >= 1; }
