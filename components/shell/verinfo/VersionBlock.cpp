@@ -106,7 +106,9 @@ void Encode(const TVersionNode& node, std::string& out) {
     Put16(out, 0);
     Align4(out);
     size_t valueLength = node.Value.size();
-    if (node.Text) {
+    // A text node that only groups others (StringFileInfo, a table) has no
+    // value at all, not even an empty text.
+    if (node.Text && (!node.Value.empty() || node.Children.empty())) {
         const size_t before = out.size();
         PutUtf16(out, node.Value);
         Put16(out, 0);
