@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <type_traits>
 
 #include "app/synglb.h"
 #include "platform/core/FileUtils.h"
@@ -122,67 +123,65 @@ int VersionNumberOf(const std::string& box) {
 
 // ---------------------------------------------------------------- the ini file
 
-void LoadVersionIni(const std::string& fileName, TVersionFields& f) {
+namespace {
+
+enum TKeyKind { kText, kNumber, kIndex, kFlag };
+
+// Walks the ini file's keys in the order they are written, each with its
+// field and the default it reads as: Visit(kind, key, field, default).
+template <class Fields, class Visit>
+void EachKey(Fields& f, Visit visit) {
+    const int verDefaults[4] = {1, 0, 0, 1};
+    visit(kText, "Comments", f.Comments, 0);
+    visit(kText, "CompanyName", f.CompanyName, 0);
+    visit(kText, "Copyright", f.LegalCopyright, 0);
+    visit(kText, "FileDesc", f.FileDescription, 0);
+    visit(kText, "FileVerText", f.FileVersion, 0);
+    for (int i = 0; i < 4; ++i) visit(kNumber, std::string("FileVer") + VerKeys[i], f.FileVer[i], verDefaults[i]);
+    visit(kText, "InternalName", f.InternalName, 0);
+    visit(kText, "LegalTrademarks", f.LegalTrademarks, 0);
+    visit(kText, "OriginalFilename", f.OriginalFilename, 0);
+    visit(kText, "PrivateBuild", f.PrivateBuild, 0);
+    visit(kText, "ProdName", f.ProductName, 0);
+    visit(kText, "ProdVerText", f.ProductVersion, 0);
+    visit(kText, "SpecialBuild", f.SpecialBuild, 0);
+    for (int i = 0; i < 4; ++i) visit(kNumber, std::string("ProdVer") + VerKeys[i], f.ProdVer[i], verDefaults[i]);
+    visit(kIndex, "FileOS", f.FileOS, 4);
+    visit(kIndex, "FileType", f.FileType, 1);
+    visit(kIndex, "Language", f.Language, 8);
+    visit(kIndex, "CharSet", f.CharSet, 7);
+    visit(kFlag, "Debug", f.Debug, 0);
+    visit(kFlag, "Prerelease", f.Prerelease, 0);
+    visit(kFlag, "Private", f.Private, 0);
+    visit(kFlag, "Special", f.Special, 0);
+}
+
+}  // namespace
+
+void LoadVersionIni(const std::string& fileName, TVersionFields& fields) {
     // The ini routines read what they cannot open as empty; a file that is
     // there but cannot be read is a failure to report.
     if (DirectoryExists(fileName)) throw EFOpenError("Cannot open file \"" + fileName + "\"");
     if (FileExists(fileName)) ReadFileBytes(fileName);
     TIniFile ini(fileName);
-    auto text = [&](const char* key) { return ini.ReadString(Section, key, ""); };
-    const int verDefaults[4] = {1, 0, 0, 1};
-    f.Comments = text("Comments");
-    f.CompanyName = text("CompanyName");
-    f.LegalCopyright = text("Copyright");
-    f.FileDescription = text("FileDesc");
-    f.FileVersion = text("FileVerText");
-    for (int i = 0; i < 4; ++i)
-        f.FileVer[i] = IntToStr(ini.ReadInteger(Section, std::string("FileVer") + VerKeys[i], verDefaults[i]));
-    f.InternalName = text("InternalName");
-    f.LegalTrademarks = text("LegalTrademarks");
-    f.OriginalFilename = text("OriginalFilename");
-    f.PrivateBuild = text("PrivateBuild");
-    f.ProductName = text("ProdName");
-    f.ProductVersion = text("ProdVerText");
-    f.SpecialBuild = text("SpecialBuild");
-    for (int i = 0; i < 4; ++i)
-        f.ProdVer[i] = IntToStr(ini.ReadInteger(Section, std::string("ProdVer") + VerKeys[i], verDefaults[i]));
-    f.FileOS = ini.ReadInteger(Section, "FileOS", 4);
-    f.FileType = ini.ReadInteger(Section, "FileType", 1);
-    f.Language = ini.ReadInteger(Section, "Language", 8);
-    f.CharSet = ini.ReadInteger(Section, "CharSet", 7);
-    f.Debug = ini.ReadBool(Section, "Debug", false);
-    f.Prerelease = ini.ReadBool(Section, "Prerelease", false);
-    f.Private = ini.ReadBool(Section, "Private", false);
-    f.Special = ini.ReadBool(Section, "Special", false);
+    EachKey(fields, [&](TKeyKind kind, const std::string& key, auto& field, int def) {
+        using T = std::decay_t<decltype(field)>;
+        if constexpr (std::is_same_v<T, bool>) field = ini.ReadBool(Section, key, false);
+        else if constexpr (std::is_same_v<T, int>) field = ini.ReadInteger(Section, key, def);
+        else if (kind == kNumber) field = IntToStr(ini.ReadInteger(Section, key, def));
+        else field = ini.ReadString(Section, key, "");
+    });
 }
 
-void SaveVersionIni(const std::string& fileName, const TVersionFields& f) {
+void SaveVersionIni(const std::string& fileName, const TVersionFields& fields) {
     TIniFile ini(fileName);
-    auto text = [&](const char* key, const std::string& value) { ini.WriteString(Section, key, value); };
-    text("Comments", f.Comments);
-    text("CompanyName", f.CompanyName);
-    text("Copyright", f.LegalCopyright);
-    text("FileDesc", f.FileDescription);
-    text("FileVerText", f.FileVersion);
-    for (int i = 0; i < 4; ++i)
-        ini.WriteInteger(Section, std::string("FileVer") + VerKeys[i], VersionNumberOf(f.FileVer[i]));
-    text("InternalName", f.InternalName);
-    text("LegalTrademarks", f.LegalTrademarks);
-    text("OriginalFilename", f.OriginalFilename);
-    text("PrivateBuild", f.PrivateBuild);
-    text("ProdName", f.ProductName);
-    text("ProdVerText", f.ProductVersion);
-    text("SpecialBuild", f.SpecialBuild);
-    for (int i = 0; i < 4; ++i)
-        ini.WriteInteger(Section, std::string("ProdVer") + VerKeys[i], VersionNumberOf(f.ProdVer[i]));
-    ini.WriteInteger(Section, "FileOS", f.FileOS);
-    ini.WriteInteger(Section, "FileType", f.FileType);
-    ini.WriteInteger(Section, "Language", f.Language);
-    ini.WriteInteger(Section, "CharSet", f.CharSet);
-    ini.WriteBool(Section, "Debug", f.Debug);
-    ini.WriteBool(Section, "Prerelease", f.Prerelease);
-    ini.WriteBool(Section, "Private", f.Private);
-    ini.WriteBool(Section, "Special", f.Special);
+    EachKey(fields, [&](TKeyKind kind, const std::string& key, const auto& field, int) {
+        using T = std::decay_t<decltype(field)>;
+        if constexpr (std::is_same_v<T, bool>) ini.WriteBool(Section, key, field);
+        else if constexpr (std::is_same_v<T, int>) ini.WriteInteger(Section, key, field);
+        else if (kind == kNumber) ini.WriteInteger(Section, key, VersionNumberOf(field));
+        else ini.WriteString(Section, key, field);
+    });
 }
 
 // ---------------------------------------------------------------- the script
