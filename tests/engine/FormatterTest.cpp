@@ -104,6 +104,26 @@ implementation)");
     for (int style : {0, 1, 2}) EXPECT_LINES(Format(in, Style(style)).Lines, expected) << "style " << style;
 }
 
+TEST(Formatter, TypeOpenersAreReadBeforeATrailingComment) {
+    const auto in = L(R"(
+type
+TRec = record // note
+A: Integer;
+end;
+TFoo = class; // declared below
+TBar = Integer;
+implementation)");
+    const auto expected = L(R"(
+type
+  TRec = record // note
+    A: Integer;
+  end;
+    TFoo = class; // declared below
+    TBar = Integer;
+implementation)");
+    for (int style : {0, 1, 2}) EXPECT_LINES(Format(in, Style(style)).Lines, expected) << "style " << style;
+}
+
 TEST(Formatter, DeclarationKeywordsAreWholeWords) {
     // Fields whose names begin with a keyword are no section lines.
     const auto in = L(R"(
@@ -401,6 +421,127 @@ begin
   y := 2 end
 end;)",
       nullptr}},
+    {"an end with a comment after it ends its block",
+     R"(
+begin
+if a then begin
+x;
+end // note
+else if b then begin
+y;
+end { note }
+else
+z;
+w;
+end;)",
+     {R"(
+begin
+  if a then begin
+    x;
+  end // note
+  else if b then begin
+    y;
+  end { note }
+  else
+    z;
+  w;
+end;)",
+      R"(
+begin
+  if a then
+  begin
+    x;
+  end // note
+  else if b then
+  begin
+    y;
+  end { note }
+  else
+    z;
+  w;
+end;)",
+      nullptr}},
+    {"then, do or else at the end of a comment are no code",
+     R"(
+begin
+if a then // if b then
+begin
+x;
+end
+else if c then // if d then
+begin
+y;
+end
+else // the best we can do
+begin
+z;
+end;
+while e do // note
+f;
+if g then
+h := 1
+else h := 2; // note
+i;
+end;)",
+     {R"(
+begin
+  if a then // if b then
+  begin
+    x;
+  end
+  else if c then // if d then
+  begin
+    y;
+  end
+  else // the best we can do
+  begin
+    z;
+  end;
+  while e do // note
+    f;
+  if g then
+    h := 1
+  else h := 2; // note
+  i;
+end;)",
+      nullptr, nullptr}},
+    {"a begin follows a closed comment but no directive",
+     R"(
+begin
+if a then { note }
+begin
+x;
+end;
+if b then {$ifdef c}
+begin
+y;
+end;
+{$endif}
+end;)",
+     {R"(
+begin
+  if a then { note }
+  begin
+    x;
+  end;
+  if b then {$ifdef c}
+  begin
+    y;
+  end;
+  {$endif}
+end;)",
+      nullptr,
+      R"(
+begin
+  if a then { note } begin
+    x;
+  end;
+  if b then {$ifdef c}
+  begin
+    y;
+  end;
+  {$endif}
+end;)"}},
     {"SQL.Add is spelled as the library spells it",
      R"(
 begin
