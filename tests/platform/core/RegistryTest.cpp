@@ -446,6 +446,53 @@ TEST_F(RegistryTest, AStoreThatCannotBeReadOrMovedAsideIsNeverOverwritten) {
     EXPECT_TRUE(DirectoryExists(RegistryStore::FileName() + "/inside"));
 }
 
+TEST_F(RegistryTest, ALockFileThatMayNotBeOpenedIsReportedAsSuch) {
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(Key, true));
+        reg.WriteString("Old", "1");
+    }
+    // The store's folder is open to an ordinary user; the lock file another
+    // user made is not.
+    const std::string lock = RegistryStore::FileName() + ".lock";
+    ASSERT_TRUE(FileExists(lock));
+    ::chmod(FTemp.Path().c_str(), 0755);
+    ::chmod(ConfigFolder().c_str(), 0777);
+    ::chmod(RegistryStore::FileName().c_str(), 0666);
+    ::chmod(lock.c_str(), 0);
+    auto writeAsOrdinaryUser = [&](const std::string& value) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+            RegistryStore::Reset();
+            {
+                TRegistry reg;
+                reg.OpenKey(Key, true);
+                reg.WriteString("Old", value);
+            }
+            const std::string report = RegistryStore::TakeDamageReport();
+            ::_exit(report.empty() ? 0 : report.find("cannot lock " + lock +
+                                                     ": no permission to open or create the lock file") !=
+                                                 std::string::npos
+                                             ? 3
+                                             : 4);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(writeAsOrdinaryUser("2"), 3);
+    RegistryStore::Reset();
+    EXPECT_EQ(TRegistry().OpenKey(Key, false), true);
+    // A lock file the user may read serves: taking the lock needs no writing.
+    ::chmod(lock.c_str(), 0444);
+    EXPECT_EQ(writeAsOrdinaryUser("3"), 0);
+    RegistryStore::Reset();
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(Key, false));
+    EXPECT_EQ(reg.ReadString("Old"), "3");
+}
+
 TEST_F(RegistryTest, AWriteInterruptedBeforeTheRenameLeavesTheOldStoreWhole) {
     {
         TRegistry reg;
