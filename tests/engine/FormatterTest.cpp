@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <csignal>
 
 #include "engine/Formatter.h"
 #include "engine/FormatHost.h"
 #include "platform/core/FileUtils.h"
+#include "support/Child.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -1040,23 +1037,16 @@ TEST_F(FormatRun, BatchModeFailureLeavesTheFileUntouched) {
     text += "end;\n";
     ReplaceFileContents(file, text);
     host.Settings().BatchFormatting = true;
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit lim = {1000, 1000};
-        ::setrlimit(RLIMIT_FSIZE, &lim);
-        try {
-            FormatSourceFile(file);
-        } catch (const Exception&) {
-            ::_exit(3);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(WithFileSizeLimit(1000,
+                                [&] {
+                                    try {
+                                        FormatSourceFile(file);
+                                    } catch (const Exception&) {
+                                        return 3;
+                                    }
+                                    return 0;
+                                }),
+              3);
     EXPECT_EQ(ReadFileBytes(file), text);
     EXPECT_EQ(ListFolder(dir.Path(), false), (std::vector<std::string>{"Unit1.pas"}));
 }

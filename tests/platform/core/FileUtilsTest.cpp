@@ -1,16 +1,10 @@
 #include <gtest/gtest.h>
-#include <grp.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <csignal>
-
-#include <functional>
 
 #include "platform/core/FileUtils.h"
 #include "platform/core/SysUtils.h"
+#include "support/Child.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -23,29 +17,6 @@ mode_t ModeOf(const std::string& name) {
 bool IsLink(const std::string& name) {
     struct stat st;
     return ::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-// The user and group an ordinary user's child runs as when the tests run as
-// root.
-constexpr uid_t Nobody = 65534;
-constexpr gid_t NoGroup = 65534;
-
-// Runs Body in a child process without the power to ignore file modes (as
-// an ordinary user when the tests run as root); true when it returned true.
-bool AsOrdinaryUser(const std::function<bool()>& body) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(NoGroup) != 0 || ::setuid(Nobody) != 0))
-            ::_exit(2);
-        bool ok = false;
-        try {
-            ok = body();
-        } catch (...) {
-        }
-        ::_exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 TEST(FileUtils, ReplaceFileContentsKeepsModeAndFollowsLinks) {
@@ -267,23 +238,16 @@ TEST(FileUtils, AFailureWhileWritingInPlaceLeavesTheOldTextWhole) {
     const std::string old(600, 'o');
     ReplaceFileContents(file, old);
     ASSERT_EQ(::link(file.c_str(), (dir / "other.pas").c_str()), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit lim = {1000, 1000};
-        ::setrlimit(RLIMIT_FSIZE, &lim);
-        try {
-            ReplaceFileContents(file, std::string(5000, 'n'));
-        } catch (const EWriteError& e) {
-            ::_exit(std::string(e.what()).find("kept in") == std::string::npos ? 3 : 4);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(WithFileSizeLimit(1000,
+                                [&] {
+                                    try {
+                                        ReplaceFileContents(file, std::string(5000, 'n'));
+                                    } catch (const EWriteError& e) {
+                                        return std::string(e.what()).find("kept in") == std::string::npos ? 3 : 4;
+                                    }
+                                    return 0;
+                                }),
+              3);
     EXPECT_EQ(ReadFileBytes(file), old);
     EXPECT_EQ(StatOf(file).st_nlink, 2u);
     EXPECT_EQ(dir.Files(), (std::vector<std::string>{"other.pas", "unit.pas"}));

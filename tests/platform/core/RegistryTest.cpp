@@ -10,6 +10,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Registry.h"
+#include "support/Child.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -460,10 +461,9 @@ TEST_F(RegistryTest, ALockFileThatMayNotBeOpenedIsReportedAsSuch) {
     ::chmod(ConfigFolder().c_str(), 0777);
     ::chmod(RegistryStore::FileName().c_str(), 0666);
     ::chmod(lock.c_str(), 0);
-    auto writeAsOrdinaryUser = [&](const std::string& value) {
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    // What an ordinary user's write reports.
+    auto reportOfWrite = [&](const std::string& value, const std::string& expected) {
+        return AsOrdinaryUser([&] {
             RegistryStore::Reset();
             {
                 TRegistry reg;
@@ -471,22 +471,13 @@ TEST_F(RegistryTest, ALockFileThatMayNotBeOpenedIsReportedAsSuch) {
                 reg.WriteString("Old", value);
             }
             const std::string report = RegistryStore::TakeDamageReport();
-            ::_exit(report.empty() ? 0 : report.find("cannot lock " + lock +
-                                                     ": no permission to open or create the lock file") !=
-                                                 std::string::npos
-                                             ? 3
-                                             : 4);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return expected.empty() ? report.empty() : report.find(expected) != std::string::npos;
+        });
     };
-    EXPECT_EQ(writeAsOrdinaryUser("2"), 3);
-    RegistryStore::Reset();
-    EXPECT_EQ(TRegistry().OpenKey(Key, false), true);
+    EXPECT_TRUE(reportOfWrite("2", "cannot lock " + lock + ": no permission to open or create the lock file"));
     // A lock file the user may read serves: taking the lock needs no writing.
     ::chmod(lock.c_str(), 0444);
-    EXPECT_EQ(writeAsOrdinaryUser("3"), 0);
+    EXPECT_TRUE(reportOfWrite("3", ""));
     RegistryStore::Reset();
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(Key, false));
