@@ -216,6 +216,14 @@ const TLayoutRun LayoutRuns[] = {
 
 // The tree in slices, so that a parallel test run shares it out.
 constexpr int Slices = 8;
+// Under the address sanitizer, ten times slower, every eighth file of a
+// slice does: that run looks for memory faults, and the ordinary build
+// checks every file.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t Stride = 8;
+#else
+constexpr size_t Stride = 1;
+#endif
 
 class WholeTree : public ::testing::TestWithParam<int> {
 protected:
@@ -230,7 +238,7 @@ TEST_P(WholeTree, FormattingKeepsEveryToken) {
     std::vector<TToken> before, beforeCode, after;
     size_t checked = 0;
     const auto& files = TreeFiles();
-    for (size_t f = size_t(GetParam()); f < files.size(); f += Slices) {
+    for (size_t f = size_t(GetParam()); f < files.size(); f += Slices * Stride) {
         const std::string& path = files[f];
         const std::string text = ReadFileBytes(path);
         if (!TokensOf(text, false, before)) continue;
@@ -250,7 +258,7 @@ TEST_P(WholeTree, FormattingKeepsEveryToken) {
             EXPECT_EQ(diff, "") << path.substr(std::string(TreeRoot).size()) << ", " << run.Name;
         }
     }
-    EXPECT_GT(checked, (files.size() / Slices) * 9 / 10);
+    EXPECT_GT(checked, (files.size() / (Slices * Stride)) * 9 / 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Slice, WholeTree, ::testing::Range(0, Slices));
