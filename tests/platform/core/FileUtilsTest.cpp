@@ -112,11 +112,15 @@ TEST(FileUtils, ReplaceRoadFollowsTheFilesProtectionAndIdentity) {
 // the data folder (where copies of old contents may go) inside it.
 struct TSharedFolder {
     TTempDir Temp;
-    TSharedFolder() {
+    TSharedFolder() : OldDataHome(GetEnvironmentVariable("XDG_DATA_HOME")) {
         ::chmod(Temp.Path().c_str(), 0777);
         ::setenv("XDG_DATA_HOME", (Temp / "data").c_str(), 1);
     }
-    ~TSharedFolder() { ::unsetenv("XDG_DATA_HOME"); }
+    ~TSharedFolder() {
+        if (OldDataHome.empty()) ::unsetenv("XDG_DATA_HOME");
+        else ::setenv("XDG_DATA_HOME", OldDataHome.c_str(), 1);
+    }
+    const std::string OldDataHome;
     std::string operator/(const std::string& name) const { return Temp / name; }
     // The folder's entries files, those in its folders too.
     std::vector<std::string> Files(const std::string& sub = "") const {
