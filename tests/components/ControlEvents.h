@@ -40,6 +40,17 @@ struct TShownForm {
     TForm Form{nullptr};
 };
 
+// A new control of class T on the form, with its window.
+template <class T>
+T* Place(TShownForm& f, int left, int top, int width = 120, int height = 20) {
+    auto* c = new T(&f.Form);
+    c->SetParent(&f.Form);
+    c->SetBounds(left, top, width, height);
+    c->HandleNeeded();
+    ProcessEvents();
+    return c;
+}
+
 // Presses and releases a key at the focused control of the form's window.
 inline void Key(TShownForm& f, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
     qt_handleKeyEvent(f.Window(), QEvent::KeyPress, key, mods, text);

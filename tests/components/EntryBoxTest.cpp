@@ -43,12 +43,7 @@ protected:
 
     template <class T>
     T* Place(int top, int width = 150) {
-        auto* c = new T(&Form.Form);
-        c->SetParent(&Form.Form);
-        c->SetBounds(10, top, width, 24);
-        c->HandleNeeded();
-        ProcessEvents();
-        return c;
+        return ::Place<T>(Form, 10, top, width, 24);
     }
     void Focus(TWinControl& c) {
         c.SetFocus();

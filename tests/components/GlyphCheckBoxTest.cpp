@@ -13,16 +13,6 @@
 
 namespace {
 
-template <class T>
-T* Place(TShownForm& f, int left, int top, int width = 120, int height = 20) {
-    auto* c = new T(&f.Form);
-    c->SetParent(&f.Form);
-    c->SetBounds(left, top, width, height);
-    c->HandleNeeded();
-    ProcessEvents();
-    return c;
-}
-
 std::unique_ptr<TBitmap> Shot(TWinControl& c) {
     auto b = std::make_unique<TBitmap>();
     c.PaintTo(*b);

@@ -23,20 +23,6 @@
 #include "platform/ui/FontFaces.h"
 #include "platform/ui/Resources.h"
 
-namespace {
-
-template <class T>
-T* Place(TShownForm& f, int left, int top, int width, int height) {
-    auto* c = new T(&f.Form);
-    c->SetParent(&f.Form);
-    c->SetBounds(left, top, width, height);
-    c->HandleNeeded();
-    ProcessEvents();
-    return c;
-}
-
-}  // namespace
-
 TEST(AStatusBar, HoldsAProgressBarOverAPanel) {
     TShownForm f;
     auto* bar = Place<TAStatusBar>(f, 0, 280, 400, 20);
