@@ -99,8 +99,14 @@ void AddHookClient(THookProc proc, THookProcCodes codes, bool onlyCount) {
     if (!proc) return;
     if (!clients) clients = std::make_unique<std::vector<THookClient>>();
     auto it = std::find_if(clients->begin(), clients->end(), [&](const THookClient& c) { return c.Proc == proc; });
-    if (it != clients->end()) ++it->Count;
-    else clients->push_back(THookClient{proc, 1, codes});
+    if (it != clients->end()) {
+        ++it->Count;
+        // Removal releases the hooks of the kinds first registered: so
+        // does each registration take them, or the counts would drift.
+        codes = it->Codes;
+    } else {
+        clients->push_back(THookClient{proc, 1, codes});
+    }
     if (!onlyCount) InstallThreadHooks(HooksFor(codes));
 }
 
