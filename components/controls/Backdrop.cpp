@@ -1,20 +1,9 @@
 #include "components/controls/Backdrop.h"
 
-#include <cstdint>
-#include <cstdlib>
-
+#include "components/toolbars/DockCommon.h"
 #include "platform/ui/Forms.h"
 
 namespace {
-
-// A * B / C rounded half away from zero, -1 for C = 0, as the classic
-// helper computed it.
-int MulDiv(int a, int b, int c) {
-    if (c == 0) return -1;
-    int64_t n = int64_t(a) * b;
-    int64_t q = (std::llabs(n) + std::llabs(int64_t(c)) / 2) / std::llabs(int64_t(c));
-    return int(((n < 0) != (c < 0)) ? -q : q);
-}
 
 TColor RgbOf(TBackClrs c) {
     switch (c) {

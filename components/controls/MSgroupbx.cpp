@@ -2,6 +2,7 @@
 
 #include "platform/ui/DialogChars.h"
 #include "platform/ui/Drawing.h"
+#include "platform/ui/EdgeDrawing.h"
 #include "platform/ui/Forms.h"
 
 TMSGroupBox::TMSGroupBox(TComponent* owner) : TCustomControl(owner) {
@@ -59,21 +60,13 @@ void TMSGroupBox::Paint() {
     c.GetBrush().SetColor(FColor);
     c.FillRect(GetClientRect());
     const int h = c.TextHeight("0");
-    const TRect r = Rect(0, h / 2 - 1, GetWidth(), GetHeight());
-    auto frame = [&](const TRect& f, TColor topLeft, TColor bottomRight) {
-        c.GetPen().SetColor(topLeft);
-        c.MoveTo(f.Left, f.Bottom - 1);
-        c.LineTo(f.Left, f.Top);
-        c.LineTo(f.Right - 1, f.Top);
-        c.GetPen().SetColor(bottomRight);
-        c.LineTo(f.Right - 1, f.Bottom - 1);
-        c.LineTo(f.Left - 1, f.Bottom - 1);
-    };
-    frame(r, clBtnHighlight, clBtnShadow);
-    frame(Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1), clBtnShadow, clBtnHighlight);
-    c.FillRect(Rect(r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2));
-    if (FCaption.empty()) return;
+    // An etched frame: a raised ring outside a sunken one.
+    TRect r = Rect(0, h / 2 - 1, GetWidth(), GetHeight());
+    DrawEdge(c, r, BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
+    DrawEdge(c, r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
     c.GetBrush().SetColor(FColor);
+    c.FillRect(r);
+    if (FCaption.empty()) return;
     TRect t = Rect(8, 0, GetWidth(), h);
     DrawText(c, FCaption, t, DT_SINGLELINE);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/WindowServices.h"
 
 TBitBtnw::TBitBtnw(TComponent* owner) : TBitBtn(owner) { LoadCursorResource(crHand, "HAND"); }
 
@@ -19,6 +20,6 @@ void TBitBtnw::WndProc(TMessage& m) {
 void TBitBtnw::DoEnter() {
     TBitBtn::DoEnter();
     if (!(FOptions & SmartMouse)) return;
-    TPoint origin = ClientToScreen(this, TPoint{0, 0});
+    TPoint origin = ClientToScreen(*this, TPoint{0, 0});
     SetCursorPos(origin.X + GetWidth() / 2, origin.Y + GetHeight() / 2);
 }

@@ -666,17 +666,6 @@ struct TWinControl::TImpl {
     QPointer<TQtWindow> Widget;
 };
 
-QPoint ui_internal::ClientToGlobal(TWinControl& control, const QPoint& p) {
-    auto* w = static_cast<TQtWindow*>(control.GetHandle());
-    return w->mapToGlobal(w->ClientRect().topLeft() + p);
-}
-
-TWinControl* ui_internal::ControlOfWidget(QWidget* widget) {
-    for (; widget; widget = widget->parentWidget())
-        if (auto* w = dynamic_cast<TQtWindow*>(widget); w && w->Owner) return w->Owner;
-    return nullptr;
-}
-
 bool PostMessage(TWinControl* control, uint32_t msg, intptr_t wParam, intptr_t lParam) {
     if (!control || !control->HandleAllocated()) return false;
     auto* w = static_cast<QWidget*>(control->GetHandle());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ui/UiInternal.h"
+#include "platform/ui/WindowServices.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void SetAccelerator(TWinControl& control, const std::string& caption) {
     QPointer<QWidget> window(w);
     auto fire = [window, key] {
         if (!window) return;
-        if (TWinControl* c = ui_internal::ControlOfWidget(window))
+        if (TWinControl* c = FindControl(window))
             SafeCall([c, key] { c->Perform(CM_DIALOGCHAR, static_cast<unsigned char>(key)); });
     };
     QObject::connect(shortcut, &QShortcut::activated, shortcut, fire);
@@ -61,8 +62,8 @@ void EnsureContainerFocusNotices() {
     installed = true;
     ui_internal::EnsureToolkit();
     QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget* old, QWidget* now) {
-        std::vector<TWinControl*> from = ChainOf(ui_internal::ControlOfWidget(old));
-        std::vector<TWinControl*> to = ChainOf(ui_internal::ControlOfWidget(now));
+        std::vector<TWinControl*> from = ChainOf(FindControl(old));
+        std::vector<TWinControl*> to = ChainOf(FindControl(now));
         // The focused controls themselves hear of it by their own messages.
         auto outside = [](const std::vector<TWinControl*>& chain, TWinControl* c) {
             return std::find(chain.begin(), chain.end(), c) == chain.end();

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "platform/ui/UiInternal.h"
+#include "platform/ui/WindowServices.h"
 
 TPoint GetCursorPos() {
     ui_internal::EnsureToolkit();
@@ -24,23 +25,7 @@ bool MouseButtonHeld() {
     return QGuiApplication::mouseButtons() != Qt::NoButton;
 }
 
-TPoint ClientToScreen(TControl* control, TPoint p) {
-    if (auto* w = dynamic_cast<TWinControl*>(control)) {
-        QPoint q = ui_internal::ClientToGlobal(*w, QPoint(p.X, p.Y));
-        return TPoint{q.x(), q.y()};
-    }
-    // A control without a window of its own lies on its parent's client
-    // area.
-    if (!control || !control->GetParent()) return p;
-    return ClientToScreen(control->GetParent(), TPoint{p.X + control->GetLeft(), p.Y + control->GetTop()});
-}
-
-TPoint ScreenToClient(TControl* control, TPoint p) {
-    TPoint origin = ClientToScreen(control, TPoint{0, 0});
-    return TPoint{p.X - origin.X, p.Y - origin.Y};
-}
-
 TWinControl* FindVCLWindow(TPoint screen) {
     ui_internal::EnsureToolkit();
-    return ui_internal::ControlOfWidget(QApplication::widgetAt(screen.X, screen.Y));
+    return FindControl(QApplication::widgetAt(screen.X, screen.Y));
 }

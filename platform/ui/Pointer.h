@@ -1,5 +1,6 @@
-// The mouse pointer on the screen: where it is, moving it, and the control
-// under it; and control coordinates on the screen.
+// The mouse pointer on the screen: where it is, moving it, whether a
+// button is held, and the control under it. (Control coordinates on the
+// screen: WindowServices.h.)
 #pragma once
 
 #include "platform/ui/Controls.h"
@@ -11,10 +12,6 @@ void SetCursorPos(int x, int y);
 
 // Whether a mouse button is held down now.
 bool MouseButtonHeld();
-
-// A point of Control's client area in screen coordinates.
-TPoint ClientToScreen(TControl* control, TPoint p);
-TPoint ScreenToClient(TControl* control, TPoint p);
 
 // The windowed control under a screen point, disabled ones included; null
 // over no window of the program.

@@ -14,9 +14,6 @@ class QColor;
 class QFont;
 class QImage;
 class QCursor;
-class QPoint;
-class QWidget;
-class TWinControl;
 
 namespace ui_internal {
 
@@ -41,12 +38,6 @@ uint16_t VirtualKeyOf(int key, bool keypad);
 // The program's own cursor at a slot of the screen's cursor table (see
 // Resources.h); false for the toolkit's standard shapes.
 bool ProgramCursor(int16_t cursor, QCursor& out);
-
-// A point of Control's client area in screen coordinates (the control
-// has a window).
-QPoint ClientToGlobal(TWinControl& control, const QPoint& p);
-// The control whose window is Widget or holds it, or null.
-TWinControl* ControlOfWidget(QWidget* widget);
 
 QColor ToQColor(TColor color);
 QFont ToQFont(const TFont& font);

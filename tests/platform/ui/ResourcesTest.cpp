@@ -255,7 +255,7 @@ TEST(DialogChars, HotkeysOfCaptions) {
     for (auto c : cases) EXPECT_EQ(GetHotkey(c.caption), c.key) << c.caption;
 }
 
-TEST(Pointer, ScreenPositionsAndTheControlUnderThePointer) {
+TEST(Pointer, TheControlUnderThePointerAndMovingIt) {
     TPanel outer(nullptr);
     outer.SetBounds(30, 40, 200, 100);
     auto* inner = new TPanel(&outer);
@@ -265,13 +265,12 @@ TEST(Pointer, ScreenPositionsAndTheControlUnderThePointer) {
     auto* w = static_cast<QWidget*>(outer.GetHandle());
     w->show();
     QApplication::processEvents();
-    TPoint p = ClientToScreen(inner, TPoint{5, 6});
     QPoint q = static_cast<QWidget*>(inner->GetHandle())->mapToGlobal(QPoint(5, 6));
-    EXPECT_EQ(p, (TPoint{q.x(), q.y()}));
-    EXPECT_EQ(ScreenToClient(inner, p), (TPoint{5, 6}));
+    TPoint p{q.x(), q.y()};
     // Disabled controls are found too.
     EXPECT_EQ(FindVCLWindow(p), inner);
-    TPoint o = ClientToScreen(&outer, TPoint{150, 80});
+    q = w->mapToGlobal(QPoint(150, 80));
+    TPoint o{q.x(), q.y()};
     EXPECT_EQ(FindVCLWindow(o), &outer);
     SetCursorPos(o.X, o.Y);
     EXPECT_EQ(GetCursorPos(), o);
