@@ -15,6 +15,7 @@
 namespace {
 
 const char* const kAcceleratorName = "brisko-accelerator";
+const char* const kDialogKeyName = "brisko-dialog-key";
 
 std::vector<TWinControl*> ChainOf(TWinControl* c) {
     std::vector<TWinControl*> chain;
@@ -54,6 +55,27 @@ void SetAccelerator(TWinControl& control, const std::string& caption) {
     };
     QObject::connect(shortcut, &QShortcut::activated, shortcut, fire);
     QObject::connect(shortcut, &QShortcut::activatedAmbiguously, shortcut, fire);
+}
+
+void SetDialogKeys(TWinControl& control, bool enter, bool escape) {
+    if (!control.HandleAllocated()) return;
+    auto* w = static_cast<QWidget*>(control.GetHandle());
+    for (QShortcut* s : w->findChildren<QShortcut*>(kDialogKeyName, Qt::FindDirectChildrenOnly)) delete s;
+    QPointer<QWidget> window(w);
+    auto add = [&](int key, uint16_t vk) {
+        auto* shortcut = new QShortcut(QKeySequence(key), w);
+        shortcut->setObjectName(kDialogKeyName);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, shortcut, [window, vk] {
+            if (!window) return;
+            if (TWinControl* c = FindControl(window)) SafeCall([c, vk] { c->Perform(CM_DIALOGKEY, vk); });
+        });
+    };
+    if (enter) {
+        add(Qt::Key_Return, VK_RETURN);
+        add(Qt::Key_Enter, VK_RETURN);
+    }
+    if (escape) add(Qt::Key_Escape, VK_ESCAPE);
 }
 
 void EnsureContainerFocusNotices() {

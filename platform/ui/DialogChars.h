@@ -10,6 +10,9 @@
 // WParam: the accelerator character, upper case. A control that acts on
 // it sets Result to 1.
 inline constexpr uint32_t CM_DIALOGCHAR = CM_BASE + 0x40;
+// WParam: VK_RETURN or VK_ESCAPE pressed in the form (without Shift, Ctrl
+// or Alt). A control that acts on it sets Result to 1.
+inline constexpr uint32_t CM_DIALOGKEY = CM_BASE + 0x41;
 // The focus came into (went out of) the container from outside it.
 inline constexpr uint32_t CM_ENTER = CM_BASE + 0x42;
 inline constexpr uint32_t CM_EXIT = CM_BASE + 0x43;
@@ -23,6 +26,12 @@ char GetHotkey(const std::string& caption);
 // caption changes and when the window is made again; without a window it
 // does nothing.
 void SetAccelerator(TWinControl& control, const std::string& caption);
+
+// From now until its window goes, Enter (when Enter is set) and Escape
+// (when Escape is set) pressed anywhere in its form send Control
+// CM_DIALOGKEY, as a form's default and cancel buttons hear them. Call it
+// again when the choice or the window changes.
+void SetDialogKeys(TWinControl& control, bool enter, bool escape);
 
 // From now on the containers the focus leaves get CM_EXIT (innermost
 // first) and those it enters get CM_ENTER (outermost first); the focused

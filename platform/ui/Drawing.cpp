@@ -6,9 +6,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <QWidget>
 
 #include <algorithm>
 
+#include "platform/ui/Controls.h"
 #include "platform/ui/UiInternal.h"
 
 namespace {
@@ -83,6 +85,14 @@ void DrawFocusRect(TCanvas& canvas, const TRect& r) {
     if (right > r.Left)
         for (int y = bottom - 1; y > r.Top; --y) dot(r.Left, y);
     p->restore();
+}
+
+void SetParentBackground(TWinControl& control, bool on) {
+    if (!control.HandleAllocated()) return;
+    auto* w = static_cast<QWidget*>(control.GetHandle());
+    w->setAttribute(Qt::WA_OpaquePaintEvent, !on);
+    w->setAttribute(Qt::WA_NoSystemBackground, !on);
+    w->update();
 }
 
 void DrawTransparent(TCanvas& canvas, int x, int y, TBitmap& source, const TRect& sourceRect, TColor transparent) {

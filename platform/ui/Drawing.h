@@ -29,6 +29,12 @@ int DrawText(TCanvas& canvas, std::string_view text, TRect& r, unsigned format);
 // The dotted rectangle that marks the focus; drawing it twice removes it.
 void DrawFocusRect(TCanvas& canvas, const TRect& r);
 
+class TWinControl;
+
+// Whether a control's window lets its parent show through where the
+// control paints nothing (windows paint all of themselves by default).
+void SetParentBackground(TWinControl& control, bool on);
+
 // Copies SourceRect of Source to (X, Y), leaving out the pixels of
 // Transparent.
 void DrawTransparent(TCanvas& canvas, int x, int y, TBitmap& source, const TRect& sourceRect, TColor transparent);
