@@ -1201,8 +1201,10 @@ void TStringGrid::SetCells(int col, int row, std::string value) {
     if (cells[size_t(col)] == value) return;
     cells[size_t(col)] = std::move(value);
     InvalidateCell(col, row);
+    if (FFromEditor) return;
     TGridCoord edit = GetEditorCell();
-    if (!FFromEditor && edit.X == col && edit.Y == row) InvalidateEditor();
+    if (edit.X == col && edit.Y == row) InvalidateEditor();
+    CellWritten(col, row);
 }
 
 void TStringGrid::PermuteRows(int first, const std::vector<int>& order) {

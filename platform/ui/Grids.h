@@ -324,6 +324,8 @@ protected:
     void ColumnMoved(int from, int to) override;
     void RowMoved(int from, int to) override;
     void SizeChanged(int oldColCount, int oldRowCount) override;
+    // The program (not the editor) changed a cell's text.
+    virtual void CellWritten(int /*col*/, int /*row*/) {}
 
 private:
     // Rows of cells; a row holds ColCount strings once anything was
