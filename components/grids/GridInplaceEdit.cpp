@@ -117,6 +117,7 @@ void TImpGridInplaceEdit::DropDown() {
     int top = at.Y + GetHeight();
     if (top + height > ScreenWorkArea().Bottom) top = at.Y - height;
     FActiveList->SetBoundsForRows(at.X, top, width, int(rows));
+    FActiveList->SetTopIndex(0);
     FActiveList->SetItemIndex(items.IndexOf(GetText()));
     FActiveList->Show();
     FListVisible = true;

@@ -1292,12 +1292,19 @@ void TInplaceEdit::SetButtonWidth(int width) {
 
 void TInplaceEdit::ApplyButtonWidth() {
     QWidget* host = forms_internal::WindowOf(*this);
-    if (host && host->layout()) host->layout()->setContentsMargins(0, 0, FButtonWidth, 0);
+    if (!host || !host->layout()) return;
+    host->layout()->setContentsMargins(0, 0, FButtonWidth, 0);
+    host->layout()->activate();
 }
 
 void TInplaceEdit::SetCharCase(TEditCharCase c) {
     FCharCase = c;
-    if (c != ecNormal) Change();
+    if (c == ecNormal) return;
+    // Only the text shown changes; the cell hears of it with the next edit.
+    bool loading = FLoading;
+    FLoading = true;
+    Change();
+    FLoading = loading;
 }
 
 void TInplaceEdit::UpdateContents() {
