@@ -20,16 +20,8 @@ private:
     TCursor FOld;
 };
 
-// A sort key: the text as compared (upper-cased without case sensitivity)
-// and, for numbers and dates, its value when it converts.
-struct TSortKey {
-    std::string Text;
-    std::optional<double> Value;
-};
-
-}  // namespace
-
-void StableMergeSort(std::vector<int>& items, const std::function<int(int, int)>& compare) {
+template <class Compare>
+void MergeSort(std::vector<int>& items, Compare&& compare) {
     const size_t n = items.size();
     if (n < 2) return;
     // Runs of 8 sorted by insertion (bounded by the run's start), then
@@ -60,6 +52,10 @@ void StableMergeSort(std::vector<int>& items, const std::function<int(int, int)>
         items.swap(buffer);
     }
 }
+
+}  // namespace
+
+void StableMergeSort(std::vector<int>& items, const std::function<int(int, int)>& compare) { MergeSort(items, compare); }
 
 TSortingGrid::TSortingGrid(TComponent* owner)
     : TEditingGrid(owner, TEditingRules{false, false, false}) {
@@ -112,42 +108,44 @@ void TSortingGrid::SortRows(int col, const TSortOptions& options) {
     } sorting(FSorting);
     FSortedList.Clear();
     const int first = GetFixedRows();
-    const int count = GetRowCount() - first;
-    std::vector<TSortedListEntry> entries(size_t(std::max(0, count)));
-    std::vector<TSortKey> keys(entries.size());
-    // Keys are converted once per row rather than once per comparison;
-    // the order is the same.
+    const int count = std::max(0, GetRowCount() - first);
+    const uint8_t style = options.SortStyle;
+    const bool valued = style == ssNumeric || style == ssDateTime;
+    std::vector<TSortedListEntry> entries(static_cast<size_t>(count));
+    // Keys are made once per row rather than once per comparison; the order
+    // is the same. Numbers and dates read alike in either letter case.
+    std::vector<std::string> texts(valued ? 0 : size_t(count));
+    std::vector<double> values(valued ? size_t(count) : 0);
+    std::vector<char> converts(valued ? size_t(count) : 0);
     for (int i = 0; i < count; ++i) {
         entries[size_t(i)] = TSortedListEntry{GetCells(col, first + i), first + i};
-        TSortKey& k = keys[size_t(i)];
-        k.Text = options.SortCaseSensitive ? entries[size_t(i)].Str : UpperCase(entries[size_t(i)].Str);
-        double v;
-        if (options.SortStyle == ssNumeric && TryStrToFloat(k.Text, v)) k.Value = v;
-        if (options.SortStyle == ssDateTime && TryStrToDateTime(k.Text, v)) k.Value = v;
+        const std::string& s = entries[size_t(i)].Str;
+        if (valued) {
+            double& v = values[size_t(i)];
+            converts[size_t(i)] = style == ssNumeric ? TryStrToFloat(s, v) : TryStrToDateTime(s, v);
+        } else {
+            texts[size_t(i)] = options.SortCaseSensitive ? s : UpperCase(s);
+        }
     }
+    const int sign = options.SortDirection == sdDescending ? -1 : 1;
     auto compare = [&](int a, int b) {
-        const TSortKey& ka = keys[size_t(a)];
-        const TSortKey& kb = keys[size_t(b)];
         int r = 0;
-        switch (options.SortStyle) {
-            case ssNumeric:
-            case ssDateTime:
-                if (ka.Value && kb.Value) r = *ka.Value < *kb.Value ? -1 : *ka.Value > *kb.Value ? 1 : 0;
-                break;
-            case ssCustom:
-                if (options.SortCompare) r = options.SortCompare(ka.Text, kb.Text);
-                break;
-            default: r = ka.Text.compare(kb.Text); break;
+        if (valued) {
+            if (converts[size_t(a)] && converts[size_t(b)]) {
+                double x = values[size_t(a)], y = values[size_t(b)];
+                r = x < y ? -1 : x > y ? 1 : 0;
+            }
+        } else if (style == ssCustom) {
+            if (options.SortCompare) r = options.SortCompare(texts[size_t(a)], texts[size_t(b)]);
+        } else {
+            r = texts[size_t(a)].compare(texts[size_t(b)]);
         }
-        if (r != 0) {
-            r = r < 0 ? -1 : 1;
-            return options.SortDirection == sdDescending ? -r : r;
-        }
+        if (r != 0) return r < 0 ? -sign : sign;
         return a < b ? -1 : a > b ? 1 : 0;
     };
     std::vector<int> order(entries.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-    StableMergeSort(order, compare);
+    MergeSort(order, compare);
 
     std::vector<int> rows(order.size());
     FSortedList.FEntries.reserve(order.size());

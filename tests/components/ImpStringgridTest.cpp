@@ -107,6 +107,17 @@ TEST_F(ImpGrid, LimitsOnInsertingAndTheEditorsKeys) {
     EXPECT_EQ(grid->GetRowCount(), 2);
     EXPECT_EQ(grid->GetColCount(), 2);
 
+    // Deleting and moving leave the always-show-editor option as it was.
+    for (TGridOptions always : {TGridOptions(0), TGridOptions(goAlwaysShowEditor)}) {
+        grid->SetOptions((grid->GetOptions() & ~goAlwaysShowEditor) | always);
+        grid->SetRowCount(4);
+        grid->SwapRows(1, 2);
+        grid->DeleteRow(3);
+        EXPECT_EQ(grid->GetOptions() & goAlwaysShowEditor, always);
+    }
+    grid->SetOptions(grid->GetOptions() & ~goAlwaysShowEditor);
+    grid->HideEditor();
+
     // Tab passes over read-only columns (they are no tab stops).
     Fill(4, 4);
     grid->GetColumns()[2].SetReadOnly(true);
