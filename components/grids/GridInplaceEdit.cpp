@@ -294,7 +294,9 @@ void TImpGridInplaceEdit::DoExit() {
 }
 
 void TImpGridInplaceEdit::WndProc(TMessage& m) {
-    if (m.Msg == CM_VISIBLECHANGED && !m.WParam) {
+    // Losing the focus in any way (the program deactivated too) or being
+    // hidden cancels the list, so it never floats over other windows.
+    if (m.Msg == WM_KILLFOCUS || (m.Msg == CM_VISIBLECHANGED && !m.WParam)) {
         CloseUp(false);
         StopTracking();
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 
 #include <string>
@@ -208,7 +209,11 @@ TEST_F(PickList, KeysOpenMoveTakeAndCancel) {
     EXPECT_EQ(list->GetSearchText(), "");
     Type(std::string(40, 'i'));
     EXPECT_EQ(list->GetSearchText().size(), 32u);
-    e->CloseUp(false);
+    // The program losing the focus closes the list without taking an item.
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(QApplication::focusWidget(), &away);
+    EXPECT_FALSE(e->GetListVisible());
+    EXPECT_EQ(grid->GetCells(1, 1), "item 1");
 }
 
 TEST_F(PickList, TypingCompletesFromThePickList) {
