@@ -54,6 +54,86 @@ constexpr TColor LineColor = clSilver;
 
 }  // namespace
 
+// One direction of the grid, columns or rows: their sizes, how many are
+// fixed, the first scrolling one shown, the grid line's width and the
+// client area's extent. The arithmetic of the view is the same both ways.
+struct TCustomGrid::TAxis {
+    const std::vector<int>& Sizes;
+    int Fixed;
+    int First;
+    int Line;
+    int Room;
+
+    int Count() const { return int(Sizes.size()); }
+    int Step(int i) const { return Sizes[size_t(i)] + Line; }
+    int FixedExtent() const {
+        int e = 0;
+        for (int i = 0; i < Fixed; ++i) e += Step(i);
+        return e;
+    }
+    // The smallest first scrolling cell from which Target still shows whole
+    // (the first scrolling one when nothing fits).
+    int FirstShowing(int target) const {
+        int room = Room - FixedExtent();
+        int i = target;
+        int used = Step(i);
+        while (i > Fixed && used + Step(i - 1) <= room) used += Step(--i);
+        return std::max(i, Fixed);
+    }
+    // How many scrolling cells show whole from First.
+    int WholeCount() const {
+        int room = Room - FixedExtent();
+        int n = 0;
+        for (int i = First; i < Count() && (room -= Step(i)) >= 0; ++i) ++n;
+        return n;
+    }
+    // Where the cell starts; -1 when it is scrolled out of view.
+    int Start(int i) const {
+        if (i >= Fixed && i < First) return -1;
+        int p = 0;
+        if (i < Fixed) {
+            for (int k = 0; k < i; ++k) p += Step(k);
+        } else {
+            p = FixedExtent();
+            for (int k = First; k < i && p < Room; ++k) p += Step(k);
+        }
+        return p < Room ? p : -1;
+    }
+    // The cell at a position (its grid line counts with it); -1 outside.
+    int At(int p) const {
+        if (p < 0 || p >= Room) return -1;
+        int pos = 0;
+        for (int i = 0; i < Fixed; ++i)
+            if (p < (pos += Step(i))) return i;
+        for (int i = First; i < Count() && pos < Room; ++i)
+            if (p < (pos += Step(i))) return i;
+        return -1;
+    }
+    // The shown cell whose far edge lies within Slack of P, and where that
+    // cell starts; -1 when there is none.
+    int EdgeNear(int p, int slack, int& start) const {
+        int pos = 0;
+        auto test = [&](int i) {
+            start = pos;
+            pos += Step(i);
+            return std::abs(p - (pos - Line)) <= slack;
+        };
+        for (int i = 0; i < Fixed; ++i)
+            if (test(i)) return i;
+        for (int i = First; i < Count() && pos <= Room; ++i)
+            if (test(i)) return i;
+        return -1;
+    }
+};
+
+TCustomGrid::TAxis TCustomGrid::Cols() const {
+    return TAxis{FColWidths, FFixedCols, FTopLeft.X, FGridLineWidth, GetClientWidth()};
+}
+
+TCustomGrid::TAxis TCustomGrid::Rows() const {
+    return TAxis{FRowHeights, FFixedRows, FTopLeft.Y, FGridLineWidth, GetClientHeight()};
+}
+
 // ---------------------------------------------------------------- helpers
 
 TPoint ClientToScreen(TWinControl& control, TPoint p) {
@@ -371,101 +451,28 @@ void TCustomGrid::TopLeftChanged() {}
 
 // ---- geometry
 
-int TCustomGrid::FixedWidth() const {
-    int w = 0;
-    for (int c = 0; c < FFixedCols; ++c) w += FColWidths[size_t(c)] + FGridLineWidth;
-    return w;
-}
+int TCustomGrid::FixedWidth() const { return Cols().FixedExtent(); }
 
-int TCustomGrid::FixedHeight() const {
-    int h = 0;
-    for (int r = 0; r < FFixedRows; ++r) h += FRowHeights[size_t(r)] + FGridLineWidth;
-    return h;
-}
+int TCustomGrid::FixedHeight() const { return Rows().FixedExtent(); }
 
-// The first scrolling column from which every column to the last fits.
-int TCustomGrid::MaxLeftCol() const {
-    int room = GetClientWidth() - FixedWidth();
-    int c = FColCount - 1;
-    int used = FColWidths[size_t(c)] + FGridLineWidth;
-    while (c > FFixedCols && used + FColWidths[size_t(c - 1)] + FGridLineWidth <= room) {
-        --c;
-        used += FColWidths[size_t(c)] + FGridLineWidth;
-    }
-    return std::max(c, FFixedCols);
-}
+// The first scrolling column (row) from which every one to the last fits.
+int TCustomGrid::MaxLeftCol() const { return Cols().FirstShowing(FColCount - 1); }
 
-int TCustomGrid::MaxTopRow() const {
-    int room = GetClientHeight() - FixedHeight();
-    int r = FRowCount - 1;
-    int used = FRowHeights[size_t(r)] + FGridLineWidth;
-    while (r > FFixedRows && used + FRowHeights[size_t(r - 1)] + FGridLineWidth <= room) {
-        --r;
-        used += FRowHeights[size_t(r)] + FGridLineWidth;
-    }
-    return std::max(r, FFixedRows);
-}
+int TCustomGrid::MaxTopRow() const { return Rows().FirstShowing(FRowCount - 1); }
 
-int TCustomGrid::GetVisibleColCount() const {
-    int room = GetClientWidth() - FixedWidth();
-    int n = 0;
-    for (int c = FTopLeft.X; c < FColCount; ++c) {
-        room -= FColWidths[size_t(c)] + FGridLineWidth;
-        if (room < 0) break;
-        ++n;
-    }
-    return n;
-}
+int TCustomGrid::GetVisibleColCount() const { return Cols().WholeCount(); }
 
-int TCustomGrid::GetVisibleRowCount() const {
-    int room = GetClientHeight() - FixedHeight();
-    int n = 0;
-    for (int r = FTopLeft.Y; r < FRowCount; ++r) {
-        room -= FRowHeights[size_t(r)] + FGridLineWidth;
-        if (room < 0) break;
-        ++n;
-    }
-    return n;
-}
+int TCustomGrid::GetVisibleRowCount() const { return Rows().WholeCount(); }
 
 TRect TCustomGrid::CellRect(int col, int row) const {
     if (col < 0 || col >= FColCount || row < 0 || row >= FRowCount) return TRect{};
-    if ((col >= FFixedCols && col < FTopLeft.X) || (row >= FFixedRows && row < FTopLeft.Y)) return TRect{};
-    int x = 0;
-    if (col < FFixedCols) {
-        for (int c = 0; c < col; ++c) x += FColWidths[size_t(c)] + FGridLineWidth;
-    } else {
-        x = FixedWidth();
-        for (int c = FTopLeft.X; c < col && x < GetClientWidth(); ++c) x += FColWidths[size_t(c)] + FGridLineWidth;
-    }
-    int y = 0;
-    if (row < FFixedRows) {
-        for (int r = 0; r < row; ++r) y += FRowHeights[size_t(r)] + FGridLineWidth;
-    } else {
-        y = FixedHeight();
-        for (int r = FTopLeft.Y; r < row && y < GetClientHeight(); ++r) y += FRowHeights[size_t(r)] + FGridLineWidth;
-    }
-    if (x >= GetClientWidth() || y >= GetClientHeight()) return TRect{};
+    int x = Cols().Start(col), y = Rows().Start(row);
+    if (x < 0 || y < 0) return TRect{};
     return Bounds(x, y, FColWidths[size_t(col)], FRowHeights[size_t(row)]);
 }
 
 TGridCoord TCustomGrid::MouseCoord(int x, int y) const {
-    auto find = [&](int p, int fixedCount, int first, int count, const std::vector<int>& sizes, int limit) {
-        if (p < 0 || p >= limit) return -1;
-        int pos = 0;
-        for (int i = 0; i < fixedCount; ++i) {
-            pos += sizes[size_t(i)] + FGridLineWidth;
-            if (p < pos) return i;
-        }
-        for (int i = first; i < count && pos < limit; ++i) {
-            pos += sizes[size_t(i)] + FGridLineWidth;
-            if (p < pos) return i;
-        }
-        return -1;
-    };
-    TGridCoord c;
-    c.X = find(x, FFixedCols, FTopLeft.X, FColCount, FColWidths, GetClientWidth());
-    c.Y = find(y, FFixedRows, FTopLeft.Y, FRowCount, FRowHeights, GetClientHeight());
+    TGridCoord c{Cols().At(x), Rows().At(y)};
     if (c.X < 0 || c.Y < 0) return TGridCoord{-1, -1};
     return c;
 }
@@ -478,41 +485,17 @@ void TCustomGrid::MouseToCell(int x, int y, int& col, int& row) const {
 
 TGridState TCustomGrid::CalcSizingState(int x, int y, int* index, int* start) const {
     const int slack = 3;
-    if ((FOptions & goColSizing) && y >= 0 && y < FixedHeight()) {
-        int pos = 0;
-        auto test = [&](int c) {
-            int begin = pos;
-            pos += FColWidths[size_t(c)] + FGridLineWidth;
-            if (std::abs(x - (pos - FGridLineWidth)) <= slack) {
-                if (index) *index = c;
-                if (start) *start = begin;
-                return true;
-            }
-            return false;
-        };
-        for (int c = 0; c < FFixedCols; ++c)
-            if (test(c)) return gsColSizing;
-        for (int c = FTopLeft.X; c < FColCount && pos <= GetClientWidth(); ++c)
-            if (test(c)) return gsColSizing;
+    int i = -1, begin = 0;
+    TGridState state = gsNormal;
+    if ((FOptions & goColSizing) && y >= 0 && y < FixedHeight() && (i = Cols().EdgeNear(x, slack, begin)) >= 0)
+        state = gsColSizing;
+    else if ((FOptions & goRowSizing) && x >= 0 && x < FixedWidth() && (i = Rows().EdgeNear(y, slack, begin)) >= 0)
+        state = gsRowSizing;
+    if (state != gsNormal) {
+        if (index) *index = i;
+        if (start) *start = begin;
     }
-    if ((FOptions & goRowSizing) && x >= 0 && x < FixedWidth()) {
-        int pos = 0;
-        auto test = [&](int r) {
-            int begin = pos;
-            pos += FRowHeights[size_t(r)] + FGridLineWidth;
-            if (std::abs(y - (pos - FGridLineWidth)) <= slack) {
-                if (index) *index = r;
-                if (start) *start = begin;
-                return true;
-            }
-            return false;
-        };
-        for (int r = 0; r < FFixedRows; ++r)
-            if (test(r)) return gsRowSizing;
-        for (int r = FTopLeft.Y; r < FRowCount && pos <= GetClientHeight(); ++r)
-            if (test(r)) return gsRowSizing;
-    }
-    return gsNormal;
+    return state;
 }
 
 // ---- the current cell and the view
@@ -563,34 +546,8 @@ void TCustomGrid::SetTopLeft(int col, int row) {
 void TCustomGrid::ClampInView(int col, int row) {
     if (!HandleAllocated() && GetClientWidth() <= 0) return;
     int left = FTopLeft.X, top = FTopLeft.Y;
-    if (col >= FFixedCols) {
-        if (col < left) {
-            left = col;
-        } else {
-            int room = GetClientWidth() - FixedWidth();
-            int used = FColWidths[size_t(col)] + FGridLineWidth;
-            int c = col;
-            while (c > FFixedCols && used + FColWidths[size_t(c - 1)] + FGridLineWidth <= room) {
-                --c;
-                used += FColWidths[size_t(c)] + FGridLineWidth;
-            }
-            left = std::max(left, c);
-        }
-    }
-    if (row >= FFixedRows) {
-        if (row < top) {
-            top = row;
-        } else {
-            int room = GetClientHeight() - FixedHeight();
-            int used = FRowHeights[size_t(row)] + FGridLineWidth;
-            int r = row;
-            while (r > FFixedRows && used + FRowHeights[size_t(r - 1)] + FGridLineWidth <= room) {
-                --r;
-                used += FRowHeights[size_t(r)] + FGridLineWidth;
-            }
-            top = std::max(top, r);
-        }
-    }
+    if (col >= FFixedCols) left = col < left ? col : std::max(left, Cols().FirstShowing(col));
+    if (row >= FFixedRows) top = row < top ? row : std::max(top, Rows().FirstShowing(row));
     SetTopLeft(left, top);
 }
 

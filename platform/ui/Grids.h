@@ -228,6 +228,9 @@ private:
         int Index = -1;
         int Start = 0;  // the client coordinate where the sized cell starts
     };
+    struct TAxis;
+    TAxis Cols() const;
+    TAxis Rows() const;
     void CheckCol(int col) const;
     void CheckRow(int row) const;
     void ChangeCounts(int cols, int rows);

@@ -14,7 +14,7 @@
 #include "components/grids/GridInplaceEdit.h"
 #include "components/grids/Impstringgrid.h"
 #include "platform/ui/ScreenArea.h"
-#include "tests/components/GridFixture.h"
+#include "support/GridFixture.h"
 
 namespace {
 

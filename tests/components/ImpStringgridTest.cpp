@@ -12,7 +12,7 @@
 
 #include "components/grids/GridInplaceEdit.h"
 #include "components/grids/Impstringgrid.h"
-#include "tests/components/GridFixture.h"
+#include "support/GridFixture.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "platform/ui/FormatSettings.h"
 #include "platform/ui/Screen.h"
 #include "support/TempDir.h"
-#include "tests/components/GridFixture.h"
+#include "support/GridFixture.h"
 
 namespace {
 

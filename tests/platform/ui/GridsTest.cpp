@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -16,60 +14,16 @@
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
+#include "support/GridFixture.h"
 
 namespace {
 
-class Grid : public ::testing::Test {
+class Grid : public GridFixture<TStringGrid> {
 protected:
     void SetUp() override {
-        form.SetBounds(100, 100, 420, 320);
-        grid = new TStringGrid(&form);
-        grid->SetParent(&form);
-        grid->SetBounds(10, 10, 330, 200);
-        for (int r = 0; r < grid->GetRowCount(); ++r)
-            for (int c = 0; c < grid->GetColCount(); ++c) grid->SetCells(c, r, Name(c, r));
-        other = new TEdit(&form);
-        other->SetParent(&form);
-        other->SetBounds(10, 240, 100, 22);
-        form.Show();
-        grid->SetFocus();
-        QApplication::processEvents();
+        GridFixture::SetUp();
+        Fill(5, 5);
     }
-
-    static std::string Name(int c, int r) { return std::string(1, char('a' + c)) + std::to_string(r); }
-
-    QWidget* Widget() { return static_cast<QWidget*>(grid->GetHandle()); }
-    // A key as the toolkit delivers it to whatever has the focus.
-    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString()) {
-        QWidget* target = QApplication::focusWidget();
-        ASSERT_NE(target, nullptr);
-        QKeyEvent press(QEvent::KeyPress, key, mods, text);
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-        if (QApplication::focusWidget()) QApplication::sendEvent(QApplication::focusWidget(), &release);
-    }
-    void Type(const std::string& s) {
-        for (char ch : s) Key(0, Qt::NoModifier, QString(QChar(ch)));
-    }
-    // A mouse event at a client point of the grid (inside its 2-pixel edge).
-    void Mouse(QEvent::Type type, int x, int y, Qt::MouseButton button = Qt::LeftButton,
-               Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QPointF at(x + 2, y + 2);
-        Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-        if (type == QEvent::MouseMove) button = Qt::NoButton;
-        QMouseEvent e(type, at, Widget()->mapToGlobal(at), button, held, mods);
-        QApplication::sendEvent(Widget(), &e);
-    }
-    void Click(int col, int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        TRect r = grid->CellRect(col, row);
-        Mouse(QEvent::MouseButtonPress, r.Left + 3, r.Top + 3, Qt::LeftButton, mods);
-        Mouse(QEvent::MouseButtonRelease, r.Left + 3, r.Top + 3, Qt::LeftButton, mods);
-    }
-    std::pair<int, int> Current() { return {grid->GetCol(), grid->GetRow()}; }
-
-    TForm form{nullptr};
-    TStringGrid* grid = nullptr;
-    TEdit* other = nullptr;
 };
 
 }  // namespace
@@ -246,23 +200,23 @@ TEST_F(Grid, TheGridAndItsEditorHaveTheFocusAsOne) {
 }
 
 TEST_F(Grid, MouseSelectsDragsAndSizes) {
-    Click(3, 2);
+    ClickCell(3, 2);
     EXPECT_EQ(Current(), std::make_pair(3, 2));
     TRect a = grid->CellRect(1, 1), b = grid->CellRect(2, 3);
-    Mouse(QEvent::MouseButtonPress, a.Left + 2, a.Top + 2);
-    Mouse(QEvent::MouseMove, b.Left + 2, b.Top + 2);
-    Mouse(QEvent::MouseButtonRelease, b.Left + 2, b.Top + 2);
+    Press(a.Left + 2, a.Top + 2);
+    Move(b.Left + 2, b.Top + 2);
+    Release(b.Left + 2, b.Top + 2);
     EXPECT_EQ(grid->GetSelection(), (TGridRect{1, 1, 2, 3}));
-    Click(4, 4, Qt::ShiftModifier);
+    ClickCell(4, 4, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(grid->GetSelection(), (TGridRect{1, 1, 4, 4}));
 
     // A column's border in the title row sizes it, only with the option.
     grid->SetOptions(grid->GetOptions() | goColSizing);
     TRect t = grid->CellRect(1, 0);
-    Mouse(QEvent::MouseButtonPress, t.Right, t.Top + 3);
-    Mouse(QEvent::MouseMove, t.Right + 25, t.Top + 3);
+    Press(t.Right, t.Top + 3);
+    Move(t.Right + 25, t.Top + 3);
     EXPECT_EQ(grid->GetGridState(), gsColSizing);
-    Mouse(QEvent::MouseButtonRelease, t.Right + 25, t.Top + 3);
+    Release(t.Right + 25, t.Top + 3);
     EXPECT_EQ(grid->GetColWidths(1), 64 + 25);
     EXPECT_EQ(grid->GetGridState(), gsNormal);
     EXPECT_EQ(grid->GetSelection(), (TGridRect{1, 1, 4, 4})) << "sizing selects nothing";
