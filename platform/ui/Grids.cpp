@@ -757,8 +757,11 @@ void TCustomGrid::WndProc(TMessage& m) {
     switch (m.Msg) {
         case WM_SETFOCUS:
             GroupFocusChanged();
-            if (FEditorShown && (FOptions & goAlwaysShowEditor) && FInplaceEdit && FInplaceEdit->GetVisible())
-                FInplaceEdit->SetFocus();
+            // With the editor always shown, the focus belongs in it.
+            if (FOptions & goAlwaysShowEditor) {
+                if (!FEditorShown) ShowEditor();
+                else if (FInplaceEdit && FInplaceEdit->GetVisible()) FInplaceEdit->SetFocus();
+            }
             return;
         case WM_KILLFOCUS: GroupFocusChanged(); return;
         case WM_GETDLGCODE:

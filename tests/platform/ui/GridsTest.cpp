@@ -197,6 +197,19 @@ TEST_F(Grid, TheGridAndItsEditorHaveTheFocusAsOne) {
     QApplication::processEvents();
     EXPECT_EQ(log, (std::vector<std::string>{"exit", "enter", "exit"}));
     EXPECT_FALSE(grid->GetEditorMode()) << "leaving the grid closes the editor";
+    // With the editor always shown, coming back goes into the editor, and
+    // it follows the current cell.
+    grid->SetOptions(grid->GetOptions() | goAlwaysShowEditor);
+    grid->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->GetEditorMode());
+    EXPECT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+    Key(Qt::Key_Down);
+    EXPECT_TRUE(grid->GetEditorMode());
+    EXPECT_EQ(grid->GetEditorCell(), (TGridCoord{1, 2}));
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(grid->GetEditorMode());
+    EXPECT_EQ(log.size(), 4u);
 }
 
 TEST_F(Grid, MouseSelectsDragsAndSizes) {
