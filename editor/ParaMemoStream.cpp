@@ -46,7 +46,7 @@ constexpr size_t kFlushAt = 1 << 16;
 void TParaMemo::SaveToStream(TStream& stream) {
     const std::string_view lb = BreakBytes(FLineBreak);
     const int64_t n = FStore.Count();
-    const bool strip = FStaticFormat && FStripCodesOnSave;
+    const bool strip = FText.StaticFormat && FStripCodesOnSave;
     const bool discard = HasOption(pmoDiscardTrailingSpaces);
     uint64_t lastReport = GetTickCount64();
     std::string buf, copy;

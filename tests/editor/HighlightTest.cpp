@@ -33,7 +33,7 @@ void PascalWords(TKeywordList& w) {
 struct TBrackets : TParaHighlighter {
     int Passes = 0;
     void BeforeKeywords(int) override { ++Passes; }
-    bool FindStart(TParaMemo&, std::string_view t, int32_t from, int32_t to, int, const TAttributeRecord&,
+    bool FindStart(TParaText&, std::string_view t, int32_t from, int32_t to, int, const TAttributeRecord&,
                    TContextStart& found) override {
         for (int32_t i = from; i < to; ++i)
             if (t[size_t(i)] == '[') {
@@ -47,7 +47,7 @@ struct TBrackets : TParaHighlighter {
             }
         return false;
     }
-    bool FindStop(TParaMemo&, std::string_view t, int32_t from, int32_t to, const TAttributeRecord&, int32_t& s,
+    bool FindStop(TParaText&, std::string_view t, int32_t from, int32_t to, const TAttributeRecord&, int32_t& s,
                   int32_t& e) override {
         for (int32_t i = from; i < to; ++i)
             if (t[size_t(i)] == ']') {

@@ -104,7 +104,7 @@ TEST(ParaMemoText, LoadingSplitsAtEveryKindOfBreak) {
 TEST(ParaMemoText, PositionsReadBothHalvesOfABreak) {
     TParaMemo m(nullptr);
     m.SetTextBuf("ab\r\nc");
-    TParaNavigator pos(&m);
+    TParaNavigator pos(&m.Text());
     struct {
         int64_t offset;
         char ch;
@@ -212,7 +212,7 @@ TEST(ParaMemoText, OpenCodesAreClosedAfterTheEdit) {
     // The style at a position counts the codes before it, across paragraphs.
     TParaMemo m(nullptr);
     m.SetTextBuf("a\x02" "b\r\nc\x02" "d");
-    TParaNavigator pos(&m);
+    TParaNavigator pos(&m.Text());
     struct {
         int64_t offset;
         uint8_t style;
@@ -260,7 +260,7 @@ TEST(ParaMemoText, AFailedEditChangesNothing) {
         m.SetTextBuf(c.text);
         m.SetModified(false);
         Select(m, c.start, c.length);
-        TParaNavigator pos(&m);
+        TParaNavigator pos(&m.Text());
         pos.SetOffset(m.GetCharCount());
         int changes = 0;
         m.OnChange = [&](TObject*) { ++changes; };
@@ -380,7 +380,7 @@ TEST(ParaMemoText, RandomReplacementsMatchAPlainModel) {
     std::vector<std::unique_ptr<TParaNavigator>> navs;
     std::vector<int64_t> navAt;
     for (int i = 0; i < 6; ++i) {
-        navs.push_back(std::make_unique<TParaNavigator>(&m));
+        navs.push_back(std::make_unique<TParaNavigator>(&m.Text()));
         navAt.push_back(int64_t(rng() % (model.size() + 1)));
         navs.back()->SetOffset(navAt.back());
     }
@@ -454,7 +454,7 @@ TEST(ParaMemoText, AttributeRecordsMoveWithTheText) {
     // second) put in through positions, then edits around them.
     auto make = [](TParaMemo& m) {
         m.SetTextBuf("abcdef\r\nghijkl");
-        TParaNavigator pos(&m);
+        TParaNavigator pos(&m.Text());
         for (auto [offset, colour] : {std::pair{1, 1}, {4, 2}, {10, 3}}) {
             pos.SetOffset(offset);
             TAttributeRecord r;
@@ -503,7 +503,7 @@ TEST(ParaMemoText, AttributeRecordsMoveWithTheText) {
     // Walking from record to record, across paragraphs.
     TParaMemo m(nullptr);
     make(m);
-    TParaNavigator pos(&m);
+    TParaNavigator pos(&m.Text());
     pos.SetOffset(0);
     std::vector<int64_t> starts;
     while (pos.NextAttribute(m.GetCharCount())) starts.push_back(pos.GetOffset());

@@ -1,4 +1,4 @@
-#include "editor/Highlighter.h"
+#include "editor/model/Highlighter.h"
 
 #include <algorithm>
 #include <atomic>
@@ -206,12 +206,12 @@ TParaHighlighter::~TParaHighlighter() {
 
 void TParaHighlighter::BeforeKeywords(int) {}
 
-bool TParaHighlighter::FindStart(TParaMemo&, std::string_view, int32_t, int32_t, int, const TAttributeRecord&,
+bool TParaHighlighter::FindStart(TParaText&, std::string_view, int32_t, int32_t, int, const TAttributeRecord&,
                                  TContextStart&) {
     return false;
 }
 
-bool TParaHighlighter::FindStop(TParaMemo&, std::string_view, int32_t, int32_t, const TAttributeRecord&, int32_t&,
+bool TParaHighlighter::FindStop(TParaText&, std::string_view, int32_t, int32_t, const TAttributeRecord&, int32_t&,
                                 int32_t&) {
     return false;
 }

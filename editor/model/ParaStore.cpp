@@ -1,4 +1,4 @@
-#include "editor/ParaStore.h"
+#include "editor/model/ParaStore.h"
 
 #include <algorithm>
 #include <atomic>
