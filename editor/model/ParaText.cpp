@@ -205,6 +205,12 @@ bool TParaText::Read(TParagraphsList& fresh, TStream* stream, std::string_view t
     return loader.Utf8.Valid();
 }
 
+void TParaText::Load(std::string_view text) {
+    TParagraphsList fresh;
+    const bool utf8 = Read(fresh, nullptr, text, false, '\0');
+    Adopt(fresh, utf8);
+}
+
 void TParaText::Clear() {
     auto old = std::make_unique<TParagraphsList>();
     old->Swap(FStore);

@@ -111,6 +111,8 @@ public:
     using TProgress = std::function<void(int64_t done, int64_t total)>;
     bool Read(TParagraphsList& fresh, TStream* stream, std::string_view text, bool edit, char nullReplacement,
               const TProgress& progress = {}) const;
+    // Text read as a file is and taken in place of the whole text.
+    void Load(std::string_view text);
     // No paragraphs (loading fills them), no positions placed, no undo.
     void Clear();
     // One empty paragraph.
@@ -152,7 +154,8 @@ public:
     void RepairAttributes(TReplacement& r, TParaNavigator& S, TParaNavigator& E, TParaNavigator& rangeStart,
                           TParaNavigator& rangeEnd);
     // The three steps and the colouring of what changed, with no window:
-    // S..E replaced by Text, both then at the end of what was put in.
+    // S..E replaced by Text, both then at the end of what was put in. Ends
+    // inside a break go to its edges first.
     void Replace(TParaNavigator& S, TParaNavigator& E, std::string_view text);
 
     // ------------------------------------------------ undo

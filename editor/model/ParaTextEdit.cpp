@@ -304,6 +304,15 @@ void TParaText::Replace(TParaNavigator& S, TParaNavigator& E, std::string_view t
     TParaNavigator* lo = &S;
     TParaNavigator* hi = &E;
     if (hi->GetOffset() < lo->GetOffset()) std::swap(lo, hi);
+    // An end on the second half of a break goes to the break's edge: the
+    // start before it, the end (of a range) past it.
+    auto onSecondHalf = [this](TParaNavigator& n) {
+        return n.OffsetInParagraph() > FStore.Length(n.ParagraphIndex());
+    };
+    const bool empty = lo->GetOffset() == hi->GetOffset();
+    if (onSecondHalf(*lo)) lo->SetOffset(lo->GetOffset() - 1);
+    if (empty) hi->Assign(*lo);
+    else if (onSecondHalf(*hi)) hi->SetOffset(hi->GetOffset() + 1);
     TReplacement r;
     if (!PlanReplacement(*lo, *hi, text, false, r)) return;
     if (r.First <= LastHighlighted) LastHighlighted = r.First - 1;
@@ -312,7 +321,12 @@ void TParaText::Replace(TParaNavigator& S, TParaNavigator& E, std::string_view t
     rangeStart.Assign(*lo);
     rangeEnd.Assign(*hi);
     RepairAttributes(r, *lo, *hi, rangeStart, rangeEnd);
-    if (!r.SkipParse) ColourParagraphs(rangeStart.ParagraphIndex(), rangeEnd.ParagraphIndex());
+    // The first changed paragraph is coloured at once when it was
+    // coloured before; the rest is left to CatchUpColours.
+    if (!r.SkipParse) {
+        const int64_t p = rangeStart.ParagraphIndex();
+        if (FStore.Flags(p) & pfStartStopApplied) ColourParagraphs(p, std::max(p, r.First));
+    }
     S.SetOffset(r.Caret());
     E.Assign(S);
 }
