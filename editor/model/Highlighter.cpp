@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/core/ScopeExit.h"
+
 namespace {
 
 std::string UpperAscii(std::string_view s) {
@@ -33,26 +35,20 @@ TKeywordList::~TKeywordList() {
 int TKeywordList::AddKeyword(std::string keyword, uint8_t options, uint8_t style, uint16_t context, uint16_t cursor,
                              int32_t background, int32_t textColor) {
     BeginUpdate();
-    int index;
-    try {
-        index = AddObject(std::move(keyword), nullptr);
-        auto* rec = dynamic_cast<TKeywordRecord*>(GetObjects(index));
-        if (!rec) {
-            rec = new TKeywordRecord();
-            SetObjects(index, rec);
-        }
-        rec->Options = options;
-        rec->Style = style;
-        rec->Context = context;
-        rec->Cursor = cursor;
-        rec->Background = background;
-        rec->TextColor = textColor;
-        rec->Length = int32_t(GetStrings(index).size());
-    } catch (...) {
-        EndUpdate();
-        throw;
+    TScopeExit update([this] { EndUpdate(); });
+    const int index = AddObject(std::move(keyword), nullptr);
+    auto* rec = dynamic_cast<TKeywordRecord*>(GetObjects(index));
+    if (!rec) {
+        rec = new TKeywordRecord();
+        SetObjects(index, rec);
     }
-    EndUpdate();
+    rec->Options = options;
+    rec->Style = style;
+    rec->Context = context;
+    rec->Cursor = cursor;
+    rec->Background = background;
+    rec->TextColor = textColor;
+    rec->Length = int32_t(GetStrings(index).size());
     return index;
 }
 
@@ -93,18 +89,13 @@ void TKeywordList::Assign(const TPersistent& source) {
     }
     if (other == this) return;
     BeginUpdate();
-    try {
-        Clear();
-        for (int i = 0; i < other->GetCount(); ++i) {
-            TKeywordRecord r = other->GetKeyword(i);
-            AddKeyword(other->GetStrings(i), r.Options, r.Style, r.Context, r.Cursor, r.Background, r.TextColor);
-        }
-        FNesting = other->FNesting;
-    } catch (...) {
-        EndUpdate();
-        throw;
+    TScopeExit update([this] { EndUpdate(); });
+    Clear();
+    for (int i = 0; i < other->GetCount(); ++i) {
+        TKeywordRecord r = other->GetKeyword(i);
+        AddKeyword(other->GetStrings(i), r.Options, r.Style, r.Context, r.Cursor, r.Background, r.TextColor);
     }
-    EndUpdate();
+    FNesting = other->FNesting;
 }
 
 void TKeywordList::Prepare() const {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/ScopeExit.h"
+
 TParaText::TParaText() {
     FScan = std::make_unique<TParaNavigator>(this);
     MakeEmpty();
@@ -177,31 +179,27 @@ bool TParaText::Read(TParagraphsList& fresh, TStream* stream, std::string_view t
     AddStateRef(state);
     TLoader loader(fresh, StaticFormat, DiscardTrailingSpaces, edit ? '\0' : nullReplacement, state);
     loader.Edit = edit;
-    try {
-        if (stream) {
-            int64_t total = stream->GetSize() - stream->GetPosition();
-            std::string chunk(65536, '\0');
-            int64_t done = 0;
-            while (true) {
-                int64_t n = stream->Read(chunk.data(), int64_t(chunk.size()));
-                if (n <= 0) break;
-                loader.Feed(chunk.data(), size_t(n));
-                done += n;
-                if (progress) progress(done, total);
-            }
-        } else {
-            for (size_t at = 0; at < text.size(); at += 1 << 20) {
-                loader.Feed(text.data() + at, std::min<size_t>(1 << 20, text.size() - at));
-                if (progress) progress(int64_t(at), int64_t(text.size()));
-            }
+    TScopeExit release([&] { ReleaseState(state); });
+    TScopeExit failed([&] { fresh.Clear(); });
+    if (stream) {
+        int64_t total = stream->GetSize() - stream->GetPosition();
+        std::string chunk(65536, '\0');
+        int64_t done = 0;
+        while (true) {
+            int64_t n = stream->Read(chunk.data(), int64_t(chunk.size()));
+            if (n <= 0) break;
+            loader.Feed(chunk.data(), size_t(n));
+            done += n;
+            if (progress) progress(done, total);
         }
-        loader.EndParagraph(true);
-    } catch (...) {
-        fresh.Clear();
-        ReleaseState(state);
-        throw;
+    } else {
+        for (size_t at = 0; at < text.size(); at += 1 << 20) {
+            loader.Feed(text.data() + at, std::min<size_t>(1 << 20, text.size() - at));
+            if (progress) progress(int64_t(at), int64_t(text.size()));
+        }
     }
-    ReleaseState(state);
+    loader.EndParagraph(true);
+    failed.Release();
     return loader.Utf8.Valid();
 }
 
