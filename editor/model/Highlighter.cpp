@@ -13,12 +13,6 @@ std::string UpperAscii(std::string_view s) {
     return u;
 }
 
-bool SameSet(const TCharSet& a, const TCharSet& b) {
-    for (int c = 0; c < 256; ++c)
-        if (a.Contains(static_cast<unsigned char>(c)) != b.Contains(static_cast<unsigned char>(c))) return false;
-    return true;
-}
-
 uint64_t NextStamp() {
     static std::atomic<uint64_t> stamp{1};
     return ++stamp;
@@ -222,7 +216,7 @@ void THighlighterLink::Set(TParaHighlighter* h) {
 void TKeywordMatcher::Prepare(const TKeywordList& list, const TCharSet& separators) {
     TCharSet seps = separators;
     seps.Exclude(static_cast<unsigned char>(MaskChar));
-    if (FList == &list && FStamp == list.GetChangeStamp() && SameSet(FSeparators, seps)) return;
+    if (FList == &list && FStamp == list.GetChangeStamp() && FSeparators == seps) return;
     FList = &list;
     FStamp = list.GetChangeStamp();
     FSeparators = seps;

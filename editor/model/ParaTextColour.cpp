@@ -45,12 +45,6 @@ bool SameRecords(const std::vector<TAttributeRecord>& a, const std::vector<TAttr
     return true;
 }
 
-bool SameSet(const TCharSet& a, const TCharSet& b) {
-    for (int c = 0; c < 256; ++c)
-        if (a.Contains(static_cast<unsigned char>(c)) != b.Contains(static_cast<unsigned char>(c))) return false;
-    return true;
-}
-
 int16_t StartStopEntry(int key) { return int16_t(key - StartStopEntryBase); }
 
 uint8_t ByteLength(int64_t n) { return uint8_t(std::clamp<int64_t>(n, 0, 255)); }
@@ -105,7 +99,7 @@ struct THighlightWork {
 };
 
 void THighlightWork::PrepareKeys(TStartStopKeyList& keys, const TCharSet& seps) {
-    if (Keys == &keys && KeysStamp == keys.GetChangeStamp() && keys.GetPrepared() && SameSet(KeySeparators, seps))
+    if (Keys == &keys && KeysStamp == keys.GetChangeStamp() && keys.GetPrepared() && KeySeparators == seps)
         return;
     Keys = &keys;
     KeysStamp = keys.GetChangeStamp();

@@ -19,15 +19,11 @@ bool ContextRecord(const TAttributeRecord& r) {
 
 // ---------------------------------------------------------------- planning
 
-bool TParaText::PlanReplacement(TParaNavigator& S, TParaNavigator& E, std::string_view text, bool balancing,
-                                TReplacement& r) {
-    int64_t s = S.GetOffset();
-    const int64_t e = E.GetOffset();
-    if (s == e && text.empty()) return false;
+namespace {
 
-    // The inserted text in pieces: each CR (or CR LF) ends one; a lone LF
-    // is an ordinary character.
-    std::vector<std::string_view>& pieces = r.Pieces;
+// The inserted text in pieces: each CR (or CR LF) ends one; a lone LF is
+// an ordinary character.
+void SplitAtBreaks(std::string_view text, std::vector<std::string_view>& pieces) {
     pieces.clear();
     size_t from = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -37,6 +33,35 @@ bool TParaText::PlanReplacement(TParaNavigator& S, TParaNavigator& E, std::strin
         from = i + 1;
     }
     pieces.push_back(text.substr(from));
+}
+
+// The codes that close what the inserted pieces and the replaced text
+// (paragraphs A at SIn to B at EIn) leave open, in a fixed order.
+std::string ClosingCodes(const TParagraphsList& store, const std::vector<std::string_view>& pieces, int64_t a,
+                         int32_t sIn, int64_t b, int32_t eIn) {
+    uint8_t acc = 0;
+    for (std::string_view piece : pieces)
+        for (char c : piece) acc = ToggleStaticStyle(acc, c);
+    for (int64_t p = a; p <= b; ++p) {
+        std::string_view t = store.Text(p);
+        const size_t lo = p == a ? size_t(sIn) : 0, hi = p == b ? size_t(eIn) : t.size();
+        for (size_t i = lo; i < hi; ++i) acc = ToggleStaticStyle(acc, t[i]);
+    }
+    std::string closing;
+    for (char c : {fcUnderline, fcItalic, fcBold, fcHighlight, fcAltFont})
+        if (acc & FormatCodeBit(c)) closing += c;
+    return closing;
+}
+
+}  // namespace
+
+bool TParaText::PlanReplacement(TParaNavigator& S, TParaNavigator& E, std::string_view text, bool balancing,
+                                TReplacement& r) {
+    int64_t s = S.GetOffset();
+    const int64_t e = E.GetOffset();
+    if (s == e && text.empty()) return false;
+    std::vector<std::string_view>& pieces = r.Pieces;
+    SplitAtBreaks(text, pieces);
     const size_t k = pieces.size() - 1;
     const int64_t a = S.ParagraphIndex(), b = E.ParagraphIndex();
     int32_t sIn = S.OffsetInParagraph();
@@ -44,6 +69,8 @@ bool TParaText::PlanReplacement(TParaNavigator& S, TParaNavigator& E, std::strin
     const int32_t lenB = FStore.Length(b);
 
     if (DiscardTrailingSpaces) {
+        // Blanks that would end a paragraph go: those the pieces end with,
+        // and those before the start when blanks alone come there.
         const bool endAtParaEnd = eIn == lenB;
         const bool blankFirst = std::all_of(pieces[0].begin(), pieces[0].end(), IsBlank);
         if ((k >= 1 || endAtParaEnd) && blankFirst) {
@@ -63,20 +90,7 @@ bool TParaText::PlanReplacement(TParaNavigator& S, TParaNavigator& E, std::strin
 
     // Codes left open by the inserted or the deleted text are closed, so
     // the style after the edit stays what it was.
-    r.Closing.clear();
-    if (StaticFormat) {
-        uint8_t acc = 0;
-        for (std::string_view piece : pieces)
-            for (char c : piece) acc = ToggleStaticStyle(acc, c);
-        for (int64_t p = a; p <= b; ++p) {
-            std::string_view t = FStore.Text(p);
-            const size_t lo = p == a ? size_t(sIn) : 0, hi = p == b ? size_t(eIn) : t.size();
-            for (size_t i = lo; i < hi; ++i) acc = ToggleStaticStyle(acc, t[i]);
-        }
-        if (!balancing)
-            for (char c : {fcUnderline, fcItalic, fcBold, fcHighlight, fcAltFont})
-                if (acc & FormatCodeBit(c)) r.Closing += c;
-    }
+    r.Closing = StaticFormat && !balancing ? ClosingCodes(FStore, pieces, a, sIn, b, eIn) : std::string();
     int64_t inserted = 2 * int64_t(k) + int64_t(r.Closing.size());
     for (std::string_view piece : pieces) inserted += int64_t(piece.size());
 
