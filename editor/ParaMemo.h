@@ -297,6 +297,9 @@ private:
     };
     TCaretPlace CaretPlace();
     void AfterExchange(TCaretPlace place);
+    // A new whole text: nothing selected, nothing pending, coloured up to
+    // ColouredUpTo, its widest line MaxWidth.
+    void StartAfresh(int64_t colouredUpTo, int maxWidth);
     void FinishExchange();
     // The steps of a replacement around the text's own: the pending
     // change before the store changes, the layout's ranges after it, and

@@ -92,21 +92,7 @@ void TParaMemo::ReplaceAllText(std::string_view text) {
 TParaMemo::TCaretPlace TParaMemo::CaretPlace() { return TCaretPlace{FCaret->ParagraphIndex(), FCaret->OffsetInParagraph()}; }
 
 void TParaMemo::AfterExchange(TCaretPlace place) {
-    FEncoding = FText.Utf8 ? teUtf8 : teWin1252;
-    GetCanvas().SetEncoding(FEncoding);
-    FModified = true;
-    FSelLength = 0;
-    FVirtualSpaces = 0;
-    FDesiredX = INT32_MIN;
-    FChgFirstPara = FStore.Count();
-    FChgFirstLine = FStore.LineCount();
-    FChgLastPara = -1;
-    FChgLineDelta = 0;
-    FSamePara = false;
-    FLastCaughtUp = -1;
-    FMaxWidth = 0;
-    FWidestLine = -1;
-    FCaret = FSelStartPos;
+    StartAfresh(-1, 0);
     FBgFirst = 0;
     FBgLast = FStore.Count() - 1;
 
@@ -149,10 +135,16 @@ void TParaMemo::FinishExchange() {
 }
 
 void TParaMemo::AdoptStore(TParagraphsList& fresh, bool utf8, int64_t highlightedUpTo, int maxWidth) {
-    FModified = true;
     FText.Adopt(fresh, utf8);
     FText.LastHighlighted = highlightedUpTo;
-    FEncoding = utf8 ? teUtf8 : teWin1252;
+    StartAfresh(highlightedUpTo, maxWidth);
+    FBgFirst = FStore.Count();
+    FBgLast = -1;
+}
+
+void TParaMemo::StartAfresh(int64_t colouredUpTo, int maxWidth) {
+    FModified = true;
+    FEncoding = FText.Utf8 ? teUtf8 : teWin1252;
     GetCanvas().SetEncoding(FEncoding);
     FSelLength = 0;
     FVirtualSpaces = 0;
@@ -162,10 +154,8 @@ void TParaMemo::AdoptStore(TParagraphsList& fresh, bool utf8, int64_t highlighte
     FChgLastPara = -1;
     FChgLineDelta = 0;
     FSamePara = false;
-    FLastCaughtUp = highlightedUpTo;
+    FLastCaughtUp = colouredUpTo;
     FMaxWidth = maxWidth;
     FWidestLine = -1;
     FCaret = FSelStartPos;
-    FBgFirst = FStore.Count();
-    FBgLast = -1;
 }

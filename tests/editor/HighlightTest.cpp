@@ -65,51 +65,29 @@ TEST(Highlight, StyleInterfaceRecordsStayOverTheHighlighting) {
 }
 
 TEST(Highlight, RandomEditsLeaveWhatAFreshControlColours) {
-    const std::vector<std::string> tokens = {"{",    "}",     "(*",  "*)", "'",      "//", "<<", ">>",
-                                             "]]",   "begin", "end", "in", "SELECT", " ",  "x",  "\r\n",
-                                             "\r\n", "[",     "]",   ";",  "if",     "xx"};
-    struct {
-        bool brackets;    // a highlighter of its own attached
-        bool oddKeyword;  // a keyword that is no whole word: the search goes keyword by keyword
-        bool grouped;     // some edits made under one update lock
-    } setups[] = {{false, false, false}, {true, false, true}, {false, true, true}};
     std::mt19937 rng(12345);
-    for (const auto& setup : setups) {
-        TKeywordList words;
-        PascalWords(words);
-        if (setup.oddKeyword) words.AddKeyword("xx", 0, stUnderline, 1, 0, 0x00FFFF, -1);
-        TStartStopKeyList keys;
-        PascalKeys(keys);
-        TBrackets brackets;
-        auto setUp = [&](TParaMemo& m) {
-            m.SetKeywords(&words);
-            m.SetStartStopKeys(&keys);
-            if (setup.brackets) m.SetHighlighter(&brackets);
-        };
+    for (const TColourSetup& setup : ColourSetups) {
+        TColourRules rules(setup);
         TShownMemo t;
         TParaMemo& m = t.M;
-        setUp(m);
+        rules.Apply(m);
         m.SetTextBuf("unit a;\r\nbegin\r\nend.");
         for (int step = 0; step < 250; ++step) {
-            const bool group = setup.grouped && rng() % 4 == 0;
+            // Grouped edits are made under one update lock.
+            const bool group = setup.Grouped && rng() % 4 == 0;
             if (group) m.BeginUpdate();
             for (int e = 0, edits = group ? 3 : 1; e < edits; ++e) {
-                const int64_t count = m.GetCharCount();
-                int64_t at = count ? int64_t(rng() % uint64_t(count + 1)) : 0;
-                int64_t del = rng() % 3 == 0 ? int64_t(rng() % 12) : 0;
-                if (rng() % 20 == 0) del = int64_t(rng() % 60);
-                std::string ins;
-                for (int k = int(rng() % 3); k > 0; --k) ins += tokens[rng() % tokens.size()];
-                m.SetSelStart(at);
-                m.SetSelLength(del);
-                m.ReplaceSelection(ins);
+                const TRandomEdit edit = RandomColourEdit(rng, m.GetCharCount());
+                m.SetSelStart(edit.Start);
+                m.SetSelLength(edit.Length);
+                m.ReplaceSelection(edit.Text);
             }
             if (group) m.EndUpdate();
             ASSERT_FALSE(m.BackgroundPending()) << step;
             ASSERT_EQ(Integrity(m), "") << step;
             ASSERT_NO_THROW(m.CheckIntegrity()) << step;
             TShownMemo fresh;
-            setUp(fresh.M);
+            rules.Apply(fresh.M);
             fresh.M.SetTextBuf(m.GetTextBuf());
             ASSERT_EQ(Dump(m), Dump(fresh.M)) << "step " << step << " text:\n" << m.GetTextBuf();
         }

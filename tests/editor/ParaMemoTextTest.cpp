@@ -322,18 +322,6 @@ TEST(ParaMemoText, RandomReplacementsMatchAPlainModel) {
     };
     // The model: breaks are always CR LF, so a CR is always a break's first
     // half and the byte after it its second.
-    auto normalise = [](const std::string& t) {
-        std::string out;
-        for (size_t i = 0; i < t.size(); ++i) {
-            if (t[i] != '\r') {
-                out += t[i];
-                continue;
-            }
-            out += "\r\n";
-            if (i + 1 < t.size() && t[i + 1] == '\n') ++i;
-        }
-        return out;
-    };
     // Loading takes any break: CR, LF, CR LF, LF CR.
     std::string model;
     {
@@ -374,7 +362,7 @@ TEST(ParaMemoText, RandomReplacementsMatchAPlainModel) {
         m.SetSelStart(s);
         if (e > s) m.SetSelLength(e - s);
         ASSERT_EQ(m.GetSelStart(), s);
-        std::string joined = normalise(ins);
+        std::string joined = EditBreaks(ins);
         uint8_t acc = 0;
         for (char c : joined) acc = ToggleStaticStyle(acc, c);
         for (int64_t i = s; i < e; ++i) acc = ToggleStaticStyle(acc, model[size_t(i)]);

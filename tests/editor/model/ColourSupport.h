@@ -111,3 +111,54 @@ inline std::string Dump(const TParagraphsList& st) {
     }
     return s;
 }
+
+// The rules of the random colouring tests, in three set-ups: with a
+// highlighter of its own attached; with a keyword that is no whole word
+// (the search goes keyword by keyword); and edits that come several at a
+// time before the colouring catches up.
+struct TColourSetup {
+    bool Brackets;
+    bool OddKeyword;
+    bool Grouped;
+};
+inline constexpr TColourSetup ColourSetups[] = {{false, false, false}, {true, false, true}, {false, true, true}};
+
+struct TColourRules {
+    TKeywordList Words;
+    TStartStopKeyList Keys;
+    TBrackets Highlighter;
+    bool UseHighlighter;
+    explicit TColourRules(const TColourSetup& setup) : UseHighlighter(setup.Brackets) {
+        PascalWords(Words);
+        if (setup.OddKeyword) Words.AddKeyword("xx", 0, stUnderline, 1, 0, 0x00FFFF, -1);
+        PascalKeys(Keys);
+    }
+    // Puts the rules on a control or a text.
+    template <class T>
+    void Apply(T& target) {
+        target.SetKeywords(&Words);
+        target.SetStartStopKeys(&Keys);
+        if (UseHighlighter) target.SetHighlighter(&Highlighter);
+    }
+};
+
+// One random edit of a text of Count characters: Length characters from
+// Start replaced by a few tokens (keys, keywords, blanks and breaks); the
+// text grows slowly.
+struct TRandomEdit {
+    int64_t Start;
+    int64_t Length;
+    std::string Text;
+};
+template <class Rng>
+TRandomEdit RandomColourEdit(Rng& rng, int64_t count) {
+    static const char* const tokens[] = {"{",   "}",  "(*",     "*)", "'", "//",   "<<",   ">>", "]]", "begin", "end",
+                                         "in",  "SELECT", " ", "x", "\r\n", "\r\n", "[",  "]",  ";",     "if", "xx"};
+    TRandomEdit e;
+    e.Start = count ? int64_t(rng() % uint64_t(count + 1)) : 0;
+    e.Length = rng() % 4 == 0 ? int64_t(rng() % 8) : 0;
+    if (rng() % 40 == 0) e.Length = int64_t(rng() % 40);
+    e.Length = std::min(e.Length, count - e.Start);
+    for (int k = int(rng() % 4); k > 0; --k) e.Text += tokens[rng() % std::size(tokens)];
+    return e;
+}

@@ -16,21 +16,6 @@
 
 namespace {
 
-// Breaks as the text stores them when an edit puts them in: CR and CR LF
-// are one break each, written CR LF; a lone LF is a character.
-std::string EditBreaks(const std::string& t) {
-    std::string out;
-    for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i] != '\r') {
-            out += t[i];
-            continue;
-        }
-        out += "\r\n";
-        if (i + 1 < t.size() && t[i + 1] == '\n') ++i;
-    }
-    return out;
-}
-
 // Breaks of a whole-text replacement: CR LF, LF and a lone CR.
 std::string WholeBreaks(const std::string& t) {
     std::string out;
@@ -176,48 +161,22 @@ TEST(ParaText, RandomEditsMatchAPlainTextAndUndoBackToTheFirst) {
 }
 
 TEST(ParaText, RandomEditsLeaveTheColoursOfATextReadAfresh) {
-    const std::vector<std::string> tokens = {"{",    "}",     "(*",  "*)", "'",      "//", "<<", ">>",
-                                             "]]",   "begin", "end", "in", "SELECT", " ",  "x",  "\r\n",
-                                             "\r\n", "[",     "]",   ";",  "if",     "xx"};
-    struct {
-        bool brackets;    // a highlighter of its own attached
-        bool oddKeyword;  // a keyword that is no whole word: the search goes keyword by keyword
-        bool grouped;     // several edits before the colouring catches up
-    } setups[] = {{false, false, false}, {true, false, true}, {false, true, true}};
     std::mt19937 rng(54321);
-    for (const auto& setup : setups) {
-        TKeywordList words;
-        PascalWords(words);
-        if (setup.oddKeyword) words.AddKeyword("xx", 0, stUnderline, 1, 0, 0x00FFFF, -1);
-        TStartStopKeyList keys;
-        PascalKeys(keys);
-        TBrackets brackets;
-        auto setUp = [&](TParaText& t) {
-            t.SetKeywords(&words);
-            t.SetStartStopKeys(&keys);
-            if (setup.brackets) t.SetHighlighter(&brackets);
-        };
+    for (const TColourSetup& setup : ColourSetups) {
+        TColourRules rules(setup);
         TParaText t;
-        setUp(t);
+        rules.Apply(t);
         t.Load("unit a;\r\nbegin\r\nend.");
         t.CatchUpColours();
         for (int step = 0; step < 400; ++step) {
-            for (int e = 0, edits = setup.grouped && rng() % 4 == 0 ? 3 : 1; e < edits; ++e) {
-                const int64_t count = t.CharCount();
-                const int64_t at = count ? int64_t(rng() % uint64_t(count + 1)) : 0;
-                int64_t del = rng() % 4 == 0 ? int64_t(rng() % 8) : 0;
-                if (rng() % 40 == 0) del = int64_t(rng() % 40);
-                std::string ins;
-                for (int k = int(rng() % 4); k > 0; --k) ins += tokens[rng() % tokens.size()];
-                TParaNavigator s(&t), end(&t);
-                s.SetOffset(at);
-                end.SetOffset(std::min(count, at + del));
-                t.Replace(s, end, ins);
+            for (int e = 0, edits = setup.Grouped && rng() % 4 == 0 ? 3 : 1; e < edits; ++e) {
+                const TRandomEdit edit = RandomColourEdit(rng, t.CharCount());
+                Edit(t, edit.Start, edit.Length, edit.Text);
             }
             t.CatchUpColours();
             ASSERT_EQ(Integrity(t), "") << step;
             TParaText fresh;
-            setUp(fresh);
+            rules.Apply(fresh);
             fresh.Load(TextOf(t));
             fresh.CatchUpColours();
             ASSERT_EQ(Dump(t.Store()), Dump(fresh.Store())) << "step " << step << " text:\n" << TextOf(t);

@@ -51,3 +51,18 @@ inline void Edit(TParaText& t, int64_t start, int64_t length, std::string_view t
 
 // The whole text, breaks as CR LF.
 inline std::string TextOf(TParaText& t) { return t.GetTextRange(0, t.CharCount()); }
+
+// Breaks as the text stores them when an edit puts them in: CR and CR LF
+// are one break each, written CR LF; a lone LF is a character.
+inline std::string EditBreaks(std::string_view t) {
+    std::string out;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] != '\r') {
+            out += t[i];
+            continue;
+        }
+        out += "\r\n";
+        if (i + 1 < t.size() && t[i + 1] == '\n') ++i;
+    }
+    return out;
+}
