@@ -28,7 +28,8 @@ void TParaMemo::CheckIntegrity() {
 void TParaMemo::Loaded() {
     TCustomControl::Loaded();
     ClearUndo();
-    if ((FText.ApplyKeyWords && GetKeywords().GetCount() > 0) || (FText.ApplyStartStopKeys && GetStartStopKeys().GetCount() > 0))
+    if ((FText.ApplyKeyWords && GetKeywords().GetCount() > 0) ||
+        (FText.ApplyStartStopKeys && GetStartStopKeys().GetCount() > 0))
         ReApplyKeywords();
 }
 

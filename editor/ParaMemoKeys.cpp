@@ -335,9 +335,9 @@ void TParaMemo::KeyBackspace(TShiftState shift) {
                     if (FWork1->OffsetInParagraph() == 0) {
                         start -= 2;
                     } else {
-                        int64_t q = FWork1->ParagraphIndex();
-                        start = FStore.Start(q) + int64_t(PrevCharStart(FStore.Text(q), size_t(FWork1->OffsetInParagraph()),
-                                                                         FEncoding == teUtf8));
+                        const int64_t q = FWork1->ParagraphIndex();
+                        const size_t at = size_t(FWork1->OffsetInParagraph());
+                        start = FStore.Start(q) + int64_t(PrevCharStart(FStore.Text(q), at, FEncoding == teUtf8));
                     }
                 }
                 SetSelStart(caret);

@@ -89,7 +89,9 @@ void TParaMemo::ReplaceAllText(std::string_view text) {
     FinishExchange();
 }
 
-TParaMemo::TCaretPlace TParaMemo::CaretPlace() { return TCaretPlace{FCaret->ParagraphIndex(), FCaret->OffsetInParagraph()}; }
+TParaMemo::TCaretPlace TParaMemo::CaretPlace() {
+    return TCaretPlace{FCaret->ParagraphIndex(), FCaret->OffsetInParagraph()};
+}
 
 void TParaMemo::AfterExchange(TCaretPlace place) {
     StartAfresh(-1, 0);

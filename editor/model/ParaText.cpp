@@ -22,7 +22,9 @@ TParaText::~TParaText() {
 
 // ---------------------------------------------------------------- positions
 
-void TParaText::Unregister(TParaNavigator* p) { FPositions.erase(std::remove(FPositions.begin(), FPositions.end(), p), FPositions.end()); }
+void TParaText::Unregister(TParaNavigator* p) {
+    FPositions.erase(std::remove(FPositions.begin(), FPositions.end(), p), FPositions.end());
+}
 
 void TParaText::InvalidatePositions(int64_t fromOffset, int64_t toParagraph) {
     for (TParaNavigator* p : FPositions) {
