@@ -772,6 +772,13 @@ void TCustomToolWindow::ChangeParent(TWinControl* newParent, TDock* newDock, TFl
         }
     } restore{*this, oldDock, newDock};
 
+    // Held from here: moving the children below must not arrange the
+    // window for the place it is leaving.
+    BeginArrange();
+    struct TEnd {
+        TCustomToolWindow& W;
+        ~TEnd() { W.EndArrange(); }
+    } endArrange{*this};
     if (newParent) {
         if (!destroying) DoDockChangingHidden(newDock);
         if (FPrevDockTypeSet && !destroying) {
@@ -779,12 +786,6 @@ void TCustomToolWindow::ChangeParent(TWinControl* newParent, TDock* newDock, TFl
             OrderControls(true, FPrevDockType, newDock, size);
         }
     }
-
-    BeginArrange();
-    struct TEnd {
-        TCustomToolWindow& W;
-        ~TEnd() { W.EndArrange(); }
-    } endArrange{*this};
     if (oldDock) {
         if (!FUseLastDock) oldDock->ChangeDockList(false, this);
         oldDock->ToolbarVisibilityChanged(this, true);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -108,15 +109,19 @@ bool RunCaptureLoop(TWinControl& control, const std::function<bool(const TCaptur
     TCaptureFilter filter(handler);
     qApp->installEventFilter(&filter);
     ++running;
-    w->grabMouse();
-    w->grabKeyboard();
+    // The off-screen platform has no grabs (and says so each time).
+    const bool grab = QGuiApplication::platformName() != QLatin1String("offscreen");
+    if (grab) {
+        w->grabMouse();
+        w->grabKeyboard();
+    }
     auto lost = [&] {
         return filter.Lost || !w || !w->isVisible() || QApplication::activePopupWidget() != popupAtStart ||
                GetApplication().GetTerminated();
     };
     while (!filter.Done && !lost()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     bool ended = filter.Done;
-    if (w) {
+    if (w && grab) {
         w->releaseKeyboard();
         w->releaseMouse();
     }

@@ -84,38 +84,42 @@ inline QMouseEvent* MouseAtScreen(TWinControl& c, QEvent::Type type, TPoint scre
                            buttons, mods);
 }
 
-// A drag scripted ahead: events queued for the loop to read, checks run
-// between them, then the press that starts it all.
+// A drag scripted ahead: each step is queued and runs once the loop has
+// handled the steps before it (events are sent then, so that the toolkit
+// cannot merge two queued moves into one); then the press that starts it.
 class TDragScript {
 public:
-    explicit TDragScript(TWinControl& target) : FTarget(target) {}
+    explicit TDragScript(TWinControl& target) : FTarget(&target) {}
     TDragScript& MoveTo(TPoint screen, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        Post(MouseAtScreen(FTarget, QEvent::MouseMove, screen, Qt::LeftButton, mods));
-        return *this;
+        return Send([=](TWinControl& t) { return MouseAtScreen(t, QEvent::MouseMove, screen, Qt::LeftButton, mods); });
     }
     TDragScript& Key(int key, bool down, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        Post(new QKeyEvent(down ? QEvent::KeyPress : QEvent::KeyRelease, key, mods));
-        return *this;
+        return Send([=](TWinControl&) { return new QKeyEvent(down ? QEvent::KeyPress : QEvent::KeyRelease, key, mods); });
     }
     TDragScript& ReleaseAt(TPoint screen) {
-        Post(MouseAtScreen(FTarget, QEvent::MouseButtonRelease, screen, Qt::NoButton));
-        return *this;
+        return Send([=](TWinControl& t) { return MouseAtScreen(t, QEvent::MouseButtonRelease, screen, Qt::NoButton); });
     }
-    // Runs inside the loop once the events before it were handled.
     TDragScript& Then(std::function<void()> check) {
         QMetaObject::invokeMethod(qApp, std::move(check), Qt::QueuedConnection);
         return *this;
     }
     // Presses at a point in the window's own coordinates: the loop runs
-    // until the queued events end it.
+    // until the queued steps end it.
     void PressAt(TPoint window, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QMouseEvent* e = MouseAt(FTarget, QEvent::MouseButtonPress, window, Qt::LeftButton, mods);
-        QApplication::sendEvent(WidgetOf(FTarget), e);
+        QMouseEvent* e = MouseAt(*FTarget, QEvent::MouseButtonPress, window, Qt::LeftButton, mods);
+        QApplication::sendEvent(WidgetOf(*FTarget), e);
         delete e;
         GetApplication().ProcessMessages();
     }
 
 private:
-    void Post(QEvent* e) { QCoreApplication::postEvent(WidgetOf(FTarget), e); }
-    TWinControl& FTarget;
+    TDragScript& Send(std::function<QEvent*(TWinControl&)> make) {
+        TWinControl* target = FTarget;
+        return Then([target, make] {
+            QEvent* e = make(*target);
+            QApplication::sendEvent(WidgetOf(*target), e);
+            delete e;
+        });
+    }
+    TWinControl* FTarget;
 };
