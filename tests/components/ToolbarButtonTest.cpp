@@ -47,6 +47,18 @@ struct ToolbarButtons : ::testing::Test {
         ProcessEvents();
         return b;
     }
+    // A button that drops down a menu of Captions.
+    TTestButton* MenuButton(std::initializer_list<const char*> captions) {
+        auto* menu = new TPopupMenu(&F.Form);
+        for (const char* caption : captions) {
+            auto* item = new TMenuItem(menu);
+            item->SetCaption(caption);
+            menu->GetItems()->Add(item);
+        }
+        TTestButton* b = Button(200, 60);
+        b->SetDropdownMenu(menu);
+        return b;
+    }
     QPoint Global(TWinControl& c, QPoint p) { return WidgetOf(c)->mapToGlobal(p); }
     // Moves the pointer (held buttons stay held).
     void PointAt(TWinControl& c, QPoint p) {
@@ -289,14 +301,8 @@ int FakeDockPosition(TControl*) { return gDockPosition; }
 }  // namespace
 
 TEST_F(ToolbarButtons, MenusOpenOnTheSideTheDockCallsFor) {
-    auto* menu = new TPopupMenu(&F.Form);
-    for (const char* caption : {"First entry", "Second"}) {
-        auto* item = new TMenuItem(menu);
-        item->SetCaption(caption);
-        menu->GetItems()->Add(item);
-    }
-    TTestButton* b = Button(200, 60);
-    b->SetDropdownMenu(menu);
+    TTestButton* b = MenuButton({"First entry", "Second"});
+    TPopupMenu* menu = b->GetDropdownMenu();
     int dropdowns = 0;
     b->OnDropdown = [&](TObject*, bool& show, bool&) {
         ++dropdowns;
@@ -336,12 +342,7 @@ TEST_F(ToolbarButtons, MenusOpenOnTheSideTheDockCallsFor) {
 }
 
 TEST_F(ToolbarButtons, PressingTheButtonWhileItsMenuIsOpenOnlyClosesIt) {
-    auto* menu = new TPopupMenu(&F.Form);
-    auto* item = new TMenuItem(menu);
-    item->SetCaption("Entry");
-    menu->GetItems()->Add(item);
-    TTestButton* b = Button(200, 60);
-    b->SetDropdownMenu(menu);
+    TTestButton* b = MenuButton({"Entry"});
     bool removeClicks = true;
     int dropdowns = 0;
     b->OnDropdown = [&](TObject*, bool&, bool& remove) {
@@ -382,12 +383,7 @@ TEST_F(ToolbarButtons, PressingTheButtonWhileItsMenuIsOpenOnlyClosesIt) {
 }
 
 TEST_F(ToolbarButtons, SplitButtonsClickOnTheMainPartAndDropDownOnTheArrow) {
-    auto* menu = new TPopupMenu(&F.Form);
-    auto* item = new TMenuItem(menu);
-    item->SetCaption("Entry");
-    menu->GetItems()->Add(item);
-    TTestButton* b = Button(200, 60);
-    b->SetDropdownMenu(menu);
+    TTestButton* b = MenuButton({"Entry"});
     b->SetDropdownCombo(true);
     ASSERT_EQ(b->GetWidth(), 34);
     int dropdowns = 0;
