@@ -6,14 +6,18 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <functional>
 #include <string_view>
 
 #include "platform/ui/Forms.h"
+#include "tests/components/DockSupport.h"  // WidgetOf, docked forms
 
 // The toolkit's own entry points for synthetic input (what its test
 // library uses): the event takes the path a real one takes.
@@ -26,8 +30,6 @@ Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, con
 inline void ProcessEvents() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
-
-inline QWidget* WidgetOf(TWinControl& c) { return static_cast<QWidget*>(c.GetHandle()); }
 
 // A form shown on the screen (offscreen in tests), active.
 struct TShownForm {
@@ -103,6 +105,19 @@ inline void Release(TShownForm& f, TWinControl& c, QPoint p, Qt::MouseButton b =
 inline void ClickAt(TShownForm& f, TWinControl& c, QPoint p, Qt::MouseButton b = Qt::LeftButton) {
     Press(f, c, p, b);
     Release(f, c, p, b);
+}
+
+// Runs Action once a popup menu shows (from inside the loop that shows it).
+inline void WhenMenuShows(std::function<void(QMenu*)> action) {
+    auto* timer = new QTimer();
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        action(menu);
+    });
+    timer->start(0);
 }
 
 // What a control shows, as a bitmap of its client area.

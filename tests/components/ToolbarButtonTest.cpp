@@ -282,19 +282,6 @@ TEST_F(ToolbarButtons, ExclusiveGroups) {
 
 namespace {
 
-// Runs Action once a popup menu shows; Where gets where it showed.
-void WhenMenuShows(std::function<void(QMenu*)> action) {
-    auto* timer = new QTimer();
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        action(menu);
-    });
-    timer->start(0);
-}
-
 int gDockPosition = 4;
 int FakeDockPosition(TControl*) { return gDockPosition; }
 
@@ -522,4 +509,43 @@ TEST_F(ToolbarButtons, CaptionArrowAndAccelerator) {
     b->SetCancel(true);
     Key(F, Qt::Key_Escape);
     EXPECT_EQ(b->Clicks, 2);
+}
+
+TEST(ToolbarButtonOnADock, MenusOpenAwayFromTheEdgeTheToolbarIsDockedTo) {
+    TDockedForm f(640, 480, 100, 100);
+    struct {
+        TDock* dock;
+        bool rightAligned;  // the menu's right edge at the button's left
+        TPoint at;          // else its top-left, from the button's
+    } cases[] = {{f.Top, false, {0, 22}}, {f.Left, false, {23, 0}}, {f.Right, true, {0, 0}}, {f.Bottom, false, {0, 22}}};
+    auto* menu = new TPopupMenu(&f.Form);
+    auto* item = new TMenuItem(menu);
+    item->SetCaption("Entry");
+    menu->GetItems()->Add(item);
+    auto* bar = new TToolbar(&f.Form);
+    auto* b = new TToolbarButton(&f.Form);
+    b->SetDropdownMenu(menu);
+    b->SetParent(bar);
+    bar->SetParent(f.Top);
+    f.Show();
+    ASSERT_NE(DockPositionQuery, nullptr);
+    for (auto& c : cases) {
+        bar->SetDockedTo(c.dock);
+        ProcessEvents();
+        const QPoint origin = WidgetOf(*b)->mapToGlobal(QPoint(0, 0));
+        QRect shown;
+        WhenMenuShows([&](QMenu* m) {
+            shown = m->geometry();
+            m->close();
+        });
+        std::unique_ptr<QMouseEvent> press(MouseAt(*b, QEvent::MouseButtonPress, TPoint{5, 5}, Qt::LeftButton));
+        QApplication::sendEvent(WidgetOf(*b), press.get());
+        std::unique_ptr<QMouseEvent> release(MouseAt(*b, QEvent::MouseButtonRelease, TPoint{5, 5}, Qt::NoButton));
+        QApplication::sendEvent(WidgetOf(*b), release.get());
+        ProcessEvents();
+        ASSERT_FALSE(shown.isNull());
+        if (c.rightAligned) EXPECT_EQ(shown.x() + shown.width(), origin.x());
+        else EXPECT_EQ(shown.topLeft(), origin + QPoint(c.at.X, c.at.Y));
+        EXPECT_EQ(shown.y(), origin.y() + c.at.Y);
+    }
 }
