@@ -105,30 +105,32 @@ void UpdateMimeDatabase() {
         std::fprintf(stderr, "brisko: update-mime-database: %s\n", output.c_str());
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
+// The pieces of Text between the separators, empty ones included.
+std::vector<std::string> SplitAt(std::string_view text, char separator) {
+    std::vector<std::string> pieces;
     size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
+    for (;;) {
+        const size_t end = text.find(separator, start);
+        pieces.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) return pieces;
         start = end + 1;
     }
+}
+
+// The lines of a file, whatever its line breaks.
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines = SplitAt(text, '\n');
+    if (lines.back().empty()) lines.pop_back();
+    for (auto& line : lines)
+        if (!line.empty() && line.back() == '\r') line.pop_back();
     return lines;
 }
 
+// The desktop ids of a mimeapps.list value ("a.desktop;b.desktop;").
 std::vector<std::string> SplitIds(std::string_view value) {
     std::vector<std::string> ids;
-    size_t start = 0;
-    while (start <= value.size()) {
-        size_t end = value.find(';', start);
-        if (end == std::string_view::npos) end = value.size();
-        std::string id = Trim(value.substr(start, end - start));
-        if (!id.empty()) ids.push_back(std::move(id));
-        start = end + 1;
-    }
+    for (const auto& piece : SplitAt(value, ';'))
+        if (std::string id = Trim(piece); !id.empty()) ids.push_back(std::move(id));
     return ids;
 }
 
@@ -260,14 +262,8 @@ TDesktopAssociations::TDesktopAssociations() {
     ReadGlobs(UserDataHome() + "mime/globs2");
     std::string dirs = GetEnvironmentVariable("XDG_DATA_DIRS");
     if (dirs.empty()) dirs = "/usr/local/share/:/usr/share/";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        const std::string dir = dirs.substr(start, end - start);
+    for (const auto& dir : SplitAt(dirs, ':'))
         if (!dir.empty() && dir[0] == '/') ReadGlobs(IncludeTrailingPathDelimiter(dir) + "mime/globs2");
-        start = end + 1;
-    }
 }
 
 // Lines "weight:type:pattern[:flags]"; only patterns of the form "*.ext"
