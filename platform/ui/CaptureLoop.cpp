@@ -12,22 +12,14 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "platform/ui/InputInternal.h"
 #include "platform/ui/UiInternal.h"
 
 namespace {
 
-int running = 0;
+using ui_internal::ShiftOf;
 
-TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
-    TShiftState s = 0;
-    if (m & Qt::ShiftModifier) s |= ssShift;
-    if (m & Qt::ControlModifier) s |= ssCtrl;
-    if (m & Qt::AltModifier) s |= ssAlt;
-    if (b & Qt::LeftButton) s |= ssLeft;
-    if (b & Qt::RightButton) s |= ssRight;
-    if (b & Qt::MiddleButton) s |= ssMiddle;
-    return s;
-}
+int running = 0;
 
 uint32_t MouseMessage(QEvent::Type type, Qt::MouseButton button) {
     int offset = type == QEvent::MouseButtonPress ? 0 : type == QEvent::MouseButtonRelease ? 1 : 2;

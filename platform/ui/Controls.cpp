@@ -24,9 +24,11 @@
 
 #include <algorithm>
 
+#include "platform/ui/InputInternal.h"
 #include "platform/ui/UiInternal.h"
 #include "platform/ui/WindowServices.h"
 
+using ui_internal::ShiftOf;
 using ui_internal::ToQColor;
 
 // The toolkit side of a window and the protected entry points it calls.
@@ -90,7 +92,9 @@ QCursor CursorOf(TCursor c) {
     return ui_internal::ProgramCursor(c, own) ? own : QCursor(QtCursor(c));
 }
 
-TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
+}  // namespace
+
+TShiftState ui_internal::ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
     TShiftState s = 0;
     if (m & Qt::ShiftModifier) s |= ssShift;
     if (m & Qt::ControlModifier) s |= ssCtrl;
@@ -100,8 +104,6 @@ TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
     if (b & Qt::MiddleButton) s |= ssMiddle;
     return s;
 }
-
-}  // namespace
 
 // The virtual key of a key event. Shifted punctuation and digits map back
 // to the key that carries them on a US layout, so Shift+1 is still '1'.

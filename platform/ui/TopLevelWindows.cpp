@@ -7,17 +7,20 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "platform/ui/UiInternal.h"
 #include "platform/ui/WindowServices.h"
 
 namespace {
 
 constexpr Qt::WindowFlags kToolFlags = Qt::Tool | Qt::FramelessWindowHint;
+constexpr const char* kCloseFilterName = "ToolWindowCloseFilter";
 
 // Turns the desktop's request to close into WM_CLOSE for the control.
 class TCloseFilter : public QObject {
 public:
-    explicit TCloseFilter(QWidget* w) : QObject(w) { setObjectName(QStringLiteral("ToolWindowCloseFilter")); }
+    explicit TCloseFilter(QWidget* w) : QObject(w) { setObjectName(QLatin1String(kCloseFilterName)); }
 
     bool eventFilter(QObject* obj, QEvent* e) override {
         if (e->type() != QEvent::Close || !obj->isWidgetType()) return false;
@@ -56,7 +59,10 @@ void MakeToolWindow(TWinControl& control, TWinControl* owner, bool topmost) {
     w->setParent(ownerWidget, flags);
     w->setAttribute(Qt::WA_ShowWithoutActivating);
     w->setGeometry(control.GetLeft(), control.GetTop(), control.GetWidth(), control.GetHeight());
-    if (!w->findChild<TCloseFilter*>(QString(), Qt::FindDirectChildrenOnly)) w->installEventFilter(new TCloseFilter(w));
+    const QObjectList& children = w->children();
+    bool filtered = std::any_of(children.begin(), children.end(),
+                                [](QObject* c) { return c->objectName() == QLatin1String(kCloseFilterName); });
+    if (!filtered) w->installEventFilter(new TCloseFilter(w));
 }
 
 bool IsToolWindow(TWinControl& control) {

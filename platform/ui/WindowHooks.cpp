@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "platform/ui/Forms.h"
+#include "platform/ui/InputInternal.h"
 #include "platform/ui/UiInternal.h"
 #include "platform/ui/WindowServices.h"
 
 namespace {
+
+using ui_internal::ShiftOf;
 
 struct THook {
     THookHandle Handle;
@@ -29,17 +32,6 @@ std::vector<THook>& Hooks() {
 
 THookHandle lastHandle = 0;
 bool appActive = false;
-
-TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
-    TShiftState s = 0;
-    if (m & Qt::ShiftModifier) s |= ssShift;
-    if (m & Qt::ControlModifier) s |= ssCtrl;
-    if (m & Qt::AltModifier) s |= ssAlt;
-    if (b & Qt::LeftButton) s |= ssLeft;
-    if (b & Qt::RightButton) s |= ssRight;
-    if (b & Qt::MiddleButton) s |= ssMiddle;
-    return s;
-}
 
 // Calls every hook of Kind; a hook removed meanwhile is not called.
 void CallHooks(int kind, const THookMessage& m) {

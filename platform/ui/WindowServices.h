@@ -1,7 +1,8 @@
 // Services of a control's window beyond painting and input: a frame
 // around the client area that the control computes, paints and hit-tests
 // itself (the non-client area), the window's place on the screen, and the
-// notice a container gets when its list of controls changes.
+// notices a container gets when a control joins or leaves it, moves,
+// changes size, or is shown or hidden.
 //
 // The frame lies inside the window and outside the client area. Children
 // keep client coordinates: their windows sit past the frame. A press on

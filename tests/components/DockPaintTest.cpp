@@ -18,6 +18,15 @@ QColor Sys(TColor c) {
 
 QImage Shot(TWinControl& c) { return WidgetOf(c)->grab().toImage(); }
 
+struct TPixel {
+    int X, Y;
+    TColor Color;
+};
+
+void ExpectPixels(const QImage& shot, std::initializer_list<TPixel> pixels) {
+    for (const TPixel& p : pixels) EXPECT_EQ(shot.pixelColor(p.X, p.Y), Sys(p.Color)) << p.X << "," << p.Y;
+}
+
 TToolbar* ButtonBar(TForm& form, const char* items) {
     auto* bar = new TToolbar(&form);
     bar->SetCaption("Main");
@@ -40,17 +49,12 @@ TEST(DockPaint, DockedFrameAndDragHandle) {
     TToolbar* bar = ButtonBar(f.Form, "bb|b");
     bar->SetParent(f.Top);
     ASSERT_EQ((TPoint{bar->GetWidth(), bar->GetHeight()}), (TPoint{88, 26}));
-    QImage s = Shot(*bar);
-    struct {
-        int X, Y;
-        TColor Color;
-    } pixels[] = {
-        {0, 0, clBtnHighlight}, {0, 20, clBtnHighlight}, {87, 25, clBtnShadow}, {50, 25, clBtnShadow},  // raised edge
-        {1, 1, clBtnFace},      {3, 10, clBtnFace},                                                       // ring, handle
-        {4, 10, clBtnHighlight}, {5, 10, clBtnFace}, {6, 10, clBtnShadow},                                // first grip line
-        {4, 22, clBtnHighlight}, {7, 10, clBtnHighlight}, {9, 10, clBtnShadow},                           // its end, the second
-    };
-    for (auto& p : pixels) EXPECT_EQ(s.pixelColor(p.X, p.Y), Sys(p.Color)) << p.X << "," << p.Y;
+    ExpectPixels(Shot(*bar), {
+                                 {0, 0, clBtnHighlight}, {0, 20, clBtnHighlight}, {87, 25, clBtnShadow},  // raised edge
+                                 {50, 25, clBtnShadow},  {1, 1, clBtnFace},       {3, 10, clBtnFace},     // ring, handle
+                                 {4, 10, clBtnHighlight}, {5, 10, clBtnFace},     {6, 10, clBtnShadow},   // first grip line
+                                 {4, 22, clBtnHighlight}, {7, 10, clBtnHighlight}, {9, 10, clBtnShadow},  // its end, the second
+                             });
     // The separator's etched line, in the middle of its 6 pixels.
     QImage sep = Shot(*static_cast<TWinControl*>(bar->GetOrderList()[2]));
     EXPECT_EQ(sep.pixelColor(2, 10), Sys(clBtnShadow));
@@ -66,17 +70,12 @@ TEST(DockPaint, FloatingFrameCaptionAndLinesBetweenWrappedLines) {
     bar->SetFloatingPosition(TPoint{300, 300});
     bar->SetParent(&f.Form);
     ASSERT_EQ((TPoint{bar->GetClientWidth(), bar->GetClientHeight()}), (TPoint{54, 53}));
-    QImage s = Shot(*bar);
-    struct {
-        int X, Y;
-        TColor Color;
-    } pixels[] = {
-        {0, 0, cl3DLight},        {1, 1, clBtnHighlight},  {2, 2, clBtnFace},   {61, 75, cl3DDkShadow},  // frame
-        {30, 5, clActiveCaption}, {30, 18, clBtnFace},                                                   // caption, line
-        {44, 4, cl3DLight},       {45, 5, clBtnHighlight},                                               // close button
-        {10, 19 + 26, clBtnShadow}, {10, 19 + 27, clBtnHighlight},                                       // between lines
-    };
-    for (auto& p : pixels) EXPECT_EQ(s.pixelColor(p.X, p.Y), Sys(p.Color)) << p.X << "," << p.Y;
+    ExpectPixels(Shot(*bar), {
+                                 {0, 0, cl3DLight},          {1, 1, clBtnHighlight},      {2, 2, clBtnFace},  // frame
+                                 {61, 75, cl3DDkShadow},     {30, 5, clActiveCaption},    {30, 18, clBtnFace},  // caption
+                                 {44, 4, cl3DLight},         {45, 5, clBtnHighlight},                          // close button
+                                 {10, 19 + 26, clBtnShadow}, {10, 19 + 27, clBtnHighlight},                    // between lines
+                             });
 
     // Inactive, without hiding, the caption says so.
     bar->SetHideWhenInactive(false);
