@@ -19,6 +19,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/FormsInternal.h"
+#include "platform/ui/InputInternal.h"
 #include "platform/ui/UiInternal.h"
 
 using forms_internal::FromQ;
@@ -76,10 +77,7 @@ struct TWidgetControlAccess {
         if (e->isAutoRepeat()) return;
         uint16_t key = forms_internal::VirtualKeyOf(e);
         if (!key) return;
-        TShiftState shift = 0;
-        if (e->modifiers() & Qt::ShiftModifier) shift |= ssShift;
-        if (e->modifiers() & Qt::ControlModifier) shift |= ssCtrl;
-        if (e->modifiers() & Qt::AltModifier) shift |= ssAlt;
+        TShiftState shift = ui_internal::ShiftOf(e->modifiers(), Qt::NoButton);
         SafeCall([&] { c.KeyUp(key, shift); });
     }
     // The key as the control's KeyDown and KeyPress see it; true when the
