@@ -549,3 +549,17 @@ TEST(ToolbarButtonOnADock, MenusOpenAwayFromTheEdgeTheToolbarIsDockedTo) {
         EXPECT_EQ(shown.y(), origin.y() + c.at.Y);
     }
 }
+
+TEST_F(ToolbarButtons, AButtonItsOwnClickFreesIsLeftAlone) {
+    TTestButton* a = Button(10);
+    a->SetGroupIndex(3);
+    bool freed = false;
+    a->OnClick = [&](TObject*) {
+        freed = true;
+        delete a;
+    };
+    ClickOn(*a);
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(TToolbarButton::HotButton(), nullptr);
+    PointAtForm(QPoint(300, 150));
+}
