@@ -498,8 +498,9 @@ void* TComboBox::CreateFace() {
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setEditable(FStyle != csDropDownList);
     // Completing from the list is the program's choice (history combo
-    // boxes do it themselves), never the toolkit's.
-    c->setCompleter(nullptr);
+    // boxes do it themselves), never the toolkit's; a list without a text
+    // box has none to take away.
+    if (c->isEditable()) c->setCompleter(nullptr);
     // Only what the user does is a change; the program's own settings of
     // text and index are not.
     THostLink* link = FWidgetImpl->Link;
