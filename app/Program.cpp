@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/FormatRun.h"
 #include "app/TestHooks.h"
 #include "app/fmt.h"
-#include "app/fmt_tabs.h"
 #include "platform/core/FileUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/SingleInstance.h"
@@ -21,7 +21,6 @@ std::string helpFile;
 
 // Exit statuses.
 constexpr int ExitHandOffFailed = 1;
-constexpr int ExitFormatRefused = 2;
 
 bool IsOption(const std::string& p, const char* option) { return SameText(p, option); }
 
@@ -68,6 +67,9 @@ std::string HandOffName(const std::string& param) {
 
 int RunProgram(const std::vector<std::string>& params) {
     SetProgramParams(params);
+    // A run that formats a file from the command line does its work without
+    // a window and leaves a running instance alone.
+    if (IsFormatRun(params)) return RunFormatFromCommandLine(params);
     try {
         InitFmtUnit();
     } catch (const std::exception& e) {
@@ -77,20 +79,13 @@ int RunProgram(const std::vector<std::string>& params) {
     if (!InstallTestAnswers()) return 1;
     if (!DialogScriptActive()) InstallDialogs();
 
-    // A run that formats a file from the command line does its work itself
-    // and leaves a running instance alone.
-    bool formatRun = false;
-    for (int i = 1; i <= ParamCount(); ++i) formatRun = formatRun || IsOption(ParamStr(i), "/f");
-
     TInstanceChannel channel(TInstanceChannel::DefaultSocketFile("TFrmFmt"));
-    if (!formatRun) {
-        switch (channel.Start(InstanceFindMessage)) {
-            case TInstanceChannel::isOtherRunning: return HandOff(channel);
-            case TInstanceChannel::isUnavailable:
-                std::fprintf(stderr, "brisko: %s; starting without finding other instances\n", channel.GetWhy().c_str());
-                break;
-            default: break;
-        }
+    switch (channel.Start(InstanceFindMessage)) {
+        case TInstanceChannel::isOtherRunning: return HandOff(channel);
+        case TInstanceChannel::isUnavailable:
+            std::fprintf(stderr, "brisko: %s; starting without finding other instances\n", channel.GetWhy().c_str());
+            break;
+        default: break;
     }
 
     GetApplication().Initialize();
@@ -110,36 +105,19 @@ int RunProgram(const std::vector<std::string>& params) {
     TStringList startFiles;
     int startLine = 0;
     int startColumn = 0;
-    bool namedFiles = false;
     for (int i = 1; i <= ParamCount(); ++i) {
         std::string p = ParamStr(i);
         if (IsOption(p, "/l") || IsOption(p, "/c")) {
             int n = ParamNumber(ParamStr(i + 1)) - 1;
             (IsOption(p, "/l") ? startLine : startColumn) = n;
             if (i < ParamCount()) ++i;
-        } else if (IsOption(p, "/f")) {
-            form->FormatAndExit = true;
         } else if (FileExists(p)) {
             startFiles.Add(ExpandFileName(p));
-            namedFiles = true;
-        }
-    }
-
-    if (form->FormatAndExit) {
-        // Only a Pascal unit or project named here is formatted, never the
-        // file reopened from the last session.
-        std::string target = namedFiles ? startFiles[startFiles.GetCount() - 1] : std::string();
-        std::string ext = LowerCase(ExtractFileExt(target));
-        if (target.empty() || (ext != ".pas" && ext != ".dpr")) {
-            std::fprintf(stderr, "brisko: /f formats a .pas or .dpr file named on the command line%s\n",
-                         target.empty() ? "; none was named" : ("; not " + target).c_str());
-            channel.SetTarget(nullptr);
-            return ExitFormatRefused;
         }
     }
 
     if (startFiles.GetCount() == 0) {
-        form->Reg->SetKey("Software\\Vorn\\Tadrix\\");
+        form->Reg->SetKey(FmtSettingsKey);
         form->Reg->SetRootKey(hkCurrentUser);
         TVariant last = form->Reg->ReadValue("LastFile");
         form->LastFile = last.VarType() == varString ? last.AsString() : std::string();
@@ -152,25 +130,7 @@ int RunProgram(const std::vector<std::string>& params) {
     }
 
     if (startFiles.GetCount() > 0) {
-        for (int i = 0; i < startFiles.GetCount(); ++i) {
-            if (!form->FormatAndExit) {
-                SafeCall([&] { form->OpenFile(startFiles[i]); });
-                continue;
-            }
-            // Formatting from the command line asks nobody anything.
-            try {
-                form->OpenFile(startFiles[i]);
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "brisko: %s\n", e.what());
-            }
-        }
-        TDocSheet* active = form->ActiveSheet();
-        if (form->FormatAndExit &&
-            (!active || !active->Bound || form->GetActiveFileName() != startFiles[startFiles.GetCount() - 1])) {
-            std::fprintf(stderr, "brisko: /f could not open %s\n", startFiles[startFiles.GetCount() - 1].c_str());
-            channel.SetTarget(nullptr);
-            return ExitFormatRefused;
-        }
+        for (int i = 0; i < startFiles.GetCount(); ++i) SafeCall([&] { form->OpenFile(startFiles[i]); });
         // Beyond the text (or a stored position the file has outgrown):
         // the last line and the line's end.
         if (startLine > 0) {
@@ -198,7 +158,6 @@ int RunProgram(const std::vector<std::string>& params) {
     }
     WriteTestState(*form);
     channel.SetTarget(nullptr);
-    int code = form->ExitCode;
     form.reset();
-    return code;
+    return 0;
 }

@@ -5,11 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "app/FormatRun.h"
 #include "app/Program.h"
 
 int main(int argc, char** argv) {
+    // A format run needs no window: it starts no toolkit (and so needs no
+    // display).
+    std::vector<std::string> params(argv + 1, argv + argc);
+    if (IsFormatRun(params)) {
+        SetProgramParams(params);
+        return RunFormatFromCommandLine(params);
+    }
     QApplication toolkit(argc, argv);
-    std::vector<std::string> params;
-    for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
+    params.assign(argv + 1, argv + argc);
     return RunProgram(params);
 }

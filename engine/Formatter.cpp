@@ -8,14 +8,11 @@
 #include "engine/Tidy.h"
 #include "engine/Utils.h"
 #include "engine/WordRoutines.h"
+#include "platform/core/FileBatch.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/SysUtils.h"
 
 namespace {
-
-// The Begin On EOL switch: set by FormatSourceFile for style 2, read by
-// IndentSource.
-bool beginOnEOLSwitch = false;
 
 const std::string_view Utf8Bom = "\xEF\xBB\xBF";
 
@@ -815,25 +812,19 @@ std::string FormatSplit(TSplitText split, size_t textSize, const TFormatSettings
     TStringList tidied;
     if (settings.TidyCmt) {
         for (auto l : split.Lines) tidied.Add(std::string(l));
-        const char border =
-            settings.BorderChar.empty() || settings.BorderChar[0] == '\0' ? '-' : settings.BorderChar[0];
-        TidyComments(tidied, border);
+        TidyComments(tidied, BorderCharOf(settings.BorderChar));
         split.Lines.clear();
         for (int i = 0; i < tidied.GetCount(); ++i) split.Lines.push_back(tidied[i]);
     }
-    if (host) host->ProgressShow(int64_t(split.Lines.size()));
     TFormatSettings s = settings;
     if (s.IndentWidth < 0) s.IndentWidth = 0;
     TOutput out(split.LineBreak, textSize);
-    TLineSource source(std::move(split.Lines));
-    TIndenter indenter(s, resWords, isProject, host, newLineLayout, beginOnEOL);
-    try {
+    {
+        TProgressScope progress(host, int64_t(split.Lines.size()));
+        TLineSource source(std::move(split.Lines));
+        TIndenter indenter(s, resWords, isProject, host, newLineLayout, beginOnEOL);
         indenter.Run(source, out);
-    } catch (...) {
-        if (host) host->ProgressHide();
-        throw;
     }
-    if (host) host->ProgressHide();
     std::string text = out.Finish(split.TrailingBreak);
     if (bom && out.Count() > 0) text.insert(0, Utf8Bom);
     return text;
@@ -862,31 +853,64 @@ void FormatLinesAs(const TStrings& input, TStrings& output, const TFormatSetting
     output.EndUpdate();
 }
 
-// One run on a file: its text from the editor, or from disk in batch mode,
-// formatted and delivered back to where it came from.
-bool FormatFile(const std::string& fileName, bool newLineLayout, bool beginOnEOL) {
-    TFormatHost& host = FormatHost();
-    const TFormatSettings settings = host.Settings();
-    const bool isProject = ExtractFileExt(fileName) == ".dpr";
-    const std::string text = settings.BatchFormatting ? ReadFileBytes(fileName) : host.GetEditorText();
-    std::string result = FormatSplit(SplitText(text), text.size(), settings, host.ResWords().GetHolder(), isProject,
-                                     &host, newLineLayout, beginOnEOL);
-    if (settings.BatchFormatting) {
-        // The old version stays under the backup name; the file is replaced
-        // only once the new text is safely on disk.
-        ReplaceFileContents(fileName, result, BackupName(fileName));
-    } else {
-        TStringList lines;
-        lines.SetText(result);
-        result.clear();
-        host.SetEditorLines(lines);
-    }
-    if (settings.ShowResults) {
-        host.AddResult(fileName + " completed");
-        host.RefreshResults();
-    }
-    return true;
+bool IsProjectFile(const std::string& fileName) { return ExtractFileExt(fileName) == ".dpr"; }
+
+// In the custom case mode the list comes from the word file, for this run
+// and later ones.
+void LoadCaseWords(const TFormatSettings& settings, THold& resWords) {
+    if (settings.ModifyResWords == rcCustom) resWords.GetHolder().LoadFromFile(ReservedWordFile());
 }
+
+// The run on one text, with the word list as it stands; the messages of
+// the end of a run are left to the caller.
+std::string FormatWithWords(std::string_view text, const std::string& fileName, const TFormatSettings& settings,
+                            const THold& resWords, TFormatHost* host) {
+    return FormatText(text, settings, resWords.GetHolder(), IsProjectFile(fileName), host);
+}
+
+void ReportCompleted(const std::string& fileName, const TFormatSettings& settings, TFormatHost* host) {
+    if (!settings.ShowResults || !host) return;
+    host->AddResult(fileName + " completed");
+    host->RefreshResults();
+}
+
+// Keeps a file's messages until the file is in place, and passes its
+// progress and status on.
+class TDeferredHost : public TFormatHost {
+public:
+    explicit TDeferredHost(TFormatHost* host) : FHost(host) {}
+    void ProgressShow(int64_t max) override {
+        if (FHost) FHost->ProgressShow(max);
+    }
+    void ProgressPosition(int64_t position) override {
+        if (FHost) FHost->ProgressPosition(position);
+    }
+    void ProgressHide() override {
+        if (FHost) FHost->ProgressHide();
+    }
+    void SetStatusText(const std::string& text) override {
+        if (FHost) FHost->SetStatusText(text);
+    }
+    void RefreshResults() override {}
+    // The messages kept so far belong to File.
+    void Staged(const std::string& file) { FFiles.push_back({file, Results().GetCount()}); }
+    // Hands on the messages of the files staged so far, each file's
+    // followed by its own " completed".
+    void Release(const TFormatSettings& settings) {
+        int next = 0;
+        for (const auto& [file, end] : FFiles) {
+            for (; next < end; ++next)
+                if (FHost) FHost->AddResult(Results()[next]);
+            ReportCompleted(file, settings, FHost);
+        }
+        FFiles.clear();
+        Results().Clear();
+    }
+
+private:
+    TFormatHost* FHost;
+    std::vector<std::pair<std::string, int>> FFiles;
+};
 
 }  // namespace
 
@@ -915,19 +939,43 @@ void FormatLines(const TStrings& input, TStrings& output, const TFormatSettings&
                   settings.FormatStyle == fsBeginOnEOL);
 }
 
-bool IndentSource(const std::string& fileName) { return FormatFile(fileName, false, beginOnEOLSwitch); }
+std::string FormatSource(std::string_view text, const std::string& fileName, const TFormatSettings& settings,
+                         THold& resWords, TFormatHost* host) {
+    LoadCaseWords(settings, resWords);
+    std::string result = FormatWithWords(text, fileName, settings, resWords, host);
+    ReportCompleted(fileName, settings, host);
+    return result;
+}
 
-bool IndentSourceBeginOnNewLine(const std::string& fileName) { return FormatFile(fileName, true, false); }
+bool FormatSourceFile(const std::string& fileName, const TFormatSettings& settings, THold& resWords,
+                      TFormatHost* host) {
+    TStringList one;
+    one.Add(fileName);
+    FormatSourceFiles(one, settings, resWords, host);
+    return true;
+}
 
-bool FormatSourceFile(const std::string& fileName) {
-    TFormatHost& host = FormatHost();
-    if (host.Settings().ModifyResWords == rcCustom) host.ResWords().GetHolder().LoadFromFile(ReservedWordFile());
-    beginOnEOLSwitch = false;
-    switch (host.Settings().FormatStyle) {
-    case fsBeginsOnNewLine: return IndentSourceBeginOnNewLine(fileName);
-    case fsBeginOnEOL:
-        beginOnEOLSwitch = true;
-        return IndentSource(fileName);
-    default: return IndentSource(fileName);
+void FormatSourceFiles(const TStrings& fileNames, const TFormatSettings& settings, THold& resWords,
+                       TFormatHost* host) {
+    LoadCaseWords(settings, resWords);
+    TFileBatch batch;
+    TDeferredHost deferred(host);
+    // Puts the files staged so far in place, then reports them.
+    auto commit = [&] {
+        batch.Commit();
+        deferred.Release(settings);
+    };
+    for (int i = 0; i < fileNames.GetCount(); ++i) {
+        const std::string& name = fileNames[i];
+        try {
+            const std::string text = ReadFileBytes(name);
+            batch.Add(name, FormatWithWords(text, name, settings, resWords, &deferred), BackupName(name));
+        } catch (...) {
+            // What was done before the failure stands.
+            commit();
+            throw;
+        }
+        deferred.Staged(name);
     }
+    commit();
 }

@@ -13,9 +13,10 @@
 #include <cstring>
 #include <random>
 
+#include "platform/core/FileInternal.h"
 #include "platform/core/SysUtils.h"
 
-namespace {
+namespace file_internal {
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
@@ -45,10 +46,8 @@ std::string RandomSuffix() {
     return s;
 }
 
-// Writes Data to a fresh temporary file beside Target with Mode; returns its
-// name. Raises EFCreateError or EWriteError and leaves nothing behind.
 std::string WriteTempBeside(const std::string& target, std::string_view data, mode_t mode, bool keepTimes,
-                            const struct stat* times) {
+                            const struct stat* times, bool sync) {
     const std::string dir = ExtractFilePath(target);
     // The temporary name has to fit the file system's limit on a name even
     // when the target's own name is close to it.
@@ -71,10 +70,13 @@ std::string WriteTempBeside(const std::string& target, std::string_view data, mo
     if (ok && ::fchmod(fd, mode) != 0) {
         // A file system without modes (or foreign ownership) is no reason to fail.
     }
-    if (ok && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+    if (ok && sync && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
         ok = false;
         err = errno;
     }
+    // Unsynced: the write-back starts now, so that the sync that follows
+    // later finds little left to do.
+    if (ok && !sync) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (ok && keepTimes && times) {
         struct timespec ts[2] = {times->st_atim, times->st_mtim};
         ::futimens(fd, ts);
@@ -111,7 +113,9 @@ void SyncFolder(const std::string& dir) {
     }
 }
 
-}  // namespace
+}  // namespace file_internal
+
+using namespace file_internal;
 
 bool FileExists(const std::string& fileName) {
     struct stat st;

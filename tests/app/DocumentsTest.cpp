@@ -14,7 +14,7 @@
 
 #include "app/bfl.h"
 #include "app/fmt.h"
-#include "app/fmt_tabs.h"
+#include "app/Document.h"
 #include "app/result.h"
 #include "app/synglb.h"
 #include "components/shell/RegistryEnhanced.h"
@@ -264,7 +264,7 @@ TEST_F(Documents, SearchResultLinksAndTheDeclarationKey) {
     Ed().OnKeyDown(&Ed(), key, ssCtrl | ssShift);
     EXPECT_EQ(key, 0);
     EXPECT_EQ(Ed().GetSelLine(), 9);
-    EXPECT_EQ(Form->CaretLine, 9);
+    EXPECT_EQ(Form->GetCaretLine(), 9);
 }
 
 TEST_F(Documents, SaveAllSavesEveryTabButTheReadOnlyOnes) {
@@ -282,8 +282,8 @@ TEST_F(Documents, SaveAllSavesEveryTabButTheReadOnlyOnes) {
 }
 
 TEST_F(Documents, UnixSavesKeepABackupAndAnEmptyTextStaysModified) {
-    Form->Cfg.UnixSave = true;
-    Form->Cfg.AutoBack = true;
+    Form->Config().UnixSave = true;
+    Form->Config().AutoBack = true;
     const std::string file = Write("x.pas", "a\r\nb\r\n");
     Form->OpenFile(file);
     Type("a\r\nc\r\n");

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "app/fmt.h"
-#include "app/fmt_tabs.h"
+#include "app/Document.h"
 #include "editor/CodeEdit.h"
 #include "engine/Formatter.h"
 #include "platform/core/FileUtils.h"
