@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "platform/core/FileUtils.h"
 
@@ -162,4 +163,45 @@ int TProcess::Run(const std::vector<std::string>& argv, std::string& output, con
         return -1;
     }
     return p.Finish(output);
+}
+
+std::vector<std::string> SplitCommandLine(const std::string& line) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            if (inWord) words.push_back(std::move(word));
+            word.clear();
+            inWord = false;
+            ++i;
+            continue;
+        }
+        inWord = true;
+        if (c == '\'') {
+            const size_t end = line.find('\'', i + 1);
+            const size_t stop = end == std::string::npos ? line.size() : end;
+            word.append(line, i + 1, stop - i - 1);
+            i = stop == line.size() ? stop : stop + 1;
+        } else if (c == '"') {
+            ++i;
+            while (i < line.size() && line[i] != '"') {
+                const bool escape = line[i] == '\\' && i + 1 < line.size() &&
+                                    std::string_view("\"\\$`").find(line[i + 1]) != std::string_view::npos;
+                if (escape) ++i;
+                word += line[i++];
+            }
+            if (i < line.size()) ++i;
+        } else if (c == '\\' && i + 1 < line.size()) {
+            word += line[i + 1];
+            i += 2;
+        } else {
+            word += c;
+            ++i;
+        }
+    }
+    if (inWord) words.push_back(std::move(word));
+    return words;
 }

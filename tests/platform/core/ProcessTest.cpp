@@ -50,4 +50,27 @@ TEST(Process, ReadingDoesNotBlockAndKillEndsTheChild) {
     EXPECT_EQ(p.ExitCode(), 128 + 9);
 }
 
+TEST(Process, CommandLineSplitAsAShellSplitsIt) {
+    using Words = std::vector<std::string>;
+    struct {
+        const char* Line;
+        Words Expected;
+    } cases[] = {
+        {"", {}},
+        {"  \t ", {}},
+        {"brcc32 -31  file.rc", {"brcc32", "-31", "file.rc"}},
+        {"'/my tools/brcc32' x", {"/my tools/brcc32", "x"}},
+        {"\"/my tools/brcc32\" x", {"/my tools/brcc32", "x"}},
+        {"a\\ b c", {"a b", "c"}},
+        {"\"say \\\"hi\\\" \\n $HOME\"", {"say \"hi\" \\n $HOME"}},
+        {"'it''s' \"\" ''", {"its", "", ""}},
+        {"pre'mid dle'post", {"premid dlepost"}},
+        {"'unended rest", {"unended rest"}},
+        {"\"unended \\", {"unended \\"}},
+        {"trailing\\", {"trailing\\"}},
+        {"a;b|c $(x) *", {"a;b|c", "$(x)", "*"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SplitCommandLine(c.Line), c.Expected) << c.Line;
+}
+
 }  // namespace
