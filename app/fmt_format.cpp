@@ -96,12 +96,8 @@ bool TFrmFmt::FormatActiveText(const std::string* text) {
 }
 
 void TFrmFmt::ReplaceActiveText(std::string_view text) {
-    TCodeEdit& ed = *ActiveEditor();
-    ed.SelectAll();
-    ed.SetSelText(text);
-    // The new text is not on disk.
-    ed.SetModified(true);
-    EditorChange(&ed);
+    // One edit, modified (the new text is not on disk), told once.
+    ActiveEditor()->ReplaceAllText(text);
 }
 
 void TFrmFmt::FormatCodeClick(TObject*) { FormatActiveFile(); }

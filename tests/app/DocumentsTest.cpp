@@ -528,6 +528,26 @@ TEST_F(Documents, ABatchListNamingAMissingUnitFormatsTheRest) {
                                                  Dir / "p/proj.dpr completed"}));
 }
 
+TEST_F(Documents, AUnitOfTheUsesClauseThatIsMissingIsReported) {
+    const std::string source = "unit a;\ninterface\nimplementation\nprocedure P;\nbegin\nx;\nend;\nend.\n";
+    const std::string unit = Write("p/a.pas", source);
+    const std::string project = Write("p/proj.dpr", "program proj;\nuses\n  a in 'a.pas',\n  Gone in 'Gone.pas';\nbegin\nend.\n");
+    Form->OpenFile(project);
+    TTimer ok(nullptr);
+    ok.SetInterval(5);
+    ok.OnTimer = [](TObject*) {
+        if (FrmBFL && FrmBFL->GetVisible()) FrmBFL->SetModalResult(mrOk);
+    };
+    ok.SetEnabled(true);
+    Form->FormatCodeClick(nullptr);
+    ok.SetEnabled(false);
+    EXPECT_EQ(ReadFileBytes(Dir / "p/a.~pa"), source);
+    std::vector<std::string> results;
+    for (int i = 0; i < Form->Results().GetCount(); ++i) results.push_back(Form->Results()[i]);
+    EXPECT_EQ(results, (std::vector<std::string>{MissingUnitMessage("gone.pas"), unit + " completed",
+                                                 project + " completed"}));
+}
+
 TEST_F(Documents, ASyntaxCheckWhoseTabWasClosedMarksNothing) {
     const std::string go = Dir / "go";
     const std::string compiler = Write("ide/Bin/DCC32.EXE",
