@@ -10,6 +10,7 @@
 #include "engine/WordRoutines.h"
 #include "platform/core/FileBatch.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/ScopeExit.h"
 #include "platform/core/SysUtils.h"
 
 namespace {
@@ -960,22 +961,16 @@ void FormatSourceFiles(const TStrings& fileNames, const TFormatSettings& setting
     LoadCaseWords(settings, resWords);
     TFileBatch batch;
     TDeferredHost deferred(host);
-    // Puts the files staged so far in place, then reports them.
-    auto commit = [&] {
+    // The files staged are put in place, then reported, however the run
+    // ends: what was done before a failure stands.
+    TScopeExit commit([&] {
         batch.Commit();
         deferred.Release(settings);
-    };
+    });
     for (int i = 0; i < fileNames.GetCount(); ++i) {
         const std::string& name = fileNames[i];
-        try {
-            const std::string text = ReadFileBytes(name);
-            batch.Add(name, FormatWithWords(text, name, settings, resWords, &deferred), BackupName(name));
-        } catch (...) {
-            // What was done before the failure stands.
-            commit();
-            throw;
-        }
+        const std::string text = ReadFileBytes(name);
+        batch.Add(name, FormatWithWords(text, name, settings, resWords, &deferred), BackupName(name));
         deferred.Staged(name);
     }
-    commit();
 }

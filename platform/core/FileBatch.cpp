@@ -9,6 +9,7 @@
 
 #include "platform/core/FileInternal.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/ScopeExit.h"
 #include "platform/core/SysUtils.h"
 
 using namespace file_internal;
@@ -73,58 +74,46 @@ void TFileBatch::Add(const std::string& fileName, std::string_view data, const s
         }
     }
     e.Temp = WriteTempBeside(e.Target, data, mode, false, nullptr, false);
+    TScopeExit removeTemp([&e] { ::unlink(e.Temp.c_str()); });
     Step();
     if (!e.Backup.empty()) {
-        try {
-            // The old bytes are copied, not linked or renamed: the backup is
-            // a file of its own, and it can live in another folder than a
-            // linked target.
-            e.BackupTemp = WriteTempBeside(e.Backup, old, mode, true, &st, false);
-        } catch (...) {
-            ::unlink(e.Temp.c_str());
-            throw;
-        }
+        // The old bytes are copied, not linked or renamed: the backup is a
+        // file of its own, and it can live in another folder than a linked
+        // target.
+        e.BackupTemp = WriteTempBeside(e.Backup, old, mode, true, &st, false);
         Step();
     }
+    removeTemp.Dismiss();
     FEntries.push_back(std::move(e));
 }
 
 void TFileBatch::Commit() {
-    try {
-        for (const TEntry& e : FEntries) {
-            SyncFile(e.Temp, e.Target);
-            if (!e.BackupTemp.empty()) SyncFile(e.BackupTemp, e.Backup);
-        }
-        Step();
-        // The backups are on disk before any file they keep is replaced.
-        std::set<std::string> backupFolders;
-        for (TEntry& e : FEntries) {
-            if (e.BackupTemp.empty()) continue;
-            RenameOrRaise(e.BackupTemp, e.Backup);
-            e.BackupTemp.clear();
-            backupFolders.insert(ExtractFileDir(e.Backup));
-            Step();
-        }
-        SyncFolders(backupFolders);
-        if (!backupFolders.empty()) Step();
-    } catch (...) {
-        Discard();
-        throw;
+    // Whatever is not in place at the end is given up.
+    TScopeExit discard([this] { Discard(); });
+    for (const TEntry& e : FEntries) {
+        SyncFile(e.Temp, e.Target);
+        if (!e.BackupTemp.empty()) SyncFile(e.BackupTemp, e.Backup);
     }
-    std::set<std::string> folders;
-    try {
-        for (TEntry& e : FEntries) {
-            RenameOrRaise(e.Temp, e.Target);
-            e.Temp.clear();
-            folders.insert(ExtractFileDir(e.Target));
-            Step();
-        }
-    } catch (...) {
-        SyncFolders(folders);
-        Discard();
-        throw;
-    }
-    SyncFolders(folders);
     Step();
-    FEntries.clear();
+    // The backups are on disk before any file they keep is replaced.
+    std::set<std::string> backupFolders;
+    for (TEntry& e : FEntries) {
+        if (e.BackupTemp.empty()) continue;
+        RenameOrRaise(e.BackupTemp, e.Backup);
+        e.BackupTemp.clear();
+        backupFolders.insert(ExtractFileDir(e.Backup));
+        Step();
+    }
+    SyncFolders(backupFolders);
+    if (!backupFolders.empty()) Step();
+    // The files put in place have their folders synced however the
+    // renaming ends.
+    std::set<std::string> folders;
+    TScopeExit syncFolders([&folders] { SyncFolders(folders); });
+    for (TEntry& e : FEntries) {
+        RenameOrRaise(e.Temp, e.Target);
+        e.Temp.clear();
+        folders.insert(ExtractFileDir(e.Target));
+        Step();
+    }
 }

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "platform/core/FileInternal.h"
+#include "platform/core/ScopeExit.h"
 #include "platform/core/SysUtils.h"
 
 namespace file_internal {
@@ -272,31 +273,25 @@ void ReplaceFileContents(const std::string& fileName, std::string_view data, con
 
     // The new text goes to disk first, so that a full disk or a failed
     // write changes nothing, not even the backup.
-    std::string tmp = WriteTempBeside(target, data, mode, false, nullptr);
-    try {
-        if (exists && !backupName.empty()) {
-            const std::string backupTarget = ResolveSymlinks(backupName);
-            struct stat bst;
-            const bool sameFile = StatOf(backupTarget, bst) && bst.st_dev == st.st_dev && bst.st_ino == st.st_ino;
-            if (!sameFile && ExpandFileName(backupTarget) != ExpandFileName(target)) {
-                // The old bytes are copied, not renamed, so the backup can live
-                // in another folder than a linked target and the file keeps
-                // its inode.
-                std::string old = ReadFileBytes(target);
-                std::string btmp = WriteTempBeside(backupTarget, old, mode, true, &st);
-                try {
-                    RenameOrRaise(btmp, backupTarget);
-                } catch (...) {
-                    ::unlink(btmp.c_str());
-                    throw;
-                }
-            }
+    const std::string tmp = WriteTempBeside(target, data, mode, false, nullptr);
+    TScopeExit removeTmp([&] { ::unlink(tmp.c_str()); });
+    if (exists && !backupName.empty()) {
+        const std::string backupTarget = ResolveSymlinks(backupName);
+        struct stat bst;
+        const bool sameFile = StatOf(backupTarget, bst) && bst.st_dev == st.st_dev && bst.st_ino == st.st_ino;
+        if (!sameFile && ExpandFileName(backupTarget) != ExpandFileName(target)) {
+            // The old bytes are copied, not renamed, so the backup can live
+            // in another folder than a linked target and the file keeps
+            // its inode.
+            std::string old = ReadFileBytes(target);
+            const std::string btmp = WriteTempBeside(backupTarget, old, mode, true, &st);
+            TScopeExit removeBackupTmp([&] { ::unlink(btmp.c_str()); });
+            RenameOrRaise(btmp, backupTarget);
+            removeBackupTmp.Dismiss();
         }
-        RenameOrRaise(tmp, target);
-    } catch (...) {
-        ::unlink(tmp.c_str());
-        throw;
     }
+    RenameOrRaise(tmp, target);
+    removeTmp.Dismiss();
     SyncFolder(ExtractFileDir(target));
 }
 
