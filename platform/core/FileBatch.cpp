@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <exception>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "platform/core/FileInternal.h"
 #include "platform/core/FileUtils.h"
@@ -32,6 +36,44 @@ void SyncFile(const std::string& name, const std::string& target) {
     if (fd >= 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) err = errno;
     if (fd >= 0) ::close(fd);
     if (err) throw EWriteError("Cannot write file \"" + target + "\". " + ErrnoText(err));
+}
+
+// Syncs many files at once: a file system commits the syncs that wait at
+// the same time together, where one after the other each would wait for a
+// commit of its own. Raises the first failure.
+void SyncFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+    std::atomic<size_t> next{0};
+    std::mutex lock;
+    std::exception_ptr failure;
+    auto work = [&] {
+        for (size_t i; (i = next++) < files.size();) {
+            try {
+                SyncFile(files[i].first, files[i].second);
+            } catch (...) {
+                std::lock_guard<std::mutex> guard(lock);
+                if (!failure) failure = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    for (size_t k = 1; k < std::min<size_t>(files.size(), 16); ++k) workers.emplace_back(work);
+    work();
+    for (std::thread& t : workers) t.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+// A new name beside Backup for a hard link to Target; '' when the file
+// system makes none (another file system, no links).
+std::string LinkBeside(const std::string& target, const std::string& backup) {
+    const std::string dir = ExtractFilePath(backup);
+    std::string base = ExtractFileName(backup);
+    if (base.size() > 200) base.resize(200);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = dir + "." + base + "." + RandomSuffix() + ".tmp";
+        if (::link(target.c_str(), name.c_str()) == 0) return name;
+        if (errno != EEXIST) break;
+    }
+    return std::string();
 }
 
 // Each folder once.
@@ -61,26 +103,23 @@ void TFileBatch::Add(const std::string& fileName, std::string_view data, const s
     if (exists && S_ISDIR(st.st_mode))
         throw EFCreateError("Cannot create file \"" + fileName + "\". " + ErrnoText(EISDIR));
     const mode_t mode = exists ? (st.st_mode & 07777) : DefaultMode();
-    // The old text is read before anything is written: a file that cannot
-    // be read stages nothing.
-    std::string old;
     if (exists && !backupName.empty()) {
         const std::string backupTarget = ResolveSymlinks(backupName);
         struct stat bst;
         const bool sameFile = StatOf(backupTarget, bst) && bst.st_dev == st.st_dev && bst.st_ino == st.st_ino;
-        if (!sameFile && ExpandFileName(backupTarget) != ExpandFileName(e.Target)) {
-            e.Backup = backupTarget;
-            old = ReadFileBytes(e.Target);
-        }
+        if (!sameFile && ExpandFileName(backupTarget) != ExpandFileName(e.Target)) e.Backup = backupTarget;
     }
     e.Temp = WriteTempBeside(e.Target, data, mode, false, nullptr, false);
     TScopeExit removeTemp([&e] { ::unlink(e.Temp.c_str()); });
     Step();
     if (!e.Backup.empty()) {
-        // The old bytes are copied, not linked or renamed: the backup is a
-        // file of its own, and it can live in another folder than a linked
-        // target.
-        e.BackupTemp = WriteTempBeside(e.Backup, old, mode, true, &st, false);
+        // The old file itself becomes the backup: a second name for it now,
+        // its only one once the new text is renamed over the file. Where the
+        // file system links no names (or the backup lives on another one)
+        // the old bytes are copied instead.
+        e.BackupTemp = LinkBeside(e.Target, e.Backup);
+        e.BackupLinked = !e.BackupTemp.empty();
+        if (!e.BackupLinked) e.BackupTemp = WriteTempBeside(e.Backup, ReadFileBytes(e.Target), mode, true, &st, false);
         Step();
     }
     removeTemp.Dismiss();
@@ -90,10 +129,12 @@ void TFileBatch::Add(const std::string& fileName, std::string_view data, const s
 void TFileBatch::Commit() {
     // Whatever is not in place at the end is given up.
     TScopeExit discard([this] { Discard(); });
+    std::vector<std::pair<std::string, std::string>> written;
     for (const TEntry& e : FEntries) {
-        SyncFile(e.Temp, e.Target);
-        if (!e.BackupTemp.empty()) SyncFile(e.BackupTemp, e.Backup);
+        written.emplace_back(e.Temp, e.Target);
+        if (!e.BackupTemp.empty() && !e.BackupLinked) written.emplace_back(e.BackupTemp, e.Backup);
     }
+    SyncFiles(written);
     Step();
     // The backups are on disk before any file they keep is replaced.
     std::set<std::string> backupFolders;

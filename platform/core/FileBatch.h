@@ -23,8 +23,9 @@ public:
     // Stages Data as FileName's new contents: written beside the file the
     // name finally points at (symbolic links are followed), with the old
     // file's mode (a new file the default mode). When BackupName is given,
-    // is not the file itself and the file exists, the old contents are
-    // staged under BackupName too (with the old file's mode and times).
+    // is not the file itself and the file exists, the old file is staged
+    // to become the backup (a copy of it with its mode and times where the
+    // file system cannot give it a second name).
     // Raises EFCreateError, EWriteError or EFOpenError and stages nothing
     // when the file cannot be staged.
     void Add(const std::string& fileName, std::string_view data, const std::string& backupName = std::string());
@@ -45,6 +46,7 @@ private:
         std::string Temp;          // its new contents
         std::string Backup;        // where its old contents go ('' when nowhere)
         std::string BackupTemp;    // the old contents staged
+        bool BackupLinked = false; // BackupTemp is another name of Target
     };
     void Discard();
     std::vector<TEntry> FEntries;

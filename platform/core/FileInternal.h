@@ -10,6 +10,8 @@
 namespace file_internal {
 
 std::string ErrnoText(int err);
+// Eight random letters and digits, for names of temporary files.
+std::string RandomSuffix();
 bool StatOf(const std::string& name, struct stat& st);
 // Writes Data to a fresh temporary file beside Target with Mode (and the
 // access and modification times of Times when KeepTimes); returns its name.

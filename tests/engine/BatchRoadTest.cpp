@@ -3,6 +3,9 @@
 // moment of the batch leaves on disk.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <vector>
 
@@ -84,6 +87,29 @@ TEST_F(BatchRoad, AFileThatCannotBeReadStopsTheRunAfterThoseBeforeIt) {
     ASSERT_EQ(host.Results().GetCount(), 1);
     EXPECT_EQ(host.Results()[0], units[0].Name + " completed");
     EXPECT_EQ(ListFolder(Dir / "p", false), (std::vector<std::string>{"a.pas", "a.~pa", "b.pas"}));
+}
+
+TEST_F(BatchRoad, ABackupOnAnotherFileSystemIsACopy) {
+    // The unit is a link into another file system; its backup goes beside
+    // the link, where the old file cannot get a second name.
+    struct stat here, there;
+    const std::string shm = "/dev/shm";
+    if (::stat(shm.c_str(), &there) != 0 || ::stat(Dir.Path().c_str(), &here) != 0 || here.st_dev == there.st_dev)
+        GTEST_SKIP() << "no second file system";
+    char tmpl[] = "/dev/shm/brisko-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string target = std::string(tmpl) + "/a.pas";
+    ReplaceFileContents(target, Plain);
+    const std::string link = Dir / "a.pas";
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    FormatSourceFile(link, Settings, Words);
+    EXPECT_EQ(ReadFileBytes(target), FormatSource(Plain, link, Settings, Words));
+    EXPECT_EQ(ReadFileBytes(Dir / "a.~pa"), Plain);
+    struct stat st;
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ::unlink(target.c_str());
+    ::rmdir(tmpl);
 }
 
 TEST_F(BatchRoad, AProcessKilledAtAnyStepLeavesEveryUnitWholeOldOrWholeNewWithItsBackup) {
