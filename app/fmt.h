@@ -238,8 +238,9 @@ private:
     // (PendingChange) though the editor holds no unsaved edit.
     void AskSaveChanges(bool pendingChange);
     // The Format command on the active document, formatting Text (the
-    // editor's own text when null) into it.
-    bool FormatActiveText(const std::string* text);
+    // editor's own text when null) into it; Changed: Text is not the
+    // editor's.
+    bool FormatActiveText(const std::string* text, bool changed);
     // Replaces the active editor's text by a formatted one in one step
     // that Undo takes back whole, the caret kept on its line.
     void ReplaceActiveText(std::string_view text);

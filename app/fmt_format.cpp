@@ -47,9 +47,9 @@ void TFrmFmt::FormatMenuOpen(TObject*) {
     if (TMenuItem* m = MenuItem("mnuSyntaxCheck")) m->SetEnabled(pascal && !SyntaxCheckRunning());
 }
 
-bool TFrmFmt::FormatActiveFile() { return FormatActiveText(nullptr); }
+bool TFrmFmt::FormatActiveFile() { return FormatActiveText(nullptr, false); }
 
-bool TFrmFmt::FormatActiveText(const std::string* text) {
+bool TFrmFmt::FormatActiveText(const std::string* text, bool changed) {
     TFormatSettings& fs = Settings();
     if (fs.ShowResults && !FResultsPrepared) {
         FResultsPrepared = true;
@@ -62,7 +62,7 @@ bool TFrmFmt::FormatActiveText(const std::string* text) {
     }
     // A text other than the editor's (broken messy code) is a change to the
     // document: the user is asked to save it first, as for one typed.
-    AskSaveChanges(text && *text != ActiveEditor()->GetText());
+    AskSaveChanges(changed);
     if (fs.ShowResults) ClearResults();
     const std::string name = GetActiveFileName();
     if (!FileExists(name)) return false;
@@ -104,8 +104,9 @@ void TFrmFmt::FormatCodeClick(TObject*) { FormatActiveFile(); }
 
 void TFrmFmt::FormatMessyClick(TObject*) {
     // A string that does not end raises here, before anything changed.
-    const std::string broken = FormatMessyCode(ActiveEditor()->GetText(), &FormatHost());
-    FormatActiveText(&broken);
+    const std::string text = ActiveEditor()->GetText();
+    const std::string broken = FormatMessyCode(text, &FormatHost());
+    FormatActiveText(&broken, broken != text);
 }
 
 // ---------------------------------------------------------------- syntax check
