@@ -65,6 +65,23 @@ protected:
         Ed().SelectAll();
         Ed().SetSelText(StringReplace(StringReplace(text, "\r\n", "\n", rfReplaceAll), "\n", "\r\n", rfReplaceAll));
     }
+    // The Format command on a project, its batch list answered OK (the list
+    // runs its own loop: it is answered from inside it).
+    void FormatAnsweringTheBatchList() {
+        TTimer ok(nullptr);
+        ok.SetInterval(5);
+        ok.OnTimer = [](TObject*) {
+            if (FrmBFL && FrmBFL->GetVisible()) FrmBFL->SetModalResult(mrOk);
+        };
+        ok.SetEnabled(true);
+        Form->FormatCodeClick(nullptr);
+        ok.SetEnabled(false);
+    }
+    std::vector<std::string> ResultLines() {
+        std::vector<std::string> results;
+        for (int i = 0; i < Form->Results().GetCount(); ++i) results.push_back(Form->Results()[i]);
+        return results;
+    }
     static bool Pump(const std::function<bool()>& done) {
         for (int i = 0; i < 30000 && !done(); ++i) {
             GetApplication().ProcessMessages();
@@ -509,23 +526,13 @@ TEST_F(Documents, ABatchListNamingAMissingUnitFormatsTheRest) {
     const std::string unit = Write("p/a.pas", source);
     Write("p/list.BFL", "a.pas\r\ngone.pas\r\n");
     Form->OpenFile(Write("p/proj.dpr", " // BFM " + Dir / "p/list.BFL //\nprogram proj;\nbegin\nend.\n"));
-    // The batch list runs its own loop: it is answered from inside it.
-    TTimer ok(nullptr);
-    ok.SetInterval(5);
-    ok.OnTimer = [](TObject*) {
-        if (FrmBFL && FrmBFL->GetVisible()) FrmBFL->SetModalResult(mrOk);
-    };
-    ok.SetEnabled(true);
-    Form->FormatCodeClick(nullptr);
-    ok.SetEnabled(false);
+    FormatAnsweringTheBatchList();
     EXPECT_EQ(FrmBFL, nullptr);
     EXPECT_FALSE(Form->Settings().BatchFormatting);
     EXPECT_NE(ReadFileBytes(unit), source);
     EXPECT_EQ(ReadFileBytes(Dir / "p/a.~pa"), source);
-    std::vector<std::string> results;
-    for (int i = 0; i < Form->Results().GetCount(); ++i) results.push_back(Form->Results()[i]);
-    EXPECT_EQ(results, (std::vector<std::string>{MissingUnitMessage("gone.pas"), unit + " completed",
-                                                 Dir / "p/proj.dpr completed"}));
+    EXPECT_EQ(ResultLines(), (std::vector<std::string>{MissingUnitMessage("gone.pas"), unit + " completed",
+                                                       Dir / "p/proj.dpr completed"}));
 }
 
 TEST_F(Documents, AUnitOfTheUsesClauseThatIsMissingIsReported) {
@@ -533,19 +540,10 @@ TEST_F(Documents, AUnitOfTheUsesClauseThatIsMissingIsReported) {
     const std::string unit = Write("p/a.pas", source);
     const std::string project = Write("p/proj.dpr", "program proj;\nuses\n  a in 'a.pas',\n  Gone in 'Gone.pas';\nbegin\nend.\n");
     Form->OpenFile(project);
-    TTimer ok(nullptr);
-    ok.SetInterval(5);
-    ok.OnTimer = [](TObject*) {
-        if (FrmBFL && FrmBFL->GetVisible()) FrmBFL->SetModalResult(mrOk);
-    };
-    ok.SetEnabled(true);
-    Form->FormatCodeClick(nullptr);
-    ok.SetEnabled(false);
+    FormatAnsweringTheBatchList();
     EXPECT_EQ(ReadFileBytes(Dir / "p/a.~pa"), source);
-    std::vector<std::string> results;
-    for (int i = 0; i < Form->Results().GetCount(); ++i) results.push_back(Form->Results()[i]);
-    EXPECT_EQ(results, (std::vector<std::string>{MissingUnitMessage("gone.pas"), unit + " completed",
-                                                 project + " completed"}));
+    EXPECT_EQ(ResultLines(), (std::vector<std::string>{MissingUnitMessage("gone.pas"), unit + " completed",
+                                                       project + " completed"}));
 }
 
 TEST_F(Documents, ASyntaxCheckWhoseTabWasClosedMarksNothing) {
