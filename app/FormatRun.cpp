@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/BatchList.h"
+#include "app/Program.h"
 #include "app/Settings.h"
 #include "components/shell/RegistryEnhanced.h"
 #include "engine/Formatter.h"
@@ -72,23 +73,30 @@ bool IsFormatRun(const std::vector<std::string>& params) {
 
 int RunFormatFromCommandLine(const std::vector<std::string>& params) {
     // The command line as the program reads it: options and the numbers
-    // that follow "/l" and "/c" are never file names; a named file that does
-    // not exist is skipped. The last file named is the one formatted.
-    std::string target;
+    // that follow "/l" and "/c" are never file names. The name given last
+    // is the one formatted; the others that name no file are reported.
+    std::vector<std::string> names;
     for (size_t i = 0; i < params.size(); ++i) {
         const std::string& p = params[i];
         if (IsOption(p, "/l") || IsOption(p, "/c")) {
             if (i + 1 < params.size()) ++i;
-        } else if (!IsOption(p, "/f") && FileExists(p)) {
-            target = ExpandFileName(p);
+        } else if (!IsOption(p, "/f")) {
+            names.push_back(p);
         }
     }
+    for (size_t i = 0; i + 1 < names.size(); ++i)
+        if (!FileExists(names[i])) Say(names[i] + " " + NotAFileReason(names[i]));
     // Only a Pascal unit or project named here is formatted, never the file
     // reopened from the last session.
+    const std::string named = names.empty() ? std::string() : names.back();
+    const std::string target = FileExists(named) ? ExpandFileName(named) : std::string();
     const std::string ext = LowerCase(ExtractFileExt(target));
-    if (target.empty() || (ext != ".pas" && ext != ".dpr")) {
-        Say("/f formats a .pas or .dpr file named on the command line" +
-            (target.empty() ? std::string("; none was named") : "; not " + target));
+    std::string why;
+    if (named.empty()) why = "none was named";
+    else if (target.empty()) why = named + " " + NotAFileReason(named);
+    else if (ext != ".pas" && ext != ".dpr") why = "not " + target;
+    if (!why.empty()) {
+        Say("/f formats a .pas or .dpr file named on the command line; " + why);
         return ExitFormatRefused;
     }
 

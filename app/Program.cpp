@@ -7,6 +7,8 @@
 #include "app/TestHooks.h"
 #include "app/fmt.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/MessageBoxes.h"
+#include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/SingleInstance.h"
 
@@ -42,6 +44,10 @@ int HandOff(TInstanceChannel& channel) {
 }  // namespace
 
 const std::string& ApplicationHelpFile() { return helpFile; }
+
+const char* NotAFileReason(const std::string& name) {
+    return DirectoryExists(name) ? "is a folder, not a file" : "does not exist";
+}
 
 void SetProgramParams(std::vector<std::string> params) { Params() = std::move(params); }
 
@@ -100,11 +106,19 @@ int RunProgram(const std::vector<std::string>& params) {
     }
     channel.SetTarget(form.get());
 
+    // A settings store found damaged (and moved aside) or unreadable while
+    // the window read its settings: the user hears of it, not only standard
+    // error.
+    const std::string storeReport = RegistryStore::TakeDamageReport();
+    if (!storeReport.empty()) MessageDlg(storeReport, mtWarning, mbOK);
+
     // The command line. Options and the numbers that follow "/l" and "/c"
-    // are never file names; a named file that does not exist is skipped.
+    // are never file names; a named file that does not exist is skipped and
+    // reported.
     TStringList startFiles;
     int startLine = 0;
     int startColumn = 0;
+    std::vector<std::string> missing;
     for (int i = 1; i <= ParamCount(); ++i) {
         std::string p = ParamStr(i);
         if (IsOption(p, "/l") || IsOption(p, "/c")) {
@@ -113,8 +127,12 @@ int RunProgram(const std::vector<std::string>& params) {
             if (i < ParamCount()) ++i;
         } else if (FileExists(p)) {
             startFiles.Add(ExpandFileName(p));
+        } else {
+            missing.push_back(p);
         }
     }
+    for (const std::string& name : missing)
+        std::fprintf(stderr, "brisko: %s %s\n", name.c_str(), NotAFileReason(name));
 
     if (startFiles.GetCount() == 0) {
         form->Reg->SetKey(FmtSettingsKey);

@@ -62,20 +62,6 @@ void SyncFiles(const std::vector<std::pair<std::string, std::string>>& files) {
     if (failure) std::rethrow_exception(failure);
 }
 
-// A new name beside Backup for a hard link to Target; '' when the file
-// system makes none (another file system, no links).
-std::string LinkBeside(const std::string& target, const std::string& backup) {
-    const std::string dir = ExtractFilePath(backup);
-    std::string base = ExtractFileName(backup);
-    if (base.size() > 200) base.resize(200);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = dir + "." + base + "." + RandomSuffix() + ".tmp";
-        if (::link(target.c_str(), name.c_str()) == 0) return name;
-        if (errno != EEXIST) break;
-    }
-    return std::string();
-}
-
 // Each folder once.
 void SyncFolders(const std::set<std::string>& folders) {
     for (const std::string& dir : folders) SyncFolder(dir);
@@ -102,6 +88,12 @@ void TFileBatch::Add(const std::string& fileName, std::string_view data, const s
     const bool exists = StatOf(e.Target, st);
     if (exists && S_ISDIR(st.st_mode))
         throw EFCreateError("Cannot create file \"" + fileName + "\". " + ErrnoText(EISDIR));
+    // A file whose protection or identity a new file would not keep is
+    // replaced (or refused) at once, as one file is saved.
+    if (exists && ReplaceRoad(ReplaceFactsOf(fileName)) != rrRename) {
+        ReplaceFileContents(fileName, data, backupName);
+        return;
+    }
     const mode_t mode = exists ? (st.st_mode & 07777) : DefaultMode();
     if (exists && !backupName.empty()) {
         const std::string backupTarget = ResolveSymlinks(backupName);
@@ -109,17 +101,19 @@ void TFileBatch::Add(const std::string& fileName, std::string_view data, const s
         const bool sameFile = StatOf(backupTarget, bst) && bst.st_dev == st.st_dev && bst.st_ino == st.st_ino;
         if (!sameFile && ExpandFileName(backupTarget) != ExpandFileName(e.Target)) e.Backup = backupTarget;
     }
-    e.Temp = WriteTempBeside(e.Target, data, mode, false, nullptr, false);
+    e.Temp = WriteTempBeside(e.Target, data, mode, false, nullptr, exists ? &st : nullptr, false);
+    if (e.Temp.empty()) {  // the owner or group could not be given after all
+        ReplaceFileContents(fileName, data, backupName);
+        return;
+    }
     TScopeExit removeTemp([&e] { ::unlink(e.Temp.c_str()); });
     Step();
     if (!e.Backup.empty()) {
-        // The old file itself becomes the backup: a second name for it now,
-        // its only one once the new text is renamed over the file. Where the
-        // file system links no names (or the backup lives on another one)
-        // the old bytes are copied instead.
-        e.BackupTemp = LinkBeside(e.Target, e.Backup);
-        e.BackupLinked = !e.BackupTemp.empty();
-        if (!e.BackupLinked) e.BackupTemp = WriteTempBeside(e.Backup, ReadFileBytes(e.Target), mode, true, &st, false);
+        // The old bytes are copied, not linked: a second name of the old
+        // file, left behind by a crash before the new text is in place,
+        // would make the file look linked, and a later save in place would
+        // change its backup too.
+        e.BackupTemp = WriteTempBeside(e.Backup, ReadFileBytes(e.Target), mode, true, &st, nullptr, false);
         Step();
     }
     removeTemp.Dismiss();
@@ -132,7 +126,7 @@ void TFileBatch::Commit() {
     std::vector<std::pair<std::string, std::string>> written;
     for (const TEntry& e : FEntries) {
         written.emplace_back(e.Temp, e.Target);
-        if (!e.BackupTemp.empty() && !e.BackupLinked) written.emplace_back(e.BackupTemp, e.Backup);
+        if (!e.BackupTemp.empty()) written.emplace_back(e.BackupTemp, e.Backup);
     }
     SyncFiles(written);
     Step();

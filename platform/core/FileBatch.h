@@ -23,11 +23,12 @@ public:
     // Stages Data as FileName's new contents: written beside the file the
     // name finally points at (symbolic links are followed), with the old
     // file's mode (a new file the default mode). When BackupName is given,
-    // is not the file itself and the file exists, the old file is staged
-    // to become the backup (a copy of it with its mode and times where the
-    // file system cannot give it a second name).
-    // Raises EFCreateError, EWriteError or EFOpenError and stages nothing
-    // when the file cannot be staged.
+    // is not the file itself and the file exists, a copy of the old file
+    // (with its mode and times) is staged to become the backup.
+    // A file that ReplaceFileContents would write in place or refuse is
+    // handed to it at once instead of being staged. Raises EFCreateError,
+    // EWriteError or EFOpenError and stages nothing when the file cannot be
+    // staged.
     void Add(const std::string& fileName, std::string_view data, const std::string& backupName = std::string());
     // Puts every staged file in place. A failure raises: the files already
     // renamed stay new (beside their backups), the others stay as they were.
@@ -46,7 +47,6 @@ private:
         std::string Temp;          // its new contents
         std::string Backup;        // where its old contents go ('' when nowhere)
         std::string BackupTemp;    // the old contents staged
-        bool BackupLinked = false; // BackupTemp is another name of Target
     };
     void Discard();
     std::vector<TEntry> FEntries;

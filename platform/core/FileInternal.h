@@ -10,16 +10,15 @@
 namespace file_internal {
 
 std::string ErrnoText(int err);
-// Eight random letters and digits, for names of temporary files.
-std::string RandomSuffix();
 bool StatOf(const std::string& name, struct stat& st);
 // Writes Data to a fresh temporary file beside Target with Mode (and the
 // access and modification times of Times when KeepTimes); returns its name.
-// With Sync the data is on disk when it returns; without, its write-back
-// has only begun. Raises EFCreateError or EWriteError and leaves nothing
-// behind.
+// With Owner, the file gets Owner's owner and group, or, when this process
+// may not give them, is removed again and "" is returned. With Sync the
+// data is on disk when it returns; without, its write-back has only begun.
+// Raises EFCreateError or EWriteError and leaves nothing behind.
 std::string WriteTempBeside(const std::string& target, std::string_view data, mode_t mode, bool keepTimes,
-                            const struct stat* times, bool sync = true);
+                            const struct stat* times, const struct stat* owner = nullptr, bool sync = true);
 void RenameOrRaise(const std::string& from, const std::string& to);
 // The mode a new file gets (0666 less the process's mask).
 mode_t DefaultMode();

@@ -15,7 +15,7 @@
 #include "platform/core/FormFiles.h"
 #include "platform/core/MessageBoxes.h"
 #include "platform/ui/Screen.h"
-#include "support/ChildRun.h"
+#include "support/Child.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -146,7 +146,16 @@ TEST(CodeEditFiles, AFailedSaveLeavesTheFileAsItWas) {
     m.SetSelText(std::string(5000, 'x'));
 
     // The disk refuses the write part way.
-    EXPECT_EQ(RunWithFileSizeLimit(1000, [&] { m.SaveToFile(file); }), 3);
+    EXPECT_EQ(WithFileSizeLimit(1000,
+                                [&] {
+                                    try {
+                                        m.SaveToFile(file);
+                                    } catch (const Exception&) {
+                                        return 3;
+                                    }
+                                    return 0;
+                                }),
+              3);
     EXPECT_EQ(ReadFileBytes(file), original);
     EXPECT_EQ(ListFolder(dir.Path(), false), std::vector<std::string>{"Unit1.pas"});
 

@@ -12,7 +12,7 @@
 #include "engine/Formatter.h"
 #include "platform/core/FileBatch.h"
 #include "platform/core/FileUtils.h"
-#include "support/ChildRun.h"
+#include "support/Child.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -123,12 +123,13 @@ TEST_F(BatchRoad, AProcessKilledAtAnyStepLeavesEveryUnitWholeOldOrWholeNewWithIt
     bool mixed = false;  // some unit new, another old: killed between files
     for (int k = 1; k <= steps; ++k) {
         const std::vector<TUnit> units = Units();
-        const int status = RunInChild([&] {
+        const int status = InChild([&] {
             int n = 0;
             TFileBatch::SetStepHook([&] {
                 if (++n == k) ::raise(SIGKILL);
             });
             FormatSourceFiles(Names(units), Settings, Words);
+            return 0;
         });
         EXPECT_EQ(status, 128 + SIGKILL) << "step " << k;
         int fresh = 0;

@@ -4,7 +4,7 @@
 
 #include "engine/Formatter.h"
 #include "platform/core/FileUtils.h"
-#include "support/ChildRun.h"
+#include "support/Child.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -106,6 +106,26 @@ const
   Max = 10;
 var
   Form1: TForm1;
+implementation)");
+    for (int style : {0, 1, 2}) EXPECT_LINES(Format(in, Style(style)).Lines, expected) << "style " << style;
+}
+
+TEST(Formatter, TypeOpenersAreReadBeforeATrailingComment) {
+    const auto in = L(R"(
+type
+TRec = record // note
+A: Integer;
+end;
+TFoo = class; // declared below
+TBar = Integer;
+implementation)");
+    const auto expected = L(R"(
+type
+  TRec = record // note
+    A: Integer;
+  end;
+    TFoo = class; // declared below
+    TBar = Integer;
 implementation)");
     for (int style : {0, 1, 2}) EXPECT_LINES(Format(in, Style(style)).Lines, expected) << "style " << style;
 }
@@ -407,6 +427,127 @@ begin
   y := 2 end
 end;)",
       nullptr}},
+    {"an end with a comment after it ends its block",
+     R"(
+begin
+if a then begin
+x;
+end // note
+else if b then begin
+y;
+end { note }
+else
+z;
+w;
+end;)",
+     {R"(
+begin
+  if a then begin
+    x;
+  end // note
+  else if b then begin
+    y;
+  end { note }
+  else
+    z;
+  w;
+end;)",
+      R"(
+begin
+  if a then
+  begin
+    x;
+  end // note
+  else if b then
+  begin
+    y;
+  end { note }
+  else
+    z;
+  w;
+end;)",
+      nullptr}},
+    {"then, do or else at the end of a comment are no code",
+     R"(
+begin
+if a then // if b then
+begin
+x;
+end
+else if c then // if d then
+begin
+y;
+end
+else // the best we can do
+begin
+z;
+end;
+while e do // note
+f;
+if g then
+h := 1
+else h := 2; // note
+i;
+end;)",
+     {R"(
+begin
+  if a then // if b then
+  begin
+    x;
+  end
+  else if c then // if d then
+  begin
+    y;
+  end
+  else // the best we can do
+  begin
+    z;
+  end;
+  while e do // note
+    f;
+  if g then
+    h := 1
+  else h := 2; // note
+  i;
+end;)",
+      nullptr, nullptr}},
+    {"a begin follows a closed comment but no directive",
+     R"(
+begin
+if a then { note }
+begin
+x;
+end;
+if b then {$ifdef c}
+begin
+y;
+end;
+{$endif}
+end;)",
+     {R"(
+begin
+  if a then { note }
+  begin
+    x;
+  end;
+  if b then {$ifdef c}
+  begin
+    y;
+  end;
+  {$endif}
+end;)",
+      nullptr,
+      R"(
+begin
+  if a then { note } begin
+    x;
+  end;
+  if b then {$ifdef c}
+  begin
+    y;
+  end;
+  {$endif}
+end;)"}},
     {"SQL.Add is spelled as the library spells it",
      R"(
 begin
@@ -903,7 +1044,16 @@ TEST_F(FormatRun, BatchModeFailureLeavesTheFileUntouched) {
     for (int i = 0; i < 200; ++i) text += "x;\n";
     text += "end;\n";
     ReplaceFileContents(file, text);
-    EXPECT_EQ(RunWithFileSizeLimit(1000, [&] { FormatFile(file); }), 3);
+    EXPECT_EQ(WithFileSizeLimit(1000,
+                                [&] {
+                                    try {
+                                        FormatFile(file);
+                                    } catch (const Exception&) {
+                                        return 3;
+                                    }
+                                    return 0;
+                                }),
+              3);
     EXPECT_EQ(ReadFileBytes(file), text);
     EXPECT_EQ(ListFolder(dir.Path(), false), (std::vector<std::string>{"Unit1.pas"}));
 }
