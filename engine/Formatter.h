@@ -40,9 +40,10 @@ bool FormatSourceFile(const std::string& fileName, const TFormatSettings& settin
 // The file road for the units of a project, in list order, as one batch:
 // each new text and each backup goes to disk before any file is replaced,
 // and their syncs are shared, so that a crash at any moment leaves every
-// file either whole-old or whole-new beside its backup. Each file's
-// messages go to Host once it is in place. A file that cannot be read or
-// written raises, after the files before it were put in place.
+// file either whole-old or whole-new beside its backup (a file that saving
+// writes in place or refuses goes that way at once; see TFileBatch). Each
+// file's messages go to Host once it is in place. A file that cannot be
+// read or written raises, after the files before it were put in place.
 void FormatSourceFiles(const TStrings& fileNames, const TFormatSettings& settings, THold& resWords,
                        TFormatHost* host = nullptr);
 
