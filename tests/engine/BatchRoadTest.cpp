@@ -89,6 +89,26 @@ TEST_F(BatchRoad, AFileThatCannotBeReadStopsTheRunAfterThoseBeforeIt) {
     EXPECT_EQ(ListFolder(Dir / "p", false), (std::vector<std::string>{"a.pas", "a.~pa", "b.pas"}));
 }
 
+TEST_F(BatchRoad, AWriteProtectedUnitIsRefusedAfterThoseBeforeIt) {
+    const std::vector<TUnit> units = Units();
+    ::chmod(units[1].Name.c_str(), 0444);  // nobody may write it
+    EXPECT_THROW(FormatSourceFiles(Names(units), Settings, Words), EFileProtected);
+    EXPECT_EQ(ReadFileBytes(units[0].Name), units[0].New);
+    EXPECT_EQ(ReadFileBytes(units[1].Name), units[1].Old);
+    EXPECT_EQ(ReadFileBytes(units[2].Name), units[2].Old);
+    EXPECT_FALSE(FileExists(BackupName(units[1].Name)));
+}
+
+TEST_F(BatchRoad, AUnitWithOtherLinksKeepsThem) {
+    const std::vector<TUnit> units = Units();
+    const std::string other = Dir / "other-name.pas";
+    ASSERT_EQ(::link(units[1].Name.c_str(), other.c_str()), 0);
+    FormatSourceFiles(Names(units), Settings, Words);
+    for (const TUnit& u : units) EXPECT_EQ(ReadFileBytes(u.Name), u.New) << u.Name;
+    EXPECT_EQ(ReadFileBytes(other), units[1].New);
+    EXPECT_EQ(ReadFileBytes(BackupName(units[1].Name)), units[1].Old);
+}
+
 TEST_F(BatchRoad, ABackupOnAnotherFileSystemIsACopy) {
     // The unit is a link into another file system; its backup goes beside
     // the link, where the old file cannot get a second name.
