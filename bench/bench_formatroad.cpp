@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -89,6 +90,13 @@ TTiming Time(int runs, const std::function<void()>& prepare, const std::function
 }
 
 const std::string Exe = BRISKO_BINARY_DIR "/brisko";
+
+// Puts the files' texts back before a round: plain writes, then everything
+// on disk, so that a round does not pay for the writes before it.
+void WriteAll(const std::vector<std::string>& names, const std::vector<std::string>& texts) {
+    for (size_t i = 0; i < names.size(); ++i) std::ofstream(names[i], std::ios::binary | std::ios::trunc) << texts[i];
+    sync();
+}
 
 // ---------------------------------------------------------------- F9 in the window
 
@@ -164,7 +172,7 @@ void FormatFlag(const std::string& dir, int lines, int runs) {
     const std::string unit = dir + "/Lines.pas";
     ReplaceFileContents(source, text);
     const long count = long(std::count(text.begin(), text.end(), '\n'));
-    const TTiming ours = Time(runs, [&] { ReplaceFileContents(unit, text); }, [&] { Run({Exe, unit, "/f"}); });
+    const TTiming ours = Time(runs, [&] { WriteAll({unit}, {text}); }, [&] { Run({Exe, unit, "/f"}); });
     const TTiming ptop = Time(runs, [] {}, [&] { Run({"ptop", source, dir + "/lines.out"}); });
     std::printf("\"/f\" on a %ld-line unit (%.1f MB): %.3f s (%.3f s CPU); ptop %.3f s (%.3f s CPU): %.1f x ptop\n",
                 count, double(text.size()) / 1e6, ours.Wall, ours.Cpu, ptop.Wall, ptop.Cpu, ptop.Wall / ours.Wall);
@@ -189,10 +197,10 @@ void Project(const std::string& dir, int units, int unitKb, int runs) {
     }
     const std::string project = folder + "/Proj.dpr";
     const std::string projectText = "program Proj;\n\nuses\n" + uses + ";\n\nbegin\nApplication.Run;\nend.\n";
-    auto write = [&] {
-        for (int i = 0; i < units; ++i) ReplaceFileContents(names[size_t(i)], sources[size_t(i)]);
-        ReplaceFileContents(project, projectText);
-    };
+    std::vector<std::string> all = names, texts = sources;
+    all.push_back(project);
+    texts.push_back(projectText);
+    auto write = [&] { WriteAll(all, texts); };
     write();
     const TTiming ours = Time(runs, write, [&] { Run({Exe, project, "/f"}); });
     const TTiming ptop = Time(runs, [] {}, [&] {
