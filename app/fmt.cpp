@@ -59,7 +59,7 @@ void TFrmFmt::ReadSettings(bool& setupWasTrue) {
         SetBounds(left, top, width, height);
     }
     TVariant bg = Reg->ReadValue("bg");
-    FBackgroundText = bg.VarType() == varInteger ? bg.AsString() : std::string();
+    BackgroundText = bg.VarType() == varInteger ? bg.AsString() : std::string();
 }
 
 void TFrmFmt::WriteSettings() {
@@ -76,8 +76,8 @@ void TFrmFmt::WriteSettings() {
         Reg->WriteValue("Height", TVariant(GetHeight()));
         Reg->WriteValue("Top", TVariant(GetTop()));
         Reg->WriteValue("Left", TVariant(GetLeft()));
-        Reg->WriteValue("LineNo", TVariant(FCaretLine));
-        Reg->WriteValue("LinePos", TVariant(FCaretColumn));
+        Reg->WriteValue("LineNo", TVariant(CaretLine));
+        Reg->WriteValue("LinePos", TVariant(CaretColumn));
     }
 }
 
@@ -160,10 +160,10 @@ void TFrmFmt::FormCreate() {
         DoUninstall();
         throw EHalt{0};
     }
-    FTemplateNames = std::make_unique<TStringList>();
-    FResultsPrepared = false;
-    FHtmlTagsOpen = false;
-    FFindFilesOpen = false;
+    TemplateNames = std::make_unique<TStringList>();
+    ResultsPrepared = false;
+    HtmlTagsOpen = false;
+    FindFilesOpen = false;
     Config().UnixSave = false;
     try {
         WriteReservedWordFileIfMissing();
@@ -176,7 +176,7 @@ void TFrmFmt::FormCreate() {
     bool setup = false;
     ReadSettings(setup);
     LastFile.clear();
-    FMethodList = std::make_unique<TMethodList>();
+    MethodList = std::make_unique<TMethodList>();
     if (setup) RegisterShellEntries();
 }
 
@@ -199,8 +199,8 @@ void TFrmFmt::FormCloseQuery(TObject*, bool& canClose) {
 }
 
 void TFrmFmt::FormClose(TObject*, TCloseAction&) {
-    FTemplateNames.reset();
-    FMethodList.reset();
+    TemplateNames.reset();
+    MethodList.reset();
     AppEvents->OnActivate = nullptr;
     AppEvents->OnHint = nullptr;
     WriteSettings();

@@ -146,8 +146,8 @@ public:
     int ActiveCaretLine();
     void UpdateCaretStatus();
     // The caret's line and column (from 0) at the last status update.
-    int GetCaretLine() const { return FCaretLine; }
-    int GetCaretColumn() const { return FCaretColumn; }
+    int GetCaretLine() const { return CaretLine; }
+    int GetCaretColumn() const { return CaretColumn; }
     // The active document is a file on disk: bound to its name, which
     // exists.
     bool ActiveFileOnDisk() const;
@@ -252,20 +252,26 @@ private:
     std::unique_ptr<TFormatterHost> FHost;
     std::map<std::string, TMenuItem*> FMenuItems;
 
-    std::unique_ptr<TStringList> FTemplateNames;
-    bool FResultsPrepared = false;
-    bool FHtmlTagsOpen = false;
-    bool FFindFilesOpen = false;
+    // The names of the code templates.
+    std::unique_ptr<TStringList> TemplateNames;
+    // The results window was made ready by the Format command.
+    bool ResultsPrepared = false;
+    // The HTML-tag and find-files tool windows exist.
+    bool HtmlTagsOpen = false;
+    bool FindFilesOpen = false;
     // The "bg" value as text: not empty when a background colour is stored.
-    std::string FBackgroundText;
-    bool FClosingTab = false;
+    std::string BackgroundText;
+    // Set while a tab is being closed; while files are checked for changes.
+    bool ClosingTab = false;
     bool FCheckingFiles = false;
-    int FCaretLine = 0;
-    int FCaretColumn = 0;
+    // The active editor's caret at the last status update.
+    int CaretLine = 0;
+    int CaretColumn = 0;
     // The comment delimiters chosen last in the Convert Comments dialog.
-    std::string FCommentStart;
-    std::string FCommentStop;
-    std::unique_ptr<TMethodList> FMethodList;
+    std::string CommentStart;
+    std::string CommentStop;
+    // The lister of the active unit's classes and methods.
+    std::unique_ptr<TMethodList> MethodList;
 };
 
 // The one main window.

@@ -97,7 +97,7 @@ void TFrmFmt::FileSaveAllClick(TObject*) {
 
 void TFrmFmt::FileCloseClick(TObject*) {
     {
-        TValueScope closing(FClosingTab, true);
+        TValueScope closing(ClosingTab, true);
         AskSaveActive();
         TDocSheet* sheet = ActiveSheet();
         if (!sheet) return;

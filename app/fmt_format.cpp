@@ -51,8 +51,8 @@ bool TFrmFmt::FormatActiveFile() { return FormatActiveText(nullptr, false); }
 
 bool TFrmFmt::FormatActiveText(const std::string* text, bool changed) {
     TFormatSettings& fs = Settings();
-    if (fs.ShowResults && !FResultsPrepared) {
-        FResultsPrepared = true;
+    if (fs.ShowResults && !ResultsPrepared) {
+        ResultsPrepared = true;
         NeedResults();
         ClearResults();
     }

@@ -107,8 +107,8 @@ void TFrmFmt::SetUpEditor(TCodeEdit& ed, const std::string& name) {
     Reg->SetKey(FmtSettingsKey);
     Reg->SetRootKey(hkCurrentUser);
     const TVariant bg = Reg->ReadValue("bg");
-    FBackgroundText = bg.VarType() == varInteger ? bg.AsString() : std::string();
-    if (!FBackgroundText.empty()) ed.SetColor(TColor(bg.AsInteger()));
+    BackgroundText = bg.VarType() == varInteger ? bg.AsString() : std::string();
+    if (!BackgroundText.empty()) ed.SetColor(TColor(bg.AsInteger()));
 
     ed.OnChange = [this](TObject* s) { EditorChange(s); };
     ed.OnSelMove = [this](TObject* s) { EditorSelMove(s); };
@@ -327,10 +327,10 @@ void TFrmFmt::MoveCaretRight(int count) {
 
 void TFrmFmt::UpdateCaretStatus() {
     TDocSheet* s = ActiveSheet();
-    FCaretLine = s ? int(s->Editor->GetSelLine()) : 0;
-    FCaretColumn = s ? int(s->Editor->GetSelCol()) : 0;
-    Stat->GetPanel(1).SetText(IntToStr(FCaretLine + 1));
-    Stat->GetPanel(2).SetText(IntToStr(FCaretColumn + 1));
+    CaretLine = s ? int(s->Editor->GetSelLine()) : 0;
+    CaretColumn = s ? int(s->Editor->GetSelCol()) : 0;
+    Stat->GetPanel(1).SetText(IntToStr(CaretLine + 1));
+    Stat->GetPanel(2).SetText(IntToStr(CaretColumn + 1));
     // The toolkit gives no state of the Caps Lock key: the panel stays
     // empty.
     Stat->GetPanel(5).SetText("");
@@ -344,7 +344,7 @@ void TFrmFmt::EditorChange(TObject*) {
 }
 
 void TFrmFmt::EditorSelMove(TObject*) {
-    if (FClosingTab) return;
+    if (ClosingTab) return;
     TDocSheet* s = ActiveSheet();
     if (!s || !s->Editor->GetVisible()) return;
     TCodeEdit& ed = *s->Editor;
