@@ -92,7 +92,7 @@ TFrmFmt::TFrmFmt(TComponent* owner) : TForm(owner) {
     MakeComponents();
     BuildMenus();
     FormCreate();
-    unset.Dismiss();
+    unset.Release();
 }
 
 TFrmFmt::~TFrmFmt() {

@@ -2,6 +2,9 @@
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench_memo.cpp)
   brisko_bench(bench_memo editor)
 endif()
+if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench_grids.cpp)
+  brisko_bench(bench_grids components)
+endif()
 # The format road end to end: the main window, "/f" and the batch road, with
 # ptop beside them.
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench_formatroad.cpp)

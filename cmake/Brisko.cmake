@@ -40,12 +40,20 @@ endfunction()
 
 # brisko_tests(name deps...): one GoogleTest executable of every .cpp in the
 # current test folder; each test case becomes a CTest test. Tests see the
-# libraries they link and the shared helpers of tests/ ("support/...");
+# libraries they link and the shared helpers of tests/ ("support/...", or
+# "tests/support/...");
 # tests that drive the toolkit's events get its headers (BRISKO_TEST_QT).
 function(brisko_tests name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # The helpers of tests/ are also found by their path from the root
+  # ("tests/components/X.h").
+  set(testsRoot ${CMAKE_BINARY_DIR}/include/tests)
+  if(NOT IS_SYMLINK ${testsRoot}/tests)
+    file(MAKE_DIRECTORY ${testsRoot})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/tests ${testsRoot}/tests SYMBOLIC)
+  endif()
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${testsRoot})
   target_link_libraries(${name} PRIVATE ${ARGN} ${BRISKO_TEST_QT} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     BRISKO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"

@@ -116,7 +116,7 @@ void TFileBatch::Add(const std::string& fileName, std::string_view data, const s
         e.BackupTemp = WriteTempBeside(e.Backup, ReadFileBytes(e.Target), mode, true, &st, nullptr, false);
         Step();
     }
-    removeTemp.Dismiss();
+    removeTemp.Release();
     FEntries.push_back(std::move(e));
 }
 

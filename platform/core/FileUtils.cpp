@@ -324,7 +324,7 @@ std::string KeepBackup(const std::string& target, const struct stat& st, const s
     const std::string btmp = WriteTempBeside(backupTarget, old, st.st_mode & 07777, true, &st);
     TScopeExit removeTemp([&] { ::unlink(btmp.c_str()); });
     RenameOrRaise(btmp, backupTarget);
-    removeTemp.Dismiss();
+    removeTemp.Release();
     return backupTarget;
 }
 
@@ -446,7 +446,7 @@ void ReplaceFileContents(const std::string& fileName, std::string_view data, con
     TScopeExit removeTemp([&] { ::unlink(tmp.c_str()); });
     if (exists && !backupName.empty()) KeepBackup(target, st, backupName, ReadFileBytes(target));
     RenameOrRaise(tmp, target);
-    removeTemp.Dismiss();
+    removeTemp.Release();
     SyncFolder(ExtractFileDir(target));
 }
 

@@ -1143,7 +1143,7 @@ void Convert(TStream& input, TStream& output, F convert) {
     std::string result;
     const size_t used = convert(std::string_view(data), result);
     output.WriteBuffer(result.data(), int64_t(result.size()));
-    restore.Dismiss();
+    restore.Release();
     input.SetPosition(start + int64_t(used));
 }
 

@@ -1,32 +1,36 @@
-// Restoring state however a scope ends: the place for what an exception
-// must not leave changed, instead of catching and raising again.
+// Scope guards: state put back however a scope is left, an exception
+// included, written once beside the change it undoes.
+//
+//     ++FLock;
+//     TScopeExit unlock([&] { --FLock; });
+//
+// An exception raised by the guard's own work while another exception is
+// passing is dropped: the first one says what went wrong. Otherwise it
+// passes on as any other would.
 #pragma once
 
 #include <exception>
 #include <utility>
 
-// Runs a piece of clean-up when the scope ends. Should the clean-up itself
-// raise while another exception is already on its way out, that one goes
-// on; otherwise the clean-up's exception leaves the scope as any would.
-template <typename F>
-class TScopeExit {
+template <class F>
+class [[nodiscard]] TScopeExit {
 public:
-    explicit TScopeExit(F f) : FAction(std::move(f)), FExceptions(std::uncaught_exceptions()) {}
-    ~TScopeExit() noexcept(false) {
-        if (!FArmed) return;
-        if (std::uncaught_exceptions() == FExceptions) {
-            FAction();
-            return;
-        }
-        try {
-            FAction();
-        } catch (...) {
-        }
-    }
+    explicit TScopeExit(F action) : FAction(std::move(action)), FExceptions(std::uncaught_exceptions()) {}
     TScopeExit(const TScopeExit&) = delete;
     TScopeExit& operator=(const TScopeExit&) = delete;
-    // The clean-up is not wanted after all (the work succeeded).
-    void Dismiss() { FArmed = false; }
+    ~TScopeExit() noexcept(false) {
+        if (!FArmed) return;
+        if (std::uncaught_exceptions() > FExceptions) {
+            try {
+                FAction();
+            } catch (...) {
+            }
+        } else {
+            FAction();
+        }
+    }
+    // The work is no longer needed.
+    void Release() { FArmed = false; }
 
 private:
     F FAction;
@@ -35,25 +39,25 @@ private:
 };
 
 // Holds an object's updates (its BeginUpdate and EndUpdate) for a scope; the
-// end of the updates raises as TScopeExit's clean-up does.
-template <typename T>
-class TUpdateLock {
+// end of the updates raises as TScopeExit's work does.
+template <class T>
+class [[nodiscard]] TUpdateLock {
 public:
     explicit TUpdateLock(T& object) : FObject(object), FExceptions(std::uncaught_exceptions()) {
         FObject.BeginUpdate();
     }
-    ~TUpdateLock() noexcept(false) {
-        if (std::uncaught_exceptions() == FExceptions) {
-            FObject.EndUpdate();
-            return;
-        }
-        try {
-            FObject.EndUpdate();
-        } catch (...) {
-        }
-    }
     TUpdateLock(const TUpdateLock&) = delete;
     TUpdateLock& operator=(const TUpdateLock&) = delete;
+    ~TUpdateLock() noexcept(false) {
+        if (std::uncaught_exceptions() > FExceptions) {
+            try {
+                FObject.EndUpdate();
+            } catch (...) {
+            }
+        } else {
+            FObject.EndUpdate();
+        }
+    }
 
 private:
     T& FObject;
@@ -62,13 +66,13 @@ private:
 
 // Sets a variable for the length of a scope and gives it back its old value
 // at the end.
-template <typename T>
-class TValueScope {
+template <class T>
+class [[nodiscard]] TValueScope {
 public:
     TValueScope(T& variable, T value) : FVariable(variable), FOld(std::move(variable)) { FVariable = std::move(value); }
-    ~TValueScope() { FVariable = std::move(FOld); }
     TValueScope(const TValueScope&) = delete;
     TValueScope& operator=(const TValueScope&) = delete;
+    ~TValueScope() { FVariable = std::move(FOld); }
 
 private:
     T& FVariable;

@@ -25,6 +25,7 @@
 #include "platform/ui/MenusInternal.h"
 #include "platform/ui/QtConvert.h"
 #include "platform/ui/UiInternal.h"
+#include "platform/ui/WindowHooks.h"
 
 namespace {
 
@@ -301,6 +302,8 @@ TForm::TForm(TComponent* owner) : TCustomControl(owner) {
 }
 
 TForm::~TForm() {
+    // Windows it owns hear of it while the form is still whole.
+    NotifyWindowDestroying(this);
     if (mainForm == this) mainForm = nullptr;
     auto& m = FormWindows();
     for (auto it = m.begin(); it != m.end();)
