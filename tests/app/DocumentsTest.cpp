@@ -547,6 +547,13 @@ TEST_F(Documents, FormatMessyCodeBreaksThenFormatsTheEditorsText) {
     EXPECT_GT(Ed().GetParagraphCount(), 8);
     EXPECT_EQ(ReadFileBytes(file), messy);
     EXPECT_EQ(Prompts(), "message: Save changes to " + file + "? => No\n");
+
+    // Cancel in the save prompt leaves the text as it was, not broken.
+    Form->OpenFile(Write("n.pas", messy));
+    Script("Save changes to => Cancel");
+    EXPECT_THROW(Form->FormatMessyClick(nullptr), EAbort);
+    EXPECT_EQ(Text(), messy);
+    EXPECT_FALSE(Ed().GetModified());
 }
 
 TEST_F(Documents, ABatchListNamingAMissingUnitFormatsTheRest) {
