@@ -1,7 +1,10 @@
 #include "engine/Formatter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <exception>
+#include <thread>
 #include <vector>
 
 #include "engine/CommentTools.h"
@@ -928,42 +931,26 @@ void ReportCompleted(const std::string& fileName, const TFormatSettings& setting
     host->RefreshResults();
 }
 
-// Keeps a file's messages until the file is in place, and passes its
-// progress and status on.
-class TDeferredHost : public TFormatHost {
-public:
-    explicit TDeferredHost(TFormatHost* host) : FHost(host) {}
-    void ProgressShow(int64_t max) override {
-        if (FHost) FHost->ProgressShow(max);
-    }
-    void ProgressPosition(int64_t position) override {
-        if (FHost) FHost->ProgressPosition(position);
-    }
-    void ProgressHide() override {
-        if (FHost) FHost->ProgressHide();
-    }
-    void SetStatusText(const std::string& text) override {
-        if (FHost) FHost->SetStatusText(text);
-    }
-    void RefreshResults() override {}
-    // The messages kept so far belong to File.
-    void Staged(const std::string& file) { FFiles.push_back({file, Results().GetCount()}); }
-    // Hands on the messages of the files staged so far, each file's
-    // followed by its own " completed".
-    void Release(const TFormatSettings& settings) {
-        int next = 0;
-        for (const auto& [file, end] : FFiles) {
-            for (; next < end; ++next)
-                if (FHost) FHost->AddResult(Results()[next]);
-            ReportCompleted(file, settings, FHost);
-        }
-        FFiles.clear();
-        Results().Clear();
-    }
+// Runs Work(0) .. Work(Count - 1) on a few threads at once.
+template <typename F>
+void ParallelFor(int count, F&& work) {
+    std::atomic<int> next{0};
+    auto run = [&] {
+        for (int k; (k = next++) < count;) work(k);
+    };
+    const int threads = std::min(count, int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; ++t) workers.emplace_back(run);
+    run();
+    for (std::thread& t : workers) t.join();
+}
 
-private:
-    TFormatHost* FHost;
-    std::vector<std::pair<std::string, int>> FFiles;
+// One unit of a batch, formatted: its text, its messages, or why it could
+// not be.
+struct TFormattedUnit {
+    std::string Text;
+    TStringList Messages;
+    std::exception_ptr Failure;
 };
 
 }  // namespace
@@ -1012,18 +999,47 @@ bool FormatSourceFile(const std::string& fileName, const TFormatSettings& settin
 void FormatSourceFiles(const TStrings& fileNames, const TFormatSettings& settings, THold& resWords,
                        TFormatHost* host) {
     LoadCaseWords(settings, resWords);
+    const int count = fileNames.GetCount();
+    TProgressScope progress(host, count);
     TFileBatch batch;
-    TDeferredHost deferred(host);
+    // The units staged, with their messages: reported once they are in
+    // place, each unit's messages followed by its " completed".
+    std::vector<std::pair<std::string, TStringList>> staged;
     // The files staged are put in place, then reported, however the run
     // ends: what was done before a failure stands.
     TScopeExit commit([&] {
         batch.Commit();
-        deferred.Release(settings);
+        for (const auto& [name, messages] : staged) {
+            if (host)
+                for (int i = 0; i < messages.GetCount(); ++i) host->AddResult(messages[i]);
+            ReportCompleted(name, settings, host);
+        }
     });
-    for (int i = 0; i < fileNames.GetCount(); ++i) {
-        const std::string& name = fileNames[i];
-        const std::string text = ReadFileBytes(name);
-        batch.Add(name, FormatWithWords(text, name, settings, resWords, &deferred), BackupName(name));
-        deferred.Staged(name);
+    // The units are read and formatted several at a time (they share
+    // nothing), and staged in list order.
+    const int slice = 64;
+    for (int first = 0; first < count; first += slice) {
+        const int n = std::min(slice, count - first);
+        std::vector<TFormattedUnit> units(static_cast<size_t>(n));
+        ParallelFor(n, [&](int k) {
+            const std::string& name = fileNames[first + k];
+            TFormattedUnit& u = units[size_t(k)];
+            try {
+                TFormatHost messages;
+                u.Text = FormatWithWords(ReadFileBytes(name), name, settings, resWords, &messages);
+                u.Messages.Assign(messages.Results());
+            } catch (...) {
+                u.Failure = std::current_exception();
+            }
+        });
+        for (int k = 0; k < n; ++k) {
+            TFormattedUnit& u = units[size_t(k)];
+            if (u.Failure) std::rethrow_exception(u.Failure);
+            const std::string& name = fileNames[first + k];
+            batch.Add(name, u.Text, BackupName(name));
+            std::string().swap(u.Text);
+            staged.emplace_back(name, std::move(u.Messages));
+            progress.Position(first + k + 1);
+        }
     }
 }

@@ -160,8 +160,9 @@ public:
     }
 
 private:
+    // One table a thread: the units of a batch are formatted on several.
     static TWordTable& Table() {
-        static TWordTable table;
+        static thread_local TWordTable table;
         return table;
     }
     const TStrings& FList;

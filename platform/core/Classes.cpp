@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -544,7 +545,7 @@ void TStringList::Changing() {
 
 namespace {
 uint64_t NextChangeStamp() {
-    static uint64_t stamp = 0;
+    static std::atomic<uint64_t> stamp{0};
     return ++stamp;
 }
 }  // namespace
