@@ -67,5 +67,5 @@ bool Utf8ToWin1252(std::string_view utf8, std::string& out) {
 }
 
 std::string Win1252ToUtf8(std::string_view text) {
-    return ui_internal::EncodeUtf8(ui_internal::DecodeText(text, teWin1252));
+    return ui_internal::FromQ(ui_internal::DecodeText(text, teWin1252));
 }
