@@ -175,6 +175,7 @@ void TFrmFmt::FormCreate() {
     OnDropFiles = [this](TObject* s, const std::vector<std::string>& files) { DropFiles(s, files); };
     bool setup = false;
     ReadSettings(setup);
+    BuildTransferToolsMenu();
     LastFile.clear();
     MethodList = std::make_unique<TMethodList>();
     if (setup) RegisterShellEntries();

@@ -181,6 +181,10 @@ public:
     void FileCloseClick(TObject* sender);
     void FileCloseAllClick(TObject* sender);
     void FileExitClick(TObject* sender);
+    // A new document from a template of the "New File" dialog.
+    void FileNewClick(TObject* sender);
+    // The active document to the mail program, attached.
+    void FileSendClick(TObject* sender);
 
     // ---- Edit menu (fmt_edit.cpp)
     void MarkCleanClick(TObject* sender);
@@ -212,6 +216,21 @@ public:
     void SyntaxCheckClick(TObject* sender);
     // A compiler run of the syntax check is going.
     bool SyntaxCheckRunning() const;
+
+    // ---- Tools menu (fmt_tools.cpp)
+    void AsciiChartClick(TObject* sender);
+    void VersionEditorClick(TObject* sender);
+    void ExplorerClick(TObject* sender);
+    // The IDE's transfer tools at the end of the menu (at creation), and a
+    // run of the one whose index is the item's Tag.
+    void BuildTransferToolsMenu();
+    void TransferToolClick(TObject* sender);
+
+    // ---- File Routines menu (fmt_routines.cpp)
+    void RunClick(TObject* sender);
+
+    // ---- Help menu (fmt_help.cpp)
+    void AboutClick(TObject* sender);
 
     // ---- the results list (fmt_results.cpp): the one list the formatter,
     // the syntax check and the results window share; the window shows it

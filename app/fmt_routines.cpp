@@ -1,6 +1,7 @@
-// The File Routines menu.
+// The File Routines menu: the Run prompt.
 #include "app/MenuTable.h"
 #include "app/fmt.h"
+#include "app/tools/Launchers.h"
 
 const TMenuTable& FileRoutinesMenuTable() {
     static const TMenuTable table = {
@@ -11,9 +12,11 @@ const TMenuTable& FileRoutinesMenuTable() {
         {1, "&Rename...", "", "mnuFileRename", nullptr},
         {1, "&Find File...", "", "mnuFindFile", nullptr},
         {1, "&Grep...", "Ctrl+I", "mnuGrep", nullptr},
-        {1, "R&un...", "", "mnuRun", nullptr},
+        {1, "R&un...", "", "mnuRun", &TFrmFmt::RunClick},
         {1, "Release C&opier...", "", "mnuReleaseCopier", nullptr},
         {1, "&Properties", "Alt+Enter", "mnuProperties", nullptr},
     };
     return table;
 }
+
+void TFrmFmt::RunClick(TObject*) { RunCommandPrompt(); }

@@ -334,7 +334,6 @@ void TfmAsciiChart::MakeControls() {
     FontComboName->SetParent(Panel1);
     FontComboName->SetBounds(124, 0, 116, PanelHeight);
     FontComboName->SetDropDownCount(15);
-    FontComboName->HandleNeeded();  // the faces are listed when its window is made
     FontComboName->OnChange = [this](TObject*) { SetFontName(FontComboName->GetFontName()); };
 
     FontSizeEdit = new TEdit(this);
@@ -416,6 +415,8 @@ void TfmAsciiChart::MakeControls() {
         c->OnKeyDown = [this](TObject* s, uint16_t& key, TShiftState shift) { FormKeyDown(s, key, shift); };
     OnDeactivate = [this](TObject*) { HideZoomHint(); };
     Realign();
+    // The font list is filled when its window is made, with the window's.
+    HandleNeeded();
 }
 
 void TfmAsciiChart::ReadSettings() {

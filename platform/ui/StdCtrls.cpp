@@ -690,7 +690,11 @@ void TListBox::SyncFace() {
 void TListBox::FaceChanged() {
     auto* l = static_cast<QListWidget*>(Face());
     if (!l) return;
-    FItemIndex = l->currentRow();
+    // The focus alone makes a row current without choosing it, as a list
+    // box's focus rectangle did.
+    const int row = l->currentRow();
+    if (row >= 0 && l->item(row) && !l->item(row)->isSelected()) return;
+    FItemIndex = row;
     Click();
 }
 

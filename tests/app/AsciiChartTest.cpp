@@ -125,6 +125,7 @@ protected:
     void TearDown() override {
         Chart.reset();
         ClearDialogScript();
+        EXPECT_FALSE(GetApplication().GetTerminated());
     }
     TfmAsciiChart& Open() {
         Chart = std::make_unique<TfmAsciiChart>(nullptr, Ini);
@@ -163,6 +164,9 @@ protected:
 
     TTempDir Dir;
     const std::string Ini = Dir / "data/brisko/brisko.INI";
+    // The program's main form, made first: closing the chart must not end
+    // the program.
+    TForm Main{nullptr};
     TParaMemo Memo{nullptr};
     std::unique_ptr<TfmAsciiChart> Chart;
 };
