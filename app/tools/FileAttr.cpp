@@ -1,0 +1,160 @@
+#include "app/tools/FileAttr.h"
+
+#include "platform/core/MessageBoxes.h"
+#include "platform/ui/ScreenArea.h"
+#include "platform/ui/ShellInfo.h"
+
+TFileAttrForm* FileAttrForm = nullptr;
+
+// The file's icon, drawn again and again across the box from its top left.
+class TFileIconBox : public TCustomControl {
+public:
+    explicit TFileIconBox(TComponent* owner) : TCustomControl(owner) {}
+    TBitmap Icon;
+
+protected:
+    void Paint() override {
+        TCanvas& c = GetCanvas();
+        c.GetBrush().SetColor(clBtnFace);
+        c.FillRect(GetClientRect());
+        if (!Icon.Empty()) c.TiledDraw(GetClientRect(), Icon, 0, 0);
+    }
+};
+
+namespace {
+
+TLabel* MakeLabel(TComponent* owner, TWinControl* parent, const std::string& caption, int left, int top,
+                  int width = 110) {
+    auto* l = new TLabel(owner);
+    l->SetParent(parent);
+    l->SetCaption(caption);
+    l->SetBounds(left, top, width, 17);
+    return l;
+}
+
+}  // namespace
+
+TFileAttrForm::TFileAttrForm(TComponent* owner) : TForm(owner) {
+    SetName("FileAttrForm");
+    SetCaption("File attributes");
+    const TRect r = ScreenCentredBounds(380, 420);
+    SetBounds(r.Left, r.Top, r.Width(), r.Height());
+
+    PageControl1 = new TPageControl(this);
+    PageControl1->SetParent(this);
+    PageControl1->SetBounds(8, 8, 364, 364);
+    TabGeneral = new TTabSheet(this);
+    TabGeneral->SetCaption("General");
+    TabGeneral->SetPageControl(PageControl1);
+    TabStatistics = new TTabSheet(this);
+    TabStatistics->SetCaption("Statistics");
+    TabStatistics->SetPageControl(PageControl1);
+
+    PaintBox1 = new TFileIconBox(this);
+    PaintBox1->SetParent(TabGeneral);
+    PaintBox1->SetBounds(8, 8, 32, 32);
+    LblName = MakeLabel(this, TabGeneral, "", 56, 16, 290);
+    const char* const captions[] = {"File Path :", "Type :",     "Location :", "Size :",
+                                    "Created:",    "Modified :", "Accessed:",  "MS-DOS name:"};
+    TLabel** values[] = {&LblPath,    &LblType,     &LblLocation, &LblSize,
+                         &LblCreated, &LblModified, &LblAccessed, &LblDosName};
+    for (int i = 0; i < 8; ++i) {
+        MakeLabel(this, TabGeneral, captions[i], 8, 52 + i * 22);
+        *values[i] = MakeLabel(this, TabGeneral, "", 120, 52 + i * 22, 226);
+    }
+    MakeLabel(this, TabGeneral, "Attributes", 8, 236);
+    auto check = [this](const char* caption, int left, int top) {
+        auto* c = new TBitCheckBox(this);
+        c->SetParent(TabGeneral);
+        c->SetCaption(caption);
+        c->SetBounds(left, top, 150, 20);
+        c->OnClick = [this](TObject*) { BtnApply->SetEnabled(true); };
+        return c;
+    };
+    ChkSystem = check("&System", 16, 258);
+    ChkHidden = check("&Hidden", 180, 258);
+    ChkReadOnly = check("&Read Only", 16, 284);
+    ChkArchive = check("&Archive", 180, 284);
+    // Only read-only is a bit here: hidden is the name's leading ".", and
+    // system and archive do not exist.
+    for (TBitCheckBox* c : {ChkSystem, ChkHidden, ChkArchive}) c->SetEnabled(false);
+
+    const char* const statistics[] = {"Word Count:",    "Character Count:",          "Line Count:",
+                                      "Current Line:", "Current Charater Position:", "Current Charater:",
+                                      "Current Word:", "Current Column:"};
+    TLabel** statValues[] = {&LblWords,           &LblCharacters,  &LblLines,       &LblCurrentLine,
+                             &LblCurrentPosition, &LblCurrentChar, &LblCurrentWord, &LblCurrentColumn};
+    for (int i = 0; i < 8; ++i) {
+        MakeLabel(this, TabStatistics, statistics[i], 8, 10 + i * 22, 170);
+        *statValues[i] = MakeLabel(this, TabStatistics, "", 180, 10 + i * 22, 166);
+    }
+    MemLineText = new TMemo(this);
+    MemLineText->SetParent(TabStatistics);
+    MemLineText->SetBounds(8, 192, 340, 130);
+    MemLineText->SetReadOnly(true);
+
+    auto button = [this](const char* caption, int left, int result) {
+        auto* b = new TButton(this);
+        b->SetParent(this);
+        b->SetCaption(caption);
+        b->SetBounds(left, 382, 80, 27);
+        b->SetModalResult(result);
+        return b;
+    };
+    BtnOK = button("OK", 116, mrOk);
+    BtnOK->SetDefault(true);
+    BtnCancel = button("Cancel", 204, mrCancel);
+    BtnApply = button("&Apply", 292, mrNone);
+    BtnApply->SetEnabled(false);
+    BtnApply->OnClick = [this](TObject* s) { BtnApplyClick(s); };
+}
+
+void TFileAttrForm::Fill(const std::string& fileName, const TFileProperties& p, const std::string& typeName,
+                         const std::string& sizeText) {
+    FFileName = fileName;
+    FOldAttributes = p.Attributes;
+    LblName->SetCaption(p.Name);
+    LblPath->SetCaption(p.Folder + p.Name);
+    LblType->SetCaption(typeName);
+    LblLocation->SetCaption(p.Folder);
+    LblSize->SetCaption(sizeText);
+    LblCreated->SetCaption(p.Created);
+    LblModified->SetCaption(p.Modified);
+    LblAccessed->SetCaption(p.Accessed);
+    LblDosName->SetCaption(p.ShortName);
+    ChkReadOnly->SetChecked(p.Attributes & faReadOnly);
+    ChkHidden->SetChecked(p.Attributes & faHidden);
+    ChkSystem->SetChecked(p.Attributes & faSysFile);
+    ChkArchive->SetChecked(p.Attributes & faArchive);
+    if (!GetFileIcon(fileName, 32, PaintBox1->Icon)) PaintBox1->Icon.SetSize(0, 0);
+    PaintBox1->Invalidate();
+    BtnApply->SetEnabled(false);
+}
+
+void TFileAttrForm::FillStatistics(const TTextStatistics& s) {
+    LblWords->SetCaption(IntToStr(s.Words));
+    LblCharacters->SetCaption(IntToStr(s.Characters));
+    LblLines->SetCaption(IntToStr(s.Lines));
+    LblCurrentLine->SetCaption(IntToStr(s.CurrentLine));
+    LblCurrentColumn->SetCaption(IntToStr(s.CurrentColumn));
+    LblCurrentPosition->SetCaption(IntToStr(s.CurrentPosition));
+    LblCurrentChar->SetCaption(s.CurrentChar);
+    LblCurrentWord->SetCaption(s.CurrentWord);
+    MemLineText->SetText(s.LineText);
+}
+
+unsigned TFileAttrForm::CheckedAttributes() const {
+    unsigned bits = FOldAttributes;
+    const std::pair<TBitCheckBox*, unsigned> boxes[] = {
+        {ChkReadOnly, faReadOnly}, {ChkArchive, faArchive}, {ChkSystem, faSysFile}, {ChkHidden, faHidden}};
+    for (auto [box, bit] : boxes) bits = box->GetChecked() ? (bits | bit) : (bits & ~bit);
+    return bits;
+}
+
+void TFileAttrForm::BtnApplyClick(TObject*) {
+    const unsigned bits = CheckedAttributes();
+    if (bits != FOldAttributes && !SetFileAttributes(FFileName, bits))
+        MessageDlg("The attributes of " + FFileName + " cannot be changed.", mtError, mbOK);
+    else FOldAttributes = bits;
+    BtnApply->SetEnabled(false);
+}
