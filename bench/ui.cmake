@@ -2,3 +2,5 @@
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench_memo.cpp)
   brisko_bench(bench_memo editor)
 endif()
+# Searching files with the search engine, against grep.
+brisko_bench(bench_search app)
