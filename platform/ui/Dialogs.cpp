@@ -248,6 +248,12 @@ void ClearDialogScript() {
 
 bool DialogScriptActive() { return Script().Active; }
 
+bool ScriptedAnswer(const std::string& kind, const std::string& text, const std::string& safe, std::string& answer) {
+    if (!Script().Active) return false;
+    answer = Answer(kind, text, safe);
+    return true;
+}
+
 // ---------------------------------------------------------------- input boxes
 
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {

@@ -29,7 +29,8 @@ void InstallDialogs();
 // boxes the text; for open dialogs the file name (several joined by "|");
 // for save dialogs the file name; for font dialogs the font name; for
 // colour dialogs the colour as a number (decimal, or "$"/"0x" hex); for
-// print dialogs OK. "Cancel" cancels any dialog. Each prompt is appended
+// print dialogs OK; for folder pickers the folder. "Cancel" cancels any
+// dialog. Each prompt is appended
 // to LogFile as "<kind>: <text> => <answer>" (kinds: message, input, open,
 // save, font, color, print; line breaks in the text written as \r and \n).
 // Returns false with Error set when the script cannot be read.
@@ -38,6 +39,10 @@ bool LoadDialogScript(const std::string& scriptFile, const std::string& logFile,
 void SetDialogScript(const std::string& script, const std::string& logFile);
 void ClearDialogScript();
 bool DialogScriptActive();
+// For dialogs of other units: the script's answer to a prompt of Kind (Safe
+// when no rule matches), logged like the others. False, with Answer
+// untouched, when no script is active.
+bool ScriptedAnswer(const std::string& kind, const std::string& text, const std::string& safe, std::string& answer);
 
 // The class library's input boxes. InputQuery returns false on Cancel and
 // then leaves Value as it was.

@@ -1,0 +1,46 @@
+#include "platform/ui/ProgressWindow.h"
+
+#include <QApplication>
+#include <QProgressDialog>
+
+#include <algorithm>
+
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/FormsInternal.h"
+#include "platform/ui/UiInternal.h"
+
+struct TProgressWindow::TImpl {
+    std::unique_ptr<QProgressDialog> Dialog;
+};
+
+TProgressWindow::TProgressWindow(const std::string& title) : FImpl(std::make_unique<TImpl>()) {
+    if (DialogScriptActive()) return;
+    ui_internal::EnsureToolkit();
+    FImpl->Dialog = std::make_unique<QProgressDialog>(QApplication::activeWindow());
+    QProgressDialog& d = *FImpl->Dialog;
+    d.setWindowTitle(forms_internal::ToQ(title));
+    d.setWindowModality(Qt::ApplicationModal);
+    d.setMinimumDuration(500);
+    d.setAutoReset(false);
+    d.setAutoClose(false);
+    d.setRange(0, 1000);
+    d.setValue(0);
+}
+
+TProgressWindow::~TProgressWindow() = default;
+
+void TProgressWindow::SetText(const std::string& text) {
+    if (FImpl->Dialog) FImpl->Dialog->setLabelText(forms_internal::ToQ(text));
+}
+
+void TProgressWindow::SetProgress(int64_t done, int64_t total) {
+    if (!FImpl->Dialog) return;
+    const int64_t scaled = total > 0 ? std::clamp<int64_t>(done * 1000 / total, 0, 1000) : 0;
+    FImpl->Dialog->setValue(int(scaled));
+}
+
+bool TProgressWindow::Cancelled() {
+    if (!FImpl->Dialog) return false;
+    QApplication::processEvents();
+    return FImpl->Dialog->wasCanceled();
+}
