@@ -49,6 +49,8 @@ bool ScriptedAnswer(const std::string& kind, const std::string& text, const std:
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
 std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultValue);
 
+class TFileDialogStrip;
+
 class TCommonDialog : public TComponent {
 public:
     explicit TCommonDialog(TComponent* owner) : TComponent(owner) {}
@@ -93,6 +95,10 @@ public:
     void SetDefaultExt(const std::string& e) { FDefaultExt = e; }
     TOpenOptions GetOptions() const { return FOptions; }
     void SetOptions(TOpenOptions o) { FOptions = o; }
+    // A strip shown below the dialog's own controls (none when null; the
+    // dialog does not own it). See platform/ui/FileDialogStrip.h.
+    TFileDialogStrip* GetStrip() const { return FStrip; }
+    void SetStrip(TFileDialogStrip* strip) { FStrip = strip; }
 
     // The description and mask pairs of a filter text.
     static std::vector<std::pair<std::string, std::string>> ParseFilter(const std::string& filter);
@@ -106,6 +112,7 @@ protected:
     std::string FInitialDir;
     std::string FDefaultExt;
     TOpenOptions FOptions = 0;
+    TFileDialogStrip* FStrip = nullptr;
 };
 
 class TSaveDialog : public TOpenDialog {
