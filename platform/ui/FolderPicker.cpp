@@ -40,7 +40,10 @@ bool Acceptable(const std::string& path, bool includeFiles) {
 
 class TPickerDialog : public QDialog, public TFolderPickerWindow {
 public:
-    explicit TPickerDialog(const TFolderPickerSetup& setup) : QDialog(QApplication::activeWindow()), FSetup(setup) {
+    // Without a parent: a window that goes away while the dialog runs must
+    // not take the dialog with it.
+    explicit TPickerDialog(const TFolderPickerSetup& setup) : QDialog(nullptr), FSetup(setup) {
+        setWindowModality(Qt::ApplicationModal);
         setWindowTitle(QStringLiteral("Browse for Folder"));
         auto* layout = new QVBoxLayout(this);
         if (!setup.Title.empty()) {

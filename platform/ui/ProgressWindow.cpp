@@ -16,7 +16,8 @@ struct TProgressWindow::TImpl {
 TProgressWindow::TProgressWindow(const std::string& title) : FImpl(std::make_unique<TImpl>()) {
     if (DialogScriptActive()) return;
     ui_internal::EnsureToolkit();
-    FImpl->Dialog = std::make_unique<QProgressDialog>(QApplication::activeWindow());
+    // Without a parent, so that no other window's end takes it along.
+    FImpl->Dialog = std::make_unique<QProgressDialog>(nullptr);
     QProgressDialog& d = *FImpl->Dialog;
     d.setWindowTitle(forms_internal::ToQ(title));
     d.setWindowModality(Qt::ApplicationModal);
