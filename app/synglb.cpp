@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/WinFileNames.h"
+#include "app/brcc32/Brcc32.h"
 #include "components/shell/RegistryEnhanced.h"
 #include "editor/CodeEdit.h"
 #include "engine/hold.h"
@@ -96,7 +97,14 @@ std::string GetCompilerPath() {
     return path;
 }
 
-std::string GetResourceCompilerPath() { return ToolPath("\\Bin\\BRCC32.EXE"); }
+std::string ResourceCompilerStandIn() { return ProgramFolder() + "brisko-brcc32"; }
+
+std::string GetResourceCompilerPath() {
+    std::string path = ToolPath("\\Bin\\BRCC32.EXE");
+    // No IDE recorded: the stand-in runs MinGW's windres in its place.
+    if (path.empty() && GetIdeRootDir().empty() && !WindresProgram().empty()) return ResourceCompilerStandIn();
+    return path;
+}
 
 std::string GetIdeLibraryPath() {
     auto library = [](const char* key, const char* name) {

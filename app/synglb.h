@@ -32,12 +32,16 @@ std::string GetIdeRootDir();
 // compiler is installed. May be empty or name a missing file: callers test
 // it.
 std::string GetCompilerPath();
-// The resource compiler ("\Bin\BRCC32.EXE"), by the same rule without a
-// stand-in.
+// The resource compiler ("\Bin\BRCC32.EXE"), by the same rule; with no
+// IDE recorded at all, its stand-in shipped beside the program when MinGW's
+// windres is installed.
 std::string GetResourceCompilerPath();
 // The stand-in for the IDE's command-line compiler: brisko-dcc32 in the
 // program's folder.
 std::string CompilerStandIn();
+// The stand-in for the IDE's resource compiler: brisko-brcc32 in the
+// program's folder.
+std::string ResourceCompilerStandIn();
 // The Free Pascal compiler the stand-in would run: BRISKO_FPC, or fpc on
 // PATH; empty when neither is there.
 std::string FreePascalCompiler();

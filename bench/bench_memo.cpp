@@ -1,10 +1,12 @@
 // The memo control with big texts, in a window on the offscreen platform:
 // load to first paint, background layout (total and longest slice),
 // memory, and the time of one typed character and one Enter at the top,
-// the middle and the end; undo and redo of a 1 MB paste. Prints its
-// figures; nothing here is asserted.
+// the middle and the end; undo and redo of a 1 MB paste; replacing a whole
+// coloured 20 MB text (as Format does) and undoing it, each to the first
+// repaint. Prints its figures; nothing here is asserted.
 //
 //   bench_memo [megabytes...]      (default: 1 10 100)
+//   bench_memo replace [megabytes] (the whole-text replacement alone; 20)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -309,15 +311,74 @@ void Highlighting(size_t megabytes) {
     std::fflush(stdout);
 }
 
+// The whole of a coloured text replaced by another of the same size (as
+// Format replaces a unit), then undone and redone: each to the first
+// repaint with the caret at the top, the middle and the end, and the
+// background work it leaves; a load of the same text beside it.
+void ReplaceWhole(size_t megabytes) {
+    const std::string text = PascalText(megabytes * 1000 * 1000);
+    std::string formatted = text;
+    for (size_t at = 0; (at = formatted.find("  ", at)) != std::string::npos; at += 2) formatted[at] = '\t';
+    TParaMemo m(nullptr);
+    m.GetFont().SetName("Courier New");
+    m.GetFont().SetSize(10);
+    m.SetWordWrap(false);
+    m.SetBounds(0, 0, 800, 600);
+    PascalRules(m);
+    m.SetUndoMaxSpace(int(std::min<size_t>(2 * text.size(), 0x7FFFFFFF)));
+    m.Show();
+    GetApplication().ProcessMessages();
+    auto settle = [&] {
+        auto b = Clock::now();
+        while (m.BackgroundPending()) GetApplication().ProcessMessages();
+        return Ms(b, Clock::now());
+    };
+    auto timed = [&](auto&& action) {
+        auto a = Clock::now();
+        action();
+        m.Repaint();
+        return Ms(a, Clock::now());
+    };
+    const double load = timed([&] { m.SetTextBuf(text); });
+    const double loadBackground = settle();
+    std::printf("%4zu MB coloured text replaced whole (%lld paragraphs)\n", megabytes,
+                static_cast<long long>(m.GetParagraphCount()));
+    std::printf("  load to first paint     %9.1f ms, background after it %.1f ms\n", load, loadBackground);
+    const char* where[] = {"top", "middle", "end"};
+    for (int w = 0; w < 3; ++w) {
+        const int64_t n = m.GetParagraphCount();
+        m.SetSelStart(m.GetParagraphStart(w == 0 ? 0 : w == 1 ? n / 2 : n - 1));
+        m.ScrollInView();
+        m.Repaint();
+        const double replace = timed([&] { m.ReplaceAllText(formatted); });
+        const double replaceBackground = settle();
+        const double undo = timed([&] { m.Undo(); });
+        const double undoBackground = settle();
+        const double redo = timed([&] { m.Redo(); });
+        settle();
+        m.Undo();
+        settle();
+        std::printf("  caret at the %-6s  replace %7.1f ms (background %.1f), undo %7.1f ms (background %.1f), "
+                    "redo %.1f ms\n",
+                    where[w], replace, replaceBackground, undo, undoBackground, redo);
+    }
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     GetApplication().Initialize();
+    if (argc > 1 && std::string(argv[1]) == "replace") {
+        ReplaceWhole(argc > 2 ? size_t(std::atoi(argv[2])) : 20);
+        return 0;
+    }
     std::vector<size_t> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(size_t(std::atoi(argv[i])));
     if (sizes.empty()) sizes = {1, 10, 100};
     for (size_t mb : sizes) Run(mb);
     UndoRedoPaste();
     Highlighting(10);
+    ReplaceWhole(20);
     return 0;
 }

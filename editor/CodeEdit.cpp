@@ -3,6 +3,7 @@
 // switched by the file's extension.
 #include "editor/CodeEdit.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "platform/core/FileUtils.h"
@@ -182,6 +183,12 @@ void TCodeEdit::SetLanguageByExtension(const std::string& fileName) {
     SetStartStopKeys(setup.Keys.get());
     SetApplyKeyWords(true);
     SetApplyStartStopKeys(true);
+}
+
+void TCodeEdit::Change() {
+    const int64_t need = 2 * GetCharCount();
+    if (need > GetUndoMaxSpace()) SetUndoMaxSpace(int(std::min<int64_t>(need, INT32_MAX)));
+    TParaMemo::Change();
 }
 
 void TCodeEdit::Notification(TComponent* component, TOperation operation) {

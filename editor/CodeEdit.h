@@ -163,6 +163,10 @@ public:
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
+    // The undo space grows with the text to at least twice its size, so
+    // any single edit of a document (a paste, deleting all of it) can be
+    // undone.
+    void Change() override;
     // Tab (the smart Tab) and Backspace in the indentation are decided here
     // and then not passed on; other keys go to the base control.
     void KeyDown(uint16_t& key, TShiftState shift) override;

@@ -154,6 +154,13 @@ public:
     virtual void LoadFromStream(TStream& stream);
     // Replaces the selection (every edit goes through here).
     virtual void ReplaceSelection(std::string_view text);
+    // Replaces the whole text with Text (paragraph breaks CR LF, LF or a
+    // lone CR) as one edit: one Undo brings the old text back byte for
+    // byte, whatever the undo space, and one Redo the new one. The caret
+    // keeps its paragraph and column, clamped to the new text. The new
+    // text is laid out and coloured as a loaded one is, when it is shown
+    // and in the background.
+    void ReplaceAllText(std::string_view text);
     TParagraphsList& Paragraphs() { return FStore; }
     const TParagraphsList& Paragraphs() const { return FStore; }
     // Bytes are UTF-8 or Windows-1252 text; loading decides.
@@ -351,6 +358,18 @@ private:
     friend class TLineWalker;
     // Loading and replacing.
     void LoadBytes(TStream* stream, std::string_view text);
+    // Splits Text (or the stream's bytes) into Fresh as loading does, or,
+    // Replacing, with the breaks a replacement takes; true when the bytes
+    // are valid UTF-8.
+    bool ReadText(TParagraphsList& fresh, TStream* stream, std::string_view text, bool replacing);
+    // Exchanges the whole text with Text, a text of the given encoding
+    // whose colours were made under the given rules (both get the old
+    // text's); the caret keeps its paragraph and column. FinishExchange
+    // then lays out, repaints and tells the listeners.
+    void ExchangeText(TParagraphsList& text, bool& utf8, uint64_t& rules);
+    void FinishExchange();
+    // Undoes or redoes the whole-text record at Index.
+    void ExchangeWithRecord(int64_t index);
     void OpenChange(int64_t a, int64_t b, int32_t lineOfA);
     void NormaliseSelection();
     // Measuring and drawing.
@@ -403,6 +422,7 @@ private:
     bool FBusy = false;
     int FUpdateLock = 0;
     int64_t FLastCaretOffset = -1;
+    int32_t FLastVirtualSpaces = 0;
     uint8_t FStyleAtCaret = 0;
     bool FModified = false;
     bool FSuppressPaint = false;
@@ -600,6 +620,10 @@ private:
     void Drop(TShiftState shift, int x, int y);
 
     TUndoList FUndo;
+    // Counts the changes of the colouring rules the text was coloured
+    // again for (ReApplyKeywords): a text kept for undo that was coloured
+    // under other rules is coloured again when it comes back.
+    uint64_t FRulesStamp = 1;
     bool FInUndoRedo = false;
     bool FInUndo = false;
     int FUndoDepth = 0;

@@ -258,6 +258,7 @@ void TParaMemo::SetDynAttribute(TParaNavigator& startPos, TParaNavigator& stopPo
 }
 
 void TParaMemo::ReApplyKeywords() {
+    ++FRulesStamp;
     const int64_t n = FStore.Count();
     TAttributeRecord* first = FStore.StartState(0);
     for (int64_t p = 0; p < n; ++p) {

@@ -272,15 +272,39 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
 
 // ---------------------------------------------------------------- driving layout
 
+namespace {
+
+// Colouring paragraph after paragraph costs about a microsecond each; this
+// many is as far as a paint or a caret move waits for.
+constexpr int64_t kCatchUpReach = 4096;
+
+}  // namespace
+
 void TParaMemo::StartStopCatchUp(int64_t p) {
     p = std::min<int64_t>(p, FStore.Count() - 1);
-    for (int64_t q = std::max<int64_t>(FLastCaughtUp + 1, 0); q <= p; ++q) {
-        if (FStore.Flags(q) & pfStartStopApplied) continue;
-        FWork1->PlaceAt(q, 0);
-        FWork2->PlaceAt(q, FStore.Length(q));
-        HighlightStartStopKeys(*FWork1, *FWork2);
+    int64_t q = std::max<int64_t>(FLastCaughtUp + 1, 0);
+    while (q <= p && (FStore.Flags(q) & pfStartStopApplied)) ++q;
+    if (q > p) {
+        if (p > FLastCaughtUp) FLastCaughtUp = p;
+        return;
     }
-    if (p > FLastCaughtUp) FLastCaughtUp = p;
+    FLastCaughtUp = std::max(FLastCaughtUp, q - 1);
+    auto colour = [&](int64_t r) {
+        FWork1->PlaceAt(r, 0);
+        FWork2->PlaceAt(r, FStore.Length(r));
+        HighlightStartStopKeys(*FWork1, *FWork2);
+    };
+    if (p - q > kCatchUpReach && FUpdateMode == umBackground && HandleAllocated()) {
+        // Far beyond the text coloured in order (a big text just read or
+        // replaced, shown at its end): the paragraph is coloured from the
+        // state it has, and the background, laying out and colouring in
+        // order, colours it again should that state prove wrong.
+        if (!(FStore.Flags(p) & pfStartStopApplied)) colour(p);
+    } else {
+        for (; q <= p; ++q)
+            if (!(FStore.Flags(q) & pfStartStopApplied)) colour(q);
+        if (p > FLastCaughtUp) FLastCaughtUp = p;
+    }
     FWork1->SetOffset(0);
     FWork2->SetOffset(0);
 }

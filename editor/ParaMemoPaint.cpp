@@ -435,9 +435,12 @@ void TParaMemo::UpdateCaret(bool recreate) {
     }
     StartStopCatchUp(p);
     uint8_t style = EffectiveStyle(FCaret->StaticStyle(), FCaret->CurrentAttribute());
+    // Virtual spaces move the caret as much as characters do: the
+    // listeners show its column.
     int64_t offset = FCaret->GetOffset();
-    bool moved = offset != FLastCaretOffset;
+    bool moved = offset != FLastCaretOffset || FVirtualSpaces != FLastVirtualSpaces;
     FLastCaretOffset = offset;
+    FLastVirtualSpaces = FVirtualSpaces;
     if (moved) {
         Perform(WM_PARA_CARETMOVED);
         if (OnSelMove) OnSelMove(this);

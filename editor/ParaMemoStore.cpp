@@ -7,7 +7,9 @@
 #include "platform/ui/Application.h"
 
 void TParaMemo::ClearText() {
-    FStore.Clear();
+    auto old = std::make_unique<TParagraphsList>();
+    old->Swap(FStore);
+    DisposeStore(std::move(old));
     FSelStartPos->Invalidate();
     FSelEndPos->Invalidate();
     FWork1->Invalidate();
@@ -33,13 +35,16 @@ void TParaMemo::SetEncoding(TTextEncoding e) {
 
 namespace {
 
-// Splits bytes into paragraphs as they arrive, in pieces of any size.
+// Splits bytes into paragraphs as they arrive, in pieces of any size. A
+// file's CR LF and LF CR are one break each; text put in as an edit breaks
+// at CR LF, LF and a lone CR (so LF CR is two breaks).
 struct TLoader {
     TParagraphsList& S;
     bool StaticFormat;
     bool DiscardTrailing;
     char NullReplacement;
     TAttributeRecord* State;
+    bool Edit = false;
     uint8_t Style = 0;      // running static style
     uint8_t ParaStyle = 0;  // style at the start of the current paragraph
     char Pair = 0;          // the byte that would complete the last break
@@ -60,7 +65,7 @@ struct TLoader {
     }
 
     void EndParagraph(bool last) {
-        if (DiscardTrailing && !last) {
+        if (DiscardTrailing && (!last || Edit)) {
             std::string_view t = S.PendingText();
             size_t len = t.size();
             while (len > 0 && (t[len - 1] == ' ' || t[len - 1] == '\t')) --len;
@@ -128,7 +133,7 @@ struct TLoader {
             char c = data[j];
             if (c == '\r' || c == '\n') {
                 Finish(data + i, j - i);
-                Pair = c == '\r' ? '\n' : '\r';
+                Pair = c == '\r' ? '\n' : Edit ? 0 : '\r';
             } else {
                 Style = ToggleStaticStyle(Style, c);
                 Append(data + i, j + 1 - i);
@@ -148,14 +153,15 @@ void TParaMemo::SetTextBuf(std::string_view text) {
 
 void TParaMemo::LoadFromStream(TStream& stream) { LoadBytes(&stream, {}); }
 
-void TParaMemo::LoadBytes(TStream* stream, std::string_view text) {
+bool TParaMemo::ReadText(TParagraphsList& fresh, TStream* stream, std::string_view text, bool replacing) {
     // The new text is built apart and only then takes the old one's place,
     // so a text that cannot be read (too long a paragraph, a failing
     // stream) leaves the control as it was.
-    TParagraphsList fresh;
     TAttributeRecord* state = NewState();
     AddStateRef(state);
-    TLoader loader(fresh, FStaticFormat, HasOption(pmoDiscardTrailingSpaces), FNullReplacement, state);
+    TLoader loader(fresh, FStaticFormat, HasOption(pmoDiscardTrailingSpaces), replacing ? '\0' : FNullReplacement,
+                   state);
+    loader.Edit = replacing;
     uint64_t lastReport = GetTickCount64();
     auto progress = [&](int64_t done, int64_t total) {
         if (!OnProgress || GetTickCount64() - lastReport <= 300) return;
@@ -188,9 +194,14 @@ void TParaMemo::LoadBytes(TStream* stream, std::string_view text) {
         throw;
     }
     ReleaseState(state);
+    return loader.Utf8.Valid();
+}
 
+void TParaMemo::LoadBytes(TStream* stream, std::string_view text) {
+    TParagraphsList fresh;
+    const bool utf8 = ReadText(fresh, stream, text, false);
     ++FUpdateLock;
-    AdoptStore(fresh, loader.Utf8.Valid(), -1, 0);
+    AdoptStore(fresh, utf8, -1, 0);
     if (OnParse) OnParse(this, 0, GetCharCount());
     --FUpdateLock;
     FScrollX = 0;
@@ -216,6 +227,109 @@ void TParaMemo::LoadBytes(TStream* stream, std::string_view text) {
         SetScrollPos(sbVertical, 0);
         SetScrollPos(sbHorizontal, 0);
         UpdateHRange();
+        UpdateCaret();
+    }
+    Change();
+}
+
+// ---------------------------------------------------------------- replacing the whole text
+
+void TParaMemo::ReplaceAllText(std::string_view text) {
+    std::shared_ptr<TParagraphsList> fresh = MakeSharedStore();
+    bool utf8 = ReadText(*fresh, nullptr, text, true);
+    // A text that was not UTF-8 stays in its encoding.
+    if (FEncoding == teWin1252) utf8 = false;
+    uint64_t rules = FRulesStamp;
+    ExchangeText(*fresh, utf8, rules);
+    // The old text, as it was stored, is the undo record.
+    if (!FInUndoRedo) FUndo.DropRedo();
+    TUndoRecord r;
+    r.Start = 0;
+    r.End = GetCharCount();
+    r.Whole = std::move(fresh);
+    r.WholeUtf8 = utf8;
+    r.WholeRules = rules;
+    FUndo.Put(std::move(r));
+    if (FUndoDepth == 0) FUndo.Trim(FUndoMaxSpace);
+    FinishExchange();
+}
+
+void TParaMemo::ExchangeText(TParagraphsList& text, bool& utf8, uint64_t& rules) {
+    const int64_t para = FCaret->ParagraphIndex();
+    const int32_t column = FCaret->OffsetInParagraph();
+    FStore.Swap(text);
+    const bool oldUtf8 = FEncoding == teUtf8;
+    FEncoding = utf8 ? teUtf8 : teWin1252;
+    GetCanvas().SetEncoding(FEncoding);
+    utf8 = oldUtf8;
+    if (rules != FRulesStamp) {
+        // Coloured under other rules: coloured again from scratch.
+        TAttributeRecord* first = FStore.StartState(0);
+        for (int64_t p = 0; p < FStore.Count(); ++p) {
+            if (FStore.AttrCount(p) > 0) {
+                FStore.Attrs(p).clear();
+                FStore.TrimAttrs(p);
+            }
+            FStore.SetFlags(p, 0);
+            if (p > 0) FStore.SetStartState(p, first);
+        }
+    }
+    rules = FRulesStamp;
+    // Laid out again as it is shown and in the background; what is
+    // coloured stays so.
+    FStore.ClearFlagsAll(pfFormatted);
+    FModified = true;
+    FSelLength = 0;
+    FVirtualSpaces = 0;
+    FDesiredX = INT32_MIN;
+    FBreakTyping = true;
+    FChgFirstPara = FStore.Count();
+    FChgFirstLine = FStore.LineCount();
+    FChgLastPara = -1;
+    FChgLineDelta = 0;
+    FSamePara = false;
+    FLastCaughtUp = -1;
+    FLastHighlighted = -1;
+    FMaxWidth = 0;
+    FWidestLine = -1;
+    for (TParaNavigator* p : FPositions) p->Invalidate();
+    FCaret = FSelStartPos;
+    FBgFirst = 0;
+    FBgLast = FStore.Count() - 1;
+
+    const int64_t p = std::min(para, FStore.Count() - 1);
+    const std::string_view t = FStore.Text(p);
+    size_t in = std::min<size_t>(size_t(std::max(column, 0)), t.size());
+    if (FEncoding == teUtf8)
+        while (in > 0 && in < t.size() && (static_cast<unsigned char>(t[in]) & 0xC0) == 0x80) --in;
+    FSelStartPos->PlaceAt(p, int32_t(in));
+    FSelEndPos->Assign(*FSelStartPos);
+    const int lh = std::max(1, FLineHeight);
+    FScrollY = std::clamp<int64_t>(FScrollY, 0, std::max<int64_t>(FStore.LineCount() - 1, 0) * lh);
+    FTopPos->SetLine(GetTopLine());
+}
+
+void TParaMemo::FinishExchange() {
+    ++FUpdateLock;
+    if (OnParse) OnParse(this, 0, GetCharCount());
+    --FUpdateLock;
+    if (FUpdateLock > 0) {
+        FChgFirstPara = 0;
+        FChgFirstLine = 0;
+        FChgLastPara = FStore.Count() - 1;
+    }
+    Invalidate();
+    if (HandleAllocated() && FUpdateLock == 0) {
+        int width = GetClientWidth();
+        UpdateScrollBars();
+        // The window is painted first; the background begins after it.
+        if (width == GetClientWidth() || !(FWordWrap || FAlignment != taLeftJustify)) {
+            if (FUpdateMode == umBackground) PostSlice();
+            else StartBackground();
+        }
+        SetScrollPos(sbVertical, int(FScrollY / FVUnit));
+        UpdateHRange();
+        ScrollInView();
         UpdateCaret();
     }
     Change();

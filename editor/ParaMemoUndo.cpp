@@ -27,15 +27,32 @@ void TParaMemo::RecordUndo(int64_t s, int64_t e, int64_t inserted) {
     r.End = s + inserted;
     r.Text = GetTextRange(s, e);
     u.Put(std::move(r));
-    // While undo or redo runs, the records it works on stay; the list is
-    // trimmed when it is done.
+    // Undo and redo only move work from one side of the position to the
+    // other and drop nothing; the list is trimmed when new work comes.
     if (FUndoDepth == 0) u.Trim(FUndoMaxSpace);
+}
+
+void TParaMemo::ExchangeWithRecord(int64_t index) {
+    // The record's text and the control's change places: the record then
+    // holds what the next Redo (or Undo) brings back.
+    TParagraphsList text;
+    bool utf8 = true;
+    uint64_t rules = 0;
+    FUndo.ExchangeWhole(index, text, utf8, rules);
+    ExchangeText(text, utf8, rules);
+    FUndo.ExchangeWhole(index, text, utf8, rules);
 }
 
 void TParaMemo::Undo() {
     if (FUndo.Position() == 0) return;
-    ++FUndoDepth;
     const int64_t pos = FUndo.Position();
+    if (FUndo.Get(pos - 1).Whole) {
+        ExchangeWithRecord(pos - 1);
+        FUndo.SetPosition(pos - 1);
+        FinishExchange();
+        return;
+    }
+    ++FUndoDepth;
     const TUndoRecord r = FUndo.Get(pos - 1);
     try {
         SetSelStart(r.Start);
@@ -67,13 +84,19 @@ void TParaMemo::Undo() {
         int64_t i = FUndo.Position() + 1;
         if (i < FUndo.Count()) FUndo.Get(i).Group = true;
     }
-    if (--FUndoDepth == 0) FUndo.Trim(FUndoMaxSpace);
+    --FUndoDepth;
 }
 
 void TParaMemo::Redo() {
     if (FUndo.Position() >= FUndo.Count()) return;
-    ++FUndoDepth;
     const int64_t pos = FUndo.Position();
+    if (FUndo.Get(pos).Whole) {
+        ExchangeWithRecord(pos);
+        FUndo.SetPosition(pos + 1);
+        FinishExchange();
+        return;
+    }
+    ++FUndoDepth;
     const TUndoRecord r = FUndo.Get(pos);
     const bool nextGrouped = pos + 1 < FUndo.Count() && FUndo.Get(pos + 1).Group;
     try {
@@ -93,7 +116,7 @@ void TParaMemo::Redo() {
         int64_t i = FUndo.Position() - 1;
         if (i >= 0 && i < FUndo.Count()) FUndo.Get(i).Group = true;
     }
-    if (--FUndoDepth == 0) FUndo.Trim(FUndoMaxSpace);
+    --FUndoDepth;
 }
 
 bool TParaMemo::CanUndo() const { return FInUndo ? FUndo.Position() >= 2 : FUndo.Position() >= 1; }

@@ -1,8 +1,13 @@
 #include "editor/ParaStore.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -723,6 +728,70 @@ size_t TParagraphsList::MemoryUsed() const {
                      r.Extra->Attrs.capacity() * sizeof(TAttributeRecord);
     }
     return n;
+}
+
+// ---------------------------------------------------------------- disposal
+
+namespace {
+
+// False once the worker is gone at exit: what is disposed of after that
+// is freed at once.
+std::atomic<bool> gDisposerAlive{false};
+
+class TDisposer {
+public:
+    TDisposer() {
+        FThread = std::thread([this] { Run(); });
+        gDisposerAlive = true;
+    }
+    ~TDisposer() {
+        gDisposerAlive = false;
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FStop = true;
+        }
+        FWake.notify_one();
+        FThread.join();
+    }
+    void Add(std::unique_ptr<TParagraphsList> store) {
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FQueue.push_back(std::move(store));
+        }
+        FWake.notify_one();
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(FMutex);
+        while (true) {
+            FWake.wait(lock, [this] { return FStop || !FQueue.empty(); });
+            if (FQueue.empty()) return;
+            std::unique_ptr<TParagraphsList> s = std::move(FQueue.front());
+            FQueue.pop_front();
+            lock.unlock();
+            s.reset();
+            lock.lock();
+        }
+    }
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    std::deque<std::unique_ptr<TParagraphsList>> FQueue;
+    bool FStop = false;
+    std::thread FThread;
+};
+
+}  // namespace
+
+void DisposeStore(std::unique_ptr<TParagraphsList> store) {
+    if (!store || store->Count() < 65536) return;
+    static TDisposer disposer;
+    if (gDisposerAlive) disposer.Add(std::move(store));
+}
+
+std::shared_ptr<TParagraphsList> MakeSharedStore() {
+    return std::shared_ptr<TParagraphsList>(new TParagraphsList(),
+                                            [](TParagraphsList* s) { DisposeStore(std::unique_ptr<TParagraphsList>(s)); });
 }
 
 // ---------------------------------------------------------------- lines view

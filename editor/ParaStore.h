@@ -216,6 +216,13 @@ private:
     mutable size_t FHint = 0;
 };
 
+// Frees a store that is no longer wanted. A big one goes to a worker
+// thread: freeing a million paragraphs takes a good tenth of a second that
+// the window need not wait for. The store must be shared with nothing.
+void DisposeStore(std::unique_ptr<TParagraphsList> store);
+// A store that is disposed of so when its last owner lets it go.
+std::shared_ptr<TParagraphsList> MakeSharedStore();
+
 // A view over one paragraph's display lines.
 class TLinesList {
 public:

@@ -34,9 +34,23 @@ void TUndoList::Put(TUndoRecord record) {
     ++FPosition;
 }
 
+void TUndoList::ExchangeWhole(int64_t index, TParagraphsList& text, bool& utf8, uint64_t& rules) {
+    TUndoRecord& r = FRecords.at(size_t(index));
+    if (!r.Whole) return;
+    FSpace -= r.Size();
+    r.Whole->Swap(text);
+    std::swap(r.WholeUtf8, utf8);
+    std::swap(r.WholeRules, rules);
+    r.Start = 0;
+    r.End = text.CharCount();
+    FSpace += r.Size();
+}
+
 void TUndoList::Trim(int64_t maxSpace) {
-    while (FSpace > maxSpace && Count() > FPosition) Delete(Count() - 1);
-    while (FSpace > maxSpace && FPosition > 0) Delete(0);
+    while (FSpace > maxSpace && FPosition > 0) {
+        if (FPosition == 1 && FRecords[0].Whole) break;
+        Delete(0);
+    }
 }
 
 void TUndoList::TrimLevel(int64_t level) {

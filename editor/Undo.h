@@ -6,7 +6,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
+
+#include "editor/ParaStore.h"
 
 // A record costs its removed text plus this much against the space limit.
 inline constexpr int64_t UndoRecordOverhead = 13;
@@ -21,7 +24,15 @@ struct TUndoRecord {
     int64_t End = 0;     // just after it
     bool Group = false;  // undone together with the record before it
     std::string Text;    // what the edit took out
-    int64_t Size() const { return UndoRecordOverhead + int64_t(Text.size()); }
+    // A replacement of the whole text keeps the text it took out as the
+    // store it was (paragraphs, colours and all): taking it back is an
+    // exchange of stores, never a copy of the characters.
+    std::shared_ptr<TParagraphsList> Whole;
+    bool WholeUtf8 = true;    // the encoding of the kept text
+    uint64_t WholeRules = 0;  // the colouring its records were made under
+    int64_t Size() const {
+        return UndoRecordOverhead + int64_t(Text.size()) + (Whole ? Whole->CharCount() : 0);
+    }
 };
 
 class TUndoList {
@@ -41,8 +52,12 @@ public:
     // Puts Record at the position (appended, or in place of the record
     // there) and moves the position past it.
     void Put(TUndoRecord record);
-    // While more than MaxSpace is used: the records after the position go
-    // first, newest first; then the oldest ones.
+    // Exchanges the text a whole-text record keeps with Text (which then
+    // holds the text the record kept); the record's range follows.
+    void ExchangeWhole(int64_t index, TParagraphsList& text, bool& utf8, uint64_t& rules);
+    // While more than MaxSpace is used, the oldest records go. What can be
+    // redone stays: it is the newest work. A whole-text replacement just
+    // made stays too, however large: it is the only way back.
     void Trim(int64_t maxSpace);
     // Keeps at most Level records: the redo records beyond it go, then the
     // oldest undo records.

@@ -46,3 +46,10 @@ private:
 
 // The full name of an executable found on PATH; empty when none.
 std::string FindOnPath(const std::string& program);
+
+// The words of a command line as a POSIX shell splits them, without running
+// one: blanks separate words; single quotes keep everything; double quotes
+// keep everything but a backslash before ", \, $ or `; a backslash outside
+// quotes keeps the next character. Nothing is expanded. An unended quote
+// runs to the end of the line.
+std::vector<std::string> SplitCommandLine(const std::string& line);

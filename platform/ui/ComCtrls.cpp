@@ -1,9 +1,11 @@
 #include "platform/ui/ComCtrls.h"
 
 #include <QBoxLayout>
+#include <QHeaderView>
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -350,4 +352,110 @@ void TPageControl::SyncFace() {
 void TPageControl::TabClicked(int index) {
     if (index < 0 || index >= GetPageCount()) return;
     ChangeTo(FPages[size_t(index)], true);
+}
+
+// ---------------------------------------------------------------- TListView
+
+void TListColumn::SetCaption(const std::string& caption) {
+    FCaption = caption;
+    FView->SyncFace();
+}
+
+void TListColumn::SetWidth(int width) {
+    FWidth = width;
+    FView->SyncFace();
+}
+
+TListItem::TListItem(TListView* view) : FView(view) {
+    FSubItems.OnChange = [view](TObject*) { view->SyncFace(); };
+}
+
+void TListItem::SetCaption(const std::string& caption) {
+    FCaption = caption;
+    FView->SyncFace();
+}
+
+TListView::TListView(TComponent* owner) : TWidgetControl(owner) {
+    FTabStop = true;
+    FWidth = 250;
+    FHeight = 150;
+}
+
+TListView::~TListView() = default;
+
+TListColumn& TListView::GetColumn(int index) {
+    if (index < 0 || index >= GetColumnCount()) throw EListError(SListIndexError);
+    return *FColumns[size_t(index)];
+}
+
+TListColumn& TListView::AddColumn() {
+    FColumns.push_back(std::unique_ptr<TListColumn>(new TListColumn(this)));
+    SyncFace();
+    return *FColumns.back();
+}
+
+void TListView::ClearColumns() {
+    FColumns.clear();
+    SyncFace();
+}
+
+TListItem& TListView::GetItem(int index) {
+    if (index < 0 || index >= GetItemCount()) throw EListError(SListIndexError);
+    return *FItems[size_t(index)];
+}
+
+TListItem& TListView::AddItem() {
+    FItems.push_back(std::unique_ptr<TListItem>(new TListItem(this)));
+    SyncFace();
+    return *FItems.back();
+}
+
+void TListView::ClearItems() {
+    FItems.clear();
+    SyncFace();
+}
+
+void TListView::SetViewStyle(TViewStyle style) {
+    FViewStyle = style;
+    SyncFace();
+}
+
+void TListView::SetColumnClick(bool click) {
+    FColumnClick = click;
+    SyncFace();
+}
+
+void* TListView::CreateFace() {
+    auto* t = new QTreeWidget();
+    t->setRootIsDecorated(false);
+    t->setUniformRowHeights(true);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return t;
+}
+
+void TListView::SyncFace() {
+    auto* t = static_cast<QTreeWidget*>(Face());
+    if (!t) return;
+    QSignalBlocker block(t);
+    t->clear();
+    t->setColumnCount(std::max(1, GetColumnCount()));
+    QStringList headers;
+    for (const auto& c : FColumns) headers << ToQ(c->FCaption);
+    t->setHeaderLabels(headers);
+    t->setHeaderHidden(FViewStyle != vsReport);
+    t->header()->setSectionsClickable(FColumnClick);
+    QList<QTreeWidgetItem*> rows;
+    for (const auto& item : FItems) {
+        QStringList texts;
+        texts << ToQ(item->FCaption);
+        for (int i = 0; i < item->FSubItems.GetCount(); ++i) texts << ToQ(item->FSubItems[i]);
+        rows << new QTreeWidgetItem(texts);
+    }
+    t->addTopLevelItems(rows);
+    for (int i = 0; i < GetColumnCount(); ++i) {
+        const int w = FColumns[size_t(i)]->FWidth;
+        if (w == -1) t->resizeColumnToContents(i);
+        else if (w == -2) t->setColumnWidth(i, t->header()->sectionSizeHint(i));
+        else t->setColumnWidth(i, std::max(0, w));
+    }
 }

@@ -1,6 +1,6 @@
 // Common controls: a status bar with panels (it can hold other controls,
-// such as a progress bar laid over a panel), a progress bar, and a page
-// control with tab sheets.
+// such as a progress bar laid over a panel), a progress bar, a page
+// control with tab sheets, and a list view of rows under column headers.
 #pragma once
 
 #include <memory>
@@ -144,4 +144,80 @@ private:
     std::vector<TTabSheet*> FPages;
     TTabSheet* FActive = nullptr;
     bool FSyncing = false;
+};
+
+// ---------------------------------------------------------------- TListView
+
+class TListView;
+
+enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
+
+class TListColumn {
+public:
+    const std::string& GetCaption() const { return FCaption; }
+    void SetCaption(const std::string& caption);
+    // Pixels; -1 fits the column to its contents, -2 to its caption (and
+    // the last column then fills the rest of the view).
+    int GetWidth() const { return FWidth; }
+    void SetWidth(int width);
+
+private:
+    friend class TListView;
+    explicit TListColumn(TListView* view) : FView(view) {}
+    TListView* FView;
+    std::string FCaption;
+    int FWidth = 50;
+};
+
+class TListItem {
+public:
+    const std::string& GetCaption() const { return FCaption; }
+    void SetCaption(const std::string& caption);
+    // The texts of the columns after the first.
+    TStringList& GetSubItems() { return FSubItems; }
+
+private:
+    friend class TListView;
+    explicit TListItem(TListView* view);
+    TListView* FView;
+    std::string FCaption;
+    TStringList FSubItems;
+};
+
+// Rows shown under column headers (the report style; the other styles show
+// the rows without headers). Rows are not edited in place.
+class TListView : public TWidgetControl {
+public:
+    explicit TListView(TComponent* owner);
+    ~TListView() override;
+
+    int GetColumnCount() const { return int(FColumns.size()); }
+    TListColumn& GetColumn(int index);  // EListError when out of range
+    TListColumn& AddColumn();
+    void ClearColumns();
+    int GetItemCount() const { return int(FItems.size()); }
+    TListItem& GetItem(int index);  // EListError when out of range
+    TListItem& AddItem();
+    void ClearItems();
+
+    TViewStyle GetViewStyle() const { return FViewStyle; }
+    void SetViewStyle(TViewStyle style);
+    bool GetReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool readOnly) { FReadOnly = readOnly; }
+    // Whether the column headers can be clicked.
+    bool GetColumnClick() const { return FColumnClick; }
+    void SetColumnClick(bool click);
+
+protected:
+    void* CreateFace() override;
+    void SyncFace() override;
+
+private:
+    friend class TListColumn;
+    friend class TListItem;
+    std::vector<std::unique_ptr<TListColumn>> FColumns;
+    std::vector<std::unique_ptr<TListItem>> FItems;
+    TViewStyle FViewStyle = vsIcon;
+    bool FReadOnly = false;
+    bool FColumnClick = true;
 };

@@ -74,6 +74,7 @@ protected:
     TTempDir Dir;
     TEnvGuard Path{"PATH"};
     TEnvGuard Fpc{"BRISKO_FPC"};
+    TEnvGuard Windres{"BRISKO_WINDRES"};
 };
 
 TEST_F(IdeSetUp, CompilerFoundInTheNewestIdeThatHasIt) {
@@ -110,6 +111,22 @@ TEST_F(IdeSetUp, StandInOnlyWhenNoIdeIsRecordedAndFreePascalIsThere) {
     // A recorded IDE is used even when its compiler is missing.
     Store(HKEY_LOCAL_MACHINE, D2, "RootDir", Dir / "d2");
     EXPECT_EQ(GetCompilerPath(), Dir / "d2/Bin/DCC32.EXE");
+}
+
+TEST_F(IdeSetUp, ResourceCompilerStandInOnlyWhenNoIdeIsRecordedAndWindresIsThere) {
+    ::unsetenv("BRISKO_WINDRES");
+    const std::string fake = Touch("tools/x86_64-w64-mingw32-windres", "#!/bin/sh\n");
+    ::chmod(fake.c_str(), 0755);
+    ForceDirectories(Dir / "empty");
+
+    ::setenv("PATH", (Dir / "empty").c_str(), 1);
+    EXPECT_EQ(GetResourceCompilerPath(), "");
+    ::setenv("PATH", (Dir / "tools").c_str(), 1);
+    EXPECT_EQ(GetResourceCompilerPath(), ProgramFolder() + "brisko-brcc32");
+    EXPECT_EQ(ResourceCompilerStandIn(), ProgramFolder() + "brisko-brcc32");
+    // A recorded IDE is used even when its compiler is missing.
+    Store(HKEY_LOCAL_MACHINE, D3, "RootDir", Dir / "d3");
+    EXPECT_EQ(GetResourceCompilerPath(), Dir / "d3/Bin/BRCC32.EXE");
 }
 
 TEST_F(IdeSetUp, LibraryPathOfTheNewestIdeThatHasOne) {

@@ -318,3 +318,43 @@ TEST(Keys, CtrlEChecksTheStore) {
     GetApplication().OnException = nullptr;
     m.Paragraphs().SetLines(1, {TLineRecord{0, 5}});
 }
+
+TEST(Keys, AfterAVerticalMoveTheCaretsListenersAndTypingAgreeWithTheCaret) {
+    // Long lines 0, 13 and 24, short ones between; from column 10 the
+    // caret keeps its column on virtual spaces over a short line.
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += (i == 0 || i == 13 || i == 24 ? "long line here" : "ab") + std::string("\r\n");
+    struct {
+        const char* name;
+        int fromLine;
+        int key;
+        int toLine;
+    } cases[] = {
+        {"page down", 0, Qt::Key_PageDown, 12},
+        {"down", 0, Qt::Key_Down, 1},
+        {"page up", 24, Qt::Key_PageUp, 12},
+        {"up", 13, Qt::Key_Up, 12},
+    };
+    for (const auto& c : cases) {
+        TShownMemo w;
+        TParaMemo& m = w.M;
+        Options(m, pmoKeepColumnPos | pmoPutExtraSpaces);
+        m.SetTextBuf(text);
+        m.SetSelStart(m.GetParagraphStart(c.fromLine) + 10);
+        int64_t shownLine = -1;
+        int shownColumn = -1;
+        m.OnSelMove = [&](TObject*) {
+            shownLine = m.GetSelLine();
+            shownColumn = m.GetSelCol();
+        };
+        Key(m, c.key);
+        EXPECT_EQ(m.GetSelLine(), c.toLine) << c.name;
+        EXPECT_EQ(m.GetSelCol(), 10) << c.name;
+        EXPECT_EQ(shownLine, c.toLine) << c.name;
+        EXPECT_EQ(shownColumn, 10) << c.name;
+        EXPECT_EQ(m.GetCaretXY().X, Cell(10, 0).x() - 2) << c.name;
+        Type(m, "#");
+        EXPECT_EQ(m.GetParagraphText(c.toLine), "ab        #") << c.name;
+        EXPECT_EQ(shownColumn, 11) << c.name;
+    }
+}

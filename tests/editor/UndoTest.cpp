@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "EditEvents.h"
+#include "editor/CodeEdit.h"
 #include "platform/ui/Clipbrd.h"
 
 namespace {
@@ -126,18 +127,20 @@ TEST(Undo, LimitsOfLevelAndSpace) {
     EXPECT_EQ(m.GetUndoList().Count(), 5);
     m.SetUndoMaxLevel(134217727);
 
-    // Space: records after the position go first, then the oldest.
+    // Space: the oldest records go; what can be redone stays, being the
+    // newest work.
     five();
     m.Undo();
     m.Undo();  // 3 to undo, 2 to redo
     ASSERT_EQ(m.GetUndoList().SpaceUsed(), 3 * 13 + 2 * 14);  // redo records hold a character
-    m.SetUndoMaxSpace(40);
-    EXPECT_EQ(m.GetUndoList().Count(), 3);
-    EXPECT_FALSE(m.CanRedo());
-    m.SetUndoMaxSpace(26);
+    m.SetUndoMaxSpace(60);
+    EXPECT_EQ(m.GetUndoList().Count(), 4);
+    EXPECT_TRUE(m.CanRedo());
+    m.SetUndoMaxSpace(0);
     EXPECT_EQ(m.GetUndoList().Count(), 2);
-    EXPECT_EQ(UndoAll(m), 2);
-    EXPECT_EQ(m.GetTextBuf(), "a");
+    EXPECT_FALSE(m.CanUndo());
+    EXPECT_EQ(RedoAll(m), 2);
+    EXPECT_EQ(m.GetTextBuf(), "edcba");
     // Each edit keeps to the limit; an edit bigger than it cannot be undone.
     m.SetUndoMaxSpace(13 + 3);
     m.SetTextBuf("abcdef");
@@ -155,6 +158,64 @@ TEST(Undo, LimitsOfLevelAndSpace) {
     m.SetUndoMaxSpace(0);
     m.SetSelText("x");
     EXPECT_FALSE(m.CanUndo());
+}
+
+TEST(Undo, SpaceRunningOutTakesTheOldestRecordsNeverTheNewestWork) {
+    // Two 40 KB pastes and a typed character, all undone, hold more redo
+    // text than the default space: all of it comes back.
+    TParaMemo m(nullptr);
+    ASSERT_EQ(m.GetUndoMaxSpace(), 65536);
+    m.SetSelText("first");
+    ClipboardSetText(std::string(40000, 'p'), teUtf8);
+    m.PasteFromClipboard();
+    m.PasteFromClipboard();
+    m.SetSelText("x");
+    const std::string last = m.GetTextBuf();
+    m.Undo();
+    m.Undo();
+    m.Undo();
+    EXPECT_EQ(m.GetTextBuf(), "first");
+    EXPECT_EQ(RedoAll(m), 3);
+    EXPECT_TRUE(m.GetTextBuf() == last);
+    // A new record pushes out the oldest ones first.
+    m.SetTextBuf("");
+    m.SetUndoMaxSpace(3 * 13);
+    for (const char* c : {"a", "b", "c", "d"}) {
+        m.SetSelStart(m.GetCharCount());
+        m.SetSelText(c);
+    }
+    EXPECT_EQ(UndoAll(m), 3);
+    EXPECT_EQ(m.GetTextBuf(), "a");
+}
+
+TEST(Undo, ACodeEditorsUndoSpaceFollowsItsText) {
+    // Deleting the whole of a 70,000-character document, then typing, can
+    // be undone to the document as it was.
+    TCodeEdit m(nullptr);
+    std::string text;
+    for (int i = 0; text.size() < 70000; ++i) text += "  WriteLn(" + std::to_string(i) + ");\r\n";
+    m.SetTextBuf(text);
+    EXPECT_GE(m.GetUndoMaxSpace(), 2 * m.GetCharCount());
+    m.SelectAll();
+    m.ClearSelection();
+    m.SetSelText("x");
+    EXPECT_EQ(m.GetTextBuf(), "x");
+    m.Undo();
+    m.Undo();
+    EXPECT_EQ(m.GetTextBuf(), text);
+    EXPECT_FALSE(m.CanUndo());
+    EXPECT_EQ(RedoAll(m), 2);
+    EXPECT_EQ(m.GetTextBuf(), "x");
+    // Pasted text makes room for its own undoing too.
+    m.SetTextBuf("");
+    ClipboardSetText(std::string(200000, 'q'), teUtf8);
+    m.PasteFromClipboard();
+    m.SelectAll();
+    m.ClearSelection();
+    m.Undo();
+    EXPECT_EQ(m.GetCharCount(), 200000);
+    m.Undo();
+    EXPECT_EQ(m.GetCharCount(), 0);
 }
 
 TEST(Undo, TrimmingWaitsUntilAGroupIsUndone) {
@@ -293,4 +354,36 @@ TEST(Undo, RandomEditsUndoToTheFirstTextAndRedoToTheLast) {
         EXPECT_NO_THROW(m.CheckIntegrity());
     }
     EXPECT_GT(drops, 20);
+}
+
+TEST(Undo, ThousandsOfEditsUndoneAllAndRedoneAllEndOnTheLastText) {
+    // Pastes of every break kind, cuts, deletions and typing, under the
+    // default undo space: undoing everything takes as many steps as
+    // redoing everything, which ends on the last text.
+    TParaMemo m(nullptr);
+    std::mt19937 rng(9);
+    auto pick = [&](int64_t n) { return int64_t(rng() % uint64_t(n + 1)); };
+    const char* pastes[] = {"a\r\nb", "c\rd", "e\nf", "\r\n", "\r", "\n", "x\r\n\r\ny", "q\n\rw", "\r\r", "\n\n"};
+    m.SetTextBuf("program p;\r\nbegin\r\nend.");
+    for (int step = 0; step < 20000; ++step) {
+        Select(m, pick(m.GetCharCount()), pick(8) - 4);
+        switch (rng() % 4) {
+            case 0:
+                ClipboardSetText(pastes[rng() % std::size(pastes)], teUtf8);
+                m.PasteFromClipboard();
+                break;
+            case 1: m.CutToClipboard(); break;
+            case 2: m.ClearSelection(); break;
+            default:
+                m.SetSelLength(0);
+                for (int k = int(rng() % 4); k >= 0; --k) m.SetSelText(std::string(1, char('a' + rng() % 26)));
+                break;
+        }
+    }
+    ASSERT_EQ(Integrity(m), "");
+    const std::string last = m.GetTextBuf();
+    const int undone = UndoAll(m);
+    EXPECT_GT(undone, 1000);
+    EXPECT_EQ(RedoAll(m), undone);
+    EXPECT_TRUE(m.GetTextBuf() == last);
 }

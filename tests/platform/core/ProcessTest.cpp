@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "platform/core/FileUtils.h"
 #include "platform/core/Process.h"
 #include "support/TempDir.h"
 
@@ -35,6 +37,27 @@ TEST(Process, MissingProgramAndFolder) {
     EXPECT_EQ(out, dir.Path() + "\n");
 }
 
+TEST(Process, AProgramThatExistsButMayNotBeRunIsNotMissing) {
+    TTempDir dir;
+    ReplaceFileContents(dir / "tool", "#!/bin/sh\necho ran\n");
+    ::chmod((dir / "tool").c_str(), 0644);
+    ForceDirectories(dir / "folder");
+    const std::string oldPath = GetEnvironmentVariable("PATH");
+    ::setenv("PATH", (dir.Path() + ":" + oldPath).c_str(), 1);
+    const std::pair<std::string, std::string> cases[] = {
+        {dir / "tool", "Cannot start " + dir / "tool" + ": Permission denied (it may not be run)"},
+        {"tool", "Cannot start " + dir / "tool" + ": Permission denied (it may not be run)"},  // found on PATH
+        {dir / "folder", "Cannot start " + dir / "folder" + ": it is a folder"},
+        {dir / "missing", "Program not found: " + dir / "missing"},
+    };
+    for (const auto& [program, message] : cases) {
+        std::string out;
+        EXPECT_EQ(TProcess::Run({program}, out), -1) << program;
+        EXPECT_EQ(out, message);
+    }
+    ::setenv("PATH", oldPath.c_str(), 1);
+}
+
 TEST(Process, ReadingDoesNotBlockAndKillEndsTheChild) {
     TProcess p;
     std::string error, out;
@@ -48,6 +71,29 @@ TEST(Process, ReadingDoesNotBlockAndKillEndsTheChild) {
     p.Kill();
     EXPECT_FALSE(p.Running());
     EXPECT_EQ(p.ExitCode(), 128 + 9);
+}
+
+TEST(Process, CommandLineSplitAsAShellSplitsIt) {
+    using Words = std::vector<std::string>;
+    struct {
+        const char* Line;
+        Words Expected;
+    } cases[] = {
+        {"", {}},
+        {"  \t ", {}},
+        {"brcc32 -31  file.rc", {"brcc32", "-31", "file.rc"}},
+        {"'/my tools/brcc32' x", {"/my tools/brcc32", "x"}},
+        {"\"/my tools/brcc32\" x", {"/my tools/brcc32", "x"}},
+        {"a\\ b c", {"a b", "c"}},
+        {"\"say \\\"hi\\\" \\n $HOME\"", {"say \"hi\" \\n $HOME"}},
+        {"'it''s' \"\" ''", {"its", "", ""}},
+        {"pre'mid dle'post", {"premid dlepost"}},
+        {"'unended rest", {"unended rest"}},
+        {"\"unended \\", {"unended \\"}},
+        {"trailing\\", {"trailing\\"}},
+        {"a;b|c $(x) *", {"a;b|c", "$(x)", "*"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SplitCommandLine(c.Line), c.Expected) << c.Line;
 }
 
 }  // namespace
