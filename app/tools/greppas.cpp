@@ -166,10 +166,13 @@ TFrmGrep::TFrmGrep(TComponent* owner, TGrepHost& host) : TForm(owner), FHost(hos
     filelist = new TListView(this);
     filelist->SetParent(this);
     SetAlign(filelist, alClient);
-    filelist->AddColumn("Name", 120);
-    filelist->AddColumn("Line No", 85);
-    filelist->AddColumn("Text", 300);
-    filelist->AddColumn("In Folder", 200);
+    filelist->SetViewStyle(vsReport);
+    filelist->SetReadOnly(true);
+    for (auto [caption, width] : {std::pair<const char*, int>{"Name", 120}, {"Line No", 85}, {"Text", 300}, {"In Folder", 200}}) {
+        TListColumn& column = filelist->AddColumn();
+        column.SetCaption(caption);
+        column.SetWidth(width);
+    }
 
     BrowseDirectoryDlg1 = new TBrowseDirectoryDlg(this);
     BrowseDirectoryDlg1->SetStatusText("Select directory to search from");
@@ -316,12 +319,13 @@ void TFrmGrep::AddRows() {
     for (size_t i = 0; i < FRows.size(); ++i) {
         const TFoundItem& r = FRows[i];
         OpenSelectedItem->SetEnabled(true);
-        TListItem row;
-        row.Caption = ExtractFileName(r.FileName);
-        row.IconFile = r.FileName;
-        row.SubItems = {r.Line > 0 ? IntToStr(r.Line) : std::string(), Trim(r.Text), r.FileName};
-        row.Data = intptr_t(i);
-        filelist->AddItem(std::move(row));
+        TListItem& row = filelist->AddItem();
+        row.SetCaption(ExtractFileName(r.FileName));
+        row.SetIconFile(r.FileName);
+        row.GetSubItems().Add(r.Line > 0 ? IntToStr(r.Line) : std::string());
+        row.GetSubItems().Add(Trim(r.Text));
+        row.GetSubItems().Add(r.FileName);
+        row.SetData(intptr_t(i));
     }
     filelist->SetViewStyle(style);
     filelist->EndUpdate();
@@ -366,7 +370,7 @@ void TFrmGrep::OpenSelectedClick(TObject*) {
         SelectedFile.clear();
         return;
     }
-    const TFoundItem& row = FRows[size_t(filelist->GetItem(index).Data)];
+    const TFoundItem& row = FRows[size_t(filelist->GetItem(index).GetData())];
     SelectedFile = row.FileName;
     SelectedLine = row.Line;
     SelectedText = SearchText->GetText();

@@ -17,7 +17,6 @@
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/ListView.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 

@@ -122,9 +122,9 @@ protected:
     std::vector<std::string> Rows() {
         std::vector<std::string> out;
         for (int i = 0; i < Grep->filelist->GetItemCount(); ++i) {
-            const TListItem& r = Grep->filelist->GetItem(i);
-            std::string s = r.Caption;
-            for (const std::string& sub : r.SubItems) s += "|" + sub;
+            TListItem& r = Grep->filelist->GetItem(i);
+            std::string s = r.GetCaption();
+            for (int k = 0; k < r.GetSubItems().GetCount(); ++k) s += "|" + r.GetSubItems()[k];
             out.push_back(s);
         }
         return out;
