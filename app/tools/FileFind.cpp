@@ -74,11 +74,7 @@ TFileFind::TFileFind(TComponent* owner) : TComponent(owner) {
     FMatch.SetSourceIsFile(true);
 }
 
-std::string TFileFind::GetStartDir() const {
-    std::string s;
-    for (int i = 0; i < FStartDirs.GetCount(); ++i) s += (i ? ";" : "") + FStartDirs[i];
-    return s;
-}
+std::string TFileFind::GetStartDir() const { return JoinSemicolons(FStartDirs); }
 
 void TFileFind::SetStartDir(const std::string& dirs) {
     FBrk.SetBaseString(dirs);
@@ -91,11 +87,7 @@ void TFileFind::SetStartDir(const std::string& dirs) {
     }
 }
 
-std::string TFileFind::GetFilePattern() const {
-    std::string s;
-    for (int i = 0; i < FMasks.GetCount(); ++i) s += (i ? ";" : "") + FMasks[i];
-    return s;
-}
+std::string TFileFind::GetFilePattern() const { return JoinSemicolons(FMasks); }
 
 void TFileFind::SetFilePattern(const std::string& masks) {
     FBrk.SetBaseString(masks);

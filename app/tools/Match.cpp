@@ -455,12 +455,16 @@ TMatch::TMatch(TComponent* owner) : TComponent(owner) { FBrk.SetBreakString(";")
 
 void TMatch::SetReadBufferSize(size_t size) { FReadBufferSize = std::max(size, kPlainLineLimit + 1); }
 
-std::string TMatch::GetSource() const {
-    if (!FSourceIsFile) return FSourceText;
-    std::string s;
-    for (int i = 0; i < FFiles.GetCount(); ++i) s += (i ? ";" : "") + FFiles[i];
-    return s;
+std::string JoinSemicolons(const TStrings& list) {
+    TBrkApart brk;
+    brk.SetBreakString(";");
+    brk.SetAllowEmptyString(true);
+    brk.SetStringList(list);
+    brk.Join();
+    return brk.GetBaseString();
 }
+
+std::string TMatch::GetSource() const { return FSourceIsFile ? JoinSemicolons(FFiles) : FSourceText; }
 
 void TMatch::SetSource(const std::string& source) {
     FSourceText = source;

@@ -54,6 +54,9 @@ private:
     int FLastLineLength = 0;
 };
 
+// The strings of List joined by ";".
+std::string JoinSemicolons(const TStrings& list);
+
 // One matching line: its number from 1 and its text.
 struct TMatchHit {
     int Line = 0;
