@@ -2,5 +2,8 @@
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench_memo.cpp)
   brisko_bench(bench_memo editor)
 endif()
+if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench_grids.cpp)
+  brisko_bench(bench_grids components)
+endif()
 # Searching files with the search engine, against grep.
 brisko_bench(bench_search app)
