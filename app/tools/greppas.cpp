@@ -132,7 +132,7 @@ TFrmGrep::TFrmGrep(TComponent* owner, TGrepHost& host) : TForm(owner), FHost(hos
     for (TComboBoxW* c : {StartDir, FilePattern, SearchText}) c->EndLoading();
 
     auto check = [&](const std::string& caption, int left) {
-        auto* c = new TCheckBox(this);
+        auto* c = new TBitCheckBox(this);
         c->SetParent(TopPanel);
         c->SetCaption(caption);
         c->SetBounds(left, 100, 150, 22);
@@ -258,6 +258,8 @@ void TFrmGrep::FindClick(TObject*) {
     OpenSelectedItem->SetEnabled(false);
     FileFind1->SetFilePattern(FilePattern->GetText());
     FileFind1->SetMatchString(SearchText->GetText());
+    FileFind1->SetRecursive(SubDirectories->GetChecked());
+    FileFind1->SetMatchCaseSensitive(CaseSensitive->GetChecked());
     FileFind1->SetStartDir(StartDir->GetText());
     // Every start folder must be there (the box may hold several, "a;b").
     TBrkApart folders;

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/tools/FileFind.h"
+#include "components/controls/BtChkBox.h"
 #include "components/controls/xcombobx.h"
 #include "components/shell/BrowseFolder.h"
-#include "platform/ui/CheckBox.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
@@ -69,9 +69,9 @@ public:
     TComboBoxW* StartDir = nullptr;
     TComboBoxW* FilePattern = nullptr;
     TComboBoxW* SearchText = nullptr;
-    TCheckBox* CaseSensitive = nullptr;
-    TCheckBox* SubDirectories = nullptr;
-    TCheckBox* HideDuringSearch = nullptr;
+    TBitCheckBox* CaseSensitive = nullptr;
+    TBitCheckBox* SubDirectories = nullptr;
+    TBitCheckBox* HideDuringSearch = nullptr;
     TButton* FindBtn = nullptr;
     TButton* CloseBtn = nullptr;
     TButton* StopBtn = nullptr;

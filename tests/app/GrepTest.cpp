@@ -136,7 +136,8 @@ protected:
 
 TEST_F(GrepWindow, SearchListsHitsAndOpensOne) {
     EXPECT_FALSE(Grep->SubDirectories->GetChecked());  // nothing stored: off
-    Grep->SubDirectories->SetChecked(true);
+    Grep->SubDirectories->Click();
+    EXPECT_TRUE(Grep->SubDirectories->GetChecked());
     EXPECT_TRUE(Grep->FileFind1->GetRecursive());
     const int beeps = GetBeepCount();
     Search(Dir / "src", "*.pas", "tstringlist");
