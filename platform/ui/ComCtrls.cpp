@@ -14,9 +14,10 @@
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/FormsInternal.h"
+#include "platform/ui/QtConvert.h"
 #include "platform/ui/UiInternal.h"
 
-using forms_internal::ToQ;
+using ui_internal::ToQ;
 
 // ---------------------------------------------------------------- TStatusBar
 

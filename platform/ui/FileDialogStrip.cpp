@@ -14,10 +14,10 @@
 #include "platform/core/FileUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FileDialogStripInternal.h"
-#include "platform/ui/FormsInternal.h"
+#include "platform/ui/QtConvert.h"
 
-using forms_internal::FromQ;
-using forms_internal::ToQ;
+using ui_internal::FromQ;
+using ui_internal::ToQ;
 
 struct TFileDialogStrip::TSite {
     QFileDialog* Dialog = nullptr;

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/FormsInternal.h"
+#include "platform/ui/QtConvert.h"
 #include "platform/ui/UiInternal.h"
 
 struct TProgressWindow::TImpl {
@@ -19,7 +19,7 @@ TProgressWindow::TProgressWindow(const std::string& title) : FImpl(std::make_uni
     // Without a parent, so that no other window's end takes it along.
     FImpl->Dialog = std::make_unique<QProgressDialog>(nullptr);
     QProgressDialog& d = *FImpl->Dialog;
-    d.setWindowTitle(forms_internal::ToQ(title));
+    d.setWindowTitle(ui_internal::ToQ(title));
     d.setWindowModality(Qt::ApplicationModal);
     d.setMinimumDuration(500);
     d.setAutoReset(false);
@@ -31,7 +31,7 @@ TProgressWindow::TProgressWindow(const std::string& title) : FImpl(std::make_uni
 TProgressWindow::~TProgressWindow() = default;
 
 void TProgressWindow::SetText(const std::string& text) {
-    if (FImpl->Dialog) FImpl->Dialog->setLabelText(forms_internal::ToQ(text));
+    if (FImpl->Dialog) FImpl->Dialog->setLabelText(ui_internal::ToQ(text));
 }
 
 void TProgressWindow::SetProgress(int64_t done, int64_t total) {
