@@ -298,11 +298,10 @@ void TFrmGrep::FindClick(TObject*) {
         if (!FCloseWhenDone) Show();
         AddRows();
         Beep();
-    } else {
-        if (!FCloseWhenDone) {
-            MessageDlg("Start Directory is not valid.", mtInformation, mbOK);
-            if (!GetVisible()) Show();
-        }
+    } else if (!FCloseWhenDone && FAfterSearch.empty()) {
+        // (Stopped for a window that is closing, the search ends quietly.)
+        MessageDlg("Start Directory is not valid.", mtInformation, mbOK);
+        if (!GetVisible()) Show();
     }
     std::vector<std::function<void()>> after;
     after.swap(FAfterSearch);
