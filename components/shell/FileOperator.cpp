@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/BrkApart.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/MessageBoxes.h"
 #include "platform/ui/ProgressWindow.h"
@@ -40,15 +41,12 @@ std::string ListOf(const std::vector<std::string>& names) {
 }
 
 std::vector<std::string> SplitSemicolons(const std::string& text) {
+    TBrkApart brk;
+    brk.SetBreakString(";");
+    brk.SetBaseString(text);
+    brk.Split();
     std::vector<std::string> names;
-    size_t start = 0;
-    for (;;) {
-        const size_t semi = text.find(';', start);
-        names.push_back(text.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
-        if (semi == std::string::npos) break;
-        start = semi + 1;
-    }
-    if (names.size() == 1 && names[0].empty()) names.clear();
+    for (int i = 0; i < brk.GetStringList().GetCount(); ++i) names.push_back(brk.GetStringList()[i]);
     return names;
 }
 

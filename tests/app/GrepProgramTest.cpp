@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/ProgramFixture.h"
+#include "engine/BrkApart.h"
 #include "support/FpcSources.h"
 
 namespace {
@@ -24,14 +25,12 @@ protected:
 
 // The fields of a list row: name, line, text, folder.
 std::vector<std::string> Cells(const std::string& row) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        const size_t bar = row.find('|', start);
-        out.push_back(row.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-        if (bar == std::string::npos) return out;
-        start = bar + 1;
-    }
+    TBrkApart brk;
+    brk.SetBreakString("|");
+    brk.SetAllowEmptyString(true);
+    brk.SetBaseString(row);
+    brk.Split();
+    return brk.GetStringList().TakeStrings();
 }
 
 TEST_F(GrepProgram, SearchOpenAHitAndTheResultTab) {
