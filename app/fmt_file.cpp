@@ -1,5 +1,5 @@
 // The File menu: new documents from templates, open, reload, save, save
-// as, save all, send, close, close all and exit.
+// as, save all, send, close, close all, exit and the recent files.
 #include "app/MenuTable.h"
 #include "app/fmt.h"
 #include "app/synglb.h"
@@ -123,6 +123,13 @@ void TFrmFmt::FileCloseAllClick(TObject*) {
 }
 
 void TFrmFmt::FileExitClick(TObject*) { Close(); }
+
+void TFrmFmt::MRUFileList1MRUItemClick(TObject*, const std::string& fileName) {
+    if (!FileExists(fileName)) return;
+    LastFile = fileName;
+    OD->SetFileName(fileName);
+    OpenFile(fileName);
+}
 
 void TFrmFmt::FileNewClick(TObject*) {
     const int kind = ChooseNewFileKind(this);
