@@ -9,6 +9,7 @@
 #include "app/fmt.h"
 #include "app/result.h"
 #include "app/tools/greppas.h"
+#include "components/controls/BtChkBox.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
 #include "platform/ui/Dialogs.h"
@@ -62,6 +63,8 @@ TMenuItem* FindByPath(TMenuItem* root, const std::string& path) {
 
 std::unique_ptr<TInputLines> control;
 TTimer* modalTimer = nullptr;  // owned by the main window
+TTimer* answerTimer = nullptr;  // owned by the main window
+int answered = 0;  // windows answered so far
 
 // "\n", "\r", "\t" and "\\" in a command's text.
 std::string Unescape(const std::string& s) {
@@ -182,6 +185,48 @@ void Command(TFrmFmt& form, const std::string& line) {
             FrmBFL->SetModalResult(result);
         };
         modalTimer->SetEnabled(true);
+        Reply("ok");
+    } else if (verb == "answer") {
+        // answer FORM|ACTION|NAME=VALUE|...: the next window of that name
+        // the main window shows modally gets the values (a text or combo
+        // box its text, a check box 0 or 1, a list box an index) and then
+        // the action: ok, cancel, or click:BUTTON (armed beforehand, as
+        // the window runs its own loop).
+        std::vector<std::string> parts;
+        for (size_t start = 0; start <= arg.size();) {
+            size_t bar = arg.find('|', start);
+            if (bar == std::string::npos) bar = arg.size();
+            parts.push_back(arg.substr(start, bar - start));
+            start = bar + 1;
+        }
+        if (parts.size() < 2) return Reply("error answer FORM|ACTION|NAME=VALUE...");
+        if (!answerTimer) {
+            answerTimer = new TTimer(&form);
+            answerTimer->SetInterval(10);
+        }
+        TFrmFmt* f = &form;
+        answerTimer->OnTimer = [f, parts](TObject*) {
+            auto* window = dynamic_cast<TForm*>(f->FindComponent(parts[0]));
+            if (!window || !window->GetVisible()) return;
+            answerTimer->SetEnabled(false);
+            ++answered;
+            for (size_t i = 2; i < parts.size(); ++i) {
+                const size_t eq = parts[i].find('=');
+                TComponent* c = window->FindComponent(parts[i].substr(0, eq));
+                const std::string value = eq == std::string::npos ? std::string() : parts[i].substr(eq + 1);
+                if (auto* edit = dynamic_cast<TEdit*>(c)) edit->SetText(value);
+                else if (auto* combo = dynamic_cast<TComboBox*>(c)) combo->SetText(value);
+                else if (auto* check = dynamic_cast<TBitCheckBox*>(c)) check->SetChecked(value == "1");
+                else if (auto* list = dynamic_cast<TListBox*>(c)) list->SetItemIndex(StrToIntDef(value, -1));
+            }
+            const std::string& action = parts[1];
+            if (StartsStr("click:", action)) {
+                if (auto* button = dynamic_cast<TButton*>(window->FindComponent(action.substr(6)))) button->Click();
+            } else {
+                window->SetModalResult(action == "ok" ? mrOk : mrCancel);
+            }
+        };
+        answerTimer->SetEnabled(true);
         Reply("ok");
     } else if (verb == "grep") {
         // grep DIR|MASKS|TEXT: the search window's boxes filled and Find
@@ -308,6 +353,7 @@ std::string StateDump(TFrmFmt& form) {
     put("results", IntToStr(form.Results().GetCount()));
     for (int i = 0; i < form.Results().GetCount(); ++i) put("result." + IntToStr(i), form.Results()[i]);
     put("lastFile", form.LastFile);
+    put("answered", IntToStr(answered));
     if (TFrmGrep* g = form.FrmGrep) {
         put("grep", g->GetVisible() ? "visible" : "hidden");
         put("grep.searching", g->Searching() ? "yes" : "no");

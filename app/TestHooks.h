@@ -15,12 +15,15 @@
 //                               grep <dir>|<masks>|<text> (in the open
 //                               search window), grepopen <row>, grepresults,
 //                               link <line> (a click on a result line's
-//                               file name).
+//                               file name), answer <form>|<action>|
+//                               <name>=<value>... (the next modal window of
+//                               that name filled in and closed).
 //
 // The state dump is text, one "name=value" a line (line breaks and
 // backslashes in values escaped as \n, \r, \\): caption, windowState,
 // bounds, tabs, tab.<i> (caption|file), activeTab, text, caret
-// (line,column), panel.<i>, results, result.<i>, lastFile, once the
+// (line,column), panel.<i>, results, result.<i>, lastFile, answered (how
+// many windows "answer" has filled in and closed), once the
 // search window exists grep (visible|hidden), grep.searching (yes|no),
 // grep.panel.<i>, grep.rows, grep.row.<i> (name|line|text|folder),
 // and menu.<path> (enabled|disabled,checked|unchecked) for every menu item,

@@ -124,6 +124,9 @@ public:
     // The active tab's file name; '' without a tab (none is made).
     std::string GetActiveFileName() const;
     void SetActiveFileName(const std::string& fileName);
+    // The active document's file was moved or renamed to FileName: the
+    // document, its tab and its time stamp follow.
+    void ActiveFileMoved(const std::string& fileName);
     // Makes and activates a tab with a new, empty editor ("Untitled.txt"
     // for an empty name).
     void NewTab(const std::string& fileName);
@@ -244,6 +247,14 @@ public:
     // chosen yet.
     void GrepClick(TObject* sender);
     void RunClick(TObject* sender);
+    // Copy, move, rename and delete of the active file, its properties,
+    // and the release copier.
+    void FileCopyClick(TObject* sender);
+    void FileMoveClick(TObject* sender);
+    void FileRenameClick(TObject* sender);
+    void FileDeleteClick(TObject* sender);
+    void FilePropertiesClick(TObject* sender);
+    void ReleaseCopierClick(TObject* sender);
 
     // ---- Help menu (fmt_help.cpp)
     void AboutClick(TObject* sender);

@@ -63,18 +63,19 @@ TFileAttrForm::TFileAttrForm(TComponent* owner) : TForm(owner) {
         *values[i] = MakeLabel(this, TabGeneral, "", 120, 52 + i * 22, 226);
     }
     MakeLabel(this, TabGeneral, "Attributes", 8, 236);
-    auto check = [this](const char* caption, int left, int top) {
+    auto check = [this](const char* name, const char* caption, int left, int top) {
         auto* c = new TBitCheckBox(this);
+        c->SetName(name);
         c->SetParent(TabGeneral);
         c->SetCaption(caption);
         c->SetBounds(left, top, 150, 20);
         c->OnClick = [this](TObject*) { BtnApply->SetEnabled(true); };
         return c;
     };
-    ChkSystem = check("&System", 16, 258);
-    ChkHidden = check("&Hidden", 180, 258);
-    ChkReadOnly = check("&Read Only", 16, 284);
-    ChkArchive = check("&Archive", 180, 284);
+    ChkSystem = check("ChkSystem", "&System", 16, 258);
+    ChkHidden = check("ChkHidden", "&Hidden", 180, 258);
+    ChkReadOnly = check("ChkReadOnly", "&Read Only", 16, 284);
+    ChkArchive = check("ChkArchive", "&Archive", 180, 284);
     // Only read-only is a bit here: hidden is the name's leading ".", and
     // system and archive do not exist.
     for (TBitCheckBox* c : {ChkSystem, ChkHidden, ChkArchive}) c->SetEnabled(false);
@@ -93,18 +94,19 @@ TFileAttrForm::TFileAttrForm(TComponent* owner) : TForm(owner) {
     MemLineText->SetBounds(8, 192, 340, 130);
     MemLineText->SetReadOnly(true);
 
-    auto button = [this](const char* caption, int left, int result) {
+    auto button = [this](const char* name, const char* caption, int left, int result) {
         auto* b = new TButton(this);
+        b->SetName(name);
         b->SetParent(this);
         b->SetCaption(caption);
         b->SetBounds(left, 382, 80, 27);
         b->SetModalResult(result);
         return b;
     };
-    BtnOK = button("OK", 116, mrOk);
+    BtnOK = button("BtnOK", "OK", 116, mrOk);
     BtnOK->SetDefault(true);
-    BtnCancel = button("Cancel", 204, mrCancel);
-    BtnApply = button("&Apply", 292, mrNone);
+    BtnCancel = button("BtnCancel", "Cancel", 204, mrCancel);
+    BtnApply = button("BtnApply", "&Apply", 292, mrNone);
     BtnApply->SetEnabled(false);
     BtnApply->OnClick = [this](TObject* s) { BtnApplyClick(s); };
 }

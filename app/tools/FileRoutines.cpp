@@ -172,8 +172,8 @@ bool CopyFileKeepDate(const std::string& source, const std::string& dest) {
     return CopyFileKeepingDate(source, dest) == coCopied;
 }
 
-TReleaseCopy CopyReleaseFiles(const TStrings& found, const std::string& destFolder, const std::function<void()>& step) {
-    TReleaseCopy result;
+TReleaseCopyCounts CopyReleaseFiles(const TStrings& found, const std::string& destFolder, const std::function<void()>& step) {
+    TReleaseCopyCounts result;
     const std::string folder = IncludeTrailingPathDelimiter(destFolder);
     for (int i = 0; i < found.GetCount(); ++i) {
         const std::string& file = found[i];
@@ -190,7 +190,7 @@ TReleaseCopy CopyReleaseFiles(const TStrings& found, const std::string& destFold
     return result;
 }
 
-std::string ReleaseCopyMessage(const TReleaseCopy& result) {
+std::string ReleaseCopyMessage(const TReleaseCopyCounts& result) {
     if (result.NotCopied == 0) return "Copy Completed";
     return "Copy Completed (" + IntToStr(result.NotCopied) + " file(s) not copied)";
 }

@@ -83,10 +83,10 @@ bool CopyFileKeepDate(const std::string& source, const std::string& dest);
 // after each file. How many were not copied (a file that is its own
 // destination, as when DestFolder lies inside the searched tree, is no
 // failure).
-struct TReleaseCopy {
+struct TReleaseCopyCounts {
     int Copied = 0;
     int NotCopied = 0;
 };
-TReleaseCopy CopyReleaseFiles(const TStrings& found, const std::string& destFolder, const std::function<void()>& step);
+TReleaseCopyCounts CopyReleaseFiles(const TStrings& found, const std::string& destFolder, const std::function<void()>& step);
 // "Copy Completed", with the count of files not copied when there are any.
-std::string ReleaseCopyMessage(const TReleaseCopy& result);
+std::string ReleaseCopyMessage(const TReleaseCopyCounts& result);

@@ -8,9 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/tools/CopyDlg.h"
+#include "app/tools/CopyExe.h"
 #include "app/tools/FileAttr.h"
 #include "app/tools/FileRoutines.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/LocaleSettings.h"
 #include "support/TempDir.h"
 
@@ -109,7 +113,7 @@ TEST_F(FileRoutines, ReleaseCopyIntoAFolderInsideItsOwnTree) {
         found.Add(Write(name, name));
     DeleteFile(Dir / "src/gone.exe");
     int steps = 0;
-    const TReleaseCopy r = CopyReleaseFiles(found, Dir / "rel", [&] { ++steps; });
+    const TReleaseCopyCounts r = CopyReleaseFiles(found, Dir / "rel", [&] { ++steps; });
     EXPECT_EQ(steps, 5);
     EXPECT_EQ(r.Copied, 2);
     EXPECT_EQ(r.NotCopied, 0);
@@ -120,7 +124,7 @@ TEST_F(FileRoutines, ReleaseCopyIntoAFolderInsideItsOwnTree) {
     EXPECT_EQ(ReleaseCopyMessage({3, 2}), "Copy Completed (2 file(s) not copied)");
     if (::geteuid() == 0) return;
     ::chmod((Dir / "rel/app.exe").c_str(), 0444);
-    const TReleaseCopy again = CopyReleaseFiles(found, Dir / "rel/", nullptr);
+    const TReleaseCopyCounts again = CopyReleaseFiles(found, Dir / "rel/", nullptr);
     EXPECT_EQ(again.NotCopied, 1);
     EXPECT_EQ(again.Copied, 1);
 }
@@ -227,6 +231,43 @@ TEST_F(FileRoutines, PropertiesDialogAppliesOnlyTheReadOnlyBit) {
     form.BtnApply->Click();
     EXPECT_FALSE(form.BtnApply->GetEnabled());
     EXPECT_EQ(ModeOf(f), 0644u);
+}
+
+TEST_F(FileRoutines, FolderPickersOfTheCopyDialogAndTheReleaseCopier) {
+    Dir.UseAsHome();
+    RegistryStore::Reset();
+    SetDialogScript("Select Directory => " + Dir.Path() + "\n"
+                    "copied to. => " + Dir / "out" + "\n"
+                    "to find *.exe files. => " + Dir / "src" + "\n",
+                    Dir / "prompts.log");
+    ForceDirectories(Dir / "out");
+    ForceDirectories(Dir / "src");
+    TFrmCopy copy(nullptr);
+    EXPECT_FALSE(copy.BtnBrowse->GetEnabled());
+    copy.EdTo->SetText("/tmp");
+    copy.BtnBrowseClick(nullptr);
+    EXPECT_EQ(copy.EdTo->GetText(), Dir.Path());
+
+    // The release copier's picker serves the box that had the focus last,
+    // and says which it serves.
+    TFrmCopExe exe(nullptr);
+    exe.BtnBrowseClick(nullptr);  // no box yet: no picker
+    exe.Show();
+    exe.CbTo->SetFocus();
+    GetApplication().ProcessMessages();
+    exe.BtnBrowseClick(nullptr);
+    EXPECT_EQ(exe.CbTo->GetText(), Dir / "out");
+    exe.CbFrom->SetFocus();
+    GetApplication().ProcessMessages();
+    exe.BtnBrowseClick(nullptr);
+    EXPECT_EQ(exe.CbFrom->GetText(), Dir / "src");
+    EXPECT_EQ(exe.BrowseDirectoryDlg1->GetStatusText(), "");
+    EXPECT_EQ(ReadFileBytes(Dir / "prompts.log"),
+              "folder: Select Directory => " + Dir.Path() + "\n"
+              "folder: Select directory where files will be copied to. => " + Dir / "out" + "\n"
+              "folder: Select directory where scan will start to find *.exe files. => " + Dir / "src" + "\n");
+    ClearDialogScript();
+    RegistryStore::Reset();
 }
 
 }  // namespace
