@@ -284,6 +284,7 @@ TfmAsciiChart::TfmAsciiChart(TComponent* owner, const std::string& iniFileName)
     SetName("fmAsciiChart");
     SetCaption("ASCII Chart");
     SetBounds(100, 100, 416, 358);
+    SetConstraints({400, 331});
     MakeControls();
     ReadSettings();
     PressButtons();

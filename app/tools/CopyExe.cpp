@@ -15,6 +15,7 @@ TFrmCopExe::TFrmCopExe(TComponent* owner) : TForm(owner) {
     SetCaption("Copy All Executables");
     const TRect r = ScreenCentredBounds(440, 190);
     SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    SetConstraints({r.Width(), r.Height(), r.Width(), r.Height()});
     auto label = [this](const char* caption, int top) {
         auto* l = new TLabel(this);
         l->SetParent(this);

@@ -39,6 +39,7 @@ TFileAttrForm::TFileAttrForm(TComponent* owner) : TForm(owner) {
     SetCaption("File attributes");
     const TRect r = ScreenCentredBounds(380, 420);
     SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    SetConstraints({r.Width(), r.Height(), r.Width(), r.Height()});
 
     PageControl1 = new TPageControl(this);
     PageControl1->SetParent(this);

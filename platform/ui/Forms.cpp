@@ -361,7 +361,24 @@ void TForm::CreateWnd() {
     w->setAcceptDrops(FAcceptFiles);
     w->setFocusPolicy(Qt::NoFocus);
     if (FPendingState != wsNormal) SetWindowState(FPendingState);
+    SetConstraints(FConstraints);
     MenuChanged();
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    const TSizeConstraints& c = FConstraints;
+    if (c.MaxWidth > 0) width = std::min(width, c.MaxWidth);
+    if (c.MaxHeight > 0) height = std::min(height, c.MaxHeight);
+    TCustomControl::SetBounds(left, top, std::max(width, c.MinWidth), std::max(height, c.MinHeight));
+}
+
+void TForm::SetConstraints(const TSizeConstraints& c) {
+    FConstraints = c;
+    SetBounds(FLeft, FTop, FWidth, FHeight);
+    QWidget* w = HandleAllocated() ? WindowOf(*this) : nullptr;
+    if (!w) return;
+    w->setMinimumSize(std::max(c.MinWidth, 0), std::max(c.MinHeight, 0));
+    w->setMaximumSize(c.MaxWidth > 0 ? c.MaxWidth : QWIDGETSIZE_MAX, c.MaxHeight > 0 ? c.MaxHeight : QWIDGETSIZE_MAX);
 }
 
 void TForm::DestroyWnd() {

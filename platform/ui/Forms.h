@@ -27,6 +27,15 @@ TAlign GetAlign(const TControl* control);
 void AlignControls(TWinControl* parent, const TRect& area);
 
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+// The sizes a form may be given, by the user or the program (0: no limit);
+// the same minimum and maximum make a window that cannot be resized.
+struct TSizeConstraints {
+    int MinWidth = 0;
+    int MinHeight = 0;
+    int MaxWidth = 0;
+    int MaxHeight = 0;
+};
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
 using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
@@ -52,6 +61,10 @@ public:
 
     TWindowState GetWindowState() const;
     void SetWindowState(TWindowState state);
+    const TSizeConstraints& GetConstraints() const { return FConstraints; }
+    void SetConstraints(const TSizeConstraints& constraints);
+    // Bounds beyond the constraints are brought within them.
+    void SetBounds(int left, int top, int width, int height) override;
 
     // Shows the window (and raises it when it is already shown).
     void Show();
@@ -103,6 +116,7 @@ private:
     bool FAcceptFiles = false;
     bool FInModal = false;
     TWindowState FPendingState = wsNormal;
+    TSizeConstraints FConstraints;
 };
 
 // The form whose closing ends the program (the first form made unless set).

@@ -342,6 +342,15 @@ TEST_F(AsciiChart, HintsNameTheControlCharactersOnTheLowPageOnly) {
     EXPECT_FALSE(c.HintShowing());
 }
 
+TEST_F(AsciiChart, TheWindowKeepsItsSmallestSize) {
+    TfmAsciiChart& c = Shown();
+    c.SetBounds(30, 30, 100, 100);
+    ProcessEvents();
+    EXPECT_EQ(c.GetWidth(), 400);
+    EXPECT_EQ(c.GetHeight(), 331);
+    EXPECT_GT(c.Grid().CellHeight, 0);
+}
+
 TEST_F(AsciiChart, FontSizeBoxTakesOnlySizesWithinRange) {
     TfmAsciiChart& c = Shown();
     const std::pair<const char*, int> typed[] = {{"25", 8}, {"ab", 8}, {"5", 8}, {"12", 12}, {"", 12}, {"20", 20}};
