@@ -7,6 +7,8 @@
 #include "app/fmt.h"
 #include "app/fmt_tabs.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/MessageBoxes.h"
+#include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/SingleInstance.h"
 
@@ -24,6 +26,11 @@ constexpr int ExitHandOffFailed = 1;
 constexpr int ExitFormatRefused = 2;
 
 bool IsOption(const std::string& p, const char* option) { return SameText(p, option); }
+
+// Why a name on the command line opens no file.
+const char* NotAFileReason(const std::string& name) {
+    return DirectoryExists(name) ? "is a folder, not a file" : "does not exist";
+}
 
 // Hands the first parameter to the running instance: restore it, then
 // open the name there.
@@ -105,12 +112,20 @@ int RunProgram(const std::vector<std::string>& params) {
     }
     channel.SetTarget(form.get());
 
+    // A settings store found damaged (and moved aside) or unreadable while
+    // the window read its settings: the user hears of it, not only standard
+    // error. A run that formats a file asks nobody anything.
+    const std::string storeReport = RegistryStore::TakeDamageReport();
+    if (!storeReport.empty() && !formatRun) MessageDlg(storeReport, mtWarning, mbOK);
+
     // The command line. Options and the numbers that follow "/l" and "/c"
-    // are never file names; a named file that does not exist is skipped.
+    // are never file names; a named file that does not exist is skipped and
+    // reported.
     TStringList startFiles;
     int startLine = 0;
     int startColumn = 0;
-    bool namedFiles = false;
+    std::string lastNamed;
+    std::vector<std::string> missing;
     for (int i = 1; i <= ParamCount(); ++i) {
         std::string p = ParamStr(i);
         if (IsOption(p, "/l") || IsOption(p, "/c")) {
@@ -119,20 +134,28 @@ int RunProgram(const std::vector<std::string>& params) {
             if (i < ParamCount()) ++i;
         } else if (IsOption(p, "/f")) {
             form->FormatAndExit = true;
-        } else if (FileExists(p)) {
-            startFiles.Add(ExpandFileName(p));
-            namedFiles = true;
+        } else {
+            lastNamed = p;
+            if (FileExists(p)) startFiles.Add(ExpandFileName(p));
+            else missing.push_back(p);
         }
     }
+    // (The name "/f" formats is reported below.)
+    for (size_t i = 0; i < missing.size(); ++i)
+        if (!formatRun || i + 1 < missing.size() || missing[i] != lastNamed)
+            std::fprintf(stderr, "brisko: %s %s\n", missing[i].c_str(), NotAFileReason(missing[i]));
 
     if (form->FormatAndExit) {
         // Only a Pascal unit or project named here is formatted, never the
-        // file reopened from the last session.
-        std::string target = namedFiles ? startFiles[startFiles.GetCount() - 1] : std::string();
-        std::string ext = LowerCase(ExtractFileExt(target));
-        if (target.empty() || (ext != ".pas" && ext != ".dpr")) {
-            std::fprintf(stderr, "brisko: /f formats a .pas or .dpr file named on the command line%s\n",
-                         target.empty() ? "; none was named" : ("; not " + target).c_str());
+        // file reopened from the last session; the last name decides.
+        std::string ext = LowerCase(ExtractFileExt(lastNamed));
+        std::string why;
+        if (lastNamed.empty()) why = "none was named";
+        else if (!FileExists(lastNamed)) why = lastNamed + " " + NotAFileReason(lastNamed);
+        else if (ext != ".pas" && ext != ".dpr") why = "not " + startFiles[startFiles.GetCount() - 1];
+        if (!why.empty()) {
+            std::fprintf(stderr, "brisko: /f formats a .pas or .dpr file named on the command line; %s\n",
+                         why.c_str());
             channel.SetTarget(nullptr);
             return ExitFormatRefused;
         }

@@ -295,15 +295,30 @@ void TFrmFmt::SaveFile() {
     ed.SetFileAge(FileAge(name));
 }
 
+namespace {
+
+// Saves the active document; a file that may not be written is left as it
+// is, and the user may save the text under another name instead. False
+// when the user saved nothing.
+bool SaveOrOfferSaveAs(TFrmFmt& form) {
+    try {
+        form.SaveFile();
+        return true;
+    } catch (const EFileProtected& e) {
+        if (MessageDlg(std::string(e.what()) + "\rSave it under another name?", mtWarning, mbYesNo) != mrYes)
+            return false;
+    }
+    return form.SaveActiveAs();
+}
+
+}  // namespace
+
 bool TFrmFmt::SaveActive() {
     TCodeEdit& ed = *ActiveEditor();
     if (ed.GetReadOnly()) throw Exception("File is read only");
     // A document not loaded from or saved to its name goes through the
     // dialog, which asks before it replaces a file.
-    if (HasFolderPart(ed.GetFileName()) && ActiveSheet()->Bound) {
-        SaveFile();
-        return true;
-    }
+    if (HasFolderPart(ed.GetFileName()) && ActiveSheet()->Bound) return SaveOrOfferSaveAs(*this);
     return SaveActiveAs();
 }
 
@@ -344,8 +359,7 @@ bool TFrmFmt::SaveActiveAs() {
     sheet->Bound = false;  // until it is written under the new name
     sheet->SetCaption(TabCaption(Cfg, name));
     LastFile = name;
-    SaveFile();
-    return true;
+    return SaveOrOfferSaveAs(*this);
 }
 
 void TFrmFmt::FileSaveClick(TObject*) { SaveActive(); }

@@ -242,6 +242,7 @@ private:
         if (FLcVersion == old) FLcVersion = FLineVersion;
         if (FFlagsVersion == old) FFlagsVersion = FLineVersion;
         if (FStrippedVersion == old) FStrippedVersion = FLineVersion;
+        if (FTailVersion == old) FTailVersion = FLineVersion;
     }
     void SetLine(std::string_view s) {
         FLine.assign(s);
@@ -289,6 +290,26 @@ private:
         }
         return FStripped;
     }
+    // What ends the line: where its code stops (trimmed, lower-cased: the
+    // length of Lc() without the comments after the code), and whether a
+    // "//" comment or a comment left open runs to the line's end. Tests at
+    // the end of a line look at the code: "end // note" ends a block, and
+    // "then" at the end of a comment is no "then". (A compiler directive
+    // counts as code.)
+    struct TLineTail {
+        size_t CodeLength = 0;
+        bool SlashComment = false;
+        bool OpenComment = false;
+    };
+    const TLineTail& Tail() {
+        if (FTailVersion != FLineVersion) {
+            FTail = TailOf(Lc());
+            FTailVersion = FLineVersion;
+        }
+        return FTail;
+    }
+    std::string_view Code() { return std::string_view(Lc()).substr(0, Tail().CodeLength); }
+    static TLineTail TailOf(std::string_view lc);
     static void StripLine(std::string_view line, std::string& out, std::vector<uint32_t>* map);
     static size_t FindKeyword(std::string_view stripped, std::string_view w);
     bool HasKeyword(std::string_view w) { return FindKeyword(Stripped(), w) != std::string::npos; }
@@ -331,8 +352,9 @@ private:
     std::string FCloser;      // "}" or "*)" while a comment runs over lines
     std::string FSplitBegin;  // the "begin" cut off the line, as it will be written
     std::string FScratch;
-    uint64_t FLineVersion = 1, FLcVersion = 0, FStrippedVersion = 0, FFlagsVersion = 0;
+    uint64_t FLineVersion = 1, FLcVersion = 0, FStrippedVersion = 0, FFlagsVersion = 0, FTailVersion = 0;
     unsigned FFlags = 0;
+    TLineTail FTail;
     std::string FLc, FStripped;
 
     int FIndent = 0;
@@ -346,6 +368,38 @@ private:
     bool FLineHadBegin = false;  // the line held a "begin" before it was cut off
     size_t FSplitColumn = 0;     // where the cut line stood (or would have)
 };
+
+TIndenter::TLineTail TIndenter::TailOf(std::string_view s) {
+    TLineTail t;
+    const size_t n = s.size();
+    size_t i = 0;
+    while (i < n) {
+        const char c = s[i];
+        if (c == '\'') {
+            const size_t close = s.find('\'', i + 1);
+            i = close == std::string_view::npos ? n : close + 1;
+            t.CodeLength = i;
+        } else if (c == '/' && i + 1 < n && s[i + 1] == '/') {
+            t.SlashComment = true;
+            break;
+        } else if (c == '{' || (c == '(' && i + 1 < n && s[i + 1] == '*')) {
+            const std::string_view closer = c == '{' ? "}" : "*)";
+            const size_t close = s.find(closer, i + (c == '{' ? 1 : 2));
+            if (close == std::string_view::npos) {
+                t.OpenComment = true;
+                break;
+            }
+            size_t k = i + 1;
+            while (c == '{' && k < n && s[k] == ' ') ++k;
+            i = close + closer.size();
+            if (c == '{' && s[k] == '$') t.CodeLength = i;  // a compiler directive
+        } else {
+            if (c != ' ') t.CodeLength = i + 1;
+            ++i;
+        }
+    }
+    return t;
+}
 
 void TIndenter::StripLine(std::string_view line, std::string& out, std::vector<uint32_t>* map) {
     out.clear();
@@ -533,9 +587,12 @@ void TIndenter::BlockRules() {
             FBlankLinesPending = false;
         }
     }
-    // 2. Begin On EOL: pull a "begin" from the next line onto this one.
-    if (FBeginOnEOL && !FIn->AtEnd() &&
-        (EndsWord(Lc(), "do") || EndsWord(Lc(), "then") || EndsWord(Lc(), "else")) && BeginsWord(Next(), "begin")) {
+    // 2. Begin On EOL: pull a "begin" from the next line onto this one;
+    // never behind a "//" comment, which would swallow it, nor out of a
+    // comment this line leaves open.
+    if (FBeginOnEOL && !FIn->AtEnd() && !Tail().SlashComment && !Tail().OpenComment &&
+        (EndsWord(Code(), "do") || EndsWord(Code(), "then") || EndsWord(Code(), "else")) &&
+        BeginsWord(Next(), "begin")) {
         const std::string begin = CaseReservedWords(TrimView(FIn->Peek()).substr(0, 5), S.ModifyResWords, FWords);
         FLine += " " + begin;
         LineChanged();
@@ -580,6 +637,7 @@ void TIndenter::BlockRules() {
         CaseChanged();
     }
     const std::string& lc = Lc();
+    const std::string_view code = Code();
     // 6, 7. try, repeat
     if (BeginsWord(lc, "try") || BeginsWord(lc, "repeat")) {
         FIndent += IW;
@@ -592,7 +650,7 @@ void TIndenter::BlockRules() {
         ++FBlocksOpened;
     }
     // 9, 10. A trailing do or then with its statement on the next line.
-    if ((EndsWord(lc, "do") || EndsWord(lc, "then")) && !BeginsWord(Next(), "begin")) {
+    if ((EndsWord(code, "do") || EndsWord(code, "then")) && !BeginsWord(Next(), "begin")) {
         FIndent += IW;
         FOpenedHere = true;
         FSingleStatement = true;
@@ -600,7 +658,7 @@ void TIndenter::BlockRules() {
     // 11. else
     const bool hasElse = Has(wfElse) && HasKeyword("else");
     if (hasElse && !Has(wfBegin) && !FLineHadBegin && !Begins(Next(), "{") && !Begins(Next(), "//") &&
-        !Ends(lc, ";")) {
+        !Ends(code, ";")) {
         FIndent += IW;
         FSingleStatement = true;
         FOpenedHere = true;
@@ -626,7 +684,7 @@ void TIndenter::BlockRules() {
     }
     // 13. of
     if (Has(wfOf)) {
-        if (EndsWord(Lc(), "of") && HasKeyword("of")) {
+        if (EndsWord(Code(), "of") && HasKeyword("of")) {
             FIndent += IW;
             FOpenedHere = true;
             ++FBlocksOpened;
@@ -643,7 +701,7 @@ void TIndenter::BlockRules() {
         return;
     }
     // 15, 16. A line ending in "end", or an until.
-    if (EndsWord(Lc(), "end") || BeginsWord(Lc(), "until")) {
+    if (EndsWord(Code(), "end") || BeginsWord(Lc(), "until")) {
         FIndent -= IW;
         Indent(FIndent);
         EmitFormattedLine();
@@ -652,16 +710,11 @@ void TIndenter::BlockRules() {
     // 17. end;
     if (Has(wfEndSemicolon)) {
         const std::string& l = Lc();
-        bool endsInEnd = EndsWord(l, "end;");
-        if (!endsInEnd) {
+        bool endsInEnd = EndsWord(Code(), "end;");
+        if (!endsInEnd) {  // "end; {$ENDIF}"
             size_t brace = l.find('{');
             if (brace != std::string::npos)
                 endsInEnd = EndsWord(TrimRightView(std::string_view(l).substr(0, brace)), "end;");
-        }
-        if (!endsInEnd) {
-            size_t slashes = l.find("//");
-            if (slashes != std::string::npos)
-                endsInEnd = EndsWord(TrimRightView(std::string_view(l).substr(0, slashes)), "end;");
         }
         if (endsInEnd && HasKeyword("end;")) {
             FIndent -= IW;
@@ -673,7 +726,7 @@ void TIndenter::BlockRules() {
         }
     }
     // 18. end.
-    if (EndsWord(Lc(), "end.") && HasKeyword("end.")) {
+    if (EndsWord(Code(), "end.") && HasKeyword("end.")) {
         FIndent = 0;
         EmitFormattedLine();
         return;
@@ -711,8 +764,8 @@ void TIndenter::IndentDeclarationLine() {
         return;
     }
     // 3. Type openers.
-    if ((Contains(t, "class") && !Ends(TrimView(FLine), ";") && Begins(t, "t")) ||
-        (Contains(t, "=") && EndsWord(t, "record"))) {
+    const std::string_view code = t.substr(0, TailOf(t).CodeLength);
+    if ((Contains(t, "class") && !Ends(code, ";") && Begins(t, "t")) || (Contains(t, "=") && EndsWord(code, "record"))) {
         SetLine(TrimView(FLine));
         Indent(IW);
         FIndent = 2 * IW;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <random>
 
+#include "platform/core/Paths.h"
 #include "platform/core/SysUtils.h"
 
 namespace {
@@ -45,10 +46,47 @@ std::string RandomSuffix() {
     return s;
 }
 
+// Writes all of Data to Fd from offset 0, retrying short writes.
+bool WriteAllAt(int fd, std::string_view data) {
+    const char* p = data.data();
+    size_t left = data.size();
+    off_t at = 0;
+    while (left > 0) {
+        ssize_t n = ::pwrite(fd, p, left, at);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        at += n;
+        left -= size_t(n);
+    }
+    return true;
+}
+
+// Whether the file's contents reached the disk (a file system that cannot
+// flush has nothing to flush).
+bool Flushed(int fd) { return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS; }
+
+bool MayAccess(const std::string& name, int how) {
+    return ::faccessat(AT_FDCWD, name.empty() ? "." : name.c_str(), how, AT_EACCESS) == 0;
+}
+
+bool InGroup(gid_t gid) {
+    if (gid == ::getegid()) return true;
+    const int n = ::getgroups(0, nullptr);
+    if (n <= 0) return false;
+    std::vector<gid_t> groups(static_cast<size_t>(n));
+    const int got = ::getgroups(n, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
+}
+
 // Writes Data to a fresh temporary file beside Target with Mode; returns its
-// name. Raises EFCreateError or EWriteError and leaves nothing behind.
+// name. With Owner, the file gets Owner's owner and group, or, when this
+// process may not give them, is removed again and "" is returned. Raises
+// EFCreateError or EWriteError and leaves nothing behind.
 std::string WriteTempBeside(const std::string& target, std::string_view data, mode_t mode, bool keepTimes,
-                            const struct stat* times) {
+                            const struct stat* times, const struct stat* owner = nullptr) {
     const std::string dir = ExtractFilePath(target);
     // The temporary name has to fit the file system's limit on a name even
     // when the target's own name is close to it.
@@ -68,10 +106,19 @@ std::string WriteTempBeside(const std::string& target, std::string_view data, mo
     }
     bool ok = WriteAll(fd, data);
     int err = ok ? 0 : errno;
-    if (ok && ::fchmod(fd, mode) != 0) {
-        // A file system without modes (or foreign ownership) is no reason to fail.
+    if (ok && owner) {
+        struct stat now;
+        if (::fstat(fd, &now) == 0 && (now.st_uid != owner->st_uid || now.st_gid != owner->st_gid) &&
+            ::fchown(fd, owner->st_uid, owner->st_gid) != 0) {
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return std::string();
+        }
     }
-    if (ok && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+    if (ok && ::fchmod(fd, mode) != 0) {
+        // A file system without modes is no reason to fail.
+    }
+    if (ok && !Flushed(fd)) {
         ok = false;
         err = errno;
     }
@@ -258,36 +305,146 @@ std::string ReadFileBytes(const std::string& fileName) {
     return data;
 }
 
+namespace {
+
+// Keeps the old contents of Target (stat St) under BackupName, unless that
+// names Target itself; returns the backup's name, "" when none was made.
+std::string KeepBackup(const std::string& target, const struct stat& st, const std::string& backupName,
+                       const std::string& old) {
+    if (backupName.empty()) return std::string();
+    const std::string backupTarget = ResolveSymlinks(backupName);
+    struct stat bst;
+    const bool sameFile = StatOf(backupTarget, bst) && bst.st_dev == st.st_dev && bst.st_ino == st.st_ino;
+    if (sameFile || ExpandFileName(backupTarget) == ExpandFileName(target)) return std::string();
+    // The old bytes are copied, not renamed, so the backup can live in
+    // another folder than a linked target and the file keeps its inode.
+    std::string btmp = WriteTempBeside(backupTarget, old, st.st_mode & 07777, true, &st);
+    try {
+        RenameOrRaise(btmp, backupTarget);
+    } catch (...) {
+        ::unlink(btmp.c_str());
+        throw;
+    }
+    return backupTarget;
+}
+
+// A copy of the old contents while a file is written in place: beside it,
+// or in the program's data folder when its folder cannot be written.
+std::string KeepSafeCopy(const std::string& fileName, const std::string& target, const struct stat& st,
+                         const std::string& old) {
+    const std::string dir = ExtractFileDir(target);
+    try {
+        if (MayAccess(dir, W_OK | X_OK)) return WriteTempBeside(target, old, st.st_mode & 07777, true, &st);
+        std::string kept = DataFolder() + "kept/";
+        if (!ForceDirectories(kept) || !MayAccess(kept, W_OK | X_OK)) kept = RuntimeFolder();
+        return WriteTempBeside(kept + ExtractFileName(target), old, 0600, true, &st);
+    } catch (const Exception& e) {
+        throw EFCreateError("Cannot write file \"" + fileName +
+                            "\": no copy of its old contents could be kept. " + e.what());
+    }
+}
+
+// Writes Data over the file itself, so that it keeps its inode, links,
+// owner and group: its old contents are first kept on disk (in the backup,
+// or in a copy removed afterwards), room for the new text is reserved, and
+// a write that fails puts the old contents back.
+void WriteInPlace(const std::string& fileName, const std::string& target, const struct stat& st,
+                  std::string_view data, const std::string& backupName) {
+    const std::string old = ReadFileBytes(target);
+    std::string kept = KeepBackup(target, st, backupName, old);
+    std::string safeCopy;
+    if (kept.empty()) kept = safeCopy = KeepSafeCopy(fileName, target, st, old);
+    auto dropSafeCopy = [&] {
+        if (!safeCopy.empty()) ::unlink(safeCopy.c_str());
+    };
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        dropSafeCopy();
+        throw EFCreateError("Cannot write file \"" + fileName + "\". " + ErrnoText(err));
+    }
+    // A full disk shows here, before the file is touched (where the file
+    // system can tell).
+    if (data.size() > old.size() && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(data.size())) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
+        const int err = errno;
+        ::close(fd);
+        dropSafeCopy();
+        throw EWriteError("Cannot write file \"" + fileName + "\". " + ErrnoText(err));
+    }
+    if (WriteAllAt(fd, data) && ::ftruncate(fd, off_t(data.size())) == 0 && Flushed(fd)) {
+        if (::close(fd) == 0) {
+            dropSafeCopy();
+            return;
+        }
+        const int err = errno;
+        throw EWriteError("Cannot write file \"" + fileName + "\". " + ErrnoText(err) +
+                          ". Its old contents are kept in \"" + kept + "\".");
+    }
+    const int err = errno;
+    const bool restored = WriteAllAt(fd, old) && ::ftruncate(fd, off_t(old.size())) == 0 && Flushed(fd);
+    ::close(fd);
+    if (restored) {
+        dropSafeCopy();
+        throw EWriteError("Cannot write file \"" + fileName + "\". " + ErrnoText(err));
+    }
+    throw EWriteError("Cannot write file \"" + fileName + "\". " + ErrnoText(err) +
+                      ". Its old contents are kept in \"" + kept + "\".");
+}
+
+TReplaceFacts FactsOf(const std::string& target, const struct stat& st) {
+    TReplaceFacts f;
+    f.Exists = true;
+    // A mode that lets nobody write is a protection even this process's
+    // powers do not override.
+    f.Writable = (st.st_mode & 0222) != 0 && MayAccess(target, W_OK);
+    f.FolderWritable = MayAccess(ExtractFileDir(target), W_OK | X_OK);
+    f.OtherLinks = st.st_nlink > 1;
+    const uid_t me = ::geteuid();
+    f.OwnerKept = me == 0 || (st.st_uid == me && InGroup(st.st_gid));
+    return f;
+}
+
+}  // namespace
+
+TReplaceRoad ReplaceRoad(const TReplaceFacts& f) {
+    if (!f.Exists) return rrRename;
+    if (!f.Writable) return rrRefused;
+    if (f.OtherLinks || !f.OwnerKept || !f.FolderWritable) return rrInPlace;
+    return rrRename;
+}
+
+TReplaceFacts ReplaceFactsOf(const std::string& fileName) {
+    const std::string target = ResolveSymlinks(fileName);
+    struct stat st;
+    return StatOf(target, st) ? FactsOf(target, st) : TReplaceFacts();
+}
+
 void ReplaceFileContents(const std::string& fileName, std::string_view data, const std::string& backupName) {
     const std::string target = ResolveSymlinks(fileName);
     struct stat st;
     const bool exists = StatOf(target, st);
     if (exists && S_ISDIR(st.st_mode))
         throw EFCreateError("Cannot create file \"" + fileName + "\". " + ErrnoText(EISDIR));
+    switch (exists ? ReplaceRoad(FactsOf(target, st)) : rrRename) {
+    case rrRefused:
+        throw EFileProtected("Cannot save \"" + fileName + "\": the file is write-protected.");
+    case rrInPlace:
+        WriteInPlace(fileName, target, st, data, backupName);
+        return;
+    case rrRename:
+        break;
+    }
     const mode_t mode = exists ? (st.st_mode & 07777) : DefaultMode();
-
     // The new text goes to disk first, so that a full disk or a failed
     // write changes nothing, not even the backup.
-    std::string tmp = WriteTempBeside(target, data, mode, false, nullptr);
+    std::string tmp = WriteTempBeside(target, data, mode, false, nullptr, exists ? &st : nullptr);
+    if (tmp.empty()) {  // the owner or group could not be given after all
+        WriteInPlace(fileName, target, st, data, backupName);
+        return;
+    }
     try {
-        if (exists && !backupName.empty()) {
-            const std::string backupTarget = ResolveSymlinks(backupName);
-            struct stat bst;
-            const bool sameFile = StatOf(backupTarget, bst) && bst.st_dev == st.st_dev && bst.st_ino == st.st_ino;
-            if (!sameFile && ExpandFileName(backupTarget) != ExpandFileName(target)) {
-                // The old bytes are copied, not renamed, so the backup can live
-                // in another folder than a linked target and the file keeps
-                // its inode.
-                std::string old = ReadFileBytes(target);
-                std::string btmp = WriteTempBeside(backupTarget, old, mode, true, &st);
-                try {
-                    RenameOrRaise(btmp, backupTarget);
-                } catch (...) {
-                    ::unlink(btmp.c_str());
-                    throw;
-                }
-            }
-        }
+        if (exists && !backupName.empty()) KeepBackup(target, st, backupName, ReadFileBytes(target));
         RenameOrRaise(tmp, target);
     } catch (...) {
         ::unlink(tmp.c_str());

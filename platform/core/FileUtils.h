@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/SysUtils.h"
+
 inline constexpr char PathDelim = '/';
 
 bool FileExists(const std::string& fileName);       // an existing non-folder
@@ -38,16 +40,36 @@ bool FileIsReadOnly(const std::string& fileName);
 // The whole file as bytes; EFOpenError when it cannot be opened or read.
 std::string ReadFileBytes(const std::string& fileName);
 
-// Replaces FileName's contents safely: the data goes to a temporary file in
-// the folder of the file the name finally points at (symbolic links are
-// followed), is flushed, gets the old file's mode (a new file the default
-// mode), and is renamed into place. When BackupName is given, is not the
+// Replaces FileName's contents safely, on the file the name finally points
+// at (symbolic links are followed). When BackupName is given, is not the
 // file itself and the file exists, the old contents are first kept under
 // BackupName (any earlier backup replaced); if that fails nothing is
-// changed. Raises EFCreateError/EWriteError/EInOutError; on failure the file
-// is left as it was.
+// changed. Usually the data goes to a temporary file beside the file, is
+// flushed, gets the old file's mode, owner and group (a new file the
+// default mode) and is renamed into place. A file whose identity a new
+// file could not keep (other hard links, an owner or group this process
+// cannot give, a folder it cannot write) is written in place instead, once
+// a copy of its old contents is safely on disk. A file this process may not
+// write, or that nobody may write, is refused with EFileProtected. Other
+// failures raise EFCreateError/EWriteError/EInOutError; whatever fails, the
+// file keeps its old contents whole.
 void ReplaceFileContents(const std::string& fileName, std::string_view data,
                          const std::string& backupName = std::string());
+
+// A file that may not be written.
+BRISKO_EXCEPTION(EFileProtected, EFCreateError)
+
+// How ReplaceFileContents treats a file, from what it finds out about it.
+enum TReplaceRoad { rrRename, rrInPlace, rrRefused };
+struct TReplaceFacts {
+    bool Exists = false;
+    bool Writable = false;        // this process may write it, and its mode lets someone
+    bool FolderWritable = false;  // this process may create files beside it
+    bool OtherLinks = false;      // it has more than one name
+    bool OwnerKept = false;       // a new file can be given its owner and group
+};
+TReplaceRoad ReplaceRoad(const TReplaceFacts& facts);
+TReplaceFacts ReplaceFactsOf(const std::string& fileName);
 
 // The entries of Dir except "." and "..", sorted by name: its folders when
 // Folders is set, its other entries otherwise. Links are not followed.

@@ -17,7 +17,12 @@
 extern char** environ;
 
 std::string FindOnPath(const std::string& program) {
-    if (program.find('/') != std::string::npos) return ::access(program.c_str(), X_OK) == 0 ? program : std::string();
+    if (program.find('/') != std::string::npos) {
+        struct stat st;
+        const bool runnable =
+            ::stat(program.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::access(program.c_str(), X_OK) == 0;
+        return runnable ? program : std::string();
+    }
     std::string path = GetEnvironmentVariable("PATH");
     if (path.empty()) path = "/usr/local/bin:/usr/bin:/bin";
     size_t start = 0;
@@ -35,6 +40,33 @@ std::string FindOnPath(const std::string& program) {
     return std::string();
 }
 
+namespace {
+
+// Why Program, which FindOnPath did not find, cannot be started: a file of
+// that name that may not be run is not missing.
+std::string NotStartedReason(const std::string& program) {
+    std::string name = program;
+    if (program.find('/') == std::string::npos) {
+        name.clear();
+        std::string path = GetEnvironmentVariable("PATH");
+        if (path.empty()) path = "/usr/local/bin:/usr/bin:/bin";
+        for (size_t start = 0; start <= path.size() && name.empty();) {
+            size_t end = path.find(':', start);
+            if (end == std::string::npos) end = path.size();
+            const std::string dir = end > start ? path.substr(start, end - start) : std::string(".");
+            struct stat st;
+            if (::stat((dir + "/" + program).c_str(), &st) == 0 && S_ISREG(st.st_mode)) name = dir + "/" + program;
+            start = end + 1;
+        }
+    }
+    struct stat st;
+    if (name.empty() || ::stat(name.c_str(), &st) != 0) return "Program not found: " + program;
+    if (S_ISDIR(st.st_mode)) return "Cannot start " + name + ": it is a folder";
+    return "Cannot start " + name + ": " + std::strerror(EACCES) + " (it may not be run)";
+}
+
+}  // namespace
+
 TProcess::~TProcess() { Kill(); }
 
 bool TProcess::Start(const std::vector<std::string>& argv, std::string& error, const std::string& dir) {
@@ -46,7 +78,7 @@ bool TProcess::Start(const std::vector<std::string>& argv, std::string& error, c
     }
     const std::string program = FindOnPath(argv[0]);
     if (program.empty()) {
-        error = "Program not found: " + argv[0];
+        error = NotStartedReason(argv[0]);
         return false;
     }
     if (!dir.empty() && !DirectoryExists(dir)) {

@@ -545,8 +545,17 @@ class StoreLock {
 public:
     explicit StoreLock(const std::string& lockName) {
         FFd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        int err = errno;
+        // The lock needs no writing: a lock file that another user made
+        // serves as long as this one may read it.
+        if (FFd < 0 && err == EACCES) {
+            FFd = ::open(lockName.c_str(), O_RDONLY | O_CLOEXEC);
+            if (FFd < 0 && errno != ENOENT) err = errno;
+        }
         if (FFd < 0) {
-            FError = ErrnoText(errno);
+            FError = err == EACCES || err == EPERM || err == EROFS
+                         ? "no permission to open or create the lock file (" + ErrnoText(err) + ")"
+                         : ErrnoText(err);
             return;
         }
         for (int waited = 0;; ++waited) {

@@ -272,7 +272,12 @@ TInstanceChannel::TState TInstanceChannel::Start(uint32_t findMessage) {
     // Nobody listens. A socket file without a listener is what a finished
     // instance left behind: take it over.
     if (!locked) {
-        FWhy = "the lock " + FSocketFile + ".lock is held by another process";
+        const std::string lockFile = FSocketFile + ".lock";
+        switch (lock.error()) {
+            case QLockFile::LockFailedError: FWhy = "the lock " + lockFile + " is held by another process"; break;
+            case QLockFile::PermissionError: FWhy = "no permission to create the lock " + lockFile; break;
+            default: FWhy = "the lock " + lockFile + " cannot be created"; break;
+        }
         FState = isUnavailable;
         return FState;
     }

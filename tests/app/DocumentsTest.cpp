@@ -161,6 +161,34 @@ TEST_F(Documents, SavingAFileTheDocumentDidNotComeFromGoesThroughTheDialog) {
     }
 }
 
+TEST_F(Documents, AWriteProtectedFileIsLeftAloneAndSaveAsIsOffered) {
+    const std::string file = Write("locked.txt", "old text\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    Form->OpenFile(file);
+    Type("new text\n");
+    const std::string question =
+        "Cannot save \"" + file + "\": the file is write-protected.\\rSave it under another name?";
+    Script("write-protected => No");
+    Form->FileSaveClick(nullptr);
+    EXPECT_EQ(Prompts(), "message: " + question + " => No\n");
+    EXPECT_EQ(ReadFileBytes(file), "old text\n");
+    EXPECT_TRUE(Ed().GetModified());
+    EXPECT_EQ(Form->GetActiveFileName(), file);
+
+    // Closing the tab asks to save; declining the other name keeps the tab.
+    Script("Save changes to => Yes\nwrite-protected => No");
+    EXPECT_THROW(Form->FileCloseClick(nullptr), EAbort);
+    EXPECT_EQ(Form->PgeCtrl->GetPageCount(), 1);
+    EXPECT_EQ(ReadFileBytes(file), "old text\n");
+
+    Script("write-protected => Yes\nSave As => " + Dir / "copy.txt");
+    Form->FileSaveClick(nullptr);
+    EXPECT_EQ(ReadFileBytes(Dir / "copy.txt"), "new text\n");
+    EXPECT_EQ(ReadFileBytes(file), "old text\n");
+    EXPECT_EQ(Form->GetActiveFileName(), Dir / "copy.txt");
+    EXPECT_FALSE(Ed().GetModified());
+}
+
 TEST_F(Documents, SaveAsRenamesTheUnitOrProgramLine) {
     struct Case {
         const char* Old;

@@ -229,6 +229,56 @@ TEST_F(Program, WithoutAChannelTheProgramRunsAloneAndSaysWhy) {
     EXPECT_NE(run.Stderr().find("starting without finding other instances"), std::string::npos) << run.Stderr();
 }
 
+TEST_F(Program, ADamagedStoreMovedAsideIsShownAtStartUp) {
+    const std::string store = Write("config/brisko/registry.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\n");
+    auto run = Start({});
+    EXPECT_EQ(Close(*run), 0);
+    const std::string prompts = Prompts();
+    EXPECT_EQ(prompts.rfind("message: The settings file " + store + " was damaged", 0), 0u) << prompts;
+    EXPECT_NE(prompts.find("has been moved to " + store + ".bad => OK"), std::string::npos) << prompts;
+    EXPECT_TRUE(FileExists(store + ".bad"));
+    // Only once: the next start finds a sound store.
+    auto second = Start({});
+    EXPECT_EQ(Close(*second), 0);
+    EXPECT_EQ(Prompts(), prompts);
+}
+
+TEST_F(Program, NamesThatAreNoFilesAreReported) {
+    const std::string unit = Write("u.pas", "unit u;\ninterface\nimplementation\nend.\n");
+    const std::string gone = Dir / "gone.pas";
+    std::string err;
+    EXPECT_EQ(RunToEnd({gone, "/f"}, "", &err), 2);
+    EXPECT_NE(err.find("/f formats a .pas or .dpr file named on the command line; " + gone + " does not exist"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("none was named"), std::string::npos) << err;
+    // The file named last is formatted; the other names are reported.
+    EXPECT_EQ(RunToEnd({gone, Dir.Path(), unit, "/f"}, "", &err), 0);
+    EXPECT_NE(err.find("brisko: " + gone + " does not exist\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("brisko: " + Dir.Path() + " is a folder, not a file\n"), std::string::npos) << err;
+    // The same on an ordinary start.
+    auto run = Start({gone, unit});
+    EXPECT_EQ(Dump(*run)["tabs"], "1");
+    EXPECT_EQ(Close(*run), 0);
+    EXPECT_NE(run->Stderr().find("brisko: " + gone + " does not exist\n"), std::string::npos) << run->Stderr();
+}
+
+TEST_F(Program, WithoutADisplayOnlyFormattingRuns) {
+    auto env = Env(false);
+    for (const char* var : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env[var] = "";
+    const std::string source = "unit u;\ninterface\nimplementation\nprocedure P;\nbegin\nx;\nend;\nend.\n";
+    const std::string unit = Write("u.pas", source);
+    TProgramRun format(Exe, {unit, "/f"}, env);
+    EXPECT_EQ(format.Wait(15000), 0) << format.Stderr();
+    EXPECT_EQ(ReadFileBytes(unit), FormattedAsStored(source));
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {unit}, {"/U"}}) {
+        TProgramRun run(Exe, args, env);
+        EXPECT_EQ(run.Wait(15000), 1) << (args.empty() ? "" : args[0]);
+        EXPECT_EQ(run.Stderr().rfind("brisko: needs a display", 0), 0u) << run.Stderr();
+    }
+    EXPECT_FALSE(FileExists(Dir / "config/brisko/registry.reg"));
+}
+
 TEST_F(Program, UninstallAnsweredNoChangesNothing) {
     auto run = Start({});
     EXPECT_EQ(Close(*run), 0);

@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <csignal>
 
 #include "engine/Formatter.h"
 #include "engine/FormatHost.h"
 #include "platform/core/FileUtils.h"
+#include "support/Child.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -100,6 +97,26 @@ const
   Max = 10;
 var
   Form1: TForm1;
+implementation)");
+    for (int style : {0, 1, 2}) EXPECT_LINES(Format(in, Style(style)).Lines, expected) << "style " << style;
+}
+
+TEST(Formatter, TypeOpenersAreReadBeforeATrailingComment) {
+    const auto in = L(R"(
+type
+TRec = record // note
+A: Integer;
+end;
+TFoo = class; // declared below
+TBar = Integer;
+implementation)");
+    const auto expected = L(R"(
+type
+  TRec = record // note
+    A: Integer;
+  end;
+    TFoo = class; // declared below
+    TBar = Integer;
 implementation)");
     for (int style : {0, 1, 2}) EXPECT_LINES(Format(in, Style(style)).Lines, expected) << "style " << style;
 }
@@ -401,6 +418,127 @@ begin
   y := 2 end
 end;)",
       nullptr}},
+    {"an end with a comment after it ends its block",
+     R"(
+begin
+if a then begin
+x;
+end // note
+else if b then begin
+y;
+end { note }
+else
+z;
+w;
+end;)",
+     {R"(
+begin
+  if a then begin
+    x;
+  end // note
+  else if b then begin
+    y;
+  end { note }
+  else
+    z;
+  w;
+end;)",
+      R"(
+begin
+  if a then
+  begin
+    x;
+  end // note
+  else if b then
+  begin
+    y;
+  end { note }
+  else
+    z;
+  w;
+end;)",
+      nullptr}},
+    {"then, do or else at the end of a comment are no code",
+     R"(
+begin
+if a then // if b then
+begin
+x;
+end
+else if c then // if d then
+begin
+y;
+end
+else // the best we can do
+begin
+z;
+end;
+while e do // note
+f;
+if g then
+h := 1
+else h := 2; // note
+i;
+end;)",
+     {R"(
+begin
+  if a then // if b then
+  begin
+    x;
+  end
+  else if c then // if d then
+  begin
+    y;
+  end
+  else // the best we can do
+  begin
+    z;
+  end;
+  while e do // note
+    f;
+  if g then
+    h := 1
+  else h := 2; // note
+  i;
+end;)",
+      nullptr, nullptr}},
+    {"a begin follows a closed comment but no directive",
+     R"(
+begin
+if a then { note }
+begin
+x;
+end;
+if b then {$ifdef c}
+begin
+y;
+end;
+{$endif}
+end;)",
+     {R"(
+begin
+  if a then { note }
+  begin
+    x;
+  end;
+  if b then {$ifdef c}
+  begin
+    y;
+  end;
+  {$endif}
+end;)",
+      nullptr,
+      R"(
+begin
+  if a then { note } begin
+    x;
+  end;
+  if b then {$ifdef c}
+  begin
+    y;
+  end;
+  {$endif}
+end;)"}},
     {"SQL.Add is spelled as the library spells it",
      R"(
 begin
@@ -899,23 +1037,16 @@ TEST_F(FormatRun, BatchModeFailureLeavesTheFileUntouched) {
     text += "end;\n";
     ReplaceFileContents(file, text);
     host.Settings().BatchFormatting = true;
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit lim = {1000, 1000};
-        ::setrlimit(RLIMIT_FSIZE, &lim);
-        try {
-            FormatSourceFile(file);
-        } catch (const Exception&) {
-            ::_exit(3);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(WithFileSizeLimit(1000,
+                                [&] {
+                                    try {
+                                        FormatSourceFile(file);
+                                    } catch (const Exception&) {
+                                        return 3;
+                                    }
+                                    return 0;
+                                }),
+              3);
     EXPECT_EQ(ReadFileBytes(file), text);
     EXPECT_EQ(ListFolder(dir.Path(), false), (std::vector<std::string>{"Unit1.pas"}));
 }

@@ -3,8 +3,12 @@
 // space and the letter case of words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/Formatter.h"
 #include "engine/SyntaxParser.h"
+#include "engine/WordRoutines.h"
 #include "platform/core/FileUtils.h"
 
 namespace {
@@ -128,5 +132,135 @@ TEST_F(RealSources, FormattingKeepsEveryToken) {
     EXPECT_GE(files, 30u);
     EXPECT_GE(lines, 5000u);
 }
+
+// ---------------------------------------------------------------- the whole tree
+
+// Every unit and program of the installed sources (".pas" and ".pp"), in
+// name order.
+const char* const TreeRoot = "/usr/share/fpcsrc/";
+
+const std::vector<std::string>& TreeFiles() {
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> found;
+        std::function<void(const std::string&)> walk = [&](const std::string& dir) {
+            for (const auto& sub : ListFolder(dir, true)) walk(dir + sub + "/");
+            for (const auto& name : ListFolder(dir, false)) {
+                const std::string ext = LowerCase(ExtractFileExt(name));
+                if ((ext == ".pas" || ext == ".pp") && FileExists(dir + name)) found.push_back(dir + name);
+            }
+        };
+        if (DirectoryExists(TreeRoot)) walk(TreeRoot);
+        std::sort(found.begin(), found.end());
+        return found;
+    }();
+    return files;
+}
+
+// A token with the line it stands on, so that a failure points into both
+// texts.
+struct TToken {
+    int Kind;
+    std::string Text;
+    int Line;
+};
+
+// As Tokens() above; without comments when Code is set.
+bool TokensOf(const std::string& text, bool code, std::vector<TToken>& tokens) {
+    tokens.clear();
+    TMemoryStream m;
+    m.SetDataString(text);
+    try {
+        TSyntaxParser p(m);
+        for (int t = p.GetToken(); t != toEOF; t = p.NextToken()) {
+            if (code && t == toComment) continue;
+            std::string s = p.GetTokenText();
+            if (t == toSymbol) {
+                for (char& c : s) c = UpCase(c);
+            } else if (t == toComment) {
+                std::string packed;
+                for (char c : s)
+                    if (static_cast<unsigned char>(c) > ' ') packed.push_back(UpCase(c));
+                s = std::move(packed);
+            }
+            tokens.push_back({t, std::move(s), p.GetSourceLine()});
+        }
+    } catch (const EParserError&) {
+        return false;  // not Pascal the tokenizer reads (a broken test file)
+    }
+    return true;
+}
+
+// "" when the token lists agree, else where they first differ.
+std::string FirstDifference(const std::vector<TToken>& a, const std::vector<TToken>& b) {
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i].Kind == b[i].Kind && a[i].Text == b[i].Text) ++i;
+    if (i == a.size() && i == b.size()) return std::string();
+    auto show = [](const std::vector<TToken>& v, size_t k) {
+        return k < v.size() ? "\"" + v[k].Text + "\" on line " + std::to_string(v[k].Line) : std::string("the end");
+    };
+    return "token " + std::to_string(i) + ": " + show(a, i) + " became " + show(b, i);
+}
+
+struct TLayoutRun {
+    const char* Name;
+    int Style;
+    bool BoxComments;  // comments change: only the code is compared
+};
+
+const TLayoutRun LayoutRuns[] = {
+    {"begins as written", fsBeginsAsWritten, false},
+    {"begins on new line", fsBeginsOnNewLine, false},
+    {"begin on end of line", fsBeginOnEOL, false},
+    {"begins on new line, comments boxed", fsBeginsOnNewLine, true},
+};
+
+// The tree in slices, so that a parallel test run shares it out.
+constexpr int Slices = 8;
+// Under the address sanitizer, ten times slower, every eighth file of a
+// slice does: that run looks for memory faults, and the ordinary build
+// checks every file.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t Stride = 8;
+#else
+constexpr size_t Stride = 1;
+#endif
+
+class WholeTree : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        if (TreeFiles().empty()) GTEST_SKIP() << "no Free Pascal sources at " << TreeRoot;
+    }
+};
+
+TEST_P(WholeTree, FormattingKeepsEveryToken) {
+    THold words;
+    LoadBuiltInReservedWords(words.GetHolder());
+    std::vector<TToken> before, beforeCode, after;
+    size_t checked = 0;
+    const auto& files = TreeFiles();
+    for (size_t f = size_t(GetParam()); f < files.size(); f += Slices * Stride) {
+        const std::string& path = files[f];
+        const std::string text = ReadFileBytes(path);
+        if (!TokensOf(text, false, before)) continue;
+        TokensOf(text, true, beforeCode);
+        ++checked;
+        for (const auto& run : LayoutRuns) {
+            TFormatSettings s;
+            s.FormatStyle = run.Style;
+            s.ModifyResWords = rcLower;
+            s.TidyDel = true;
+            s.TidyCmt = run.BoxComments;
+            s.IndentWidth = 2;
+            const std::string out = FormatText(text, s, words.GetHolder(), false);
+            const std::string diff = TokensOf(out, run.BoxComments, after)
+                                         ? FirstDifference(run.BoxComments ? beforeCode : before, after)
+                                         : "the result no longer reads as Pascal";
+            EXPECT_EQ(diff, "") << path.substr(std::string(TreeRoot).size()) << ", " << run.Name;
+        }
+    }
+    EXPECT_GT(checked, (files.size() / (Slices * Stride)) * 9 / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slice, WholeTree, ::testing::Range(0, Slices));
 
 }  // namespace

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <functional>
 
 #include "platform/core/FileUtils.h"
 #include "platform/core/SysUtils.h"
+#include "support/Child.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -19,23 +17,6 @@ mode_t ModeOf(const std::string& name) {
 bool IsLink(const std::string& name) {
     struct stat st;
     return ::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-// Runs Body in a child process without the power to ignore file modes (as
-// an ordinary user when the tests run as root); true when it returned true.
-bool AsOrdinaryUser(const std::function<bool()>& body) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
-        bool ok = false;
-        try {
-            ok = body();
-        } catch (...) {
-        }
-        ::_exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 TEST(FileUtils, ReplaceFileContentsKeepsModeAndFollowsLinks) {
@@ -95,29 +76,185 @@ TEST(FileUtils, ReplaceFileContentsLeavesTheFileAloneWhenItCannotFinish) {
     EXPECT_THROW(ReplaceFileContents(file, "changed", temp / "missing/unit.~pa"), Exception);
     EXPECT_EQ(ReadFileBytes(file), "original");
 
-    // The folder cannot be written, though the file itself could be.
-    ASSERT_EQ(::chmod(temp.Path().c_str(), 0755), 0);
-    ASSERT_TRUE(ForceDirectories(temp / "locked"));
-    const std::string locked = temp / "locked/unit.pas";
-    ReplaceFileContents(locked, "original");
-    ASSERT_EQ(::chmod(locked.c_str(), 0666), 0);
-    ASSERT_EQ(::chmod((temp / "locked").c_str(), 0555), 0);
+    // A folder where the file should be.
+    ASSERT_TRUE(ForceDirectories(temp / "dir.pas"));
+    EXPECT_THROW(ReplaceFileContents(temp / "dir.pas", "x"), EFCreateError);
+    EXPECT_TRUE(DirectoryExists(temp / "dir.pas"));
+}
+
+// How a file is replaced, from what is known about it.
+TEST(FileUtils, ReplaceRoadFollowsTheFilesProtectionAndIdentity) {
+    struct Case {
+        bool Exists, Writable, FolderWritable, OtherLinks, OwnerKept;
+        TReplaceRoad Road;
+    } cases[] = {
+        {false, false, false, false, false, rrRename},  // a new file (its folder decides)
+        {true, true, true, false, true, rrRename},
+        {true, false, true, false, true, rrRefused},    // write-protected
+        {true, false, false, true, false, rrRefused},
+        {true, true, true, true, true, rrInPlace},      // other names of it stay
+        {true, true, true, false, false, rrInPlace},    // someone else's: the owner stays
+        {true, true, false, false, true, rrInPlace},    // a folder that cannot be written
+    };
+    for (const auto& c : cases) {
+        TReplaceFacts f;
+        f.Exists = c.Exists;
+        f.Writable = c.Writable;
+        f.FolderWritable = c.FolderWritable;
+        f.OtherLinks = c.OtherLinks;
+        f.OwnerKept = c.OwnerKept;
+        EXPECT_EQ(ReplaceRoad(f), c.Road) << c.Exists << c.Writable << c.FolderWritable << c.OtherLinks
+                                          << c.OwnerKept;
+    }
+}
+
+// A folder an ordinary user's child may use: writable by everyone, with
+// the data folder (where copies of old contents may go) inside it.
+struct TSharedFolder {
+    TTempDir Temp;
+    TSharedFolder() : OldDataHome(GetEnvironmentVariable("XDG_DATA_HOME")) {
+        ::chmod(Temp.Path().c_str(), 0777);
+        ::setenv("XDG_DATA_HOME", (Temp / "data").c_str(), 1);
+    }
+    ~TSharedFolder() {
+        if (OldDataHome.empty()) ::unsetenv("XDG_DATA_HOME");
+        else ::setenv("XDG_DATA_HOME", OldDataHome.c_str(), 1);
+    }
+    const std::string OldDataHome;
+    std::string operator/(const std::string& name) const { return Temp / name; }
+    // The folder's entries files, those in its folders too.
+    std::vector<std::string> Files(const std::string& sub = "") const {
+        std::vector<std::string> all;
+        const std::string dir = Temp / sub;
+        for (const auto& f : ListFolder(dir, false)) all.push_back(sub + f);
+        for (const auto& d : ListFolder(dir, true))
+            for (const auto& f : Files(sub + d + "/")) all.push_back(f);
+        return all;
+    }
+};
+
+struct stat StatOf(const std::string& name) {
+    struct stat st{};
+    ::stat(name.c_str(), &st);
+    return st;
+}
+
+TEST(FileUtils, AWriteProtectedFileIsNotReplaced) {
+    TSharedFolder dir;
+    const std::string file = dir / "unit.pas";
+    ReplaceFileContents(file, "original");
+    // A mode that lets nobody write: refused, even with every power.
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    EXPECT_THROW(ReplaceFileContents(file, "changed", dir / "unit.~pa"), EFileProtected);
+    EXPECT_EQ(ReadFileBytes(file), "original");
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"unit.pas"}));
+    EXPECT_EQ(ReplaceFactsOf(file).Writable, false);
+    // Someone else's file that this user may only read.
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
     EXPECT_TRUE(AsOrdinaryUser([&] {
         try {
-            ReplaceFileContents(locked, "changed");
+            ReplaceFileContents(file, "changed");
+        } catch (const EFileProtected& e) {
+            return std::string(e.what()) == "Cannot save \"" + file + "\": the file is write-protected.";
+        }
+        return false;
+    }));
+    EXPECT_EQ(ReadFileBytes(file), "original");
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"unit.pas"}));
+}
+
+TEST(FileUtils, AFileWithOtherNamesKeepsThem) {
+    TSharedFolder dir;
+    const std::string file = dir / "unit.pas";
+    const std::string other = dir / "other.pas";
+    ReplaceFileContents(file, "original");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
+    const ino_t inode = StatOf(file).st_ino;
+    ReplaceFileContents(file, "a longer text than before");
+    ReplaceFileContents(other, "short", dir / "unit.~pa");
+    EXPECT_EQ(StatOf(file).st_ino, inode);
+    EXPECT_EQ(StatOf(file).st_nlink, 2u);
+    EXPECT_EQ(StatOf(file).st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadFileBytes(file), "short");
+    EXPECT_EQ(ReadFileBytes(dir / "unit.~pa"), "a longer text than before");
+    // No copy of the old text is left behind.
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"other.pas", "unit.pas", "unit.~pa"}));
+}
+
+TEST(FileUtils, SomeoneElsesFileKeepsItsOwnerAndGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+    TSharedFolder dir;
+    const std::string file = dir / "unit.pas";
+    ReplaceFileContents(file, "original");
+    // Root gives the new file the old owner and group.
+    ASSERT_EQ(::chown(file.c_str(), 4242, 4343), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+    ReplaceFileContents(file, "by root");
+    EXPECT_EQ(StatOf(file).st_uid, 4242u);
+    EXPECT_EQ(StatOf(file).st_gid, 4343u);
+    EXPECT_EQ(StatOf(file).st_mode & 07777, 0664u);
+    EXPECT_EQ(ReadFileBytes(file), "by root");
+    // An ordinary user who may write it through its group cannot give it
+    // away: it is written in place and stays the owner's.
+    ASSERT_EQ(::chown(file.c_str(), 4242, NoGroup), 0);
+    const ino_t inode = StatOf(file).st_ino;
+    EXPECT_TRUE(AsOrdinaryUser([&] {
+        ReplaceFileContents(file, "by a member of the group, longer");
+        return true;
+    }));
+    EXPECT_EQ(ReadFileBytes(file), "by a member of the group, longer");
+    EXPECT_EQ(StatOf(file).st_uid, 4242u);
+    EXPECT_EQ(StatOf(file).st_gid, NoGroup);
+    EXPECT_EQ(StatOf(file).st_ino, inode);
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"unit.pas"}));
+}
+
+TEST(FileUtils, AWritableFileInAFolderThatIsNotIsStillSaved) {
+    TSharedFolder dir;
+    ASSERT_TRUE(ForceDirectories(dir / "locked"));
+    const std::string file = dir / "locked/unit.pas";
+    ReplaceFileContents(file, "original");
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod((dir / "locked").c_str(), 0555), 0);
+    EXPECT_TRUE(AsOrdinaryUser([&] {
+        ReplaceFileContents(file, "changed");
+        // A backup cannot be made there: nothing changes.
+        try {
+            ReplaceFileContents(file, "changed again", dir / "locked/unit.~pa");
         } catch (const EFCreateError&) {
             return true;
         }
         return false;
     }));
-    ::chmod((temp / "locked").c_str(), 0755);
-    EXPECT_EQ(ReadFileBytes(locked), "original");
-    EXPECT_EQ(ListFolder(temp / "locked", false), (std::vector<std::string>{"unit.pas"}));
+    ::chmod((dir / "locked").c_str(), 0755);
+    EXPECT_EQ(ReadFileBytes(file), "changed");
+    // The copy of the old text kept meanwhile is gone.
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"locked/unit.pas"}));
+}
 
-    // A folder where the file should be.
-    ASSERT_TRUE(ForceDirectories(temp / "dir.pas"));
-    EXPECT_THROW(ReplaceFileContents(temp / "dir.pas", "x"), EFCreateError);
-    EXPECT_TRUE(DirectoryExists(temp / "dir.pas"));
+TEST(FileUtils, AFailureWhileWritingInPlaceLeavesTheOldTextWhole) {
+    // The disk fills up half way: a child with a small limit on file sizes
+    // writes a linked file, which is written in place.
+    TSharedFolder dir;
+    const std::string file = dir / "unit.pas";
+    const std::string old(600, 'o');
+    ReplaceFileContents(file, old);
+    ASSERT_EQ(::link(file.c_str(), (dir / "other.pas").c_str()), 0);
+    EXPECT_EQ(WithFileSizeLimit(1000,
+                                [&] {
+                                    try {
+                                        ReplaceFileContents(file, std::string(5000, 'n'));
+                                    } catch (const EWriteError& e) {
+                                        return std::string(e.what()).find("kept in") == std::string::npos ? 3 : 4;
+                                    }
+                                    return 0;
+                                }),
+              3);
+    EXPECT_EQ(ReadFileBytes(file), old);
+    EXPECT_EQ(StatOf(file).st_nlink, 2u);
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"other.pas", "unit.pas"}));
 }
 
 TEST(FileUtils, NameParts) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "platform/core/FileUtils.h"
 #include "platform/core/Process.h"
 #include "support/TempDir.h"
 
@@ -33,6 +35,27 @@ TEST(Process, MissingProgramAndFolder) {
     TTempDir dir;
     EXPECT_EQ(TProcess::Run({"pwd"}, out, dir.Path()), 0);
     EXPECT_EQ(out, dir.Path() + "\n");
+}
+
+TEST(Process, AProgramThatExistsButMayNotBeRunIsNotMissing) {
+    TTempDir dir;
+    ReplaceFileContents(dir / "tool", "#!/bin/sh\necho ran\n");
+    ::chmod((dir / "tool").c_str(), 0644);
+    ForceDirectories(dir / "folder");
+    const std::string oldPath = GetEnvironmentVariable("PATH");
+    ::setenv("PATH", (dir.Path() + ":" + oldPath).c_str(), 1);
+    const std::pair<std::string, std::string> cases[] = {
+        {dir / "tool", "Cannot start " + dir / "tool" + ": Permission denied (it may not be run)"},
+        {"tool", "Cannot start " + dir / "tool" + ": Permission denied (it may not be run)"},  // found on PATH
+        {dir / "folder", "Cannot start " + dir / "folder" + ": it is a folder"},
+        {dir / "missing", "Program not found: " + dir / "missing"},
+    };
+    for (const auto& [program, message] : cases) {
+        std::string out;
+        EXPECT_EQ(TProcess::Run({program}, out), -1) << program;
+        EXPECT_EQ(out, message);
+    }
+    ::setenv("PATH", oldPath.c_str(), 1);
 }
 
 TEST(Process, ReadingDoesNotBlockAndKillEndsTheChild) {

@@ -10,6 +10,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Registry.h"
+#include "support/Child.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -444,6 +445,43 @@ TEST_F(RegistryTest, AStoreThatCannotBeReadOrMovedAsideIsNeverOverwritten) {
     report = RegistryStore::TakeDamageReport();
     EXPECT_NE(report.find("cannot be read"), std::string::npos) << report;
     EXPECT_TRUE(DirectoryExists(RegistryStore::FileName() + "/inside"));
+}
+
+TEST_F(RegistryTest, ALockFileThatMayNotBeOpenedIsReportedAsSuch) {
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(Key, true));
+        reg.WriteString("Old", "1");
+    }
+    // The store's folder is open to an ordinary user; the lock file another
+    // user made is not.
+    const std::string lock = RegistryStore::FileName() + ".lock";
+    ASSERT_TRUE(FileExists(lock));
+    ::chmod(FTemp.Path().c_str(), 0755);
+    ::chmod(ConfigFolder().c_str(), 0777);
+    ::chmod(RegistryStore::FileName().c_str(), 0666);
+    ::chmod(lock.c_str(), 0);
+    // What an ordinary user's write reports.
+    auto reportOfWrite = [&](const std::string& value, const std::string& expected) {
+        return AsOrdinaryUser([&] {
+            RegistryStore::Reset();
+            {
+                TRegistry reg;
+                reg.OpenKey(Key, true);
+                reg.WriteString("Old", value);
+            }
+            const std::string report = RegistryStore::TakeDamageReport();
+            return expected.empty() ? report.empty() : report.find(expected) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(reportOfWrite("2", "cannot lock " + lock + ": no permission to open or create the lock file"));
+    // A lock file the user may read serves: taking the lock needs no writing.
+    ::chmod(lock.c_str(), 0444);
+    EXPECT_TRUE(reportOfWrite("3", ""));
+    RegistryStore::Reset();
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(Key, false));
+    EXPECT_EQ(reg.ReadString("Old"), "3");
 }
 
 TEST_F(RegistryTest, AWriteInterruptedBeforeTheRenameLeavesTheOldStoreWhole) {

@@ -140,9 +140,14 @@ TEST(SingleInstance, ChannelThatCannotListenSaysWhy) {
     GetApplication().Initialize();
     TInstanceChannel channel("/nonexistent-folder/brisko-sock");
     EXPECT_EQ(channel.Start(RegisterWindowMessage("Editor: find previous instance")), TInstanceChannel::isUnavailable);
-    EXPECT_FALSE(channel.GetWhy().empty());
+    EXPECT_EQ(channel.GetWhy(), "the lock /nonexistent-folder/brisko-sock.lock cannot be created");
     intptr_t r;
     EXPECT_FALSE(channel.Send(WM_OPENFILEATOM, "x", r, 100));
+    // A folder where nobody may create a file (the kernel's, root or not).
+    if (!DirectoryExists("/sys/kernel")) GTEST_SKIP() << "no /sys";
+    TInstanceChannel denied("/sys/kernel/brisko-sock");
+    EXPECT_EQ(denied.Start(RegisterWindowMessage("Editor: find previous instance")), TInstanceChannel::isUnavailable);
+    EXPECT_EQ(denied.GetWhy(), "no permission to create the lock /sys/kernel/brisko-sock.lock");
 }
 
 TEST(SingleInstance, DefaultSocketIsPerUserAndDisplay) {
