@@ -1,0 +1,328 @@
+// The code tools' dialogs on a fake document: the insert-comment and
+// Convert Comments dialogs, and the method navigator on a unit with
+// classes, methods and plain routines (listing, filtering as typed, keys,
+// reaching each entry, its history and its placement across showings).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+
+#include "app/tools/activetext.h"
+#include "app/tools/cmnt.h"
+#include "app/tools/convertcom.h"
+#include "app/tools/mnavexp.h"
+#include "app/tools/mnavexp_core.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/ScreenArea.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// A document held as lines, with a caret.
+class TFakeText : public TActiveText {
+public:
+    TStringList Lines;
+    std::string Selection;
+    int CaretLine = -1, CaretColumn = -1;
+
+    void GetLines(TStrings& lines) override { lines.Assign(Lines); }
+    std::string GetSelText() override { return Selection; }
+    void SetLines(const TStrings& lines, int caretLine, int caretColumn) override {
+        Lines.Assign(lines);
+        SetCaret(caretLine, caretColumn);
+    }
+    void SetCaret(int line, int column) override {
+        CaretLine = line;
+        CaretColumn = column;
+    }
+};
+
+std::vector<std::string> Of(const TStrings& s) {
+    std::vector<std::string> out;
+    for (int i = 0; i < s.GetCount(); ++i) out.push_back(s[i]);
+    return out;
+}
+
+class Dialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dir.UseAsHome();
+        RegistryStore::Reset();
+        SetDialogScript("", Dir / "prompts.log");
+    }
+    void TearDown() override {
+        ClearDialogScript();
+        RegistryStore::Reset();
+    }
+    TTempDir Dir;
+};
+
+TEST_F(Dialogs, InsertCommentBoxesTheSelection) {
+    TFrmCmnt dlg(nullptr, "first\r\nsecond line here", '*');
+    EXPECT_EQ(dlg.GetCaption(), "Insert Comment");
+    EXPECT_FALSE(dlg.Memo1->GetWordWrap());
+    dlg.FormShow(&dlg);
+    EXPECT_EQ(Of(dlg.Memo1->GetLines()), (std::vector<std::string>{"first", "second line here"}));
+    dlg.BtnOK->Click();
+    EXPECT_EQ(dlg.GetModalResult(), mrOk);
+    EXPECT_EQ(dlg.CommentText(),
+              "\r\n{*****************}\r\n{first            }\r\n{second line here }\r\n{*****************}\r\n");
+
+    // Without a selection the memo starts empty; a short word is boxed 11 wide.
+    TFrmCmnt empty(nullptr, "", '-');
+    empty.FormShow(&empty);
+    EXPECT_EQ(empty.Memo1->GetLines().GetCount(), 0);
+    empty.Memo1->SetText("Hi");
+    empty.BtnOKClick(nullptr);
+    EXPECT_EQ(empty.CommentText(), "\r\n{-----------}\r\n{Hi         }\r\n{-----------}\r\n");
+}
+
+TEST_F(Dialogs, ConvertCommentsOffersBothPairsAndWantsBoth) {
+    TFrmConvertCom dlg(nullptr);
+    EXPECT_EQ(dlg.GetCaption(), "Convert Comments");
+    EXPECT_EQ(Of(dlg.CbStart->GetItems()), (std::vector<std::string>{"{", "(*"}));
+    EXPECT_EQ(Of(dlg.CbStop->GetItems()), (std::vector<std::string>{"}", "*)"}));
+    // Its boxes keep no history: nothing is ever written over the settings.
+    EXPECT_EQ(dlg.CbStart->GetKey(), "");
+    EXPECT_EQ(dlg.CbStop->GetKey(), "");
+    EXPECT_FALSE(dlg.BtnOK->GetEnabled());
+    dlg.CbStop->SetText("*)");
+    dlg.BoxChange(dlg.CbStop);
+    EXPECT_FALSE(dlg.BtnOK->GetEnabled());
+    dlg.CbStart->SetText("(*");
+    dlg.BoxChange(dlg.CbStart);
+    EXPECT_TRUE(dlg.BtnOK->GetEnabled());
+    EXPECT_EQ(dlg.GetCommentStart(), "(*");
+    EXPECT_EQ(dlg.GetCommentStop(), "*)");
+    dlg.CbStart->SetText("");
+    dlg.BoxChange(dlg.CbStart);
+    EXPECT_FALSE(dlg.BtnOK->GetEnabled());
+}
+
+// ---------------------------------------------------------------- the method navigator
+
+class Navigator : public Dialogs {
+protected:
+    void SetUp() override {
+        Dialogs::SetUp();
+        Text.Lines.LoadFromFile(BRISKO_TEST_DATA "/lister/Unit1.pas");
+    }
+    void Type(TMNavExpDlg& dlg, const std::string& keys) {
+        for (char c : keys) {
+            char k = c;
+            dlg.lbMethodsKeyPress(dlg.lbMethods, k);
+            EXPECT_EQ(k, 0);
+        }
+    }
+    void Key(TMNavExpDlg& dlg, TObject* sender, uint16_t key, TShiftState shift = 0) {
+        if (sender == dlg.cbFilter) {
+            dlg.FormKeyDown(sender, key, shift);
+            if (key) dlg.cbFilterKeyDown(sender, key, shift);
+        } else {
+            dlg.FormKeyDown(sender, key, shift);
+        }
+    }
+    std::string Selected(TMNavExpDlg& dlg) {
+        const int i = dlg.lbMethods->GetItemIndex();
+        return i < 0 ? "(none)" : dlg.lbMethods->GetItems()[i];
+    }
+    TFakeText Text;
+};
+
+TEST_F(Navigator, ListsFiltersAsTypedAndStepsWithKeys) {
+    TMNavExpDlg dlg(nullptr, Text);
+    EXPECT_EQ(dlg.GetCaption(), "Method Navigator");
+    EXPECT_EQ(Of(dlg.lbMethods->GetItems()),
+              (std::vector<std::string>{"EUnitError", "TForm1", "TForm1.Button1Click", "TForm1.buttonCount",
+                                        "TForm1.Create", "TForm1.Destroy", "TTabbed", "TTabbed.Tabbed", "Outside",
+                                        "NoBody", "Missing", "implementation"}));
+    EXPECT_EQ(Selected(dlg), "EUnitError");
+
+    // Characters typed in the list go to the filter.
+    Type(dlg, "tform1.");
+    EXPECT_EQ(dlg.cbFilter->GetText(), "tform1.");
+    EXPECT_EQ(Of(dlg.lbMethods->GetItems()),
+              (std::vector<std::string>{"TForm1.Button1Click", "TForm1.buttonCount", "TForm1.Create", "TForm1.Destroy"}));
+    Key(dlg, dlg.cbFilter, VK_NEXT);
+    EXPECT_EQ(Selected(dlg), "TForm1.Destroy");
+    Key(dlg, dlg.cbFilter, VK_DOWN);  // already the last
+    EXPECT_EQ(Selected(dlg), "TForm1.Destroy");
+    Key(dlg, dlg.cbFilter, VK_UP);
+    EXPECT_EQ(Selected(dlg), "TForm1.Create");
+    Key(dlg, dlg.cbFilter, VK_PRIOR);
+    EXPECT_EQ(Selected(dlg), "TForm1.Button1Click");
+    Key(dlg, dlg.cbFilter, VK_UP);  // already the first
+    EXPECT_EQ(Selected(dlg), "TForm1.Button1Click");
+    Key(dlg, dlg.cbFilter, VK_DOWN);
+    EXPECT_EQ(Selected(dlg), "TForm1.buttonCount");
+    // A held Shift leaves the keys to the box.
+    uint16_t key = VK_DOWN;
+    dlg.cbFilterKeyDown(dlg.cbFilter, key, ssShift);
+    EXPECT_EQ(key, VK_DOWN);
+
+    // The selection keeps its index while the list is long enough.
+    Type(dlg, "c");
+    EXPECT_EQ(Of(dlg.lbMethods->GetItems()), (std::vector<std::string>{"TForm1.Create"}));
+    EXPECT_EQ(Selected(dlg), "TForm1.Create");
+    Type(dlg, "\b\b\b\b\b\b\b\bo");
+    EXPECT_EQ(dlg.cbFilter->GetText(), "o");
+    EXPECT_EQ(Of(dlg.lbMethods->GetItems()), (std::vector<std::string>{"Outside"}));
+    Type(dlg, "x");
+    EXPECT_EQ(dlg.lbMethods->GetItems().GetCount(), 0);
+    EXPECT_EQ(Selected(dlg), "(none)");
+    key = VK_NEXT;
+    dlg.cbFilterKeyDown(dlg.cbFilter, key, 0);
+    EXPECT_EQ(Selected(dlg), "(none)");
+}
+
+TEST_F(Navigator, ReachesEachEntryTwoLinesUpAndFourColumnsOn) {
+    struct Case {
+        const char* Filter;
+        int Line, Column;  // LocateMethod's position less 2 lines, plus 4 columns
+    };
+    const Case cases[] = {
+        {"TForm1.Create", 34, 7}, {"tform1.buttonc", 52, 7}, {"TTabbed.t", 56, 11},
+        {"out", 61, 7},           {"TForm1", 11, 16},        {"impl", 30, 5},
+    };
+    for (const Case& c : cases) {
+        TMNavExpDlg dlg(nullptr, Text);
+        dlg.cbFilter->SetText(c.Filter);
+        dlg.cbFilterChange(dlg.cbFilter);
+        Text.CaretLine = Text.CaretColumn = -1;
+        uint16_t enter = VK_RETURN;
+        dlg.FormKeyDown(dlg.lbMethods, enter, 0);
+        EXPECT_EQ(enter, 0);
+        EXPECT_EQ(dlg.GetModalResult(), mrOk) << c.Filter;
+        EXPECT_EQ(Text.CaretLine, c.Line) << c.Filter;
+        EXPECT_EQ(Text.CaretColumn, c.Column) << c.Filter;
+        EXPECT_EQ(dlg.cbFilter->GetItems()[0], c.Filter);
+    }
+
+    // An entry with no body closes the window and leaves the caret.
+    TMNavExpDlg dlg(nullptr, Text);
+    dlg.cbFilter->SetText("Missing");
+    dlg.cbFilterChange(dlg.cbFilter);
+    Text.CaretLine = -1;
+    dlg.lbMethodsDblClick(dlg.lbMethods);
+    EXPECT_EQ(dlg.GetModalResult(), mrOk);
+    EXPECT_EQ(Text.CaretLine, -1);
+    EXPECT_EQ(dlg.cbFilter->GetItems().GetCount(), 0);
+}
+
+TEST_F(Navigator, HistoryAndPlacementAcrossShowings) {
+    {
+        TRegistry r;
+        ASSERT_TRUE(r.OpenKey(NavigatorKey, true));
+        for (int i = 0; i < 20; ++i) r.WriteString("cbFilter" + std::to_string(i), "old" + std::to_string(i));
+        r.WriteString("cbFilter20", "");
+    }
+    const TRect screen = ScreenWorkArea();
+    {
+        TMNavExpDlg dlg(nullptr, Text);
+        EXPECT_EQ(dlg.cbFilter->GetItems().GetCount(), 20);
+        EXPECT_EQ(dlg.cbFilter->GetText(), "");
+        dlg.cbFilter->SetText("TTabbed");
+        dlg.cbFilterChange(dlg.cbFilter);
+        dlg.OpenSelected();
+        dlg.SetBounds(screen.Left + 10, screen.Top + 20, 400, 300);
+        dlg.FormClose();
+    }
+    RegistryStore::Reset();
+    {
+        TRegistry r;
+        ASSERT_TRUE(r.OpenKeyReadOnly(NavigatorKey));
+        EXPECT_EQ(r.ReadString("cbFilter0"), "TTabbed");
+        EXPECT_EQ(r.ReadString("cbFilter15"), "old14");
+        EXPECT_EQ(r.ReadString("cbFilter16"), "");
+        ASSERT_TRUE(r.OpenKeyReadOnly("\\" + std::string(PlacementKey)));
+        EXPECT_EQ(r.ReadString("MNavExpDlgFormPlacement"), std::to_string(screen.Top + 20) + " " +
+                                                              std::to_string(screen.Left + 10) + " 300 400");
+    }
+    {
+        TMNavExpDlg dlg(nullptr, Text);
+        EXPECT_EQ(dlg.cbFilter->GetItems().GetCount(), 16);
+        EXPECT_EQ(dlg.GetLeft(), screen.Left + 10);
+        EXPECT_EQ(dlg.GetTop(), screen.Top + 20);
+        EXPECT_EQ(dlg.GetWidth(), 400);
+        EXPECT_EQ(dlg.GetHeight(), 300);
+    }
+    // A placement from a screen that is gone comes back onto this one; a
+    // malformed one is ignored.
+    WritePlacement(PlacementKey, NavigatorFormName, {screen.Bottom + 500, screen.Right + 900, 300, 400});
+    {
+        TMNavExpDlg dlg(nullptr, Text);
+        EXPECT_EQ(dlg.GetLeft(), screen.Right - 400);
+        EXPECT_EQ(dlg.GetTop(), screen.Bottom - 300);
+    }
+    {
+        TRegistry r;
+        ASSERT_TRUE(r.OpenKey(PlacementKey, true));
+        r.WriteString("MNavExpDlgFormPlacement", "10 20 big 400");
+    }
+    TMNavExpDlg fresh(nullptr, Text);
+    const TRect centred = ScreenCentredBounds(320, 360);
+    EXPECT_EQ(fresh.GetLeft(), centred.Left);
+    EXPECT_EQ(fresh.GetWidth(), 320);
+}
+
+TEST_F(Navigator, ShownModallyEscapeClosesAndStayOnTopToggles) {
+    // The navigator runs its own loop: it is answered from inside it.
+    TTimer answer(nullptr);
+    answer.SetInterval(5);
+    std::function<void(TMNavExpDlg&)> step;
+    answer.OnTimer = [&](TObject*) {
+        auto* dlg = dynamic_cast<TMNavExpDlg*>(GetModalForm());
+        if (dlg && step) std::exchange(step, nullptr)(*dlg);
+    };
+    answer.SetEnabled(true);
+    bool wasOnTop = false;
+    step = [&](TMNavExpDlg& dlg) {
+        dlg.StayOnTop1->Click();
+        wasOnTop = dlg.GetStayOnTop() && dlg.StayOnTop1->GetChecked();
+        uint16_t escape = VK_ESCAPE;
+        dlg.FormKeyDown(dlg.cbFilter, escape, 0);
+    };
+    Text.CaretLine = -1;
+    ShowMethodNavigator(Text);
+    EXPECT_TRUE(wasOnTop);
+    EXPECT_EQ(Text.CaretLine, -1);
+    EXPECT_EQ(GetModalForm(), nullptr);
+
+    step = [&](TMNavExpDlg& dlg) {
+        dlg.cbFilter->SetText(".b");
+        dlg.cbFilterChange(dlg.cbFilter);
+        dlg.lbMethodsDblClick(dlg.lbMethods);
+    };
+    ShowMethodNavigator(Text);
+    answer.SetEnabled(false);
+    EXPECT_EQ(Text.CaretLine, 47);
+    RegistryStore::Reset();
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKeyReadOnly(NavigatorKey));
+    EXPECT_EQ(r.ReadString("cbFilter0"), ".b");
+    EXPECT_EQ(r.ReadString("cbFilter1"), "");
+}
+
+// ---------------------------------------------------------------- the method toolbar's list
+
+TEST_F(Navigator, MethodToolbarListsAndReachesThePositionItself) {
+    for (const char* name : {"a.pas", "B.PAS", "c.inc", "d.Int"}) EXPECT_TRUE(IsMethodListFile(name)) << name;
+    for (const char* name : {"a.dpr", "a.txt", "pas", "a.pas.bak"}) EXPECT_FALSE(IsMethodListFile(name)) << name;
+    TMethodList methods;
+    TStringList items;
+    FillMethodList(methods, Text, items);
+    ASSERT_EQ(items.GetCount(), 12);
+    EXPECT_EQ(items[3], "TForm1.buttonCount");
+    auto* entry = dynamic_cast<TMethod*>(items.GetObjects(3));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(GoToMethod(methods, *entry, Text));
+    EXPECT_EQ(Text.CaretLine, 53);
+    EXPECT_EQ(Text.CaretColumn, 2);
+    Text.CaretLine = -1;
+    EXPECT_FALSE(GoToMethod(methods, *dynamic_cast<TMethod*>(items.GetObjects(10)), Text));  // "Missing"
+    EXPECT_EQ(Text.CaretLine, -1);
+}
+
+}  // namespace
