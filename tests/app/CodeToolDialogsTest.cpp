@@ -12,6 +12,7 @@
 #include "app/tools/convertcom.h"
 #include "app/tools/mnavexp.h"
 #include "app/tools/mnavexp_core.h"
+#include "app/tools/unithead.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
@@ -99,6 +100,63 @@ TEST_F(Dialogs, ConvertCommentsOffersBothPairsAndWantsBoth) {
     dlg.CbStart->SetText("");
     dlg.BoxChange(dlg.CbStart);
     EXPECT_FALSE(dlg.BtnOK->GetEnabled());
+}
+
+TEST_F(Dialogs, HeaderTakesDefaultsForWhatIsEmptyAndKeepsNewOnes) {
+    {
+        TRegistry r;
+        ASSERT_TRUE(r.OpenKey(TFrmHeader::DefaultsKey, true));
+        r.WriteString("Program", "Brisko");
+        r.WriteString("Author", "Jane Doe\r\njane@example.org");
+        r.WriteString("Language", "Object Pascal");
+    }
+    TFrmHeader dlg(nullptr);
+    EXPECT_EQ(dlg.GetCaption(), "Header");
+    EXPECT_EQ(dlg.GrdRevision->GetCells(0, 0), "v#");
+    EXPECT_EQ(dlg.GrdRevision->GetCells(3, 0), "Description");
+    EXPECT_EQ(dlg.GrdRevision->GetColWidths(2), 141);
+
+    // What a unit's header held, and nothing of an earlier one.
+    dlg.EdtLanguage->SetText("from before");
+    TUnitHeader read;
+    read.SubName = "Lexer";
+    read.Revisions = {{"1.0", "2024-01-02", "Ann", "First"}, {"1.1", "", "", "Second"}};
+    dlg.SetHeader(read);
+    dlg.Show();
+    GetApplication().ProcessMessages();
+    EXPECT_FALSE(dlg.BtnDefaults->GetEnabled());
+    TUnitHeader expected = read;
+    expected.Purpose = "Brisko";
+    expected.Language = "Object Pascal";
+    expected.Author = {"Jane Doe", "jane@example.org"};
+    EXPECT_EQ(dlg.GetHeader(), expected);
+    EXPECT_EQ(dlg.GetActiveControl(), dlg.GrdRevision);
+
+    dlg.Hide();
+    dlg.EdtProgram->SetText("Other");
+    EXPECT_TRUE(dlg.BtnDefaults->GetEnabled());
+    dlg.MemDescription->SetText("Splits words.");
+    dlg.BtnDefaults->Click();
+    EXPECT_FALSE(dlg.BtnDefaults->GetEnabled());
+    EXPECT_EQ(dlg.GetModalResult(), mrNone);
+    RegistryStore::Reset();
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKeyReadOnly(TFrmHeader::DefaultsKey));
+    EXPECT_EQ(r.ReadString("SubName"), "Lexer");
+    EXPECT_EQ(r.ReadString("Program"), "Other");
+    EXPECT_EQ(r.ReadString("Description"), "Splits words.");
+
+    // Without a name the focus starts on the name.
+    {
+        TRegistry w;
+        ASSERT_TRUE(w.OpenKey(TFrmHeader::DefaultsKey, true));
+        w.DeleteValue("SubName");
+    }
+    TFrmHeader unnamed(nullptr);
+    unnamed.Show();
+    GetApplication().ProcessMessages();
+    EXPECT_EQ(unnamed.GetActiveControl(), unnamed.EdtSubName);
+    EXPECT_EQ(unnamed.GetHeader().Revisions, (std::vector<std::vector<std::string>>{{"", "", "", ""}}));
 }
 
 // ---------------------------------------------------------------- the method navigator
