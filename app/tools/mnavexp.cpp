@@ -7,6 +7,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/MessageBoxes.h"
 #include "platform/ui/ScreenArea.h"
+#include "platform/ui/TopLevelWindows.h"
 
 void ReadFormPlacement(TForm& form, const std::string& key) {
     TFormPlacement p;
@@ -147,6 +148,8 @@ void TMNavExpDlg::FormKeyDown(TObject* sender, uint16_t& key, TShiftState) {
 void TMNavExpDlg::StayOnTop1Click(TObject*) {
     FStayOnTop = !FStayOnTop;
     StayOnTop1->SetChecked(FStayOnTop);
+    HandleNeeded();
+    SetWindowTopmost(*this, FStayOnTop);
 }
 
 void TMNavExpDlg::OpenSelected() {

@@ -50,7 +50,6 @@ public:
 
     // Goes to the selected entry; the window closes in any case.
     void OpenSelected();
-    bool GetStayOnTop() const { return FStayOnTop; }
 
 private:
     TActiveText& FText;

@@ -17,6 +17,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/ScreenArea.h"
+#include "platform/ui/TopLevelWindows.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -338,7 +339,10 @@ TEST_F(Navigator, ShownModallyEscapeClosesAndStayOnTopToggles) {
     bool wasOnTop = false;
     step = [&](TMNavExpDlg& dlg) {
         dlg.StayOnTop1->Click();
-        wasOnTop = dlg.GetStayOnTop() && dlg.StayOnTop1->GetChecked();
+        wasOnTop = IsWindowTopmost(dlg) && dlg.StayOnTop1->GetChecked();
+        dlg.StayOnTop1->Click();
+        wasOnTop = wasOnTop && !IsWindowTopmost(dlg) && !dlg.StayOnTop1->GetChecked();
+        dlg.StayOnTop1->Click();
         uint16_t escape = VK_ESCAPE;
         dlg.FormKeyDown(dlg.cbFilter, escape, 0);
     };
