@@ -1,6 +1,7 @@
 #include "platform/ui/Controls.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -84,6 +85,11 @@ Qt::CursorShape QtCursor(TCursor c) {
         case crSizeAll: return Qt::SizeAllCursor;
         default: return Qt::ArrowCursor;
     }
+}
+
+QCursor CursorOf(TCursor c) {
+    QCursor own;
+    return ui_internal::ProgramCursor(c, own) ? own : QCursor(QtCursor(c));
 }
 
 }  // namespace
@@ -843,7 +849,7 @@ void TWinControl::CreateWnd() {
     FInSetBounds = true;
     w->setGeometry(QRect(FLeft, FTop, FWidth, FHeight).translated(TQtWindow::ChildOrigin(w)));
     FInSetBounds = false;
-    w->setCursor(QtCursor(FCursor));
+    w->setCursor(CursorOf(FCursor));
     w->setFocusPolicy(FTabStop ? Qt::StrongFocus : Qt::ClickFocus);
     w->setEnabled(FEnabled);
     for (TScrollBarKind k : {sbHorizontal, sbVertical}) w->ApplyScroll(k, FScroll[k]);
@@ -1103,7 +1109,7 @@ void TWinControl::WndProc(TMessage& m) {
         case WM_PAINT: PaintWindow(); break;
         case WM_GETDLGCODE: m.Result = 0; break;
         case CM_CURSORCHANGED:
-            if (HandleAllocated()) FImpl->Widget->setCursor(QtCursor(FCursor));
+            if (HandleAllocated()) FImpl->Widget->setCursor(CursorOf(FCursor));
             break;
         case CM_ENABLEDCHANGED:
             if (HandleAllocated()) FImpl->Widget->setEnabled(FEnabled);

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Process.h"
+
 extern char** environ;
 
 // The mode a child runs in; empty in the test program itself.
@@ -135,3 +137,19 @@ private:
     pid_t FPid = -1;
     std::string FDisplay;
 };
+
+// Runs the current test again in a child (mode "x11") on a private Xvfb,
+// and expects it to pass there; skips the test when the program was built
+// without the X test extension or no server can be started.
+inline void RunCurrentTestOnXvfb() {
+#ifndef BRISKO_HAVE_XTEST
+    GTEST_SKIP() << "built without the X test extension (scripts/setup installs it)";
+#endif
+    if (FindOnPath("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+    TXvfb server;
+    if (server.Display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    std::string output;
+    int code = RunCurrentTestInChild("x11", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", server.Display()}}, output);
+    EXPECT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}

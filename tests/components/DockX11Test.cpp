@@ -151,16 +151,7 @@ void OnX11() {
 
 TEST(DockOnX11, ToolbarDraggedToAFloatingPlaceIsATopLevelWindowThere) {
     if (ChildMode() == "x11") return OnX11();
-#ifndef BRISKO_HAVE_XTEST
-    GTEST_SKIP() << "built without the X test extension (scripts/setup installs it)";
-#endif
-    if (FindOnPath("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-    TXvfb server;
-    if (server.Display().empty()) GTEST_SKIP() << "Xvfb did not start";
-    std::string output;
-    int code = RunCurrentTestInChild("x11", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", server.Display()}}, output);
-    EXPECT_EQ(code, 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    RunCurrentTestOnXvfb();
 }
 
 }  // namespace
