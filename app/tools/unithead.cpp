@@ -44,7 +44,7 @@ TFrmHeader::TFrmHeader(TComponent* owner) : TForm(owner) {
     };
     auto edit = [this, &top, &label](const char* name, const char* caption) {
         label(caption);
-        auto* e = new TEdit(this);
+        auto* e = new TTextBox(this);
         e->SetName(name);
         e->SetParent(this);
         e->SetMaxLength(40);

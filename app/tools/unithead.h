@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/tools/codegen_core.h"
+#include "components/controls/Ednew.h"
 #include "components/grids/Impstringgrid.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
@@ -15,9 +16,9 @@ public:
     explicit TFrmHeader(TComponent* owner);
     ~TFrmHeader() override;
 
-    TEdit* EdtSubName = nullptr;
-    TEdit* EdtProgram = nullptr;
-    TEdit* EdtLanguage = nullptr;
+    TTextBox* EdtSubName = nullptr;
+    TTextBox* EdtProgram = nullptr;
+    TTextBox* EdtLanguage = nullptr;
     TMemo* MemAuthor = nullptr;
     TMemo* MemDescription = nullptr;
     TImpStringgrid* GrdRevision = nullptr;

@@ -8,11 +8,15 @@
 #include <utility>
 
 #include "app/tools/activetext.h"
+#include "app/tools/autadd.h"
 #include "app/tools/cmnt.h"
 #include "app/tools/convertcom.h"
+#include "app/tools/htmtag.h"
 #include "app/tools/mnavexp.h"
 #include "app/tools/mnavexp_core.h"
+#include "app/tools/prdure.h"
 #include "app/tools/unithead.h"
+#include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
@@ -58,7 +62,21 @@ protected:
         ClearDialogScript();
         RegistryStore::Reset();
     }
+    std::string Prompts() { return FileExists(Dir / "prompts.log") ? ReadFileBytes(Dir / "prompts.log") : ""; }
+    // Runs Step once inside the next modal loop.
+    void AnswerModal(std::function<void(TForm&)> step) {
+        FStep = std::move(step);
+        FAnswer.SetInterval(5);
+        FAnswer.OnTimer = [this](TObject*) {
+            if (TForm* f = GetModalForm(); f && FStep) std::exchange(FStep, nullptr)(*f);
+        };
+        FAnswer.SetEnabled(true);
+    }
     TTempDir Dir;
+
+private:
+    TTimer FAnswer{nullptr};
+    std::function<void(TForm&)> FStep;
 };
 
 TEST_F(Dialogs, InsertCommentBoxesTheSelection) {
@@ -158,6 +176,106 @@ TEST_F(Dialogs, HeaderTakesDefaultsForWhatIsEmptyAndKeepsNewOnes) {
     GetApplication().ProcessMessages();
     EXPECT_EQ(unnamed.GetActiveControl(), unnamed.EdtSubName);
     EXPECT_EQ(unnamed.GetHeader().Revisions, (std::vector<std::vector<std::string>>{{"", "", "", ""}}));
+}
+
+TEST_F(Dialogs, NewRoutineForTheFormClass) {
+    TFakeText text;
+    text.Lines.SetText("unit Unit1;\ninterface\ntype\n  TForm1 = class(TForm)\n  private\n    { Private declarations }\n"
+                       "  public\n    { Public declarations }\n  end;\n\nimplementation\n\nend.\n");
+    TFrmPrdure dlg(nullptr, text);
+    EXPECT_EQ(dlg.GetCaption(), "New Function / Procedure");
+    EXPECT_EQ(dlg.LblKind->GetCaption(), "Procedure");
+    EXPECT_EQ(dlg.RgType->GetItemIndex(), 0);
+    EXPECT_EQ(dlg.RgDeclaration->GetItemIndex(), 0);
+    dlg.RgType->GetButtons(1)->Click();
+    EXPECT_EQ(dlg.LblKind->GetCaption(), "function");
+
+    // Private: the form class's name goes into the empty name box.
+    dlg.RgDeclaration->GetButtons(2)->Click();
+    EXPECT_EQ(dlg.GetClassPrefix(), "TForm1.");
+    EXPECT_EQ(dlg.EdtName->GetText(), "TForm1.");
+    dlg.EdtName->SetText("TForm1.Count: Integer");
+    dlg.EdtNameExit(dlg.EdtName);
+    EXPECT_EQ(dlg.EdtName->GetText(), "TForm1.Count: Integer;");
+    dlg.MemComment->SetText("Counts");
+    dlg.BtnInsert->Click();
+    EXPECT_EQ(dlg.GetModalResult(), mrOk);
+    EXPECT_EQ(dlg.LblKind->GetCaption(), "Function");
+    EXPECT_EQ(text.Lines[4], "  private");
+    EXPECT_EQ(text.Lines[5], "Function Count: Integer;");
+    EXPECT_EQ(text.Lines[14], "{Counts" + std::string(72, ' ') + "}");
+    EXPECT_EQ(text.Lines[15], "function TForm1.Count: Integer;");
+    EXPECT_EQ(text.CaretLine, 17);
+    EXPECT_EQ(text.Lines[17], "   ");
+    EXPECT_EQ(text.CaretColumn, 3);
+    EXPECT_EQ(Prompts(), "");
+}
+
+TEST_F(Dialogs, NewRoutineRefusals) {
+    TFakeText text;
+    text.Lines.SetText("program P;\nbegin\nend.\n");
+    const std::string before = text.Lines.GetText();
+    TFrmPrdure dlg(nullptr, text);
+    // No form class: declarations can only be global.
+    dlg.RgDeclaration->GetButtons(1)->Click();
+    EXPECT_EQ(dlg.RgDeclaration->GetItemIndex(), 0);
+    EXPECT_EQ(dlg.EdtName->GetText(), "");
+    // An empty name box, left or not, is refused.
+    for (const char* name : {"", ";", "  "}) {
+        dlg.EdtName->SetText(name);
+        dlg.EdtNameExit(dlg.EdtName);
+        dlg.SetModalResult(mrNone);
+        dlg.BtnInsert->Click();
+        EXPECT_EQ(dlg.GetModalResult(), mrOk) << name;
+        EXPECT_EQ(text.Lines.GetText(), before) << name;
+    }
+    EXPECT_EQ(Prompts(), "message: Declaration can only be global => OK [default]\n"
+                         "message: All areas must be filled before continuing => OK [default]\n"
+                         "message: All areas must be filled before continuing => OK [default]\n"
+                         "message: All areas must be filled before continuing => OK [default]\n");
+    EXPECT_EQ(text.CaretLine, -1);
+}
+
+TEST_F(Dialogs, AddTemplateWantsBothBoxes) {
+    TFrmAutAdd dlg(nullptr);
+    EXPECT_EQ(dlg.GetCaption(), "Add Code Template");
+    EXPECT_TRUE(dlg.EdtName->GetRequired());
+    dlg.EdtDescription->SetText("while loop");
+    dlg.BtnOK->Click();
+    EXPECT_EQ(dlg.GetModalResult(), mrNone);
+    dlg.EdtName->SetText("wh");
+    dlg.EdtDescription->SetText("");
+    dlg.BtnOK->Click();
+    EXPECT_EQ(dlg.GetModalResult(), mrNone);
+    dlg.EdtDescription->SetText("while loop");
+    dlg.BtnOK->Click();
+    EXPECT_EQ(dlg.GetModalResult(), mrOk);
+    EXPECT_EQ(Prompts(), "message: Shortcut name is required => OK [default]\n"
+                         "message: Description is required => OK [default]\n");
+}
+
+TEST_F(Dialogs, HtmlTitlePromptHandsBackItsTextsEitherWay) {
+    std::string title = "Delphi Example", heading = "Delphi Example Code";
+    AnswerModal([](TForm& f) {
+        EXPECT_EQ(f.GetCaption(), "HTML Conversion");
+        f.SetModalResult(mrOk);
+    });
+    EXPECT_TRUE(AskHtmlTitle(title, heading));
+    EXPECT_EQ(title, "Delphi Example");
+    EXPECT_EQ(heading, "Delphi Example Code");
+
+    AnswerModal([](TForm& f) {
+        std::vector<TEditBox*> boxes;
+        for (int i = 0; i < f.GetControlCount(); ++i)
+            if (auto* b = dynamic_cast<TEditBox*>(f.GetControls(i))) boxes.push_back(b);
+        ASSERT_EQ(boxes.size(), 2u);
+        boxes[0]->SetText("My page");
+        boxes[1]->SetText("Unit1.pas");
+        f.SetModalResult(mrCancel);
+    });
+    EXPECT_FALSE(AskHtmlTitle(title, heading));
+    EXPECT_EQ(title, "My page");
+    EXPECT_EQ(heading, "Unit1.pas");
 }
 
 // ---------------------------------------------------------------- the method navigator
