@@ -1,5 +1,6 @@
 #include "app/tools/autadd.h"
 
+#include "app/tools/DialogParts.h"
 #include "platform/core/MessageBoxes.h"
 #include "platform/ui/ScreenArea.h"
 
@@ -17,10 +18,7 @@ TFrmAutAdd::TFrmAutAdd(TComponent* owner) : TForm(owner) {
     SetBounds(r.Left, r.Top, r.Width(), r.Height());
 
     auto box = [this](const char* name, const char* caption, const char* required, int top, TLabel*& label) {
-        label = new TLabel(this);
-        label->SetParent(this);
-        label->SetCaption(caption);
-        label->SetBounds(8, top + 3, 100, 16);
+        label = AddLabel(this, caption, 8, top + 3, 100);
         auto* e = new TEditBox(this);
         e->SetName(name);
         e->SetParent(this);
@@ -32,19 +30,10 @@ TFrmAutAdd::TFrmAutAdd(TComponent* owner) : TForm(owner) {
     EdtName = box("EdtName", "Shortcut Name:", NameRequired, 12, Label1);
     EdtDescription = box("EdtDescription", "Description:", DescriptionRequired, 42, Label2);
 
-    BtnOK = new TBitBtn(this);
-    BtnOK->SetName("BtnOK");
-    BtnOK->SetParent(this);
-    BtnOK->SetCaption("&OK");
+    // Bitmap buttons: leaving an empty box for Cancel is no offence.
+    BtnOK = AddButton<TBitBtn>(this, "BtnOK", "&OK", mrOk, 164, 80);
     BtnOK->SetDefault(true);
-    BtnOK->SetModalResult(mrOk);
-    BtnOK->SetBounds(164, 80, 75, 25);
-    BtnCancel = new TBitBtn(this);
-    BtnCancel->SetName("BtnCancel");
-    BtnCancel->SetParent(this);
-    BtnCancel->SetCaption("&Cancel");
-    BtnCancel->SetModalResult(mrCancel);
-    BtnCancel->SetBounds(245, 80, 75, 25);
+    BtnCancel = AddButton<TBitBtn>(this, "BtnCancel", "&Cancel", mrCancel, 245, 80);
     BtnOK->OnClick = [this](TObject* s) { BtnOKClick(s); };
 }
 

@@ -1,5 +1,6 @@
 #include "app/tools/cmnt.h"
 
+#include "app/tools/DialogParts.h"
 #include "app/tools/codegen_core.h"
 #include "platform/core/MessageBoxes.h"
 #include "platform/ui/ScreenArea.h"
@@ -15,18 +16,8 @@ TFrmCmnt::TFrmCmnt(TComponent* owner, const std::string& selection, char border)
     bottom->SetParent(this);
     bottom->SetHeight(41);
     SetAlign(bottom, alBottom);
-    BtnOK = new TButton(this);
-    BtnOK->SetName("BtnOK");
-    BtnOK->SetParent(bottom);
-    BtnOK->SetCaption("&OK");
-    BtnOK->SetModalResult(mrOk);
-    BtnOK->SetBounds(250, 8, 75, 25);
-    BtnCancel = new TButton(this);
-    BtnCancel->SetName("BtnCancel");
-    BtnCancel->SetParent(bottom);
-    BtnCancel->SetCaption("&Cancel");
-    BtnCancel->SetModalResult(mrCancel);
-    BtnCancel->SetBounds(335, 8, 75, 25);
+    BtnOK = AddButton(bottom, "BtnOK", "&OK", mrOk, 250, 8);
+    BtnCancel = AddButton(bottom, "BtnCancel", "&Cancel", mrCancel, 335, 8);
 
     Memo1 = new TMemo(this);
     Memo1->SetName("Memo1");

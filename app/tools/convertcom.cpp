@@ -1,5 +1,6 @@
 #include "app/tools/convertcom.h"
 
+#include "app/tools/DialogParts.h"
 #include "platform/core/MessageBoxes.h"
 #include "platform/ui/ScreenArea.h"
 
@@ -15,19 +16,13 @@ TFrmConvertCom::TFrmConvertCom(TComponent* owner) : TForm(owner) {
     GroupBox1->SetName("GroupBox1");
     GroupBox1->SetParent(this);
     GroupBox1->SetBounds(8, 8, 234, 105);
-    auto* title = new TLabel(this);
-    title->SetParent(GroupBox1);
-    title->SetCaption("Modify Comments To...");
-    title->SetBounds(8, 6, 200, 16);
+    AddLabel(GroupBox1, "Modify Comments To...", 8, 6, 200);
 
     // The boxes keep no history of their own: the only key they were
     // given is the settings' root, which a history must never rewrite.
     auto box = [this](const char* name, const char* caption, int top, std::initializer_list<std::string> items,
                       TLabel*& label) {
-        label = new TLabel(this);
-        label->SetParent(GroupBox1);
-        label->SetCaption(caption);
-        label->SetBounds(12, top + 4, 40, 16);
+        label = AddLabel(GroupBox1, caption, 12, top + 4, 40);
         auto* cb = new TComboBoxW(this);
         cb->SetName(name);
         cb->SetParent(GroupBox1);
@@ -39,19 +34,9 @@ TFrmConvertCom::TFrmConvertCom(TComponent* owner) : TForm(owner) {
     CbStart = box("CbStart", "Start", 34, {"{", "(*"}, Label1);
     CbStop = box("CbStop", "Stop", 68, {"}", "*)"}, Label2);
 
-    BtnOK = new TButton(this);
-    BtnOK->SetName("BtnOK");
-    BtnOK->SetParent(this);
-    BtnOK->SetCaption("&OK");
+    BtnOK = AddButton(this, "BtnOK", "&OK", mrOk, 86, 124);
     BtnOK->SetDefault(true);
-    BtnOK->SetModalResult(mrOk);
-    BtnOK->SetBounds(86, 124, 75, 25);
-    BtnCancel = new TButton(this);
-    BtnCancel->SetName("BtnCancel");
-    BtnCancel->SetParent(this);
-    BtnCancel->SetCaption("Cancel");
-    BtnCancel->SetModalResult(mrCancel);
-    BtnCancel->SetBounds(167, 124, 75, 25);
+    BtnCancel = AddButton(this, "BtnCancel", "Cancel", mrCancel, 167, 124);
     BoxChange(nullptr);
 }
 

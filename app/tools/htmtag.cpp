@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/tools/DialogParts.h"
 #include "components/controls/Editbox.h"
 #include "platform/core/MessageBoxes.h"
 #include "platform/ui/Forms.h"
@@ -15,17 +16,11 @@ bool AskHtmlTitle(std::string& title, std::string& heading) {
     const TRect r = ScreenCentredBounds(309, 122);
     form->SetBounds(r.Left, r.Top, r.Width(), r.Height());
 
-    auto label = [&](const char* caption, int left, int top, int width) {
-        auto* l = new TLabel(form.get());
-        l->SetParent(form.get());
-        l->SetCaption(caption);
-        l->SetBounds(left, top, width, 13);
-    };
     auto frame = new TPanel(form.get());
     frame->SetParent(form.get());
     frame->SetBounds(8, 8, 289, 73);
-    label("Title:", 16, 20, 23);
-    label("Heading:", 16, 44, 43);
+    AddLabel(form.get(), "Title:", 16, 20, 23, 13);
+    AddLabel(form.get(), "Heading:", 16, 44, 43, 13);
     auto box = [&](int top, const std::string& text) {
         auto* e = new TEditBox(form.get());
         e->SetParent(form.get());
@@ -35,16 +30,8 @@ bool AskHtmlTitle(std::string& title, std::string& heading) {
     };
     TEditBox* titleBox = box(16, title);
     TEditBox* headingBox = box(40, heading);
-    auto button = [&](const char* caption, int left, int result) {
-        auto* b = new TButton(form.get());
-        b->SetParent(form.get());
-        b->SetCaption(caption);
-        b->SetModalResult(result);
-        b->SetBounds(left, 88, 75, 25);
-        return b;
-    };
-    button("&OK", 136, mrOk)->SetDefault(true);
-    button("&Cancel", 224, mrCancel);
+    AddButton(form.get(), "BtnOK", "&OK", mrOk, 136, 88)->SetDefault(true);
+    AddButton(form.get(), "BtnCancel", "&Cancel", mrCancel, 224, 88);
 
     const bool ok = form->ShowModal() == mrOk;
     title = titleBox->GetText();

@@ -1,5 +1,6 @@
 #include "app/tools/prdure.h"
 
+#include "app/tools/DialogParts.h"
 #include "app/tools/activetext.h"
 #include "app/tools/codegen_core.h"
 #include "engine/Utils.h"
@@ -29,39 +30,23 @@ TFrmPrdure::TFrmPrdure(TComponent* owner, TActiveText& text) : TForm(owner), FTe
     RgType = group("RgType", "Type", 2, {"Procedure", "Function"}, 8);
     RgDeclaration = group("RgDeclaration", "Declaration", 3, {"Global", "Public", "Private"}, 58);
 
-    LblKind = new TLabel(this);
+    LblKind = AddLabel(this, "Procedure", 8, 114, 70);
     LblKind->SetName("LblKind");
-    LblKind->SetParent(this);
-    LblKind->SetCaption("Procedure");
-    LblKind->SetBounds(8, 114, 70, 16);
     EdtName = new TEdit(this);
     EdtName->SetName("EdtName");
     EdtName->SetParent(this);
     EdtName->SetBounds(80, 110, 328, 22);
 
-    LblComment = new TLabel(this);
+    LblComment = AddLabel(this, "Comment", 8, 140, 100);
     LblComment->SetName("LblComment");
-    LblComment->SetParent(this);
-    LblComment->SetCaption("Comment");
-    LblComment->SetBounds(8, 140, 100, 16);
     MemComment = new TMemo(this);
     MemComment->SetName("MemComment");
     MemComment->SetParent(this);
     MemComment->SetWordWrap(false);
     MemComment->SetBounds(8, 158, 400, 100);
 
-    BtnInsert = new TButton(this);
-    BtnInsert->SetName("BtnInsert");
-    BtnInsert->SetParent(this);
-    BtnInsert->SetCaption("&Insert");
-    BtnInsert->SetModalResult(mrOk);
-    BtnInsert->SetBounds(252, 268, 75, 25);
-    BtnCancel = new TButton(this);
-    BtnCancel->SetName("BtnCancel");
-    BtnCancel->SetParent(this);
-    BtnCancel->SetCaption("&Cancel");
-    BtnCancel->SetModalResult(mrCancel);
-    BtnCancel->SetBounds(333, 268, 75, 25);
+    BtnInsert = AddButton(this, "BtnInsert", "&Insert", mrOk, 252, 268);
+    BtnCancel = AddButton(this, "BtnCancel", "&Cancel", mrCancel, 333, 268);
 
     RgType->OnClick = [this](TObject* s) { RgTypeClick(s); };
     RgDeclaration->OnClick = [this](TObject* s) { RgDeclarationClick(s); };

@@ -1,5 +1,6 @@
 #include "app/tools/unithead.h"
 
+#include "app/tools/DialogParts.h"
 #include "platform/core/MessageBoxes.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/ScreenArea.h"
@@ -36,10 +37,7 @@ TFrmHeader::TFrmHeader(TComponent* owner) : TForm(owner) {
 
     int top = 8;
     auto label = [this, &top](const char* caption) {
-        auto* l = new TLabel(this);
-        l->SetParent(this);
-        l->SetCaption(caption);
-        l->SetBounds(8, top, 420, 16);
+        AddLabel(this, caption, 8, top, 420);
         top += 18;
     };
     auto edit = [this, &top, &label](const char* name, const char* caption) {
@@ -82,18 +80,9 @@ TFrmHeader::TFrmHeader(TComponent* owner) : TForm(owner) {
     GrdRevision->SetBounds(8, top, 420, 90);
     top += 98;
 
-    auto button = [this, top](const char* name, const char* caption, int left, int result) {
-        auto* b = new TButton(this);
-        b->SetName(name);
-        b->SetParent(this);
-        b->SetCaption(caption);
-        b->SetModalResult(result);
-        b->SetBounds(left, top, 75, 25);
-        return b;
-    };
-    BtnOK = button("BtnOK", "&OK", 188, mrOk);
-    BtnCancel = button("BtnCancel", "&Cancel", 270, mrCancel);
-    BtnDefaults = button("BtnDefaults", "&Defaults", 352, mrNone);
+    BtnOK = AddButton(this, "BtnOK", "&OK", mrOk, 188, top);
+    BtnCancel = AddButton(this, "BtnCancel", "&Cancel", mrCancel, 270, top);
+    BtnDefaults = AddButton(this, "BtnDefaults", "&Defaults", mrNone, 352, top);
     BtnDefaults->SetEnabled(false);
     SetBounds(GetLeft(), GetTop(), GetWidth(), top + 60);
 

@@ -6,11 +6,10 @@
 // from inside it.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <utility>
 
-#include "app/fmt.h"
+#include "app/MainWindowFixture.h"
 #include "app/tools/autadd.h"
 #include "app/tools/cmnt.h"
 #include "app/tools/codegen_core.h"
@@ -19,24 +18,17 @@
 #include "app/tools/prdure.h"
 #include "app/tools/unithead.h"
 #include "components/controls/scrlist.h"
-#include "editor/CodeEdit.h"
 #include "engine/CommentTools.h"
 #include "engine/PasToHtml.h"
-#include "platform/core/FileUtils.h"
-#include "platform/core/Registry.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/WindowServices.h"
-#include "support/TempDir.h"
 
 namespace {
 
-class CodeTools : public ::testing::Test {
+class CodeTools : public TMainWindowFixture {
 protected:
     void SetUp() override {
-        Dir.UseAsHome();
-        RegistryStore::Reset();
-        Script("");
+        TMainWindowFixture::SetUp();
         FAnswer.SetInterval(5);
         FAnswer.OnTimer = [this](TObject*) {
             TForm* f = GetModalForm();
@@ -49,20 +41,7 @@ protected:
     }
     void TearDown() override {
         FAnswer.SetEnabled(false);
-        Form.reset();
-        ClearDialogScript();
-        RegistryStore::Reset();
-    }
-    // The main window, made once the files it reads at start are in place.
-    void Start() { Form = std::make_unique<TFrmFmt>(nullptr); }
-
-    void Script(const std::string& answers) { SetDialogScript(answers, Dir / "prompts.log"); }
-    std::string Prompts() { return FileExists(Dir / "prompts.log") ? ReadFileBytes(Dir / "prompts.log") : ""; }
-    std::string Write(const std::string& name, const std::string& text) {
-        const std::string path = Dir / name;
-        ForceDirectories(ExtractFilePath(path));
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
+        TMainWindowFixture::TearDown();
     }
     // The next modal window is answered by Step (a window with no step is
     // cancelled).
@@ -74,20 +53,8 @@ protected:
             step(*d);
         };
     }
-    TCodeEdit& Ed() { return *Form->ActiveEditor(); }
-    std::string Text() {
-        std::string out;
-        for (int64_t p = 0; p < Ed().GetParagraphCount(); ++p) out += (p ? "\n" : "") + Ed().GetParagraphText(p);
-        return out;
-    }
-    void Type(const std::string& text) {
-        Ed().SelectAll();
-        Ed().SetSelText(StringReplace(text, "\n", "\r\n", rfReplaceAll));
-    }
     std::string TemplateFile() { return Dir / "data/brisko/Autotext.dci"; }
 
-    TTempDir Dir;
-    std::unique_ptr<TFrmFmt> Form;
     int Modals = 0;
 
 private:

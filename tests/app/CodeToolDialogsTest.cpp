@@ -22,6 +22,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/ScreenArea.h"
 #include "platform/ui/TopLevelWindows.h"
+#include "support/StringsOf.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -45,11 +46,6 @@ public:
     }
 };
 
-std::vector<std::string> Of(const TStrings& s) {
-    std::vector<std::string> out;
-    for (int i = 0; i < s.GetCount(); ++i) out.push_back(s[i]);
-    return out;
-}
 
 class Dialogs : public ::testing::Test {
 protected:
@@ -84,7 +80,7 @@ TEST_F(Dialogs, InsertCommentBoxesTheSelection) {
     EXPECT_EQ(dlg.GetCaption(), "Insert Comment");
     EXPECT_FALSE(dlg.Memo1->GetWordWrap());
     dlg.FormShow(&dlg);
-    EXPECT_EQ(Of(dlg.Memo1->GetLines()), (std::vector<std::string>{"first", "second line here"}));
+    EXPECT_EQ(StringsOf(dlg.Memo1->GetLines()), (std::vector<std::string>{"first", "second line here"}));
     dlg.BtnOK->Click();
     EXPECT_EQ(dlg.GetModalResult(), mrOk);
     EXPECT_EQ(dlg.CommentText(),
@@ -102,8 +98,8 @@ TEST_F(Dialogs, InsertCommentBoxesTheSelection) {
 TEST_F(Dialogs, ConvertCommentsOffersBothPairsAndWantsBoth) {
     TFrmConvertCom dlg(nullptr);
     EXPECT_EQ(dlg.GetCaption(), "Convert Comments");
-    EXPECT_EQ(Of(dlg.CbStart->GetItems()), (std::vector<std::string>{"{", "(*"}));
-    EXPECT_EQ(Of(dlg.CbStop->GetItems()), (std::vector<std::string>{"}", "*)"}));
+    EXPECT_EQ(StringsOf(dlg.CbStart->GetItems()), (std::vector<std::string>{"{", "(*"}));
+    EXPECT_EQ(StringsOf(dlg.CbStop->GetItems()), (std::vector<std::string>{"}", "*)"}));
     // Its boxes keep no history: nothing is ever written over the settings.
     EXPECT_EQ(dlg.CbStart->GetKey(), "");
     EXPECT_EQ(dlg.CbStop->GetKey(), "");
@@ -311,7 +307,7 @@ protected:
 TEST_F(Navigator, ListsFiltersAsTypedAndStepsWithKeys) {
     TMNavExpDlg dlg(nullptr, Text);
     EXPECT_EQ(dlg.GetCaption(), "Method Navigator");
-    EXPECT_EQ(Of(dlg.lbMethods->GetItems()),
+    EXPECT_EQ(StringsOf(dlg.lbMethods->GetItems()),
               (std::vector<std::string>{"EUnitError", "TForm1", "TForm1.Button1Click", "TForm1.buttonCount",
                                         "TForm1.Create", "TForm1.Destroy", "TTabbed", "TTabbed.Tabbed", "Outside",
                                         "NoBody", "Missing", "implementation"}));
@@ -320,20 +316,18 @@ TEST_F(Navigator, ListsFiltersAsTypedAndStepsWithKeys) {
     // Characters typed in the list go to the filter.
     Type(dlg, "tform1.");
     EXPECT_EQ(dlg.cbFilter->GetText(), "tform1.");
-    EXPECT_EQ(Of(dlg.lbMethods->GetItems()),
+    EXPECT_EQ(StringsOf(dlg.lbMethods->GetItems()),
               (std::vector<std::string>{"TForm1.Button1Click", "TForm1.buttonCount", "TForm1.Create", "TForm1.Destroy"}));
-    Key(dlg, dlg.cbFilter, VK_NEXT);
-    EXPECT_EQ(Selected(dlg), "TForm1.Destroy");
-    Key(dlg, dlg.cbFilter, VK_DOWN);  // already the last
-    EXPECT_EQ(Selected(dlg), "TForm1.Destroy");
-    Key(dlg, dlg.cbFilter, VK_UP);
-    EXPECT_EQ(Selected(dlg), "TForm1.Create");
-    Key(dlg, dlg.cbFilter, VK_PRIOR);
-    EXPECT_EQ(Selected(dlg), "TForm1.Button1Click");
-    Key(dlg, dlg.cbFilter, VK_UP);  // already the first
-    EXPECT_EQ(Selected(dlg), "TForm1.Button1Click");
-    Key(dlg, dlg.cbFilter, VK_DOWN);
-    EXPECT_EQ(Selected(dlg), "TForm1.buttonCount");
+    const std::pair<uint16_t, const char*> steps[] = {
+        {VK_NEXT, "TForm1.Destroy"},    {VK_DOWN, "TForm1.Destroy"},       // already the last
+        {VK_UP, "TForm1.Create"},       {VK_PRIOR, "TForm1.Button1Click"},
+        {VK_UP, "TForm1.Button1Click"},  // already the first
+        {VK_DOWN, "TForm1.buttonCount"},
+    };
+    for (const auto& [key, selected] : steps) {
+        Key(dlg, dlg.cbFilter, key);
+        EXPECT_EQ(Selected(dlg), selected) << key;
+    }
     // A held Shift leaves the keys to the box.
     uint16_t key = VK_DOWN;
     dlg.cbFilterKeyDown(dlg.cbFilter, key, ssShift);
@@ -341,11 +335,11 @@ TEST_F(Navigator, ListsFiltersAsTypedAndStepsWithKeys) {
 
     // The selection keeps its index while the list is long enough.
     Type(dlg, "c");
-    EXPECT_EQ(Of(dlg.lbMethods->GetItems()), (std::vector<std::string>{"TForm1.Create"}));
+    EXPECT_EQ(StringsOf(dlg.lbMethods->GetItems()), (std::vector<std::string>{"TForm1.Create"}));
     EXPECT_EQ(Selected(dlg), "TForm1.Create");
     Type(dlg, "\b\b\b\b\b\b\b\bo");
     EXPECT_EQ(dlg.cbFilter->GetText(), "o");
-    EXPECT_EQ(Of(dlg.lbMethods->GetItems()), (std::vector<std::string>{"Outside"}));
+    EXPECT_EQ(StringsOf(dlg.lbMethods->GetItems()), (std::vector<std::string>{"Outside"}));
     Type(dlg, "x");
     EXPECT_EQ(dlg.lbMethods->GetItems().GetCount(), 0);
     EXPECT_EQ(Selected(dlg), "(none)");

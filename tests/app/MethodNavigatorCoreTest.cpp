@@ -5,15 +5,11 @@
 
 #include "app/tools/mnavexp_core.h"
 #include "platform/core/Registry.h"
+#include "support/StringsOf.h"
 #include "support/TempDir.h"
 
 namespace {
 
-std::vector<std::string> Of(const TStrings& s) {
-    std::vector<std::string> out;
-    for (int i = 0; i < s.GetCount(); ++i) out.push_back(s[i]);
-    return out;
-}
 
 class NavigatorStore : public ::testing::Test {
 protected:
@@ -103,22 +99,22 @@ TEST_F(NavigatorStore, NumberedStringsEndedByAnEmptyOne) {
     TStringList read;
     read.Add("stale");
     ReadRegStrings(r, FilterPrefix, read);
-    EXPECT_EQ(Of(read), Of(twenty));
+    EXPECT_EQ(StringsOf(read), StringsOf(twenty));
 
     // Empty entries are not written; an empty value read ends the list.
     TStringList gaps{"a", "", "b"};
     WriteRegStrings(r, "g", gaps);
     ReadRegStrings(r, "g", read);
-    EXPECT_EQ(Of(read), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(StringsOf(read), (std::vector<std::string>{"a", "b"}));
     r.WriteString("g1", "");
     ReadRegStrings(r, "g", read);
-    EXPECT_EQ(Of(read), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(StringsOf(read), (std::vector<std::string>{"a"}));
     // A value of another type ends it too.
     r.WriteString("g1", "b");
     r.WriteInteger("g2", 7);
     r.WriteString("g3", "c");
     ReadRegStrings(r, "g", read);
-    EXPECT_EQ(Of(read), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(StringsOf(read), (std::vector<std::string>{"a", "b"}));
     ReadRegStrings(r, "missing", read);
     EXPECT_EQ(read.GetCount(), 0);
 }
@@ -154,10 +150,10 @@ TEST(FilterBox, TypedCharactersAndBackspace) {
 TEST(FilterBox, HistorySelectionAndCarets) {
     TStringList h{"b", "a", "c"};
     PutOnTop(h, "a", 16);
-    EXPECT_EQ(Of(h), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(StringsOf(h), (std::vector<std::string>{"a", "b", "c"}));
     PutOnTop(h, "", 16);
     PutOnTop(h, "d", 3);
-    EXPECT_EQ(Of(h), (std::vector<std::string>{"d", "a", "b"}));
+    EXPECT_EQ(StringsOf(h), (std::vector<std::string>{"d", "a", "b"}));
 
     EXPECT_EQ(KeptIndex(2, 5), 2);
     EXPECT_EQ(KeptIndex(5, 5), 0);
