@@ -12,11 +12,11 @@ TFrmConvertCom::TFrmConvertCom(TComponent* owner) : TForm(owner) {
     const TRect r = ScreenCentredBounds(250, 170);
     SetBounds(r.Left, r.Top, r.Width(), r.Height());
 
-    GroupBox1 = new TPanel(this);
+    GroupBox1 = new TMSGroupBox(this);
     GroupBox1->SetName("GroupBox1");
     GroupBox1->SetParent(this);
+    GroupBox1->SetCaption("Modify Comments To...");
     GroupBox1->SetBounds(8, 8, 234, 105);
-    AddLabel(GroupBox1, "Modify Comments To...", 8, 6, 200);
 
     // The boxes keep no history of their own: the only key they were
     // given is the settings' root, which a history must never rewrite.

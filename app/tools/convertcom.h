@@ -2,6 +2,7 @@
 // selection is to be rewritten with. Made on first use and kept.
 #pragma once
 
+#include "components/controls/MSgroupbx.h"
 #include "components/controls/xcombobx.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
@@ -11,7 +12,7 @@ public:
     explicit TFrmConvertCom(TComponent* owner);
     ~TFrmConvertCom() override;
 
-    TPanel* GroupBox1 = nullptr;
+    TMSGroupBox* GroupBox1 = nullptr;
     TLabel* Label1 = nullptr;
     TLabel* Label2 = nullptr;
     TComboBoxW* CbStart = nullptr;

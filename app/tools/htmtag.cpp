@@ -19,8 +19,10 @@ bool AskHtmlTitle(std::string& title, std::string& heading) {
     auto frame = new TPanel(form.get());
     frame->SetParent(form.get());
     frame->SetBounds(8, 8, 289, 73);
-    AddLabel(form.get(), "Title:", 16, 20, 23, 13);
-    AddLabel(form.get(), "Heading:", 16, 44, 43, 13);
+    // Wide enough for the desktop's font, not only for the one the
+    // layout was drawn with.
+    AddLabel(form.get(), "Title:", 16, 20, 76, 16);
+    AddLabel(form.get(), "Heading:", 16, 44, 76, 16);
     auto box = [&](int top, const std::string& text) {
         auto* e = new TEditBox(form.get());
         e->SetParent(form.get());

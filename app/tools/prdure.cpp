@@ -10,7 +10,7 @@
 TFrmPrdure::TFrmPrdure(TComponent* owner, TActiveText& text) : TForm(owner), FText(text) {
     SetName("FrmPrdure");
     SetCaption("New Function / Procedure");
-    const TRect r = ScreenCentredBounds(420, 330);
+    const TRect r = ScreenCentredBounds(420, 305);
     SetBounds(r.Left, r.Top, r.Width(), r.Height());
 
     auto group = [this](const char* name, const char* caption, int columns, std::initializer_list<std::string> items,

@@ -1,5 +1,7 @@
 #include "app/tools/unithead.h"
 
+#include <algorithm>
+
 #include "app/tools/DialogParts.h"
 #include "platform/core/MessageBoxes.h"
 #include "platform/core/Registry.h"
@@ -27,13 +29,6 @@ void SetMemoLines(TMemo& memo, const std::vector<std::string>& lines) {
 TFrmHeader::TFrmHeader(TComponent* owner) : TForm(owner) {
     SetName("FrmHeader");
     SetCaption("Header");
-    // A dialog centred on the main window.
-    TRect r = ScreenCentredBounds(440, 470);
-    if (auto* main = dynamic_cast<TForm*>(owner)) {
-        const TRect m = main->GetBoundsRect();
-        r = Bounds(m.Left + (m.Width() - 440) / 2, m.Top + (m.Height() - 470) / 2, 440, 470);
-    }
-    SetBounds(r.Left, r.Top, r.Width(), r.Height());
 
     int top = 8;
     auto label = [this, &top](const char* caption) {
@@ -84,7 +79,17 @@ TFrmHeader::TFrmHeader(TComponent* owner) : TForm(owner) {
     BtnCancel = AddButton(this, "BtnCancel", "&Cancel", mrCancel, 270, top);
     BtnDefaults = AddButton(this, "BtnDefaults", "&Defaults", mrNone, 352, top);
     BtnDefaults->SetEnabled(false);
-    SetBounds(GetLeft(), GetTop(), GetWidth(), top + 60);
+    // Centred on the main window, and all of it on the screen.
+    const int width = 440, height = top + 40;
+    TRect r = ScreenCentredBounds(width, height);
+    if (auto* main = dynamic_cast<TForm*>(owner)) {
+        const TRect m = main->GetBoundsRect();
+        const TRect area = ScreenWorkArea();
+        r = Bounds(std::clamp(m.Left + (m.Width() - width) / 2, area.Left, std::max(area.Left, area.Right - width)),
+                   std::clamp(m.Top + (m.Height() - height) / 2, area.Top, std::max(area.Top, area.Bottom - height)),
+                   width, height);
+    }
+    SetBounds(r.Left, r.Top, r.Width(), r.Height());
 
     OnActivate = [this](TObject* s) { FormActivate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
@@ -97,9 +102,10 @@ TFrmHeader::~TFrmHeader() {
 }
 
 void TFrmHeader::FormActivate(TObject*) {
+    // The heading row shows the columns' titles.
     for (int c = 0; c < RevisionColumns; ++c) {
+        GrdRevision->GetColumns()[c].GetTitle().SetCaption(RevisionHeadings[c]);
         GrdRevision->SetColWidths(c, RevisionColumnWidths[c]);
-        GrdRevision->SetCells(c, 0, RevisionHeadings[c]);
     }
 }
 

@@ -127,8 +127,8 @@ TEST_F(Dialogs, HeaderTakesDefaultsForWhatIsEmptyAndKeepsNewOnes) {
     }
     TFrmHeader dlg(nullptr);
     EXPECT_EQ(dlg.GetCaption(), "Header");
-    EXPECT_EQ(dlg.GrdRevision->GetCells(0, 0), "v#");
-    EXPECT_EQ(dlg.GrdRevision->GetCells(3, 0), "Description");
+    EXPECT_EQ(dlg.GrdRevision->GetColumns()[0].GetTitle().GetCaption(), "v#");
+    EXPECT_EQ(dlg.GrdRevision->GetColumns()[3].GetTitle().GetCaption(), "Description");
     EXPECT_EQ(dlg.GrdRevision->GetColWidths(2), 141);
 
     // What a unit's header held, and nothing of an earlier one.
