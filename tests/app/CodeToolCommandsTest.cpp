@@ -200,12 +200,21 @@ TEST_F(CodeTools, InsertCommentReplacesTheSelectionOnce) {
     EXPECT_EQ(Text(), after);
 }
 
-TEST_F(CodeTools, NewRoutineWithItsDeclarationAndOneUndo) {
+TEST_F(CodeTools, NewRoutineWithItsDeclarationOnParagraphsAndOneUndo) {
     Start();
-    const std::string unit = "unit Unit1;\ninterface\ntype\n  TForm1 = class(TForm)\n  private\n  public\n  end;\n\n"
-                             "implementation\n\nend.";
+    // A long line that the window wraps: it stays one line of the text.
+    std::string remark = "{";
+    for (int i = 0; i < 60; ++i) remark += " word";
+    remark += " }";
+    const std::string unit = "unit Unit1;\ninterface\ntype\n  TForm1 = class(TForm)\n  private\n  public\n  end;\n" +
+                             remark + "\nimplementation\n\nend.";
+    Form->Show();
     Type(unit);
     Ed().SetWordWrap(true);
+    Ed().SetUpdateMode(umImmediate);
+    Ed().HandleNeeded();
+    Ed().ReformatAll();
+    ASSERT_GT(Ed().GetLineCount(), Ed().GetParagraphCount());
     Answer<TFrmPrdure>([](TFrmPrdure& d) {
         d.RgDeclaration->GetButtons(1)->Click();  // Public
         d.EdtName->SetText("TForm1.Run");
@@ -213,10 +222,10 @@ TEST_F(CodeTools, NewRoutineWithItsDeclarationAndOneUndo) {
     });
     Form->FunctionClick(nullptr);
     EXPECT_EQ(Text(), "unit Unit1;\ninterface\ntype\n  TForm1 = class(TForm)\n  private\n  public\nProcedure Run;\n"
-                      "  end;\n\nimplementation\n\n{" + std::string(78, '-') +
+                      "  end;\n" + remark + "\nimplementation\n\n{" + std::string(78, '-') +
                           "}\nprocedure TForm1.Run;\nbegin\n   \nend;\n\nend.");
-    EXPECT_EQ(Form->GetCaretLine(), 14);
-    EXPECT_EQ(Form->GetCaretColumn(), 3);
+    EXPECT_EQ(Ed().CaretPos().ParagraphIndex(), 14);
+    EXPECT_EQ(Ed().GetSelStart() - Ed().GetParagraphStart(14), 3);
     Ed().Undo();
     EXPECT_EQ(Text(), unit);
 }
