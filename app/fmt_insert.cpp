@@ -90,12 +90,12 @@ void TFrmFmt::InsertTemplate(int tag) {
     // before it on its paragraph.
     const int64_t start = ed.GetSelStart() + std::min<int64_t>(ed.GetSelLength(), 0);
     const int64_t paragraph = ed.CaretPos().ParagraphIndex();
-    const std::string before = ed.GetParagraphText(paragraph).substr(
-        0, size_t(std::clamp<int64_t>(ed.GetSelStart() - ed.GetParagraphStart(paragraph), 0,
-                                      int64_t(ed.GetParagraphText(paragraph).size()))));
-    int column = int(before.size());
-    if (ed.GetEncoding() == teUtf8)
-        column = int(std::count_if(before.begin(), before.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    const std::string text = ed.GetParagraphText(paragraph);
+    const std::string_view before = std::string_view(text).substr(
+        0, size_t(std::clamp<int64_t>(ed.GetSelStart() - ed.GetParagraphStart(paragraph), 0, int64_t(text.size()))));
+    const bool utf8 = ed.GetEncoding() == teUtf8;
+    const int column = int(std::count_if(before.begin(), before.end(),
+                                         [utf8](char c) { return !utf8 || (c & 0xC0) != 0x80; }));
     const TTemplateText t = TemplateInsertion(lines, tag, column);
     ed.SetSelText(t.Text);
     if (t.Caret >= 0 && t.Caret <= int64_t(t.Text.size())) ed.SetSelStart(start + t.Caret);
