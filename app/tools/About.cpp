@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/tools/DialogParts.h"
 #include "components/shell/verinfo/VersionResource.h"
 #include "platform/core/MessageBoxes.h"
 #include "platform/ui/ScreenArea.h"
@@ -12,28 +13,18 @@ TAboutBox::TAboutBox(TComponent* owner) : TForm(owner) {
     const TRect r = ScreenCentredBounds(400, 330);
     SetBounds(r.Left, r.Top, r.Width(), r.Height());
 
-    auto label = [this](int top, int height) {
-        auto* l = new TLabel(this);
-        l->SetParent(this);
-        l->SetBounds(12, top, 376, height);
-        return l;
-    };
-    ProductName = label(10, 24);
+    ProductName = AddLabel(this, "", 12, 10, 376, 24);
     ProductName->GetFont().SetSize(12);
     ProductName->GetFont().SetStyle(fsBold);
     ProductName->SetCaption(GetApplication().GetTitle());
-    Version = label(38, 18);
-    Description = label(58, 18);
-    Copyright = label(78, 18);
+    Version = AddLabel(this, "", 12, 38, 376, 18);
+    Description = AddLabel(this, "", 12, 58, 376, 18);
+    Copyright = AddLabel(this, "", 12, 78, 376, 18);
     VersionList = new TListView(this);
     VersionList->SetParent(this);
     VersionList->SetBounds(12, 104, 376, 176);
-    OKButton = new TButton(this);
-    OKButton->SetParent(this);
-    OKButton->SetCaption("OK");
+    OKButton = AddButton(this, "OKButton", "OK", mrOk, 162, 292);
     OKButton->SetDefault(true);
-    OKButton->SetModalResult(mrOk);
-    OKButton->SetBounds(162, 290, 75, 27);
 
     // As the stored box loads: the controls first, then the values; the
     // file is the program's own, whose version block is built into it.

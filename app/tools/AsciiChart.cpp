@@ -38,21 +38,7 @@ const char* const CellFontName = "MS Sans Serif";
 
 std::string Utf8Of(uint32_t c) {
     std::string out;
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
+    AppendUtf8(out, c);
     return out;
 }
 
@@ -69,11 +55,8 @@ std::vector<std::string> Utf8Characters(const std::string& text) {
 }
 
 uint32_t CodePointOf(const std::string& utf8) {
-    const unsigned char c = static_cast<unsigned char>(utf8[0]);
-    if (utf8.size() == 1) return c;
-    uint32_t v = c & (utf8.size() == 2 ? 0x1F : utf8.size() == 3 ? 0x0F : 0x07);
-    for (size_t i = 1; i < utf8.size(); ++i) v = v << 6 | (static_cast<unsigned char>(utf8[i]) & 0x3F);
-    return v;
+    size_t i = 0;
+    return NextCodePoint(utf8, i);
 }
 
 int HexValue(char c) {

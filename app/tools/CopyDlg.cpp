@@ -1,5 +1,7 @@
 #include "app/tools/CopyDlg.h"
 
+#include "app/tools/DialogParts.h"
+
 #include "platform/core/MessageBoxes.h"
 #include "platform/ui/ScreenArea.h"
 
@@ -10,18 +12,10 @@ TFrmCopy::TFrmCopy(TComponent* owner) : TForm(owner) {
     SetCaption("Copy");
     const TRect r = ScreenCentredBounds(420, 170);
     SetBounds(r.Left, r.Top, r.Width(), r.Height());
-    auto label = [this](const char* caption, int left, int top, int width) {
-        auto* l = new TLabel(this);
-        l->SetParent(this);
-        l->SetCaption(caption);
-        l->SetBounds(left, top, width, 18);
-        return l;
-    };
-    label("Current Directory :", 8, 12, 120);
-    LblCurrentDir = label("", 130, 12, 280);
-    LblCurrentDir->SetName("LblCurrentDir");
-    label("&From :", 8, 44, 60);
-    label("&To :", 8, 76, 60);
+    AddLabel(this, "Current Directory :", 8, 12, 120);
+    LblCurrentDir = AddLabel(this, "", 130, 12, 280);
+    AddLabel(this, "&From :", 8, 44, 60);
+    AddLabel(this, "&To :", 8, 76, 60);
     auto box = [this](const char* name, int top) {
         auto* e = new TTextBox(this);
         e->SetName(name);
@@ -31,21 +25,12 @@ TFrmCopy::TFrmCopy(TComponent* owner) : TForm(owner) {
     };
     EdFrom = box("EdFrom", 40);
     EdTo = box("EdTo", 72);
-    auto button = [this](const char* name, const char* caption, int left, int top, int result) {
-        auto* b = new TButton(this);
-        b->SetName(name);
-        b->SetParent(this);
-        b->SetCaption(caption);
-        b->SetBounds(left, top, 80, 27);
-        b->SetModalResult(result);
-        return b;
-    };
-    BtnBrowse = button("BtnBrowse", "&Browse", 330, 71, mrNone);
+    BtnBrowse = AddButton(this, "BtnBrowse", "&Browse", mrNone, 330, 71);
     BtnBrowse->SetEnabled(false);
     BtnBrowse->OnClick = [this](TObject* s) { BtnBrowseClick(s); };
-    BtnOK = button("BtnOK", "&OK", 240, 128, mrOk);
+    BtnOK = AddButton(this, "BtnOK", "&OK", mrOk, 250, 128);
     BtnOK->SetDefault(true);
-    BtnCancel = button("BtnCancel", "&Cancel", 330, 128, mrCancel);
+    BtnCancel = AddButton(this, "BtnCancel", "&Cancel", mrCancel, 335, 128);
     // "&Browse" serves "&To :" only.
     EdTo->OnEnter = [this](TObject*) { BtnBrowse->SetEnabled(true); };
     EdTo->OnExit = [this](TObject*) {

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "app/tools/DialogParts.h"
+
 #include "platform/core/FileUtils.h"
 #include "platform/core/MessageBoxes.h"
 #include "platform/core/ScopeExit.h"
@@ -16,12 +18,6 @@ TFrmCopExe::TFrmCopExe(TComponent* owner) : TForm(owner) {
     const TRect r = ScreenCentredBounds(440, 190);
     SetBounds(r.Left, r.Top, r.Width(), r.Height());
     SetConstraints({r.Width(), r.Height(), r.Width(), r.Height()});
-    auto label = [this](const char* caption, int top) {
-        auto* l = new TLabel(this);
-        l->SetParent(this);
-        l->SetCaption(caption);
-        l->SetBounds(8, top + 4, 80, 18);
-    };
     auto history = [this](const char* name, const char* key, int top) {
         auto* c = new TComboBoxW(this);
         c->SetName(name);
@@ -34,9 +30,9 @@ TFrmCopExe::TFrmCopExe(TComponent* owner) : TForm(owner) {
         c->OnEnter = [this, c](TObject*) { FLastBox = c; };
         return c;
     };
-    label("Scan from :", 12);
+    AddLabel(this, "Scan from :", 8, 16, 80);
     CbFrom = history("CbFrom", "\\Software\\Vorn\\Tadrix\\Release\\From", 12);
-    label("Copy to :", 44);
+    AddLabel(this, "Copy to :", 8, 48, 80);
     CbTo = history("CbTo", "\\Software\\Vorn\\Tadrix\\Release\\To", 44);
     BtnBrowse = new TToolbarButton(this);
     BtnBrowse->SetParent(this);
@@ -52,19 +48,10 @@ TFrmCopExe::TFrmCopExe(TComponent* owner) : TForm(owner) {
     ProgressBar1->SetMin(0);
     ProgressBar1->SetMax(100);
 
-    auto button = [this](const char* name, const char* caption, int left, int result) {
-        auto* b = new TButton(this);
-        b->SetName(name);
-        b->SetParent(this);
-        b->SetCaption(caption);
-        b->SetBounds(left, 116, 80, 27);
-        b->SetModalResult(result);
-        return b;
-    };
-    BtnStart = button("BtnStart", "&Start", 264, mrAll);
+    BtnStart = AddButton(this, "BtnStart", "&Start", mrAll, 272, 116);
     BtnStart->SetDefault(true);
     BtnStart->OnClick = [this](TObject* s) { BtnStartClick(s); };
-    BtnExit = button("BtnExit", "E&xit", 352, mrCancel);
+    BtnExit = AddButton(this, "BtnExit", "E&xit", mrCancel, 357, 116);
 
     FileFind1 = new TFileFind(this);
     FileFind1->SetFilePattern("*.exe");

@@ -1,5 +1,7 @@
 #include "app/tools/FileAttr.h"
 
+#include "app/tools/DialogParts.h"
+
 #include "platform/core/MessageBoxes.h"
 #include "platform/ui/ScreenArea.h"
 #include "platform/ui/ShellInfo.h"
@@ -21,19 +23,6 @@ protected:
     }
 };
 
-namespace {
-
-TLabel* MakeLabel(TComponent* owner, TWinControl* parent, const std::string& caption, int left, int top,
-                  int width = 110) {
-    auto* l = new TLabel(owner);
-    l->SetParent(parent);
-    l->SetCaption(caption);
-    l->SetBounds(left, top, width, 17);
-    return l;
-}
-
-}  // namespace
-
 TFileAttrForm::TFileAttrForm(TComponent* owner) : TForm(owner) {
     SetName("FileAttrForm");
     SetCaption("File attributes");
@@ -54,16 +43,16 @@ TFileAttrForm::TFileAttrForm(TComponent* owner) : TForm(owner) {
     PaintBox1 = new TFileIconBox(this);
     PaintBox1->SetParent(TabGeneral);
     PaintBox1->SetBounds(8, 8, 32, 32);
-    LblName = MakeLabel(this, TabGeneral, "", 56, 16, 290);
+    LblName = AddLabel(TabGeneral, "", 56, 16, 290);
     const char* const captions[] = {"File Path :", "Type :",     "Location :", "Size :",
                                     "Created:",    "Modified :", "Accessed:",  "MS-DOS name:"};
     TLabel** values[] = {&LblPath,    &LblType,     &LblLocation, &LblSize,
                          &LblCreated, &LblModified, &LblAccessed, &LblDosName};
     for (int i = 0; i < 8; ++i) {
-        MakeLabel(this, TabGeneral, captions[i], 8, 52 + i * 22);
-        *values[i] = MakeLabel(this, TabGeneral, "", 120, 52 + i * 22, 226);
+        AddLabel(TabGeneral, captions[i], 8, 52 + i * 22, 110);
+        *values[i] = AddLabel(TabGeneral, "", 120, 52 + i * 22, 226);
     }
-    MakeLabel(this, TabGeneral, "Attributes", 8, 236);
+    AddLabel(TabGeneral, "Attributes", 8, 236, 110);
     auto check = [this](const char* name, const char* caption, int left, int top) {
         auto* c = new TBitCheckBox(this);
         c->SetName(name);
@@ -87,27 +76,18 @@ TFileAttrForm::TFileAttrForm(TComponent* owner) : TForm(owner) {
     TLabel** statValues[] = {&LblWords,           &LblCharacters,  &LblLines,       &LblCurrentLine,
                              &LblCurrentPosition, &LblCurrentChar, &LblCurrentWord, &LblCurrentColumn};
     for (int i = 0; i < 8; ++i) {
-        MakeLabel(this, TabStatistics, statistics[i], 8, 10 + i * 22, 170);
-        *statValues[i] = MakeLabel(this, TabStatistics, "", 180, 10 + i * 22, 166);
+        AddLabel(TabStatistics, statistics[i], 8, 10 + i * 22, 170);
+        *statValues[i] = AddLabel(TabStatistics, "", 180, 10 + i * 22, 166);
     }
     MemLineText = new TMemo(this);
     MemLineText->SetParent(TabStatistics);
     MemLineText->SetBounds(8, 192, 340, 130);
     MemLineText->SetReadOnly(true);
 
-    auto button = [this](const char* name, const char* caption, int left, int result) {
-        auto* b = new TButton(this);
-        b->SetName(name);
-        b->SetParent(this);
-        b->SetCaption(caption);
-        b->SetBounds(left, 382, 80, 27);
-        b->SetModalResult(result);
-        return b;
-    };
-    BtnOK = button("BtnOK", "OK", 116, mrOk);
+    BtnOK = AddButton(this, "BtnOK", "OK", mrOk, 127, 384);
     BtnOK->SetDefault(true);
-    BtnCancel = button("BtnCancel", "Cancel", 204, mrCancel);
-    BtnApply = button("BtnApply", "&Apply", 292, mrNone);
+    BtnCancel = AddButton(this, "BtnCancel", "Cancel", mrCancel, 212, 384);
+    BtnApply = AddButton(this, "BtnApply", "&Apply", mrNone, 297, 384);
     BtnApply->SetEnabled(false);
     BtnApply->OnClick = [this](TObject* s) { BtnApplyClick(s); };
 }

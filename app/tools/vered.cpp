@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/tools/DialogParts.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/MessageBoxes.h"
 #include "platform/core/ScopeExit.h"
@@ -43,14 +44,6 @@ T* Make(TComponent* owner, TWinControl* parent, const char* name, int left, int 
     c->SetParent(parent);
     c->SetBounds(left, top, width, height);
     return c;
-}
-
-TLabel* MakeLabel(TComponent* owner, TWinControl* parent, const char* caption, int left, int top, int width = 150) {
-    auto* l = new TLabel(owner);
-    l->SetParent(parent);
-    l->SetCaption(caption);
-    l->SetBounds(left, top, width, 17);
-    return l;
 }
 
 TComboBox* MakeList(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width) {
@@ -107,7 +100,7 @@ TFrmVerEd::~TFrmVerEd() {
 }
 
 void TFrmVerEd::MakeControls() {
-    LblCurrentFile = MakeLabel(this, this, "", 8, 6, 440);
+    LblCurrentFile = AddLabel(this, "", 8, 6, 440);
     LblCurrentFile->SetName("LblCurrentFile");
 
     PageControl1 = Make<TPageControl>(this, this, "PageControl1", 8, 28, 444, 320);
@@ -125,21 +118,21 @@ void TFrmVerEd::MakeControls() {
     // ---- Fixed File Info
     static const char* const prodNames[4] = {"ProdVerMajor", "ProdVerMinor", "ProdVerSubMajor", "ProdVerSubMinor"};
     static const char* const fileNames[4] = {"FileVerMajor", "FileVerMinor", "FileVerSubMajor", "FileVerSubMinor"};
-    MakeLabel(this, TabFixed, "Product Version (Numeric):", 8, 10, 180);
-    MakeLabel(this, TabFixed, "File Version (Numeric):", 8, 40, 180);
+    AddLabel(TabFixed, "Product Version (Numeric):", 8, 10, 180);
+    AddLabel(TabFixed, "File Version (Numeric):", 8, 40, 180);
     for (int i = 0; i < 4; ++i) {
         ProdVer[i] = Make<TVerNumberBox>(this, TabFixed, prodNames[i], 190 + i * 52, 8, 44, 22);
     }
     for (int i = 0; i < 4; ++i) {
         FileVer[i] = Make<TVerNumberBox>(this, TabFixed, fileNames[i], 190 + i * 52, 38, 44, 22);
     }
-    MakeLabel(this, TabFixed, "File Type:", 8, 72);
+    AddLabel(TabFixed, "File Type:", 8, 72, 150);
     CbFileType = MakeList(this, TabFixed, "CbFileType", 8, 90, 200);
-    MakeLabel(this, TabFixed, "File OS:", 220, 72);
+    AddLabel(TabFixed, "File OS:", 220, 72, 150);
     CbFileOS = MakeList(this, TabFixed, "CbFileOS", 220, 90, 200);
-    MakeLabel(this, TabFixed, "Language:", 8, 122);
+    AddLabel(TabFixed, "Language:", 8, 122, 150);
     CbLanguage = MakeList(this, TabFixed, "CbLanguage", 8, 140, 200);
-    MakeLabel(this, TabFixed, "Character Set:", 220, 122);
+    AddLabel(TabFixed, "Character Set:", 220, 122, 150);
     CbCharSet = MakeList(this, TabFixed, "CbCharSet", 220, 140, 200);
     for (const char* t : VerEdFileTypes) CbFileType->GetItems().Add(t);
     for (const char* t : VerEdFileOSs) CbFileOS->GetItems().Add(t);
@@ -147,7 +140,7 @@ void TFrmVerEd::MakeControls() {
     for (const TVerEdCharSet& c : VerEdCharSets) CbCharSet->GetItems().Add(c.Name);
 
     auto* flags = Make<TPanel>(this, TabFixed, "GrpFlags", 8, 176, 412, 84);
-    MakeLabel(this, flags, "File Flags:", 8, 4);
+    AddLabel(flags, "File Flags:", 8, 4, 150);
     ChkDebug = MakeCheck(this, flags, "ChkDebug", "Debug", 8, 26, 180);
     ChkPrerelease = MakeCheck(this, flags, "ChkPrerelease", "Prerelease", 200, 26, 180);
     ChkPrivate = MakeCheck(this, flags, "ChkPrivate", "Private", 8, 54, 180);
@@ -177,19 +170,18 @@ void TFrmVerEd::MakeControls() {
     };
     int top = 6;
     for (const TText& t : texts) {
-        TLabel* label = MakeLabel(this, TabString, t.Caption, 8, top + 3, 160);
+        TLabel* label = AddLabel(TabString, t.Caption, 8, top + 3, 160);
         if (t.Label) *t.Label = label;
         *t.Box = Make<TTextBox>(this, TabString, t.Name, 170, top, 250, 22);
         top += 24;
     }
 
     // ---- Options
-    MakeLabel(this, TabOptions, "Full Path to a 32-Bit Resource Compiler:", 8, 8, 400);
+    AddLabel(TabOptions, "Full Path to a 32-Bit Resource Compiler:", 8, 8, 400);
     EdPath32 = Make<TTextBox>(this, TabOptions, "EdPath32", 8, 26, 320, 22);
-    MakeLabel(this, TabOptions, "Full Path to a 16-Bit Resource Compiler:", 8, 54, 400);
+    AddLabel(TabOptions, "Full Path to a 16-Bit Resource Compiler:", 8, 54, 400);
     EdPath16 = Make<TTextBox>(this, TabOptions, "EdPath16", 8, 72, 320, 22);
-    BtnBrowse = Make<TButton>(this, TabOptions, "BtnBrowse", 336, 48, 80, 25);
-    BtnBrowse->SetCaption("Browse...");
+    BtnBrowse = AddButton(TabOptions, "BtnBrowse", "Browse...", mrNone, 336, 48);
     BtnBrowse->OnClick = [this](TObject* s) { BtnBrowseClick(s); };
     FLastPathBox = EdPath32;
     EdPath32->OnEnter = [this](TObject*) { FLastPathBox = EdPath32; };
@@ -201,15 +193,11 @@ void TFrmVerEd::MakeControls() {
     ChkSaveSettings = MakeCheck(this, TabOptions, "ChkSaveSettings", "Save Settings On Close", 8, 214, 300);
 
     // ---- buttons
-    BtnCompile = Make<TButton>(this, this, "BtnCompile", 8, 358, 100, 27);
-    BtnCompile->SetCaption("&Compile");
-    BtnCompile->SetModalResult(mrOk);
+    BtnCompile = AddButton(this, "BtnCompile", "&Compile", mrOk, 8, 358);
     BtnCompile->OnClick = [this](TObject* s) { BtnCompileClick(s); };
-    BtnClose = Make<TButton>(this, this, "BtnClose", 116, 358, 100, 27);
-    BtnClose->SetCaption("C&lose");
-    BtnClose->SetModalResult(mrCancel);
-    BtnCreateEdit = Make<TButton>(this, this, "BtnCreateEdit", 332, 358, 120, 27);
-    BtnCreateEdit->SetCaption("Create/&Edit...");
+    BtnClose = AddButton(this, "BtnClose", "C&lose", mrCancel, 92, 358);
+    BtnCreateEdit = AddButton(this, "BtnCreateEdit", "Create/&Edit...", mrNone, 342, 358);
+    BtnCreateEdit->SetWidth(110);
     BtnCreateEdit->OnClick = [this](TObject* s) { BtnCreateEditClick(s); };
 
     IniDialog = new TOpenDialog(this);

@@ -65,6 +65,25 @@ std::string NotStartedReason(const std::string& program) {
     return "Cannot start " + name + ": " + std::strerror(EACCES) + " (it may not be run)";
 }
 
+// The file of the program Argv names, or '' with Error set when it cannot
+// be started there (in Dir when given).
+std::string ProgramToStart(const std::vector<std::string>& argv, const std::string& dir, std::string& error) {
+    if (argv.empty()) {
+        error = "No program to run";
+        return std::string();
+    }
+    const std::string program = FindOnPath(argv[0]);
+    if (program.empty()) {
+        error = NotStartedReason(argv[0]);
+        return std::string();
+    }
+    if (!dir.empty() && !DirectoryExists(dir)) {
+        error = "Folder not found: " + dir;
+        return std::string();
+    }
+    return program;
+}
+
 }  // namespace
 
 TProcess::~TProcess() { Kill(); }
@@ -72,19 +91,8 @@ TProcess::~TProcess() { Kill(); }
 bool TProcess::Start(const std::vector<std::string>& argv, std::string& error, const std::string& dir) {
     Kill();
     FExitCode = -1;
-    if (argv.empty()) {
-        error = "No program to run";
-        return false;
-    }
-    const std::string program = FindOnPath(argv[0]);
-    if (program.empty()) {
-        error = NotStartedReason(argv[0]);
-        return false;
-    }
-    if (!dir.empty() && !DirectoryExists(dir)) {
-        error = "Folder not found: " + dir;
-        return false;
-    }
+    const std::string program = ProgramToStart(argv, dir, error);
+    if (program.empty()) return false;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         error = std::string("Cannot make a pipe: ") + std::strerror(errno);
@@ -199,19 +207,8 @@ int TProcess::Run(const std::vector<std::string>& argv, std::string& output, con
 
 bool StartDetached(const std::vector<std::string>& argv, std::string& error, const std::string& dir, int* exitWatch) {
     if (exitWatch) *exitWatch = -1;
-    if (argv.empty()) {
-        error = "No program to run";
-        return false;
-    }
-    const std::string program = FindOnPath(argv[0]);
-    if (program.empty()) {
-        error = NotStartedReason(argv[0]);
-        return false;
-    }
-    if (!dir.empty() && !DirectoryExists(dir)) {
-        error = "Folder not found: " + dir;
-        return false;
-    }
+    const std::string program = ProgramToStart(argv, dir, error);
+    if (program.empty()) return false;
     // Everything the children use is made before they are: after a fork
     // only calls safe in a signal handler may run.
     std::vector<char*> args;

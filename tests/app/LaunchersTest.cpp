@@ -16,6 +16,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
+#include "support/FakePrograms.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -28,13 +29,8 @@ protected:
         Dir.UseAsHome();
         RegistryStore::Reset();
         Answers("");
-        ForceDirectories(Bin);
-        OldPath = GetEnvironmentVariable("PATH");
-        // Only the fakes: the desktop's own helpers must not be found.
-        ::setenv("PATH", Bin.c_str(), 1);
     }
     void TearDown() override {
-        ::setenv("PATH", OldPath.c_str(), 1);
         ClearDialogScript();
         RegistryStore::Reset();
     }
@@ -44,36 +40,9 @@ protected:
     }
     std::string Prompts() { return FileExists(Dir / "prompts.log") ? ReadFileBytes(Dir / "prompts.log") : ""; }
 
-    // A program that writes its arguments, one a line, to Name + ".args" in
-    // the test's folder and ends with Code.
-    std::string Fake(const std::string& name, int code = 0) {
-        const std::string path = Bin + "/" + name;
-        ReplaceFileContents(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + Dir / name +
-                                      ".part'\n/bin/mv '" + Dir / name + ".part' '" + Dir / name + ".args'\nexit " +
-                                      IntToStr(code) + "\n");
-        ::chmod(path.c_str(), 0755);
-        return path;
-    }
-    // Lets the event loop run until Done holds (or a generous limit passes).
-    static bool Pump(const std::function<bool()>& done) {
-        for (int i = 0; i < 20000 && !done(); ++i) {
-            GetApplication().ProcessMessages();
-            ::usleep(1000);
-        }
-        return done();
-    }
-    // The arguments Name got, once it has run.
-    Args ArgsOf(const std::string& name) {
-        const std::string file = Dir / (name + ".args");
-        EXPECT_TRUE(Pump([&] { return FileExists(file); })) << name << " did not run";
-        if (!FileExists(file)) return {};
-        TStringList lines;
-        lines.LoadFromFile(file);
-        Args args;
-        for (int i = 0; i < lines.GetCount(); ++i) args.push_back(lines[i]);
-        DeleteFile(file);
-        return args;
-    }
+    std::string Fake(const std::string& name, int code = 0) { return Fakes.Make(name, code); }
+    Args ArgsOf(const std::string& name) { return Fakes.ArgsOf(name); }
+    static bool Pump(const std::function<bool()>& done) { return TFakePrograms::Pump(done); }
     void Tools(const std::string& version, const std::vector<TTransferTool>& tools, int count = -1) {
         RegistryStore::Reset();
         TRegistry r;
@@ -90,9 +59,10 @@ protected:
     }
 
     TTempDir Dir;
-    const std::string Bin = Dir / "bin";
+    // Only the fakes: the desktop's own helpers must not be found.
+    TFakePrograms Fakes{Dir.Path()};
+    const std::string Bin = Fakes.Bin();
     const std::string File = Dir / "my dir/it's \"odd\".pas";
-    std::string OldPath;
 };
 
 TTransferContext Context(const std::string& file, int row, int column, const std::string& token,
@@ -200,7 +170,7 @@ TEST_F(Launchers, RunStartsTheTypedCommandLineWithoutAShell) {
     RunCommandPrompt();
     EXPECT_EQ(Prompts(), "input: Type the command line of a program to start: => nothing-here --x\n"
                          "message: Program not found: nothing-here => OK [default]\n");
-    EXPECT_FALSE(FileExists(Dir / "rec.args"));
+    EXPECT_FALSE(Fakes.Ran("rec"));
 }
 
 TEST_F(Launchers, ExplorerOpensTheActiveFilesFolder) {

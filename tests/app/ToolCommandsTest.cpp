@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/Document.h"
+#include "app/MainWindowFixture.h"
 #include "app/fmt.h"
 #include "app/tools/AsciiChart.h"
 #include "app/tools/NewFile.h"
@@ -21,69 +22,21 @@
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
+#include "support/FakePrograms.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
 
-class ToolCommands : public ::testing::Test {
+class ToolCommands : public TMainWindowFixture {
 protected:
-    void SetUp() override {
-        Dir.UseAsHome();
-        RegistryStore::Reset();
-        Script("");
-        ForceDirectories(Bin);
-        OldPath = GetEnvironmentVariable("PATH");
-        ::setenv("PATH", Bin.c_str(), 1);
-    }
-    void TearDown() override {
-        Form.reset();
-        ::setenv("PATH", OldPath.c_str(), 1);
-        ClearDialogScript();
-        RegistryStore::Reset();
-    }
     TFrmFmt& Open() {
-        Form = std::make_unique<TFrmFmt>(nullptr);
+        Start();
         return *Form;
     }
-    void Script(const std::string& answers) {
-        DeleteFile(Dir / "prompts.log");
-        SetDialogScript(answers, Dir / "prompts.log");
-    }
-    std::string Prompts() { return FileExists(Dir / "prompts.log") ? ReadFileBytes(Dir / "prompts.log") : ""; }
-    std::string Write(const std::string& name, const std::string& text) {
-        const std::string path = Dir / name;
-        ForceDirectories(ExtractFilePath(path));
-        ReplaceFileContents(path, text);
-        return path;
-    }
-    // A program that writes its arguments, one a line, to Name + ".args".
-    std::string Fake(const std::string& name, int code = 0) {
-        const std::string path = Bin + "/" + name;
-        Write("bin/" + name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + Dir / name +
-                                 ".part'\n/bin/mv '" + Dir / name + ".part' '" + Dir / name + ".args'\nexit " +
-                                 IntToStr(code) + "\n");
-        ::chmod(path.c_str(), 0755);
-        return path;
-    }
-    static bool Pump(const std::function<bool()>& done) {
-        for (int i = 0; i < 20000 && !done(); ++i) {
-            GetApplication().ProcessMessages();
-            ::usleep(1000);
-        }
-        return done();
-    }
-    Args ArgsOf(const std::string& name) {
-        const std::string file = Dir / (name + ".args");
-        EXPECT_TRUE(Pump([&] { return FileExists(file); })) << name << " did not run";
-        TStringList lines;
-        if (FileExists(file)) lines.LoadFromFile(file);
-        DeleteFile(file);
-        Args args;
-        for (int i = 0; i < lines.GetCount(); ++i) args.push_back(lines[i]);
-        return args;
-    }
+    std::string Fake(const std::string& name, int code = 0) { return Fakes.Make(name, code); }
+    Args ArgsOf(const std::string& name) { return Fakes.ArgsOf(name); }
     // Runs Command while Answer acts on the modal window Shown() returns,
     // once it shows.
     void WhileModal(const std::function<TForm*()>& shown, const std::function<void(TForm&)>& answer,
@@ -103,13 +56,10 @@ protected:
         timer.SetEnabled(false);
         EXPECT_TRUE(answered);
     }
-    TCodeEdit& Ed() { return *Form->ActiveEditor(); }
-    std::string Text() { return Ed().GetTextBuf(); }
+    // The active text, breaks as CR LF.
+    std::string Buf() { return Ed().GetTextBuf(); }
 
-    TTempDir Dir;
-    const std::string Bin = Dir / "bin";
-    std::string OldPath;
-    std::unique_ptr<TFrmFmt> Form;
+    TFakePrograms Fakes{Dir.Path()};
 };
 
 TEST_F(ToolCommands, FileNewMakesADocumentFromATemplate) {
@@ -142,8 +92,8 @@ TEST_F(ToolCommands, FileNewMakesADocumentFromATemplate) {
         ASSERT_EQ(f.Documents().Count(), tabs + 1) << c.Tab;
         EXPECT_EQ(f.GetActiveFileName(), c.Tab);
         EXPECT_EQ(f.ActiveSheet()->GetCaption(), c.Tab);
-        EXPECT_TRUE(StartsStr(c.Begins, Text())) << c.Tab << ": " << Text();
-        EXPECT_EQ(Text(), NewFileText(c.Kind, "*"));
+        EXPECT_TRUE(StartsStr(c.Begins, Buf())) << c.Tab << ": " << Buf();
+        EXPECT_EQ(Buf(), NewFileText(c.Kind, "*"));
         EXPECT_FALSE(Ed().GetModified());
         EXPECT_EQ(Ed().GetSelStart(), 0);
         EXPECT_EQ(Ed().GetApplyKeyWords(), c.Keywords) << c.Tab;
@@ -176,7 +126,7 @@ TEST_F(ToolCommands, AsciiChartInsertsIntoTheActiveTab) {
     fmAsciiChart->SetCodes({13, 10});
     uint16_t enter = VK_RETURN;
     fmAsciiChart->FormKeyDown(nullptr, enter, 0);
-    EXPECT_EQ(Text(), "s := #13#10;");
+    EXPECT_EQ(Buf(), "s := #13#10;");
     EXPECT_FALSE(fmAsciiChart->GetVisible());
     // The same window comes back.
     TfmAsciiChart* chart = fmAsciiChart;
