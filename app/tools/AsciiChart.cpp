@@ -657,7 +657,7 @@ void TfmAsciiChart::InsertText() {
     editor->SetSelText(AsciiConstants(FCodes, FShowHex));
 }
 
-void TfmAsciiChart::FormKeyDown(TObject*, uint16_t& key, TShiftState) {
+void TfmAsciiChart::FormKeyDown(TObject*, uint16_t& key, TShiftState shift) {
     if (key == VK_ESCAPE) {
         key = 0;
         CloseChart();
@@ -665,6 +665,10 @@ void TfmAsciiChart::FormKeyDown(TObject*, uint16_t& key, TShiftState) {
         key = 0;
         InsertText();
         CloseChart();
+    } else if (key == VK_F1 && shift == 0) {
+        // The menu's Help, which only shows while the menu does.
+        key = 0;
+        mnuHelp->Click();
     }
 }
 

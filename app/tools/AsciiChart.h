@@ -140,7 +140,7 @@ public:
     // Puts the chosen characters into the editor as constants (nothing
     // when none are chosen); the text box stays as it is.
     void InsertText();
-    // Enter: inserts and closes; Escape closes.
+    // Enter: inserts and closes; Escape closes; F1: the menu's Help.
     void FormKeyDown(TObject* sender, uint16_t& key, TShiftState shift);
     // The zoom hint over the cell of Code, or none (-1).
     void ShowZoomHint(int code);

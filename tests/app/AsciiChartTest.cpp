@@ -314,6 +314,11 @@ TEST_F(AsciiChart, EscapeAndAnEmptyBoxInsertNothing) {
     EXPECT_FALSE(c.GetVisible());
     EXPECT_EQ(Memo.GetTextBuf(), "x");
     c.Show();
+    c.SetFocus();
+    ProcessEvents();
+    Key(Qt::Key_F1, "");
+    EXPECT_EQ(ReadFileBytes(Dir / "prompts.log"), "message: This program has no help file. => OK [default]\n");
+    EXPECT_TRUE(c.GetVisible());
     c.SetCodes({});
     c.SetFocus();
     ProcessEvents();
