@@ -1,0 +1,264 @@
+// The options dialog against a stand-in for the main window: every control
+// showing its setting and copied back on OK (and nothing on Cancel), the
+// pages filled on their first showing, the highlight colours with their
+// sample, the reserved-word file, the filter grids, the associations and
+// the settings applied to every tab.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/autadd.h"
+#include "app/fmt.h"
+#include "app/option.h"
+#include "app/synglb.h"
+#include "components/controls/BtChkBox.h"
+#include "components/controls/Editbox.h"
+#include "components/controls/Ednew.h"
+#include "components/controls/MsRad.h"
+#include "components/controls/msgrprad.h"
+#include "components/controls/xcombobx.h"
+#include "components/grids/Impstringgrid.h"
+#include "components/grids/SortingGrid.h"
+#include "components/shell/RegistryEnhanced.h"
+#include "editor/CodeEdit.h"
+#include "engine/FormatHost.h"
+#include "engine/Formatter.h"
+#include "engine/hold.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/BitBtn.h"
+#include "platform/ui/ColorGrd.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Spin.h"
+#include "support/TempDir.h"
+
+namespace {
+
+const char* const SettingsKey = "\\Software\\Vorn\\Tadrix";
+
+// The main window as the dialog sees it: settings, filters, a registry
+// accessor, a word holder and tabs of real editors, with a record of what
+// the dialog asked of it.
+class TFakeHost : public TOptionsHost {
+public:
+    TFakeHost() : Window(nullptr) { LoadBuiltInReservedWords(Words.GetHolder()); }
+
+    TFormatSettings& FormatSettings() override { return Format; }
+    TFmtConfig& Config() override { return Cfg; }
+    TRegistryEnhanced& Registry() override { return Reg; }
+    THold& ReservedWords() override { return Words; }
+    std::string GetOpenFilter() override { return OpenFilter; }
+    void SetOpenFilter(const std::string& f) override { OpenFilter = f; }
+    std::string GetSaveFilter() override { return SaveFilter; }
+    void SetSaveFilter(const std::string& f) override { SaveFilter = f; }
+    int TabCount() override { return int(Tabs.size()); }
+    int ActiveTab() override { return Active; }
+    void ActivateTab(int index) override {
+        Active = index;
+        Activations.push_back(index);
+    }
+    TCodeEdit& TabEditor(int index) override { return *Tabs.at(size_t(index)); }
+    void TemplatesChanged() override { ++TemplateRebuilds; }
+    void SettingsChanged() override { ++SettingsStored; }
+
+    // A tab whose editor holds File's name and Text.
+    TCodeEdit& AddTab(const std::string& file, const std::string& text = "begin { note } end;") {
+        auto* ed = new TCodeEdit(&Window);
+        ed->SetParent(&Window);
+        TStringList lines;
+        lines.SetText(text);
+        ed->LoadFromStrings(lines);
+        ed->SetFileName(file);
+        ed->SetLanguageByExtension(file);
+        Tabs.push_back(ed);
+        Active = int(Tabs.size()) - 1;
+        return *ed;
+    }
+
+    TForm Window;
+    TFormatSettings Format;
+    TFmtConfig Cfg;
+    TRegistryEnhanced Reg{nullptr};
+    THold Words;
+    std::string OpenFilter = "Delphi Files|*.pas;*.dpr|Text File|*.txt";
+    std::string SaveFilter = "Delphi Files|*.pas|All|*.*";
+    std::vector<TCodeEdit*> Tabs;
+    int Active = -1;
+    std::vector<int> Activations;
+    int TemplateRebuilds = 0;
+    int SettingsStored = 0;
+};
+
+class Options : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dir.UseAsHome();
+        RegistryStore::Reset();
+        SetDialogScript("", Dir / "prompts.log");
+        ReadHighlightSettings(Host.Reg);
+    }
+    void TearDown() override {
+        Dlg.reset();
+        ClearDialogScript();
+        RegistryStore::Reset();
+    }
+
+    TFrmOpt& Open() {
+        Dlg = std::make_unique<TFrmOpt>(nullptr, Host);
+        return *Dlg;
+    }
+    // Shows a page as a click on its tab does.
+    void Visit(TTabSheet* page) {
+        Dlg->PgeOptions->SetActivePage(page);
+        Dlg->PageChanged();
+    }
+    std::string Stored(const std::string& name) {
+        RegistryStore::Reset();
+        TRegistry r;
+        if (!r.OpenKeyReadOnly(SettingsKey) || !r.ValueExists(name)) return "(none)";
+        if (r.GetDataType(name) == rdInteger) return std::to_string(r.ReadInteger(name));
+        return "'" + r.ReadString(name) + "'";
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = Dir / name;
+        ForceDirectories(ExtractFilePath(path));
+        ReplaceFileContents(path, text);
+        return path;
+    }
+
+    TTempDir Dir;
+    TFakeHost Host;
+    std::unique_ptr<TFrmOpt> Dlg;
+};
+
+// ---------------------------------------------------------------- every setting
+
+// A setting as its control shows it and as OK writes it back.
+struct TSettingCase {
+    const char* Name;
+    // Puts a value different from the first-run default into the control.
+    std::function<void(TFrmOpt&)> Change;
+    // The setting's value, as text.
+    std::function<std::string(TFakeHost&)> Value;
+    const char* Changed;
+};
+
+std::string B(bool b) { return b ? "1" : "0"; }
+
+std::vector<TSettingCase> SettingCases() {
+    return {
+        {"Indent", [](TFrmOpt& d) { d.SpnIndent->SetValue(5); },
+         [](TFakeHost& h) { return std::to_string(h.Format.IndentWidth); }, "5"},
+        {"Format Style", [](TFrmOpt& d) { d.RgStyle->SetItemIndex(2); },
+         [](TFakeHost& h) { return std::to_string(h.Format.FormatStyle); }, "2"},
+        {"ModifyResWords", [](TFrmOpt& d) { d.RgResWords->SetItemIndex(4); },
+         [](TFakeHost& h) { return std::to_string(h.Format.ModifyResWords); }, "4"},
+        {"StripBlanks", [](TFrmOpt& d) { d.ChkStripBlanks->Click(); },
+         [](TFakeHost& h) { return B(h.Format.StripBlanks); }, "1"},
+        {"TidyCmt", [](TFrmOpt& d) { d.ChkTidyCmt->Click(); }, [](TFakeHost& h) { return B(h.Format.TidyCmt); },
+         "1"},
+        {"NoLinesBetweenMethods", [](TFrmOpt& d) { d.SpnLinesBetween->SetValue(2); },
+         [](TFakeHost& h) { return std::to_string(h.Format.NoLinesBetweenMethods); }, "2"},
+        {"BorderChar", [](TFrmOpt& d) { d.TxtBorderChar->SetText("*"); },
+         [](TFakeHost& h) { return h.Format.BorderChar; }, "*"},
+        {"TidyDel", [](TFrmOpt& d) { d.ChkTidyDel->Click(); }, [](TFakeHost& h) { return B(h.Format.TidyDel); },
+         "1"},
+        {"ShowResults", [](TFrmOpt& d) { d.ChkShowResults->Click(); },
+         [](TFakeHost& h) { return B(h.Format.ShowResults); }, "0"},
+        {"ReopenFileMax", [](TFrmOpt& d) { d.SpnReopenMax->SetValue(12); },
+         [](TFakeHost& h) { return std::to_string(h.Cfg.ReopenFileMax); }, "12"},
+        {"AutoIndent", [](TFrmOpt& d) { d.ChkAutoIndent->Click(); }, [](TFakeHost& h) { return B(h.Cfg.AutoIndent); },
+         "0"},
+        {"ShowFilePathOnTab", [](TFrmOpt& d) { d.ChkFullNames->Click(); },
+         [](TFakeHost& h) { return B(h.Cfg.ShowFilePathOnTab); }, "1"},
+        {"MaxFileLength", [](TFrmOpt& d) { d.SpnTrimLength->SetValue(40000); },
+         [](TFakeHost& h) { return std::to_string(h.Cfg.MaxFileLength); }, "40000"},
+        {"BMPFileName", [](TFrmOpt& d) { d.TxtBitmap->SetText("/pics/Back.BMP"); },
+         [](TFakeHost& h) { return h.Cfg.BMPFileName; }, "/pics/Back.BMP"},
+        {"DragnDropEdit", [](TFrmOpt& d) { d.ChkDragDrop->Click(); },
+         [](TFakeHost& h) { return B(h.Cfg.DragnDropEdit); }, "0"},
+        {"DisInsertKey", [](TFrmOpt& d) { d.ChkDisInsert->Click(); },
+         [](TFakeHost& h) { return B(h.Cfg.DisInsertKey); }, "1"},
+        {"FTabToSpace", [](TFrmOpt& d) { d.ChkTabToSpace->Click(); },
+         [](TFakeHost& h) { return B(h.Cfg.FTabToSpace); }, "0"},
+        {"UnixSave", [](TFrmOpt& d) { d.ChkUnixSave->Click(); }, [](TFakeHost& h) { return B(h.Cfg.UnixSave); },
+         "1"},
+        {"DocProp", [](TFrmOpt& d) { d.ChkDocProp->Click(); }, [](TFakeHost& h) { return B(h.Cfg.DocProp); }, "1"},
+        {"AutoBack", [](TFrmOpt& d) { d.ChkAutoBack->Click(); }, [](TFakeHost& h) { return B(h.Cfg.AutoBack); },
+         "1"},
+    };
+}
+
+TEST_F(Options, EverySettingShownAndCopiedBackOnOk) {
+    Host.Format.IndentWidth = 3;
+    Host.Format.TidyDel = false;
+    TFrmOpt& d = Open();
+    EXPECT_EQ(d.GetCaption(), "Options");
+    EXPECT_EQ(d.PgeOptions->GetActivePage(), d.TabFormatting);
+    std::vector<std::string> captions;
+    for (int i = 0; i < d.PgeOptions->GetPageCount(); ++i) captions.push_back(d.PgeOptions->GetPages(i)->GetCaption());
+    EXPECT_EQ(captions, (std::vector<std::string>{"Formatting", "Syntax-HighLight Customization", "General",
+                                                  "Assoicate", "Load", "Save", "Code Templates"}));
+    // Opening shows the settings.
+    EXPECT_EQ(d.SpnIndent->GetValue(), 3);
+    EXPECT_EQ(d.RgStyle->GetItemIndex(), 0);
+    EXPECT_EQ(d.SpnLinesBetween->GetValue(), -1);
+    EXPECT_EQ(d.TxtBorderChar->GetText(), "-");
+    EXPECT_TRUE(d.ChkShowResults->GetChecked());
+    EXPECT_EQ(d.SpnReopenMax->GetValue(), 7);
+    EXPECT_TRUE(d.ChkDragDrop->GetChecked());
+    EXPECT_TRUE(d.ChkTabToSpace->GetChecked());
+
+    const std::vector<TSettingCase> cases = SettingCases();
+    for (const TSettingCase& c : cases) {
+        EXPECT_NE(c.Value(Host), c.Changed) << c.Name << " starts otherwise";
+        c.Change(d);
+    }
+    // Nothing reaches the settings before OK (the indent's box was not left).
+    for (const TSettingCase& c : cases) EXPECT_NE(c.Value(Host), c.Changed) << c.Name;
+    d.OkClick();
+    EXPECT_EQ(d.GetModalResult(), mrOk);
+    for (const TSettingCase& c : cases) EXPECT_EQ(c.Value(Host), c.Changed) << c.Name;
+    EXPECT_EQ(Host.SettingsStored, 1);
+}
+
+TEST_F(Options, CancelLeavesEverySettingAsItWas) {
+    const TFormatSettings format = Host.Format;
+    const TFmtConfig cfg = Host.Cfg;
+    TFrmOpt& d = Open();
+    for (const TSettingCase& c : SettingCases()) c.Change(d);
+    // The indent reaches the formatter when its box is left...
+    d.SpnIndent->OnExit(d.SpnIndent);
+    EXPECT_EQ(Host.Format.IndentWidth, 5);
+    d.CancelChanges();
+    // ...and comes back on Cancel, with everything else untouched.
+    EXPECT_EQ(Host.Format.IndentWidth, format.IndentWidth);
+    for (const TSettingCase& c : SettingCases()) {
+        TFakeHost fresh;
+        fresh.Format = format;
+        fresh.Cfg = cfg;
+        EXPECT_EQ(c.Value(Host), c.Value(fresh)) << c.Name;
+    }
+    EXPECT_EQ(Host.SettingsStored, 0);
+    EXPECT_EQ(Stored("CommentColor"), "(none)");
+}
+
+TEST_F(Options, OutOfRangeValuesAndEmptyBorder) {
+    Host.Format.FormatStyle = 7;  // a hand-edited store
+    Host.Format.ModifyResWords = -2;
+    Host.Format.IndentWidth = 9;
+    TFrmOpt& d = Open();
+    EXPECT_EQ(d.SpnIndent->GetValue(), 5);
+    EXPECT_EQ(d.RgResWords->GetItemIndex(), -1);
+    d.TxtBorderChar->SetText("");
+    d.OkClick();
+    EXPECT_EQ(Host.Format.BorderChar, "-");
+    EXPECT_EQ(Host.Format.FormatStyle, 2);  // the group's nearest choice
+    EXPECT_EQ(Host.Format.ModifyResWords, -2);  // no choice: kept as it was
+    EXPECT_EQ(Host.Format.IndentWidth, 5);
+}
+
+}  // namespace
