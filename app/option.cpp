@@ -399,6 +399,7 @@ void TFrmOpt::ShowSettings() {
 
     TStringList sample;
     for (const char* line : SampleLines) sample.Add(line);
+    sample.SetTrailingLineBreak(false);
     EdtSample->LoadFromStrings(sample);
     LstElements->SetItemIndex(0);
     ElementClick();

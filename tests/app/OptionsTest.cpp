@@ -5,6 +5,10 @@
 // the settings applied to every tab.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -68,6 +72,8 @@ public:
     TCodeEdit& AddTab(const std::string& file, const std::string& text = "begin { note } end;") {
         auto* ed = new TCodeEdit(&Window);
         ed->SetParent(&Window);
+        ed->SetUpdateMode(umImmediate);
+        ed->HandleNeeded();
         TStringList lines;
         lines.SetText(text);
         ed->LoadFromStrings(lines);
@@ -108,6 +114,7 @@ protected:
 
     TFrmOpt& Open() {
         Dlg = std::make_unique<TFrmOpt>(nullptr, Host);
+        Dlg->Show();
         return *Dlg;
     }
     // Shows a page as a click on its tab does.
@@ -259,6 +266,217 @@ TEST_F(Options, OutOfRangeValuesAndEmptyBorder) {
     EXPECT_EQ(Host.Format.FormatStyle, 2);  // the group's nearest choice
     EXPECT_EQ(Host.Format.ModifyResWords, -2);  // no choice: kept as it was
     EXPECT_EQ(Host.Format.IndentWidth, 5);
+}
+
+// ---------------------------------------------------------------- the tabs
+
+// Whether some text of the editor is drawn in Color, once its background
+// colouring is done.
+bool ShowsColor(TCodeEdit& ed, TColor color) {
+    for (int i = 0; i < 20000 && ed.BackgroundPending(); ++i) GetApplication().ProcessMessages();
+    EXPECT_FALSE(ed.BackgroundPending());
+    const TParagraphsList& p = ed.Paragraphs();
+    for (int64_t i = 0; i < p.Count(); ++i)
+        for (int32_t a = 0; a < p.AttrCount(i); ++a)
+            if (p.Attr(i, a).TextColor == int32_t(color)) return true;
+    return false;
+}
+
+// Chooses a colour for an element of the highlight page as clicks do.
+void ChooseColor(TFrmOpt& d, int element, TColor color) {
+    d.PgeOptions->SetActivePage(d.TabHighlight);
+    d.PageChanged();
+    d.LstElements->SetItemIndex(element);
+    d.ElementClick();
+    d.ClrGrid->SetForegroundIndex(TColorGrid::ColorToIndex(color));
+}
+
+TEST_F(Options, OkAppliesTheSettingsToEveryTabLastToFirst) {
+    TBitmap picture;
+    picture.SetSize(8, 8);
+    const std::string bitmap = Dir / "Back.BMP";  // a name in capitals loads as it is
+    picture.SaveToFile(bitmap);
+    TCodeEdit& unit = Host.AddTab(Dir / "unit1.pas");
+    TCodeEdit& text = Host.AddTab(Dir / "notes.txt");
+    TCodeEdit& project = Host.AddTab(Dir / "proj.dpr");
+    TFrmOpt& d = Open();
+    ChooseColor(d, 0, clRed);
+    d.TxtBitmap->SetText(bitmap);
+    d.ChkDragDrop->Click();
+    d.ChkDisInsert->Click();
+    d.ChkTabToSpace->Click();
+    d.SpnIndent->SetValue(4);
+    // Nothing shows before OK but the sample.
+    EXPECT_FALSE(ShowsColor(unit, clRed));
+    EXPECT_TRUE(ShowsColor(*d.EdtSample, clRed));
+    d.OkClick();
+
+    EXPECT_EQ(Host.Activations, (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(Host.Active, 0);
+    for (TCodeEdit* ed : {&unit, &text, &project}) {
+        EXPECT_EQ(ed->GetBackgroundBmp().GetWidth(), 8) << ed->GetFileName();
+        EXPECT_TRUE(ed->GetOptions() & pmoNoDragnDrop);
+        EXPECT_FALSE(ed->GetOptions() & pmoInsertKeyActive);
+        EXPECT_FALSE(ed->GetConvertTabToSpace());
+        EXPECT_EQ(ed->GetTabStops(), 4);
+    }
+    // The colours go to the Object Pascal tabs only.
+    EXPECT_TRUE(ShowsColor(unit, clRed));
+    EXPECT_TRUE(ShowsColor(project, clRed));
+    EXPECT_FALSE(ShowsColor(text, clRed));
+    EXPECT_EQ(text.GetLanguage(), lsNone);
+    EXPECT_EQ(Stored("CommentColor"), std::to_string(clRed));
+
+    // A background that names no file takes the picture away again.
+    Dlg.reset();
+    TFrmOpt& again = Open();
+    again.TxtBitmap->SetText(Dir / "gone.bmp");
+    again.ChkDragDrop->Click();
+    again.OkClick();
+    EXPECT_EQ(unit.GetBackgroundBmp().GetWidth(), 0);
+    EXPECT_FALSE(unit.GetOptions() & pmoNoDragnDrop);
+}
+
+TEST_F(Options, HighlightElementsColoursStylesAndDefaults) {
+    TFrmOpt& d = Open();
+    // The sample is Pascal text shown, not edited.
+    EXPECT_EQ(d.EdtSample->GetParagraphCount(), TFrmOpt::SampleLineCount);
+    EXPECT_EQ(d.EdtSample->GetParagraphText(1), "procedure TForm1.SampleProcedure(Sender : TObject);");
+    EXPECT_TRUE(d.EdtSample->GetDisplayOnly());
+    EXPECT_EQ(d.EdtSample->GetSelStart(), 0);
+    // An element shows its colour and style: comments are navy and italic.
+    EXPECT_EQ(d.ClrGrid->GetForegroundColor(), clNavy);
+    EXPECT_TRUE(d.ChkItalic->GetChecked());
+    EXPECT_FALSE(d.ChkBold->GetChecked());
+    d.LstElements->SetItemIndex(1);
+    d.ElementClick();
+    EXPECT_EQ(d.ClrGrid->GetForegroundColor(), clBlack);
+    EXPECT_TRUE(d.ChkBold->GetChecked());
+    // Showing an element changed nothing.
+    EXPECT_EQ(CommentColor, clNavy);
+    EXPECT_EQ(ReservedStyle, fsBold);
+
+    // Toggling a style of reserved words, and a colour for strings.
+    d.ChkUnderline->Click();
+    d.ChkBold->Click();
+    EXPECT_EQ(ReservedStyle, fsUnderline);
+    ChooseColor(d, 3, clFuchsia);
+    EXPECT_EQ(StringColor, clFuchsia);
+    EXPECT_TRUE(ShowsColor(*d.EdtSample, clFuchsia));
+    // Defaults: numbers black.
+    d.DefaultsClick();
+    EXPECT_EQ(StringColor, clGreen);
+    EXPECT_EQ(ReservedStyle, fsBold);
+    EXPECT_EQ(NumberColor, clBlack);
+    EXPECT_EQ(d.ClrGrid->GetForegroundColor(), clGreen);  // strings still shown
+    EXPECT_FALSE(ShowsColor(*d.EdtSample, clFuchsia));
+}
+
+TEST_F(Options, CancelRestoresTheStoredColoursAndColoursOnlyPascal) {
+    TCodeEdit& unit = Host.AddTab(Dir / "unit1.pas");
+    TCodeEdit& text = Host.AddTab(Dir / "notes.txt");  // active
+    TFrmOpt& d = Open();
+    ChooseColor(d, 0, clRed);
+    d.ChkBold->Click();
+    d.CancelChanges();
+    EXPECT_EQ(CommentColor, clNavy);
+    EXPECT_EQ(CommentStyle, fsItalic);
+    // A text tab stays plain text.
+    EXPECT_EQ(text.GetLanguage(), lsNone);
+    EXPECT_FALSE(ShowsColor(text, clNavy));
+    EXPECT_FALSE(ShowsColor(unit, clRed));
+    EXPECT_EQ(Stored("CommentColor"), "(none)");
+
+    // With a Pascal tab active its colours come from the store again.
+    Host.Active = 0;
+    Dlg.reset();
+    TFrmOpt& again = Open();
+    ChooseColor(again, 0, clRed);
+    again.CancelChanges();
+    EXPECT_EQ(unit.GetLanguage(), lsPascal);
+    EXPECT_TRUE(ShowsColor(unit, clNavy));
+}
+
+// ---------------------------------------------------------------- the reserved-word file
+
+// A key as the toolkit delivers it to the focused widget.
+void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString()) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(target, &release);
+    QApplication::processEvents();
+}
+
+// Shows the word grid and gives it the focus, as a click would.
+void FocusWords(TFrmOpt& d) {
+    d.RadKeywords->Click();
+    d.GrdWords->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(d.GrdWords->Focused());
+}
+
+std::vector<std::string> Column(TSortingGrid& grid) {
+    std::vector<std::string> out;
+    for (int row = 0; row < grid.GetRowCount(); ++row) out.push_back(grid.GetCells(0, row));
+    return out;
+}
+
+TEST_F(Options, ReservedWordFileRewrittenOnlyWhenChanged) {
+    const std::string file = Write("data/brisko/reswrds.txt", "begin\r\nend\r\nwhile\r\n");
+    // Not visited, or visited and left alone: the file stays as it was.
+    for (bool visit : {false, true}) {
+        TFrmOpt& d = Open();
+        if (visit) Visit(d.TabHighlight);
+        d.OkClick();
+        EXPECT_EQ(ReadFileBytes(file), "begin\r\nend\r\nwhile\r\n") << visit;
+        EXPECT_EQ(Host.Words.GetHolder().GetCount(), int(BuiltInReservedWords().size())) << visit;
+    }
+
+    TFrmOpt& d = Open();
+    Visit(d.TabHighlight);
+    FocusWords(d);
+    EXPECT_FALSE(d.PnlColors->GetVisible());
+    EXPECT_TRUE(d.PnlKeywords->GetVisible());
+    TSortingGrid& grid = *d.GrdWords;
+    EXPECT_EQ(Column(grid), (std::vector<std::string>{"begin", "end", "while"}));
+    EXPECT_FALSE(grid.GetModified());
+    // Ctrl+Delete takes the current row out; Ctrl+Insert adds an empty row
+    // at the end and goes there, where a word is typed.
+    grid.SetRow(1);
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Column(grid), (std::vector<std::string>{"begin", "while"}));
+    Key(Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(Column(grid), (std::vector<std::string>{"begin", "while", ""}));
+    EXPECT_EQ(grid.GetRow(), 2);
+    for (char c : std::string("ReCord")) Key(0, Qt::NoModifier, QString(QChar(c)));
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Insert, Qt::ControlModifier);  // a blank row is no word
+    EXPECT_EQ(Column(grid), (std::vector<std::string>{"begin", "while", "ReCord", ""}));
+    d.OkClick();
+    EXPECT_EQ(ReadFileBytes(file), "begin\nwhile\nReCord\n");
+    EXPECT_EQ(Host.Words.GetHolder().GetText(), "begin\nwhile\nReCord\n");
+
+    // The next format in the custom casing mode takes the words of the file.
+    Host.Format.ModifyResWords = 4;
+    EXPECT_EQ(FormatText("RECORD x: Integer; end;", Host.Format, Host.Words.GetHolder(), false),
+              "ReCord x: Integer; end;");
+}
+
+// An edit of a word alone (no row added or taken) also counts.
+TEST_F(Options, ReservedWordEditedInPlace) {
+    const std::string file = Write("data/brisko/reswrds.txt", "begin\nend\n");
+    TFrmOpt& d = Open();
+    Visit(d.TabHighlight);
+    FocusWords(d);
+    d.GrdWords->SetRow(1);
+    for (char c : std::string("End")) Key(0, Qt::NoModifier, QString(QChar(c)));
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(d.GrdWords->GetModified());
+    d.OkClick();
+    EXPECT_EQ(ReadFileBytes(file), "begin\nEnd\n");
 }
 
 }  // namespace
