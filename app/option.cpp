@@ -537,7 +537,6 @@ void TFrmOpt::WordsKeyDown(uint16_t& key, uint16_t shift) {
 
 void TFrmOpt::BitmapClick() {
     TOpenDialog dialog(nullptr);
-    dialog.SetTitle("Background Bitmap");
     dialog.SetFilter("Bitmaps (*.bmp)|*.bmp");
     dialog.SetFileName(TxtBitmap->GetText());
     // The name stays as chosen: on this system "X.BMP" and "X.bmp" are two

@@ -24,14 +24,14 @@ int TSpinEdit::Checked(int value) const {
 void TSpinEdit::SetMinValue(int value) {
     FMinValue = value;
     SyncFace();
-    SetValue(FValue);
 }
 
 void TSpinEdit::SetMaxValue(int value) {
     FMaxValue = value;
     SyncFace();
-    SetValue(FValue);
 }
+
+int TSpinEdit::GetValue() const { return Checked(FValue); }
 
 void TSpinEdit::SetIncrement(int value) {
     FIncrement = std::max(1, value);
@@ -40,7 +40,7 @@ void TSpinEdit::SetIncrement(int value) {
 
 void TSpinEdit::SetValue(int value) {
     value = Checked(value);
-    if (value == FValue) return;
+    if (value == GetValue()) return;
     FValue = value;
     SyncFace();
     Change();
@@ -68,7 +68,7 @@ void TSpinEdit::SyncFace() {
     if (FMinValue == FMaxValue) s->setRange(INT_MIN, INT_MAX);
     else s->setRange(std::min(FMinValue, FMaxValue), std::max(FMinValue, FMaxValue));
     s->setSingleStep(FIncrement);
-    s->setValue(FValue);
+    s->setValue(GetValue());
     FSyncing = false;
 }
 
@@ -76,7 +76,7 @@ void TSpinEdit::FaceChanged() {
     auto* s = static_cast<QSpinBox*>(Face());
     if (!s) return;
     const int value = Checked(s->value());
-    if (value == FValue) return;
+    if (value == GetValue()) return;
     FValue = value;
     Change();
 }

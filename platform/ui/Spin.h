@@ -16,8 +16,10 @@ public:
     void SetMaxValue(int value);
     int GetIncrement() const { return FIncrement; }
     void SetIncrement(int value);
-    // Setting a number outside the bounds gives the nearest bound.
-    int GetValue() const { return FValue; }
+    // The number, within the bounds as they are now (changing them moves
+    // it to the nearest one); setting a number outside gives the nearest
+    // bound.
+    int GetValue() const;
     void SetValue(int value);
 
     // Fires whenever the number changes, by the user or by the program.

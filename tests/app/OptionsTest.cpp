@@ -25,6 +25,7 @@
 #include "components/controls/xcombobx.h"
 #include "components/grids/Impstringgrid.h"
 #include "components/grids/SortingGrid.h"
+#include "components/shell/ATShell.h"
 #include "components/shell/RegistryEnhanced.h"
 #include "editor/CodeEdit.h"
 #include "engine/FormatHost.h"
@@ -36,6 +37,7 @@
 #include "platform/ui/ColorGrd.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Spin.h"
 #include "support/TempDir.h"
 
@@ -129,6 +131,7 @@ protected:
         if (r.GetDataType(name) == rdInteger) return std::to_string(r.ReadInteger(name));
         return "'" + r.ReadString(name) + "'";
     }
+    std::string Prompts() { return FileExists(Dir / "prompts.log") ? ReadFileBytes(Dir / "prompts.log") : ""; }
     std::string Write(const std::string& name, const std::string& text) {
         const std::string path = Dir / name;
         ForceDirectories(ExtractFilePath(path));
@@ -477,6 +480,148 @@ TEST_F(Options, ReservedWordEditedInPlace) {
     EXPECT_TRUE(d.GrdWords->GetModified());
     d.OkClick();
     EXPECT_EQ(ReadFileBytes(file), "begin\nEnd\n");
+}
+
+// ---------------------------------------------------------------- filters
+
+std::vector<std::string> Rows(TImpStringgrid& grid) {
+    std::vector<std::string> out;
+    for (int row = 0; row < grid.GetRowCount(); ++row) out.push_back(grid.GetCells(0, row) + "|" + grid.GetCells(1, row));
+    return out;
+}
+
+TEST_F(Options, FilterGridsOfTheVisitedPagesOnly) {
+    {
+        TFrmOpt& d = Open();
+        d.OkClick();
+        EXPECT_FALSE(d.OpenFiltersLoaded());
+        EXPECT_EQ(Host.OpenFilter, "Delphi Files|*.pas;*.dpr|Text File|*.txt");
+        EXPECT_EQ(Host.SaveFilter, "Delphi Files|*.pas|All|*.*");
+    }
+    Host.OpenFilter = "Delphi Files|*.pas;*.dpr|Text File|*.txt|C Source|*.c;*.h|Dangling";
+    TFrmOpt& d = Open();
+    Visit(d.TabLoad);
+    TImpStringgrid& open = *d.GrdOpenFilters;
+    EXPECT_EQ(Rows(open), (std::vector<std::string>{"Delphi Files|*.pas;*.dpr", "Text File|*.txt", "C Source|*.c;*.h"}));
+    // Up and down move the grid's own current row, which goes with it; not
+    // past either end.
+    open.SetRow(2);
+    d.BtnOpenUp->Click();
+    d.BtnOpenUp->Click();
+    d.BtnOpenUp->Click();
+    EXPECT_EQ(open.GetRow(), 0);
+    EXPECT_EQ(open.GetCells(0, 0), "C Source");
+    open.SetRow(1);
+    d.BtnOpenDown->Click();
+    d.BtnOpenDown->Click();
+    EXPECT_EQ(open.GetRow(), 2);
+    EXPECT_EQ(Rows(open), (std::vector<std::string>{"C Source|*.c;*.h", "Text File|*.txt", "Delphi Files|*.pas;*.dpr"}));
+    // Rows with an empty cell are left out.
+    open.SetCells(1, 1, "");
+    open.SetRowCount(4);
+    open.SetCells(0, 3, "All");
+    open.SetCells(1, 3, "*.*");
+    Visit(d.TabSave);
+    d.GrdSaveFilters->SetRow(1);
+    d.BtnSaveUp->Click();
+    d.OkClick();
+    EXPECT_EQ(Host.OpenFilter, "C Source|*.c;*.h|Delphi Files|*.pas;*.dpr|All|*.*");
+    EXPECT_EQ(Host.SaveFilter, "All|*.*|Delphi Files|*.pas");
+}
+
+// ---------------------------------------------------------------- associations
+
+TEST_F(Options, AssociationsAddedAndRemovedAtOnce) {
+    const std::string program = ProgramFullPath();
+    {
+        TATShell shell;  // an extension associated before
+        shell.SetExtension(".inc");
+        shell.IconPath = program;
+        shell.PathToApp = program;
+        shell.TypeName = "Include file";
+        shell.KeyName = "ZEVPROG";
+        shell.RegisterAssociation();
+    }
+    TFrmOpt& d = Open();
+    Visit(d.TabAssociate);
+    EXPECT_EQ(d.LstAssociated->GetItems().GetText(), ".inc\tInclude file\n");
+    EXPECT_GE(d.CmbNewExt->GetItems().IndexOf(".inc"), 0);
+    EXPECT_FALSE(d.BtnRemoveExt->GetEnabled());
+
+    // Without an extension or a description nothing is registered.
+    const int beeps = GetBeepCount();
+    d.TxtExtDescription->SetText("Pascal unit");
+    d.AddExtensionClick();
+    d.CmbNewExt->SetText("pas");
+    d.TxtExtDescription->SetText("");
+    d.AddExtensionClick();
+    EXPECT_EQ(GetBeepCount(), beeps + 2);
+    EXPECT_EQ(AssociatedProgramOf(".pas"), "");
+
+    // An extension without its dot gets one.
+    d.TxtExtDescription->SetText("Pascal unit");
+    d.AddExtensionClick();
+    EXPECT_EQ(AssociatedProgramOf(".pas"), program);
+    TATShell shell;
+    shell.SetExtension(".pas");
+    EXPECT_EQ(shell.KeyName, "ZEVPROG");
+    EXPECT_EQ(shell.TypeName, "Pascal unit");
+    EXPECT_EQ(shell.IconPath, program);
+    EXPECT_TRUE(shell.ShowInNew);
+    EXPECT_EQ(d.LstAssociated->GetItems().GetText(), ".inc\tInclude file\n.pas\tPascal unit\n");
+    // The new item can be removed at once; the other stays associated.
+    d.LstAssociated->SetItemIndex(d.LstAssociated->GetItems().IndexOf(".pas\tPascal unit"));
+    d.AssociatedClick();
+    EXPECT_TRUE(d.BtnRemoveExt->GetEnabled());
+    d.RemoveExtensionClick();
+    EXPECT_EQ(AssociatedProgramOf(".pas"), "");
+    EXPECT_EQ(AssociatedProgramOf(".inc"), program);
+    EXPECT_EQ(d.LstAssociated->GetItems().GetText(), ".inc\tInclude file\n");
+    EXPECT_FALSE(d.BtnRemoveExt->GetEnabled());
+}
+
+// ---------------------------------------------------------------- the background bitmap
+
+TEST_F(Options, BitmapNameKeptAsChosen) {
+    SetDialogScript("Open => /pics/Back.BMP\n", Dir / "prompts.log");
+    TFrmOpt& d = Open();
+    d.BtnBitmap->Click();
+    EXPECT_EQ(d.TxtBitmap->GetText(), "/pics/Back.BMP");
+    // Cancelling the picture dialog keeps the name.
+    SetDialogScript("Open => Cancel\n", Dir / "prompts.log");
+    d.BtnBitmap->Click();
+    EXPECT_EQ(d.TxtBitmap->GetText(), "/pics/Back.BMP");
+}
+
+// ---------------------------------------------------------------- the add-template dialog
+
+TEST_F(Options, AddTemplateDialogWantsBothBoxes) {
+    TFrmAutAdd dialog(nullptr);
+    EXPECT_EQ(dialog.GetCaption(), "Add Code Template");
+    EXPECT_EQ(dialog.BtnOK->GetCaption(), "&OK");
+    EXPECT_EQ(dialog.BtnCancel->GetModalResult(), mrCancel);
+    EXPECT_EQ(dialog.EdtName->GetRequiredTextMsg(), "Shortcut name is required");
+    EXPECT_EQ(dialog.EdtDescription->GetRequiredTextMsg(), "Description is required");
+    dialog.Show();
+    // Leaving an empty box for another control than Cancel says what is
+    // missing and comes back; for Cancel it does not.
+    auto leave = [](TWinControl* from, TWinControl* to) {
+        from->SetFocus();
+        QApplication::processEvents();
+        to->SetFocus();
+        QApplication::processEvents();
+    };
+    leave(dialog.EdtName, dialog.BtnOK);
+    EXPECT_NE(Prompts().find("message: Shortcut name is required => OK"), std::string::npos) << Prompts();
+    EXPECT_TRUE(dialog.EdtName->Focused());
+    leave(dialog.EdtDescription, dialog.BtnCancel);
+    EXPECT_EQ(Prompts().find("Description is required"), std::string::npos) << Prompts();
+    dialog.EdtName->SetText("forx");
+    dialog.OkClick();
+    EXPECT_EQ(dialog.GetModalResult(), mrNone);
+    dialog.EdtDescription->SetText("for loop");
+    dialog.OkClick();
+    EXPECT_EQ(dialog.GetModalResult(), mrOk);
 }
 
 }  // namespace
