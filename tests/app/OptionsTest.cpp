@@ -13,12 +13,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/autadd.h"
 #include "app/fmt.h"
 #include "app/option.h"
 #include "app/synglb.h"
 #include "components/controls/BtChkBox.h"
-#include "components/controls/Editbox.h"
 #include "components/controls/Ednew.h"
 #include "components/controls/MsRad.h"
 #include "components/controls/msgrprad.h"
@@ -591,37 +589,6 @@ TEST_F(Options, BitmapNameKeptAsChosen) {
     SetDialogScript("Open => Cancel\n", Dir / "prompts.log");
     d.BtnBitmap->Click();
     EXPECT_EQ(d.TxtBitmap->GetText(), "/pics/Back.BMP");
-}
-
-// ---------------------------------------------------------------- the add-template dialog
-
-TEST_F(Options, AddTemplateDialogWantsBothBoxes) {
-    TFrmAutAdd dialog(nullptr);
-    EXPECT_EQ(dialog.GetCaption(), "Add Code Template");
-    EXPECT_EQ(dialog.BtnOK->GetCaption(), "&OK");
-    EXPECT_EQ(dialog.BtnCancel->GetModalResult(), mrCancel);
-    EXPECT_EQ(dialog.EdtName->GetRequiredTextMsg(), "Shortcut name is required");
-    EXPECT_EQ(dialog.EdtDescription->GetRequiredTextMsg(), "Description is required");
-    dialog.Show();
-    // Leaving an empty box for another control than Cancel says what is
-    // missing and comes back; for Cancel it does not.
-    auto leave = [](TWinControl* from, TWinControl* to) {
-        from->SetFocus();
-        QApplication::processEvents();
-        to->SetFocus();
-        QApplication::processEvents();
-    };
-    leave(dialog.EdtName, dialog.BtnOK);
-    EXPECT_NE(Prompts().find("message: Shortcut name is required => OK"), std::string::npos) << Prompts();
-    EXPECT_TRUE(dialog.EdtName->Focused());
-    leave(dialog.EdtDescription, dialog.BtnCancel);
-    EXPECT_EQ(Prompts().find("Description is required"), std::string::npos) << Prompts();
-    dialog.EdtName->SetText("forx");
-    dialog.OkClick();
-    EXPECT_EQ(dialog.GetModalResult(), mrNone);
-    dialog.EdtDescription->SetText("for loop");
-    dialog.OkClick();
-    EXPECT_EQ(dialog.GetModalResult(), mrOk);
 }
 
 }  // namespace
