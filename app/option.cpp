@@ -131,14 +131,15 @@ TMSRadioGroup* Radios(TComponent* owner, TWinControl* parent, const char* name, 
 }
 
 TImpStringgrid* FilterGrid(TComponent* owner, TWinControl* parent, const char* name, int top) {
-    auto* g = Place<TImpStringgrid>(owner, parent, name, 12, top, 330, 150);
+    auto* g = Place<TImpStringgrid>(owner, parent, name, 12, top, 410, 150);
     g->SetFixedCols(0);
     g->SetFixedRows(0);
     g->SetColCount(2);
     g->SetRowCount(1);
     g->SetOptions(g->GetOptions() | goEditing | goTabs);
-    g->GetColumns()[0].SetWidth(170);
-    g->GetColumns()[1].SetWidth(135);
+    g->GetColumns()[0].SetWidth(200);
+    g->GetColumns()[1].SetWidth(180);
+    g->LayoutChanged();
     return g;
 }
 
@@ -150,7 +151,7 @@ TFrmOpt::TFrmOpt(TComponent* owner, TOptionsHost& host) : TForm(owner), FHost(ho
     FrmOpt = this;
     SetName("FrmOpt");
     SetCaption("Options");
-    const TRect r = ScreenCentredBounds(478, 440);
+    const TRect r = ScreenCentredBounds(700, 440);
     SetBounds(r.Left, r.Top, r.Width(), r.Height());
     try {
         FSavedFormat = std::make_unique<TFormatSettings>(FHost.FormatSettings());
@@ -177,13 +178,13 @@ void TFrmOpt::MakePages() {
     bottom->SetParent(this);
     bottom->SetHeight(41);
     SetAlign(bottom, alBottom);
-    BtnOK = Place<TBitBtn>(this, bottom, "BtnOK", 290, 8, 80, 25);
+    BtnOK = Place<TBitBtn>(this, bottom, "BtnOK", 510, 8, 80, 25);
     BtnOK->SetCaption("&OK");
     BtnOK->SetDefault(true);
     // The dialog closes with OK only once everything is applied; a failure
     // on the way keeps it open.
     BtnOK->OnClick = [this](TObject*) { OkClick(); };
-    BtnCancel = Place<TBitBtn>(this, bottom, "BtnCancel", 380, 8, 80, 25);
+    BtnCancel = Place<TBitBtn>(this, bottom, "BtnCancel", 600, 8, 80, 25);
     BtnCancel->SetCaption("&Cancel");
     BtnCancel->SetModalResult(mrCancel);
 
@@ -218,12 +219,12 @@ void TFrmOpt::MakePages() {
 }
 
 void TFrmOpt::MakeFormattingPage() {
-    auto* group = Place<TMSGroupBox>(this, TabFormatting, nullptr, 8, 6, 448, 330);
+    auto* group = Place<TMSGroupBox>(this, TabFormatting, nullptr, 8, 6, 670, 330);
     group->SetCaption("Formatting");
     Caption(this, group, "Indent :", 16, 26);
     SpnIndent = Spin(this, group, "SpnIndent", 120, 22, 1, 5);
     RgStyle = Radios(this, group, "RgStyle", "Style", {"Begins As Written", "Begins On New Line", "Begin On EOL"}, 3,
-                     12, 54, 424, 46);
+                     12, 54, 646, 46);
     RgResWords = Radios(this, group, "RgResWords", "Reserved Words",
                         {"Leave as written", "Upper Case", "Lower Case", "Propper Case", "Custom (Reswords.txt)"}, 1,
                         12, 108, 190, 130);
@@ -254,7 +255,7 @@ void TFrmOpt::MakeHighlightPage() {
     RadKeywords->OnClick = [this](TObject* s) { HighlightPageClick(s); };
     Caption(this, TabHighlight, "Only Delphi Formatting can be changed", 230, 10);
 
-    PnlColors = Place<TPanel>(this, TabHighlight, "PnlColors", 8, 32, 448, 304);
+    PnlColors = Place<TPanel>(this, TabHighlight, "PnlColors", 8, 32, 670, 304);
     LstElements = Place<TListBox>(this, PnlColors, "LstElements", 8, 8, 130, 104);
     for (const char* e : ElementNames) LstElements->GetItems().Add(e);
     LstElements->OnClick = [this](TObject*) { ElementClick(); };
@@ -266,13 +267,13 @@ void TFrmOpt::MakeHighlightPage() {
     for (TBitCheckBox* c : {ChkBold, ChkItalic, ChkUnderline}) c->OnClick = [this](TObject* s) { StyleClick(s); };
     BtnDefaults = Button(this, PnlColors, "BtnDefaults", "&Defaults", 266, 86);
     BtnDefaults->OnClick = [this](TObject*) { DefaultsClick(); };
-    EdtSample = Place<TCodeEdit>(this, PnlColors, "EdtSample", 8, 120, 432, 176);
+    EdtSample = Place<TCodeEdit>(this, PnlColors, "EdtSample", 8, 120, 654, 176);
     EdtSample->SetScrollBars(ssBoth);
     EdtSample->SetWordWrap(false);
 
-    PnlKeywords = Place<TPanel>(this, TabHighlight, "PnlKeywords", 8, 32, 448, 304);
+    PnlKeywords = Place<TPanel>(this, TabHighlight, "PnlKeywords", 8, 32, 670, 304);
     PnlKeywords->SetVisible(false);
-    Caption(this, PnlKeywords, WordsNote, 8, 8, 432)->SetHeight(34);
+    Caption(this, PnlKeywords, WordsNote, 8, 8, 654)->SetHeight(34);
     GrdWords = Place<TSortingGrid>(this, PnlKeywords, "GrdWords", 8, 46, 240, 250);
     GrdWords->SetFixedCols(0);
     GrdWords->SetFixedRows(0);
@@ -284,7 +285,7 @@ void TFrmOpt::MakeHighlightPage() {
 }
 
 void TFrmOpt::MakeGeneralPage() {
-    auto* group = Place<TMSGroupBox>(this, TabGeneral, nullptr, 8, 6, 448, 250);
+    auto* group = Place<TMSGroupBox>(this, TabGeneral, nullptr, 8, 6, 670, 250);
     group->SetCaption("General");
     Caption(this, group, "Maximum No. of Re-Open Files", 12, 26);
     SpnReopenMax = Spin(this, group, "SpnReopenMax", 260, 22, 1, 30);
@@ -302,52 +303,52 @@ void TFrmOpt::MakeGeneralPage() {
 
 void TFrmOpt::MakeAssociatePage() {
     Caption(this, TabAssociate, "&File extentions associated with Brisko:", 8, 8);
-    LstAssociated = Place<TListBox>(this, TabAssociate, "LstAssociated", 8, 28, 260, 240);
+    LstAssociated = Place<TListBox>(this, TabAssociate, "LstAssociated", 8, 28, 320, 240);
     LstAssociated->SetSorted(true);
     LstAssociated->OnClick = [this](TObject*) { AssociatedClick(); };
-    Caption(this, TabAssociate, "&New extension:", 280, 28);
-    CmbNewExt = Place<TComboBoxW>(this, TabAssociate, "CmbNewExt", 280, 48, 170, 23);
+    Caption(this, TabAssociate, "&New extension:", 340, 28);
+    CmbNewExt = Place<TComboBoxW>(this, TabAssociate, "CmbNewExt", 340, 48, 190, 23);
     CmbNewExt->SetMaxHistoryItems(25);
-    Caption(this, TabAssociate, "&Description:", 280, 82);
-    TxtExtDescription = Place<TTextBox>(this, TabAssociate, "TxtExtDescription", 280, 102, 170, 23);
-    BtnAddExt = Button(this, TabAssociate, "BtnAddExt", "&Add", 280, 138);
+    Caption(this, TabAssociate, "&Description:", 340, 82);
+    TxtExtDescription = Place<TTextBox>(this, TabAssociate, "TxtExtDescription", 340, 102, 190, 23);
+    BtnAddExt = Button(this, TabAssociate, "BtnAddExt", "&Add", 340, 138);
     BtnAddExt->OnClick = [this](TObject*) { AddExtensionClick(); };
-    BtnRemoveExt = Button(this, TabAssociate, "BtnRemoveExt", "&Remove", 375, 138);
+    BtnRemoveExt = Button(this, TabAssociate, "BtnRemoveExt", "&Remove", 435, 138);
     BtnRemoveExt->OnClick = [this](TObject*) { RemoveExtensionClick(); };
     BtnRemoveExt->SetEnabled(false);
     Caption(this, TabAssociate, "Explore will automatically start Brisko to edit files the extenstion you set here.", 8,
-            280, 448);
+            280, 670);
 }
 
 void TFrmOpt::MakeLoadPage() {
-    auto* group = Place<TMSGroupBox>(this, TabLoad, nullptr, 8, 6, 448, 300);
+    auto* group = Place<TMSGroupBox>(this, TabLoad, nullptr, 8, 6, 670, 300);
     group->SetCaption("Loading");
     ChkTabToSpace = Check(this, group, "ChkTabToSpace", "&Convert Tabs To Spaces On Loading", 12, 24);
     Caption(this, group, "Open dialog extentions", 12, 60);
     GrdOpenFilters = FilterGrid(this, group, "GrdOpenFilters", 80);
-    BtnOpenUp = Button(this, group, "BtnOpenUp", "Up", 352, 80, 80);
-    BtnOpenDown = Button(this, group, "BtnOpenDown", "Down", 352, 112, 80);
+    BtnOpenUp = Button(this, group, "BtnOpenUp", "Up", 432, 80, 80);
+    BtnOpenDown = Button(this, group, "BtnOpenDown", "Down", 432, 112, 80);
     BtnOpenUp->OnClick = [this](TObject*) { MoveFilterRow(*GrdOpenFilters, -1); };
     BtnOpenDown->OnClick = [this](TObject*) { MoveFilterRow(*GrdOpenFilters, 1); };
 }
 
 void TFrmOpt::MakeSavePage() {
-    auto* group = Place<TMSGroupBox>(this, TabSave, nullptr, 8, 6, 448, 320);
+    auto* group = Place<TMSGroupBox>(this, TabSave, nullptr, 8, 6, 670, 320);
     group->SetCaption("Saving");
     ChkUnixSave = Check(this, group, "ChkUnixSave", "Save as unix file", 12, 24);
     ChkDocProp = Check(this, group, "ChkDocProp", "Prompt for document properities", 12, 48);
     ChkAutoBack = Check(this, group, "ChkAutoBack", "Always create &backup copy", 12, 72);
     Caption(this, group, "Save dialog extentions", 12, 104);
     GrdSaveFilters = FilterGrid(this, group, "GrdSaveFilters", 124);
-    BtnSaveUp = Button(this, group, "BtnSaveUp", "Up", 352, 124, 80);
-    BtnSaveDown = Button(this, group, "BtnSaveDown", "Down", 352, 156, 80);
+    BtnSaveUp = Button(this, group, "BtnSaveUp", "Up", 432, 124, 80);
+    BtnSaveDown = Button(this, group, "BtnSaveDown", "Down", 432, 156, 80);
     BtnSaveUp->OnClick = [this](TObject*) { MoveFilterRow(*GrdSaveFilters, -1); };
     BtnSaveDown->OnClick = [this](TObject*) { MoveFilterRow(*GrdSaveFilters, 1); };
 }
 
 void TFrmOpt::MakeTemplatesPage() {
     Caption(this, TabTemplates, "&Templates:", 8, 8);
-    LvTemplates = Place<TListView>(this, TabTemplates, "LvTemplates", 8, 28, 350, 110);
+    LvTemplates = Place<TListView>(this, TabTemplates, "LvTemplates", 8, 28, 560, 110);
     LvTemplates->SetViewStyle(vsReport);
     LvTemplates->SetReadOnly(true);
     TListColumn& name = LvTemplates->AddColumn();
@@ -357,14 +358,14 @@ void TFrmOpt::MakeTemplatesPage() {
     description.SetCaption("Description");
     description.SetWidth(200);
     Caption(this, TabTemplates, "C&ode:", 8, 146);
-    EdtCode = Place<TCodeEdit>(this, TabTemplates, "EdtCode", 8, 166, 448, 140);
+    EdtCode = Place<TCodeEdit>(this, TabTemplates, "EdtCode", 8, 166, 670, 140);
     EdtCode->SetScrollBars(ssBoth);
     EdtCode->SetWordWrap(false);
     EdtCode->SetLanguageByExtension("s.pas");
-    BtnAddTemplate = Button(this, TabTemplates, "BtnAddTemplate", "&Add...", 370, 28, 86);
-    BtnEditTemplate = Button(this, TabTemplates, "BtnEditTemplate", "&Edit", 370, 60, 86);
-    BtnDeleteTemplate = Button(this, TabTemplates, "BtnDeleteTemplate", "De&lete", 370, 92, 86);
-    Caption(this, TabTemplates, "Place a vertical bar in the code to define the point to begin", 8, 312, 448);
+    BtnAddTemplate = Button(this, TabTemplates, "BtnAddTemplate", "&Add...", 582, 28, 86);
+    BtnEditTemplate = Button(this, TabTemplates, "BtnEditTemplate", "&Edit", 582, 60, 86);
+    BtnDeleteTemplate = Button(this, TabTemplates, "BtnDeleteTemplate", "De&lete", 582, 92, 86);
+    Caption(this, TabTemplates, "Place a vertical bar in the code to define the point to begin", 8, 312, 670);
     UpdateTemplateButtons();
 }
 
