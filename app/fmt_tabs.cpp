@@ -325,6 +325,13 @@ void TFrmFmt::MoveCaretRight(int count) {
     ed.SetSelStart(ed.GetSelStart() + std::clamp(count, 0, room));
 }
 
+void TFrmFmt::UpdateTabCaptions() {
+    for (int i = 0; i < FDocuments->Count(); ++i) {
+        TDocSheet* doc = FDocuments->At(i);
+        doc->SetCaption(TabCaption(Config(), doc->FileName()));
+    }
+}
+
 void TFrmFmt::UpdateCaretStatus() {
     TDocSheet* s = ActiveSheet();
     CaretLine = s ? int(s->Editor->GetSelLine()) : 0;

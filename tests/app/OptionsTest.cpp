@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/Settings.h"
 #include "app/fmt.h"
 #include "app/option.h"
 #include "app/synglb.h"
