@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/Document.h"
 #include "app/Settings.h"
 #include "app/fmt.h"
 #include "app/option.h"
@@ -36,6 +37,8 @@
 #include "platform/ui/ColorGrd.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Spin.h"
 #include "support/TempDir.h"
@@ -467,6 +470,24 @@ TEST_F(Options, ReservedWordFileRewrittenOnlyWhenChanged) {
               "ReCord x: Integer; end;");
 }
 
+// A file that cannot be written keeps the dialog open, and Cancel then
+// still gives every setting back.
+TEST_F(Options, FailedOkKeepsTheDialogOpen) {
+    Write("data/brisko/reswrds.txt", "begin\n");
+    TFrmOpt& d = Open();
+    Visit(d.TabHighlight);
+    FocusWords(d);
+    Key(Qt::Key_Insert, Qt::ControlModifier);
+    d.ChkUnixSave->Click();
+    DeleteFile(ReservedWordFile());
+    ForceDirectories(ReservedWordFile());  // a folder in the file's place
+    EXPECT_ANY_THROW(d.OkClick());
+    EXPECT_EQ(d.GetModalResult(), mrNone);
+    EXPECT_EQ(Host.SettingsStored, 0);
+    d.CancelChanges();
+    EXPECT_FALSE(Host.Cfg.UnixSave);
+}
+
 // An edit of a word alone (no row added or taken) also counts.
 TEST_F(Options, ReservedWordEditedInPlace) {
     const std::string file = Write("data/brisko/reswrds.txt", "begin\nend\n");
@@ -590,6 +611,148 @@ TEST_F(Options, BitmapNameKeptAsChosen) {
     SetDialogScript("Open => Cancel\n", Dir / "prompts.log");
     d.BtnBitmap->Click();
     EXPECT_EQ(d.TxtBitmap->GetText(), "/pics/Back.BMP");
+}
+
+// ---------------------------------------------------------------- on the main window
+
+class OptionsWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dir.UseAsHome();
+        RegistryStore::Reset();
+        SetDialogScript("", Dir / "prompts.log");
+        Form = std::make_unique<TFrmFmt>(nullptr);
+        Form->Show();
+    }
+    void TearDown() override {
+        Form.reset();
+        ClearDialogScript();
+        RegistryStore::Reset();
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = Dir / name;
+        ForceDirectories(ExtractFilePath(path));
+        ReplaceFileContents(path, text);
+        return path;
+    }
+    // Opens the three files, the last one active.
+    void OpenFiles() {
+        for (const char* name : {"src/unit1.pas", "src/notes.txt", "src/proj.dpr"})
+            Form->OpenFile(Write(name, "begin { note } end;\n"));
+    }
+    // Runs the Options command from the menu; Step works the dialog while
+    // its modal loop runs.
+    void Options(std::function<void(TFrmOpt&)> step) {
+        TTimer answer(nullptr);
+        answer.SetInterval(5);
+        answer.OnTimer = [&](TObject*) {
+            if (!FrmOpt || !FrmOpt->GetVisible() || !step) return;
+            std::exchange(step, nullptr)(*FrmOpt);
+        };
+        Form->MenuItem("mnuOptions")->Click();
+        EXPECT_FALSE(step) << "the dialog never showed";
+    }
+    std::string StoreText() {
+        const std::string file = Dir / "config/brisko/registry.reg";
+        return FileExists(file) ? ReadFileBytes(file) : "";
+    }
+    std::string Stored(const std::string& name) {
+        RegistryStore::Reset();
+        TRegistry r;
+        if (!r.OpenKeyReadOnly(SettingsKey) || !r.ValueExists(name)) return "(none)";
+        if (r.GetDataType(name) == rdInteger) return std::to_string(r.ReadInteger(name));
+        return "'" + r.ReadString(name) + "'";
+    }
+    TCodeEdit& Tab(int i) { return *Form->Documents().At(i)->Editor; }
+
+    TTempDir Dir;
+    std::unique_ptr<TFrmFmt> Form;
+};
+
+// A value changed on each page, as clicks and typing change it.
+void ChangeAPageEach(TFrmOpt& d) {
+    d.SpnIndent->SetValue(4);
+    d.RgResWords->GetButtons(1)->Click();
+    ChooseColor(d, 0, clRed);
+    d.ChkFullNames->Click();
+    d.PgeOptions->SetActivePage(d.TabLoad);
+    d.PageChanged();
+    d.ChkTabToSpace->Click();
+    // A first run's open dialog has no filters.
+    d.GrdOpenFilters->SetCells(0, 0, "Pascal");
+    d.GrdOpenFilters->SetCells(1, 0, "*.pas");
+    d.PgeOptions->SetActivePage(d.TabSave);
+    d.PageChanged();
+    d.ChkUnixSave->Click();
+}
+
+TEST_F(OptionsWindow, OkStoresTheSettingsAppliesThemToEveryTabAndARestartReadsThem) {
+    OpenFiles();
+    Options([](TFrmOpt& d) {
+        ChangeAPageEach(d);
+        d.BtnOK->Click();
+    });
+    EXPECT_EQ(FrmOpt, nullptr);
+    // Stored at once, by the names and in the kinds of the settings.
+    EXPECT_EQ(Stored("Indent"), "4");
+    EXPECT_EQ(Stored("ModifyResWords"), "1");
+    EXPECT_EQ(Stored("CommentColor"), std::to_string(clRed));
+    EXPECT_EQ(Stored("CommentStyle"), "'I'");
+    EXPECT_EQ(Stored("ShowFilePathOnTab"), "1");
+    EXPECT_EQ(Stored("FTabToSpace"), "0");
+    EXPECT_EQ(Stored("UnixSave"), "1");
+    EXPECT_EQ(Stored("OpenDialog"), "'Pascal|*.pas'");
+    // Every tab shows them; the first is the active one.
+    EXPECT_EQ(Form->PgeCtrl->GetActivePageIndex(), 0);
+    EXPECT_EQ(Form->PgeCtrl->GetPages(1)->GetCaption(), Dir / "src/notes.txt");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Tab(i).GetTabStops(), 4) << i;
+        EXPECT_FALSE(Tab(i).GetConvertTabToSpace()) << i;
+    }
+    EXPECT_TRUE(ShowsColor(Tab(0), clRed));
+    EXPECT_TRUE(ShowsColor(Tab(2), clRed));
+    EXPECT_FALSE(ShowsColor(Tab(1), clRed));
+    EXPECT_EQ(Form->Settings().ModifyResWords, 1);
+
+    // A restart reads them back.
+    Form.reset();
+    RegistryStore::Reset();
+    CommentColor = clNavy;
+    Form = std::make_unique<TFrmFmt>(nullptr);
+    EXPECT_EQ(Form->Settings().IndentWidth, 4);
+    EXPECT_EQ(Form->Settings().ModifyResWords, 1);
+    EXPECT_TRUE(Form->Config().ShowFilePathOnTab);
+    EXPECT_FALSE(Form->Config().FTabToSpace);
+    EXPECT_TRUE(Form->Config().UnixSave);
+    EXPECT_EQ(Form->OD->GetFilter(), "Pascal|*.pas");
+    Form->OpenFile(Dir / "src/unit1.pas");
+    EXPECT_EQ(CommentColor, clRed);
+    EXPECT_EQ(Tab(0).GetTabStops(), 4);
+    EXPECT_EQ(Form->PgeCtrl->GetPages(0)->GetCaption(), Dir / "src/unit1.pas");
+}
+
+TEST_F(OptionsWindow, CancelWritesAndChangesNothing) {
+    OpenFiles();
+    const std::string store = StoreText();
+    const std::string filter = Form->OD->GetFilter();
+    for (bool closeBox : {false, true}) {
+        Options([closeBox](TFrmOpt& d) {
+            ChangeAPageEach(d);
+            d.SpnIndent->OnExit(d.SpnIndent);  // the indent reached the formatter
+            if (closeBox) d.Close();
+            else d.BtnCancel->Click();
+        });
+        EXPECT_EQ(StoreText(), store) << closeBox;
+        EXPECT_EQ(Form->Settings().IndentWidth, 3) << closeBox;
+        EXPECT_EQ(Form->Settings().ModifyResWords, 0);
+        EXPECT_FALSE(Form->Config().ShowFilePathOnTab);
+        EXPECT_TRUE(Form->Config().FTabToSpace);
+        EXPECT_EQ(Form->OD->GetFilter(), filter);
+        EXPECT_EQ(CommentColor, clNavy);
+        EXPECT_EQ(Form->PgeCtrl->GetActivePageIndex(), 2);
+        EXPECT_EQ(Form->PgeCtrl->GetPages(1)->GetCaption(), "notes.txt");
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(ShowsColor(Tab(i), clRed)) << i;
+    }
 }
 
 }  // namespace
