@@ -98,10 +98,7 @@ void TFrmFmt::SetUpEditor(TCodeEdit& ed, const std::string& name) {
     if (!cfg.DisInsertKey) options |= pmoInsertKeyActive | pmoWideOverwriteCaret;
     if (!cfg.DragnDropEdit) options |= pmoNoDragnDrop;
     ed.SetOptions(options);
-    // Every Object Pascal editor shows the user's colours: also a package
-    // (".dpk"), which the extension set-up colours as Pascal too.
-    if (IsPascalKind(name) || TCodeEdit::LanguageOfExtension(ExtractFileExt(name)) == lsPascal)
-        LoadHighlightSettings(ed, *Reg, ResWords());
+    if (TakesUserHighlighting(name)) LoadHighlightSettings(ed, *Reg, ResWords());
     ed.SetLanguageByExtension(name);
 
     Reg->SetKey(FmtSettingsKey);

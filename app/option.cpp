@@ -73,12 +73,6 @@ TElement ElementValues(int index) {
     }
 }
 
-// An editor of this name takes the user's highlight colours: the Object
-// Pascal kinds, and whatever the Object Pascal set-up colours (".dpk").
-bool TakesUserHighlighting(const std::string& fileName) {
-    return IsPascalKind(fileName) || TCodeEdit::LanguageOfExtension(LowerCase(ExtractFileExt(fileName))) == lsPascal;
-}
-
 // The words of the custom reserved-word file.
 const char* const WordsNote =
     "Here you can customize synthax highlight keywords.To add an entry press Ctrl-Insert, to remove one press "

@@ -296,6 +296,16 @@ void ChooseColor(TFrmOpt& d, int element, TColor color) {
     d.ClrGrid->SetForegroundIndex(TColorGrid::ColorToIndex(color));
 }
 
+TEST(OptionsTabs, WhichEditorsTakeTheUserColours) {
+    struct TCase {
+        const char* Name;
+        bool Takes;
+    };
+    for (TCase c : {TCase{"u.pas", true}, TCase{"x", true}, TCase{"p.dpk", true}, TCase{"P.DPK", true},
+                    TCase{"n.txt", false}, TCase{"run.bat", false}, TCase{"q.sql", false}})
+        EXPECT_EQ(TakesUserHighlighting(c.Name), c.Takes) << c.Name;
+}
+
 TEST_F(Options, OkAppliesTheSettingsToEveryTabLastToFirst) {
     TBitmap picture;
     picture.SetSize(8, 8);
