@@ -15,6 +15,7 @@
 #include "components/grids/Impstringgrid.h"
 #include "components/grids/SortingGrid.h"
 #include "components/shell/ATShell.h"
+#include "components/shell/MRUList.h"
 #include "editor/CodeEdit.h"
 #include "engine/FormatHost.h"
 #include "engine/hold.h"
@@ -162,6 +163,7 @@ public:
     TCodeEdit& TabEditor(int index) override { return *FForm.Documents().At(index)->Editor; }
     void TemplatesChanged() override {}
     void SettingsChanged() override {
+        FForm.MRUFileList1->SetMaximum(FForm.Config().ReopenFileMax & 0xFF);
         FForm.UpdateTabCaptions();
         // The first tab is the active one now.
         FForm.UpdateCaretStatus();

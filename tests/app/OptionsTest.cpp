@@ -26,6 +26,7 @@
 #include "components/grids/Impstringgrid.h"
 #include "components/grids/SortingGrid.h"
 #include "components/shell/ATShell.h"
+#include "components/shell/MRUList.h"
 #include "components/shell/RegistryEnhanced.h"
 #include "editor/CodeEdit.h"
 #include "engine/FormatHost.h"
@@ -685,6 +686,7 @@ void ChangeAPageEach(TFrmOpt& d) {
     d.RgResWords->GetButtons(1)->Click();
     ChooseColor(d, 0, clRed);
     d.ChkFullNames->Click();
+    d.SpnReopenMax->SetValue(3);
     d.PgeOptions->SetActivePage(d.TabLoad);
     d.PageChanged();
     d.ChkTabToSpace->Click();
@@ -709,6 +711,8 @@ TEST_F(OptionsWindow, OkStoresTheSettingsAppliesThemToEveryTabAndARestartReadsTh
     EXPECT_EQ(Stored("CommentColor"), std::to_string(clRed));
     EXPECT_EQ(Stored("CommentStyle"), "'I'");
     EXPECT_EQ(Stored("ShowFilePathOnTab"), "1");
+    EXPECT_EQ(Stored("ReopenFileMax"), "3");
+    EXPECT_EQ(Form->MRUFileList1->GetMaximum(), 3);
     EXPECT_EQ(Stored("FTabToSpace"), "0");
     EXPECT_EQ(Stored("UnixSave"), "1");
     EXPECT_EQ(Stored("OpenDialog"), "'Pascal|*.pas'");
@@ -756,6 +760,7 @@ TEST_F(OptionsWindow, CancelWritesAndChangesNothing) {
         EXPECT_EQ(Form->Settings().IndentWidth, 3) << closeBox;
         EXPECT_EQ(Form->Settings().ModifyResWords, 0);
         EXPECT_FALSE(Form->Config().ShowFilePathOnTab);
+        EXPECT_EQ(Form->MRUFileList1->GetMaximum(), 7);
         EXPECT_TRUE(Form->Config().FTabToSpace);
         EXPECT_EQ(Form->OD->GetFilter(), filter);
         EXPECT_EQ(CommentColor, clNavy);
