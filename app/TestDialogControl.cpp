@@ -2,18 +2,21 @@
 
 #include <cstdio>
 
-#include "app/option.h"
 #include "components/controls/BtChkBox.h"
 #include "components/controls/msgrprad.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/ColorGrd.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/Spin.h"
 
 namespace {
 
-TForm* Dialog() { return FrmOpt && FrmOpt->GetVisible() ? FrmOpt : nullptr; }
+TForm* Dialog() {
+    TForm* form = GetModalForm();
+    return form && form->GetVisible() ? form : nullptr;
+}
 
 bool Set(TComponent* c, const std::string& value) {
     const int n = StrToIntDef(value, -1);

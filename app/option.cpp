@@ -6,6 +6,8 @@
 #include "app/Settings.h"
 #include "app/fmt.h"
 #include "app/synglb.h"
+#include "app/tools/autadd.h"
+#include "app/tools/autotext.h"
 #include "components/controls/BtChkBox.h"
 #include "components/controls/Ednew.h"
 #include "components/controls/MSgroupbx.h"
@@ -161,7 +163,7 @@ public:
     int ActiveTab() override { return FForm.PgeCtrl->GetActivePageIndex(); }
     void ActivateTab(int index) override { FForm.Documents().Activate(FForm.Documents().At(index)); }
     TCodeEdit& TabEditor(int index) override { return *FForm.Documents().At(index)->Editor; }
-    void TemplatesChanged() override {}
+    void TemplatesChanged() override { FForm.BuildAutoTextMenu(); }
     void SettingsChanged() override {
         FForm.MRUFileList1->SetMaximum(FForm.Config().ReopenFileMax & 0xFF);
         FForm.UpdateTabCaptions();
@@ -190,6 +192,7 @@ TFrmOpt::TFrmOpt(TComponent* owner, TOptionsHost& host) : TForm(owner), FHost(ho
         FSavedFormat = std::make_unique<TFormatSettings>(FHost.FormatSettings());
         FSavedConfig = std::make_unique<TFmtConfig>(FHost.Config());
         MakePages();
+        LoadTemplates();
         ShowSettings();
     } catch (...) {
         if (FrmOpt == this) FrmOpt = nullptr;
@@ -398,6 +401,12 @@ void TFrmOpt::MakeTemplatesPage() {
     BtnAddTemplate = Button(this, TabTemplates, "BtnAddTemplate", "&Add...", 582, 28, 86);
     BtnEditTemplate = Button(this, TabTemplates, "BtnEditTemplate", "&Edit", 582, 60, 86);
     BtnDeleteTemplate = Button(this, TabTemplates, "BtnDeleteTemplate", "De&lete", 582, 92, 86);
+    LvTemplates->OnSelectItem = [this](TObject*) { TemplateSelected(); };
+    EdtCode->OnEnter = [this](TObject*) { CodeEnter(); };
+    EdtCode->OnExit = [this](TObject*) { CodeExit(); };
+    BtnAddTemplate->OnClick = [this](TObject*) { AddTemplateClick(); };
+    BtnEditTemplate->OnClick = [this](TObject*) { EditTemplateClick(); };
+    BtnDeleteTemplate->OnClick = [this](TObject*) { DeleteTemplateClick(); };
     Caption(this, TabTemplates, "Place a vertical bar in the code to define the point to begin", 8, 312, 670);
     UpdateTemplateButtons();
 }
@@ -731,9 +740,108 @@ void TFrmOpt::CancelChanges() {
 
 // ---------------------------------------------------------------- templates
 
-void TFrmOpt::FillTemplates() {}
-void TFrmOpt::UpdateTemplateButtons() {
-    BtnEditTemplate->SetEnabled(false);
-    BtnDeleteTemplate->SetEnabled(false);
+void TFrmOpt::LoadTemplates() {
+    try {
+        FAutoText = std::make_unique<TAutoText>();
+    } catch (const std::exception& e) {
+        // The other pages still serve; this one shows why it is empty and
+        // never writes over the file it could not read.
+        GetApplication().HandleException(e);
+        for (TWinControl* c : std::initializer_list<TWinControl*>{LvTemplates, EdtCode, BtnAddTemplate})
+            c->SetEnabled(false);
+    }
 }
-void TFrmOpt::SaveTemplates() {}
+
+void TFrmOpt::FillTemplates() {
+    LvTemplates->ClearItems();
+    if (FAutoText) FAutoText->FillList(*LvTemplates);
+    UpdateTemplateButtons();
+}
+
+void TFrmOpt::UpdateTemplateButtons() {
+    const bool selected = FAutoText && LvTemplates->GetItemIndex() >= 0;
+    BtnEditTemplate->SetEnabled(selected);
+    BtnDeleteTemplate->SetEnabled(selected);
+}
+
+void TFrmOpt::ShowCode(const std::string& code) {
+    TStringList lines;
+    lines.SetText(code);
+    lines.SetTrailingLineBreak(false);
+    EdtCode->LoadFromStrings(lines);
+    EdtCode->SetModified(false);
+}
+
+void TFrmOpt::TemplateSelected() {
+    if (!FAutoText) return;
+    // An edit of the template shown before is kept first, whatever order
+    // the focus and the selection change in.
+    CodeExit();
+    FAutoText->SetCurrent(LvTemplates->GetItemIndex());
+    ShowCode(FAutoText->GetCurrent() >= 0 ? FAutoText->Code : std::string());
+    UpdateTemplateButtons();
+}
+
+void TFrmOpt::CodeEnter() {
+    if (LvTemplates->GetItemIndex() < 0 && LvTemplates->CanFocus()) LvTemplates->SetFocus();
+}
+
+void TFrmOpt::CodeExit() {
+    if (!FAutoText || !EdtCode->GetModified() || FAutoText->GetCurrent() < 0) return;
+    TStringList lines;
+    // An empty editor is an empty body, not one blank line.
+    if (EdtCode->GetCharCount() > 0)
+        for (int64_t p = 0; p < EdtCode->GetParagraphCount(); ++p) lines.Add(EdtCode->GetParagraphText(p));
+    FAutoText->SetCode(lines);
+    EdtCode->SetModified(false);
+    FTemplatesChanged = true;
+}
+
+void TFrmOpt::AddTemplateClick() {
+    if (!FAutoText) return;
+    CodeExit();
+    TFrmAutAdd dialog(this);
+    if (dialog.ShowModal() != mrOk) return;
+    FAutoText->Add(dialog.EdtName->GetText(), dialog.EdtDescription->GetText());
+    FTemplatesChanged = true;
+    FillTemplates();
+    ShowCode("");
+}
+
+void TFrmOpt::EditTemplateClick() {
+    CodeExit();
+    const int index = LvTemplates->GetItemIndex();
+    if (!FAutoText || index < 0) return;
+    FAutoText->SetCurrent(index);
+    TFrmAutAdd dialog(this);
+    dialog.EdtName->SetText(FAutoText->Name);
+    dialog.EdtDescription->SetText(FAutoText->Description);
+    if (dialog.ShowModal() != mrOk) return;
+    const std::string name = dialog.EdtName->GetText(), description = dialog.EdtDescription->GetText();
+    if (name == FAutoText->Name && description == FAutoText->Description) return;
+    FAutoText->Rename(name, description);
+    FTemplatesChanged = true;
+    TListItem& item = LvTemplates->GetItem(index);
+    item.SetCaption(name);
+    item.GetSubItems().Clear();
+    item.GetSubItems().Add(description);
+}
+
+void TFrmOpt::DeleteTemplateClick() {
+    const int index = LvTemplates->GetItemIndex();
+    if (!FAutoText || index < 0) return;
+    FAutoText->SetCurrent(index);
+    FAutoText->DeleteCurrent();
+    FTemplatesChanged = true;
+    ShowCode("");
+    FAutoText->BuildIndex();
+    FillTemplates();
+}
+
+void TFrmOpt::SaveTemplates() {
+    CodeExit();
+    if (!FAutoText || !FTemplatesChanged) return;
+    FAutoText->Save();
+    FTemplatesChanged = false;
+    FHost.TemplatesChanged();
+}

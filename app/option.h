@@ -199,6 +199,9 @@ public:
     bool OpenFiltersLoaded() const { return FOpenLoaded; }
     bool SaveFiltersLoaded() const { return FSaveLoaded; }
     bool WordsLoaded() const { return FWordsLoaded; }
+    // The template file as the dialog edits it; null when it could not be
+    // read (the page then edits nothing and writes nothing).
+    TAutoText* AutoText() const { return FAutoText.get(); }
 
 private:
     void MakePages();
@@ -215,8 +218,12 @@ private:
     void LoadFilters(TImpStringgrid& grid, const std::string& filter);
     static std::string JoinFilters(TImpStringgrid& grid);
     void ApplySample();
+    // Reads the template file.
+    void LoadTemplates();
     void FillTemplates();
     void UpdateTemplateButtons();
+    // Shows a template's body in the code editor, unmodified.
+    void ShowCode(const std::string& code);
     // Writes the template file when a template was changed, and has the
     // AutoText menu built again.
     void SaveTemplates();
@@ -228,6 +235,7 @@ private:
     // The settings as they were at opening, for Cancel.
     std::unique_ptr<TFormatSettings> FSavedFormat;
     std::unique_ptr<TFmtConfig> FSavedConfig;
+    std::unique_ptr<TAutoText> FAutoText;
     bool FAssocLoaded = false;
     bool FOpenLoaded = false;
     bool FSaveLoaded = false;

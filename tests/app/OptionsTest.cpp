@@ -18,6 +18,8 @@
 #include "app/fmt.h"
 #include "app/option.h"
 #include "app/synglb.h"
+#include "app/tools/autadd.h"
+#include "app/tools/autotext.h"
 #include "components/controls/BtChkBox.h"
 #include "components/controls/Ednew.h"
 #include "components/controls/MsRad.h"
@@ -624,6 +626,127 @@ TEST_F(Options, BitmapNameKeptAsChosen) {
     EXPECT_EQ(d.TxtBitmap->GetText(), "/pics/Back.BMP");
 }
 
+// ---------------------------------------------------------------- templates
+
+// Runs Step once in the next modal loop (a dialog the options dialog opens).
+class TModalAnswer {
+public:
+    explicit TModalAnswer(std::function<void(TForm&)> step) : FStep(std::move(step)) {
+        FTimer.SetInterval(5);
+        FTimer.OnTimer = [this](TObject*) {
+            if (TForm* f = GetModalForm(); f && f->GetVisible() && FStep) std::exchange(FStep, nullptr)(*f);
+        };
+    }
+    ~TModalAnswer() { EXPECT_FALSE(FStep) << "no dialog was shown"; }
+
+private:
+    TTimer FTimer{nullptr};
+    std::function<void(TForm&)> FStep;
+};
+
+// Answers the add-template dialog with a name and a description.
+std::function<void(TForm&)> NameTemplate(const std::string& name, const std::string& description,
+                                         std::vector<std::string>* shown = nullptr) {
+    return [=](TForm& f) {
+        auto& dialog = dynamic_cast<TFrmAutAdd&>(f);
+        if (shown) *shown = {dialog.EdtName->GetText(), dialog.EdtDescription->GetText()};
+        dialog.EdtName->SetText(name);
+        dialog.EdtDescription->SetText(description);
+        dialog.BtnOK->Click();
+    };
+}
+
+std::vector<std::string> Templates(TListView& list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        out.push_back(list.GetItem(i).GetCaption() + "|" + list.GetItem(i).GetSubItems()[0]);
+    return out;
+}
+
+void SelectTemplate(TFrmOpt& d, int index) {
+    d.LvTemplates->SetItemIndex(index);
+    d.TemplateSelected();
+}
+
+const char* const TemplateFile = "[forb | for loop]\r\nfor | do\r\n[whileb | while loop]\r\nwhile | do\r\n";
+
+TEST_F(Options, TemplatesEditedOnTheirPageAndWrittenOnOk) {
+    const std::string file = Write("data/brisko/Autotext.dci", TemplateFile);
+    TFrmOpt& d = Open();
+    Visit(d.TabTemplates);
+    EXPECT_EQ(Templates(*d.LvTemplates), (std::vector<std::string>{"forb|for loop", "whileb|while loop"}));
+    EXPECT_FALSE(d.BtnEditTemplate->GetEnabled());
+    EXPECT_FALSE(d.BtnDeleteTemplate->GetEnabled());
+    EXPECT_EQ(d.EdtCode->GetLanguage(), lsPascal);
+
+    // A template chosen shows its code; an edit of it is kept when the
+    // code editor is left.
+    SelectTemplate(d, 1);
+    EXPECT_EQ(d.EdtCode->GetText(), "while | do");
+    EXPECT_FALSE(d.EdtCode->GetModified());
+    EXPECT_TRUE(d.BtnDeleteTemplate->GetEnabled());
+    d.EdtCode->SelectAll();
+    d.EdtCode->SetSelText("while not Eof(f) do\r\n  |");
+    d.EdtCode->OnExit(d.EdtCode);
+    SelectTemplate(d, 0);
+    EXPECT_EQ(d.EdtCode->GetText(), "for | do");
+    SelectTemplate(d, 1);
+    EXPECT_EQ(d.EdtCode->GetText(), "while not Eof(f) do\r\n  |");
+
+    // Added, renamed (the dialog shows the template's own texts) and deleted.
+    {
+        TModalAnswer answer(NameTemplate("repb", "repeat loop"));
+        d.BtnAddTemplate->Click();
+    }
+    EXPECT_EQ(Templates(*d.LvTemplates),
+              (std::vector<std::string>{"forb|for loop", "whileb|while loop", "repb|repeat loop"}));
+    EXPECT_EQ(d.EdtCode->GetText(), "");
+    std::vector<std::string> shown;
+    SelectTemplate(d, 0);
+    {
+        TModalAnswer answer(NameTemplate("forb", "for to loop", &shown));
+        d.BtnEditTemplate->Click();
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"forb", "for loop"}));
+    SelectTemplate(d, 2);
+    d.BtnDeleteTemplate->Click();
+    EXPECT_EQ(Templates(*d.LvTemplates), (std::vector<std::string>{"forb|for to loop", "whileb|while loop"}));
+    EXPECT_EQ(ReadFileBytes(file), TemplateFile);  // nothing written before OK
+
+    d.OkClick();
+    EXPECT_EQ(ReadFileBytes(file),
+              "[forb | for to loop]\r\nfor | do\r\n[whileb | while loop]\r\nwhile not Eof(f) do\r\n  |\r\n");
+    EXPECT_EQ(ReadFileBytes(Dir / "data/brisko/Autotext.~dc"), TemplateFile);
+    EXPECT_EQ(Host.TemplateRebuilds, 1);
+}
+
+TEST_F(Options, TemplatesLeftAloneWithoutAnEditOrOnCancel) {
+    const std::string file = Write("data/brisko/Autotext.dci", TemplateFile);
+    for (bool cancel : {false, true}) {
+        TFrmOpt& d = Open();
+        Visit(d.TabTemplates);
+        // The code editor gives the focus back while no template is chosen.
+        d.EdtCode->SetFocus();
+        QApplication::processEvents();
+        EXPECT_TRUE(d.LvTemplates->Focused());
+        if (cancel) {
+            SelectTemplate(d, 0);
+            d.EdtCode->SelectAll();
+            d.EdtCode->SetSelText("for i := 0 to | do");
+            d.BtnDeleteTemplate->Click();
+            d.CancelChanges();
+        } else {
+            SelectTemplate(d, 1);
+            TModalAnswer answer(NameTemplate("whileb", "while loop"));  // the same texts
+            d.BtnEditTemplate->Click();
+            d.OkClick();
+        }
+        EXPECT_EQ(ReadFileBytes(file), TemplateFile) << cancel;
+        EXPECT_FALSE(FileExists(Dir / "data/brisko/Autotext.~dc")) << cancel;
+        EXPECT_EQ(Host.TemplateRebuilds, 0);
+    }
+}
+
 // ---------------------------------------------------------------- on the main window
 
 class OptionsWindow : public ::testing::Test {
@@ -743,6 +866,22 @@ TEST_F(OptionsWindow, OkStoresTheSettingsAppliesThemToEveryTabAndARestartReadsTh
     EXPECT_EQ(CommentColor, clRed);
     EXPECT_EQ(Tab(0).GetTabStops(), 4);
     EXPECT_EQ(Form->PgeCtrl->GetPages(0)->GetCaption(), Dir / "src/unit1.pas");
+}
+
+TEST_F(OptionsWindow, ANewTemplateReachesTheAutoTextMenu) {
+    Options([](TFrmOpt& d) {
+        d.PgeOptions->SetActivePage(d.TabTemplates);
+        {
+            TModalAnswer answer(NameTemplate("repb", "repeat loop"));
+            d.BtnAddTemplate->Click();
+        }
+        d.BtnOK->Click();
+    });
+    TMenuItem* menu = Form->MenuItem("mnuAutoText");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetCount(), 1);
+    EXPECT_EQ(menu->GetItems(0)->GetCaption(), "repeat loop");
+    EXPECT_EQ(ReadFileBytes(AutoTextFileName()), "[repb | repeat loop]\r\n");
 }
 
 TEST_F(OptionsWindow, CancelWritesAndChangesNothing) {
