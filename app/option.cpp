@@ -559,7 +559,7 @@ void TFrmOpt::DefaultsClick() {
 
 void TFrmOpt::ApplySample() { ApplyHighlightSample(*EdtSample, FHost.ReservedWords()); }
 
-void TFrmOpt::WordsKeyDown(uint16_t& key, uint16_t shift) {
+void TFrmOpt::WordsKeyDown(uint16_t& key, TShiftState shift) {
     if ((shift & (ssCtrl | ssShift | ssAlt)) != ssCtrl) return;
     if (key == VK_DELETE) {
         // The grid keeps one row: the last word is emptied instead.

@@ -168,7 +168,7 @@ public:
     void ColorChange();
     void StyleClick(TObject* sender);
     void DefaultsClick();
-    void WordsKeyDown(uint16_t& key, uint16_t shift);
+    void WordsKeyDown(uint16_t& key, TShiftState shift);
     void BitmapClick();
     void AddExtensionClick();
     void RemoveExtensionClick();
@@ -249,5 +249,5 @@ private:
     bool FWordRowsChanged = false;
 };
 
-// The dialog while it is shown, else null.
+// The dialog while it exists, else null.
 extern TFrmOpt* FrmOpt;
