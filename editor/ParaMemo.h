@@ -596,6 +596,10 @@ private:
     // Recording an edit for undo: the selection S..E is about to be
     // replaced by Inserted characters.
     void RecordUndo(int64_t s, int64_t e, int64_t inserted);
+    // Undoes the record before Pos (true when it is grouped with the one
+    // before it), or redoes the record at Pos.
+    bool UndoRecordAt(int64_t pos);
+    void RedoRecordAt(int64_t pos);
     void PutSelection(int64_t caret, int64_t anchor);
     void TypeCharacter(std::string_view ch);
     void DeleteSelectionQuietly();

@@ -44,14 +44,29 @@ void TParaMemo::ExchangeWithRecord(int64_t index) {
 }
 
 void TParaMemo::Undo() {
-    if (FUndo.Position() == 0) return;
-    const int64_t pos = FUndo.Position();
-    if (FUndo.Get(pos - 1).Whole) {
-        ExchangeWithRecord(pos - 1);
-        FUndo.SetPosition(pos - 1);
-        FinishExchange();
-        return;
+    // A group is undone record by record, newest first, in a loop: a long
+    // group (a replace-all) must not cost a deep recursion.
+    bool first = true;
+    while (FUndo.Position() > 0) {
+        const int64_t pos = FUndo.Position();
+        bool grouped;
+        if (FUndo.Get(pos - 1).Whole) {
+            grouped = FUndo.Get(pos - 1).Group;
+            ExchangeWithRecord(pos - 1);
+            FUndo.SetPosition(pos - 1);
+            FinishExchange();
+        } else {
+            grouped = UndoRecordAt(pos);
+        }
+        // The record just undone was recorded ungrouped; a redo takes the
+        // group back together.
+        if (!first && pos < FUndo.Count()) FUndo.Get(pos).Group = true;
+        first = false;
+        if (!grouped) break;
     }
+}
+
+bool TParaMemo::UndoRecordAt(int64_t pos) {
     ++FUndoDepth;
     const TUndoRecord r = FUndo.Get(pos - 1);
     try {
@@ -78,27 +93,32 @@ void TParaMemo::Undo() {
         SetSelStart(r.Start + int64_t(r.Text.size()));
         SetSelLength(-int64_t(r.Text.size()));
     }
-    if (r.Group) {
-        Undo();
-        // The record just undone was recorded ungrouped.
-        int64_t i = FUndo.Position() + 1;
-        if (i < FUndo.Count()) FUndo.Get(i).Group = true;
-    }
     --FUndoDepth;
+    return r.Group;
 }
 
 void TParaMemo::Redo() {
-    if (FUndo.Position() >= FUndo.Count()) return;
-    const int64_t pos = FUndo.Position();
-    if (FUndo.Get(pos).Whole) {
-        ExchangeWithRecord(pos);
-        FUndo.SetPosition(pos + 1);
-        FinishExchange();
-        return;
+    bool first = true;
+    while (FUndo.Position() < FUndo.Count()) {
+        const int64_t pos = FUndo.Position();
+        const bool nextGrouped = pos + 1 < FUndo.Count() && FUndo.Get(pos + 1).Group;
+        if (FUndo.Get(pos).Whole) {
+            ExchangeWithRecord(pos);
+            FUndo.SetPosition(pos + 1);
+            FinishExchange();
+        } else {
+            RedoRecordAt(pos);
+        }
+        // The record just redone was recorded ungrouped.
+        if (!first && pos < FUndo.Count()) FUndo.Get(pos).Group = true;
+        first = false;
+        if (!nextGrouped) break;
     }
+}
+
+void TParaMemo::RedoRecordAt(int64_t pos) {
     ++FUndoDepth;
     const TUndoRecord r = FUndo.Get(pos);
-    const bool nextGrouped = pos + 1 < FUndo.Count() && FUndo.Get(pos + 1).Group;
     try {
         SetSelStart(r.Start);
         SetSelLength(r.End - r.Start);
@@ -111,11 +131,6 @@ void TParaMemo::Redo() {
     }
     FInUndoRedo = false;
     if (FUndo.Position() == pos && pos < FUndo.Count()) FUndo.SetPosition(pos + 1);
-    if (nextGrouped) {
-        Redo();
-        int64_t i = FUndo.Position() - 1;
-        if (i >= 0 && i < FUndo.Count()) FUndo.Get(i).Group = true;
-    }
     --FUndoDepth;
 }
 
