@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 using TDateTime = double;
 
@@ -51,3 +52,18 @@ bool TryStrToDateTime(std::string_view s, TDateTime& value, const TFormatSetting
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& date);
 bool TryEncodeTime(int hour, int minute, int second, int msec, TDateTime& time);
+
+// The current local date and time.
+TDateTime Now();
+
+// A date or time as the locale Name (the system locale when empty) writes
+// it, in UTF-8: the long date ("Monday, 1 January 2024"), the short date,
+// and the time with seconds (without a time zone).
+std::string LongDateText(TDateTime value, const std::string& name = std::string());
+std::string ShortDateText(TDateTime value, const std::string& name = std::string());
+std::string TimeText(TDateTime value, const std::string& name = std::string());
+
+// Sorts texts (UTF-8 or Windows-1252 bytes) in the order of the locale
+// Name (the system locale when empty), letter case ignored; texts that
+// compare equal keep their order.
+void SortTextsByLocale(std::vector<std::string>& texts, bool utf8, const std::string& name = std::string());
