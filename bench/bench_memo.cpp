@@ -76,6 +76,15 @@ std::string PascalText(size_t bytes) {
     return s;
 }
 
+// The window every figure is measured in: 800 x 600, Courier New 10,
+// lines unwrapped, as the code editor shows a unit.
+void Window(TParaMemo& m) {
+    m.GetFont().SetName("Courier New");
+    m.GetFont().SetSize(10);
+    m.SetWordWrap(false);
+    m.SetBounds(0, 0, 800, 600);
+}
+
 struct TFigures {
     double LoadPaint = 0, Background = 0, LongestSlice = 0;
     size_t ControlBytes = 0, Store = 0, PeakOver = 0;
@@ -107,10 +116,7 @@ void Run(size_t megabytes) {
     {
         TParaMemo m(nullptr);
         m.SetBorderStyle(bsSingle);
-        m.GetFont().SetName("Courier New");
-        m.GetFont().SetSize(10);
-        m.SetWordWrap(false);
-        m.SetBounds(0, 0, 800, 600);
+        Window(m);
         m.Show();
         GetApplication().ProcessMessages();
 
@@ -172,10 +178,7 @@ void UndoRedoPaste() {
     const std::string doc = PascalText(1000 * 1000);
     const std::string paste = PascalText(1000 * 1000);
     TParaMemo m(nullptr);
-    m.GetFont().SetName("Courier New");
-    m.GetFont().SetSize(10);
-    m.SetWordWrap(false);
-    m.SetBounds(0, 0, 800, 600);
+    Window(m);
     m.SetUndoMaxSpace(64 * 1000 * 1000);
     m.Show();
     m.SetTextBuf(doc);
@@ -237,10 +240,7 @@ void PascalRules(TParaMemo& m) {
 void Highlighting(size_t megabytes) {
     const std::string text = PascalText(megabytes * 1000 * 1000);
     TParaMemo m(nullptr);
-    m.GetFont().SetName("Courier New");
-    m.GetFont().SetSize(10);
-    m.SetWordWrap(false);
-    m.SetBounds(0, 0, 800, 600);
+    Window(m);
     PascalRules(m);
     m.Show();
     GetApplication().ProcessMessages();
@@ -320,10 +320,7 @@ void ReplaceWhole(size_t megabytes) {
     std::string formatted = text;
     for (size_t at = 0; (at = formatted.find("  ", at)) != std::string::npos; at += 2) formatted[at] = '\t';
     TParaMemo m(nullptr);
-    m.GetFont().SetName("Courier New");
-    m.GetFont().SetSize(10);
-    m.SetWordWrap(false);
-    m.SetBounds(0, 0, 800, 600);
+    Window(m);
     PascalRules(m);
     m.SetUndoMaxSpace(int(std::min<size_t>(2 * text.size(), 0x7FFFFFFF)));
     m.Show();

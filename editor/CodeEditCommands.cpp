@@ -6,6 +6,7 @@
 
 #include "editor/CodeEdit.h"
 #include "platform/core/MessageBoxes.h"
+#include "platform/core/ScopeExit.h"
 #include "platform/ui/Printers.h"
 
 namespace {
@@ -354,13 +355,13 @@ void TCodeEdit::Print(const std::string& title) {
     TPrinter& printer = Printer();
     const int64_t selStart = GetSelStart(), selLength = GetSelLength();
     SetSelStart(selStart);
-    printer.SetTitle(title);
-    try {
-        printer.BeginDoc();
-    } catch (...) {
+    // However printing ends, the selection is as it was.
+    TScopeExit reselect([&] {
+        SetSelStart(selStart);
         SetSelLength(selLength);
-        throw;
-    }
+    });
+    printer.SetTitle(title);
+    printer.BeginDoc();
     const bool wrap = GetWordWrap();
     // Long lines wrap at the page width instead of running off the page.
     // The switch only marks the text for layout; the layout for the page
@@ -370,11 +371,14 @@ void TCodeEdit::Print(const std::string& title) {
         SetWordWrap(v);
         EndUpdate();
     };
-    auto restore = [&] {
-        setWrap(wrap);
-        LayoutForCanvas(nullptr, 0);
-    };
-    try {
+    {
+        TScopeExit aborted([&] {
+            if (printer.GetPrinting()) printer.Abort();
+        });
+        TScopeExit screenLayout([&] {
+            setWrap(wrap);
+            LayoutForCanvas(nullptr, 0);
+        });
         const int dpiX = printer.GetPixelsPerInchX(), dpiY = printer.GetPixelsPerInchY();
         const int pageHeight = printer.GetPageHeight();
         TCanvas& canvas = printer.GetCanvas();
@@ -400,15 +404,7 @@ void TCodeEdit::Print(const std::string& title) {
                 y = top;
             }
         }
-    } catch (...) {
-        restore();
-        if (printer.GetPrinting()) printer.Abort();
-        SetSelStart(selStart);
-        SetSelLength(selLength);
-        throw;
+        aborted.Release();
     }
-    restore();
     printer.EndDoc();
-    SetSelStart(selStart);
-    SetSelLength(selLength);
 }

@@ -10,6 +10,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/FormFiles.h"
 #include "platform/core/MessageBoxes.h"
+#include "platform/core/ScopeExit.h"
 #include "platform/ui/Screen.h"
 
 namespace {
@@ -177,22 +178,22 @@ void TCodeEdit::LoadText(TStream& stream, const std::string& fileName, bool dfmA
     FStream = &stream;
     SetProgressHandler(&TCodeEdit::LoadProgress);
     ShowBar(stream.GetSize(), 0);
-    try {
+    {
+        TScopeExit idle([this] {
+            FStream = nullptr;
+            HideBar();
+            SetProgressHandler(&TCodeEdit::IdleProgress);
+        });
+        TScopeExit oldSetup([&] {
+            FLanguage = oldLanguage;
+            SetKeywords(oldWords);
+            SetStartStopKeys(oldKeys);
+            SetApplyKeyWords(oldApplyWords);
+            SetApplyStartStopKeys(oldApplyKeys);
+        });
         LoadFromStream(stream);
-    } catch (...) {
-        FStream = nullptr;
-        SetProgressHandler(&TCodeEdit::IdleProgress);
-        HideBar();
-        FLanguage = oldLanguage;
-        SetKeywords(oldWords);
-        SetStartStopKeys(oldKeys);
-        SetApplyKeyWords(oldApplyWords);
-        SetApplyStartStopKeys(oldApplyKeys);
-        throw;
+        oldSetup.Release();
     }
-    FStream = nullptr;
-    HideBar();
-    SetProgressHandler(&TCodeEdit::IdleProgress);
     SetLineBreak(kind);
     FDfmAsText = dfmAsText;
 }
@@ -201,15 +202,10 @@ void TCodeEdit::LoadText(TStream& stream, const std::string& fileName, bool dfmA
 void TCodeEdit::LoadDump(TStream& stream) {
     const int64_t size = stream.GetSize();
     ShowBar(size / 100, 0);
-    std::string dump;
-    try {
-        dump = HexDump(stream, [this, size](int64_t position) { ShowBar(size / 100, position / 100); });
-        SetTextBuf(dump);
-    } catch (...) {
-        HideBar();
-        throw;
+    {
+        TScopeExit hide([this] { HideBar(); });
+        SetTextBuf(HexDump(stream, [this, size](int64_t position) { ShowBar(size / 100, position / 100); }));
     }
-    HideBar();
     // The dump's own rows end with CR LF.
     SetLineBreak(pbCRLF);
     SetReadOnly(true);
@@ -276,31 +272,26 @@ void TCodeEdit::SaveToFile(const std::string& fileName) {
     TMemoryStream formText;
     SetProgressHandler(&TCodeEdit::SaveProgress);
     ShowBar(GetCharCount(), 0);
-    try {
-        if (ext == ".rtf") {
-            FStream = &out;
-            SaveRtfToStream(out, true);
-        } else if (ext == ".dfm" && !FDfmAsText) {
-            FStream = &formText;
-            SaveToStream(formText);
-            formText.SetPosition(0);
-            ObjectTextToResource(formText, out);
-        } else {
-            FStream = &out;
-            SaveToStream(out);
-        }
-        ReplaceFileContents(fileName, out.GetDataString(), FAutoBackUp ? BackupName(fileName) : std::string());
-    } catch (...) {
+    TScopeExit idle([this] {
         FStream = nullptr;
         HideBar();
         SetProgressHandler(&TCodeEdit::IdleProgress);
-        throw;
+    });
+    if (ext == ".rtf") {
+        FStream = &out;
+        SaveRtfToStream(out, true);
+    } else if (ext == ".dfm" && !FDfmAsText) {
+        FStream = &formText;
+        SaveToStream(formText);
+        formText.SetPosition(0);
+        ObjectTextToResource(formText, out);
+    } else {
+        FStream = &out;
+        SaveToStream(out);
     }
-    FStream = nullptr;
+    ReplaceFileContents(fileName, out.GetDataString(), FAutoBackUp ? BackupName(fileName) : std::string());
     FFileName = fileName;
     SetModified(false);
-    HideBar();
-    SetProgressHandler(&TCodeEdit::IdleProgress);
 }
 
 void TCodeEdit::SaveToFileUnix(const std::string& fileName) {

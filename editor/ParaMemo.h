@@ -1,8 +1,9 @@
 // TParaMemo: a multi-paragraph text control with in-text format codes,
 // attribute records for highlighting, lazy line breaking and its own
-// painting; and TParaNavigator, the registered positions it walks its text
-// with. Offsets count bytes from 0 and every paragraph break counts 2 (it
-// stands for CR LF), whatever break the text was loaded with.
+// painting: the control over a TParaText (editor/model), which holds the
+// text, its positions, its undo history and its colouring. Offsets count
+// bytes from 0 and every paragraph break counts 2 (it stands for CR LF),
+// whatever break the text was loaded with.
 #pragma once
 
 #include <array>
@@ -13,89 +14,12 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/Highlighter.h"
 #include "editor/ParaMemoStrings.h"
-#include "editor/ParaStore.h"
-#include "editor/Undo.h"
+#include "editor/model/ParaText.h"
 #include "platform/core/Classes.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Graphics.h"
-
-class TParaMemo;
-
-// "Not yet computed" for a position's cached values.
-inline constexpr int32_t pnUnknown = 2147483647;
-
-// ---------------------------------------------------------------- positions
-
-class TParaNavigator : public TObject {
-public:
-    // Registers with Memo (which may be null: such a position does nothing
-    // until it is given to a control).
-    explicit TParaNavigator(TParaMemo* memo);
-    ~TParaNavigator() override;
-    TParaNavigator(const TParaNavigator&) = delete;
-    TParaNavigator& operator=(const TParaNavigator&) = delete;
-
-    std::function<void(TParaNavigator*)> OnDestroy;
-
-    TParaMemo* GetMemo() const { return FMemo; }
-    int64_t GetOffset() const { return FOffset; }
-    // False while the paragraph must be found again from the offset.
-    bool Placed() const { return FPlaced; }
-    int64_t ParagraphIndex();
-    int32_t OffsetInParagraph();
-    int32_t AttributeIndex();
-    int32_t LineIndex();
-    // The display line over the whole text.
-    int64_t DisplayLine();
-    int32_t Column();
-    TLineRecord CurrentLine();
-
-    void SetOffset(int64_t offset);
-    // To the start of a display line (clamped to the last).
-    void SetLine(int64_t line);
-    // Within the current display line, clamped to its length.
-    void SetColumn(int32_t column);
-
-    // The character here: #13 at a paragraph end, #10 on the break's
-    // second half.
-    char CharAt();
-    uint8_t StaticStyle();
-    // The record in force: the one before the attribute index, or the
-    // paragraph's start state.
-    const TAttributeRecord& CurrentAttribute();
-    void SkipAttributesHere();
-    // To the start of the next (previous) attribute record within Limit;
-    // false without moving when there is none.
-    bool NextAttribute(int64_t limit);
-    bool PreviousAttribute(int64_t limit);
-    void InsertAttribute(const TAttributeRecord& record);
-    // Deletes the record starting exactly here ("Internal ParaMemo error"
-    // when none does).
-    void DeleteAttribute();
-    void Assign(const TParaNavigator& other);
-    // Count characters from here, breaks as CR LF.
-    std::string GetText(int64_t count);
-    void Invalidate();
-    static int ContextOf(const TAttributeRecord& record);
-
-private:
-    friend class TParaMemo;
-    TParagraphsList& Store();
-    void Find();
-    // Places the position in paragraph P without searching for it.
-    void PlaceAt(int64_t p, int32_t inParagraph);
-
-    TParaMemo* FMemo;
-    int64_t FOffset = 0;
-    int64_t FPara = -1;
-    bool FPlaced = false;
-    int32_t FInPara = pnUnknown;
-    int32_t FAttr = pnUnknown;
-    int32_t FLine = pnUnknown;
-};
 
 // ---------------------------------------------------------------- options
 
@@ -130,10 +54,14 @@ inline constexpr uint32_t WM_PARA_CARETMOVED = WM_USER + 4;
 
 // ---------------------------------------------------------------- the control
 
-class TParaMemo : public TCustomControl {
+class TParaMemo : public TCustomControl, private TParaTextObserver {
 public:
     explicit TParaMemo(TComponent* owner);
     ~TParaMemo() override;
+
+    // The text the control shows and edits.
+    TParaText& Text() { return FText; }
+    const TParaText& Text() const { return FText; }
 
     // ------------------------------------------------ text
     int64_t GetCharCount() const { return FStore.CharCount(); }
@@ -253,9 +181,9 @@ public:
     void SetWordWrap(bool v);
     TFont& GetAltFont() { return FAltFont; }
     void SetAltFont(const TFont& f) { FAltFont.Assign(f); }
-    bool GetApplyKeyWords() const { return FApplyKeyWords; }
+    bool GetApplyKeyWords() const { return FText.ApplyKeyWords; }
     void SetApplyKeyWords(bool v);
-    bool GetApplyStartStopKeys() const { return FApplyStartStopKeys; }
+    bool GetApplyStartStopKeys() const { return FText.ApplyStartStopKeys; }
     void SetApplyStartStopKeys(bool v);
     int GetCaretWidth() const;
     void SetCaretWidth(int w);
@@ -294,15 +222,15 @@ public:
     void SetSelTextColor(TColor c);
     std::string GetSeparators() const;
     void SetSeparators(std::string_view s);
-    const TCharSet& SeparatorSet() const { return FSeparators; }
+    const TCharSet& SeparatorSet() const { return FText.Separators; }
     bool GetShowEndParSelected() const { return FShowEndParSelected; }
     void SetShowEndParSelected(bool v) { FShowEndParSelected = v; }
-    bool GetStaticFormat() const { return FStaticFormat; }
+    bool GetStaticFormat() const { return FText.StaticFormat; }
     void SetStaticFormat(bool v);
     int GetTabStops() const { return FTabStops; }
     void SetTabStops(int v);
     int GetUndoMaxLevel() const { return FUndoMaxLevel; }
-    int GetUndoMaxSpace() const { return FUndoMaxSpace; }
+    int GetUndoMaxSpace() const { return int(FText.UndoMaxSpace); }
     TUpdateMode GetUpdateMode() const { return FUpdateMode; }
     void SetUpdateMode(TUpdateMode m);
     TPicture& GetBackgroundBmp() { return FBackgroundBmp; }
@@ -326,7 +254,9 @@ public:
 
     // Positions whose line and attribute index lie after FromOffset and in
     // paragraphs up to ToParagraph forget them.
-    void InvalidatePositions(int64_t fromOffset, int64_t toParagraph);
+    void InvalidatePositions(int64_t fromOffset, int64_t toParagraph) {
+        FText.InvalidatePositions(fromOffset, toParagraph);
+    }
     // The effective style: the dynamic attribute's, else the font's style
     // toggled by the static style.
     uint8_t EffectiveStyle(uint8_t staticStyle, const TAttributeRecord& attr) const;
@@ -354,22 +284,33 @@ protected:
     void PostSlice();
 
 private:
-    friend class TParaNavigator;
     friend class TLineWalker;
     // Loading and replacing.
     void LoadBytes(TStream* stream, std::string_view text);
-    // Splits Text (or the stream's bytes) into Fresh as loading does, or,
-    // Replacing, with the breaks a replacement takes; true when the bytes
-    // are valid UTF-8.
-    bool ReadText(TParagraphsList& fresh, TStream* stream, std::string_view text, bool replacing);
-    // Exchanges the whole text with Text, a text of the given encoding
-    // whose colours were made under the given rules (both get the old
-    // text's); the caret keeps its paragraph and column. FinishExchange
-    // then lays out, repaints and tells the listeners.
-    void ExchangeText(TParagraphsList& text, bool& utf8, uint64_t& rules);
+    // The caret's paragraph and column before the whole text changes, and
+    // the control's state after it: the caret on that paragraph and column
+    // (clamped), the view where it was. FinishExchange then lays out,
+    // repaints and tells the listeners.
+    struct TCaretPlace {
+        int64_t Paragraph;
+        int32_t Column;
+    };
+    TCaretPlace CaretPlace();
+    void AfterExchange(TCaretPlace place);
+    // A new whole text: nothing selected, nothing pending, coloured up to
+    // ColouredUpTo, its widest line MaxWidth.
+    void StartAfresh(int64_t colouredUpTo, int maxWidth);
     void FinishExchange();
-    // Undoes or redoes the whole-text record at Index.
-    void ExchangeWithRecord(int64_t index);
+    // The steps of a replacement around the text's own: the pending
+    // change before the store changes, the layout's ranges after it, and
+    // colouring, caret and layout at the end.
+    void BeginReplacement(const TReplacement& r);
+    void FollowReplacement(const TReplacement& r);
+    void EndReplacement(const TReplacement& r);
+    // The text's news: colouring changed a paragraph, or the state at a
+    // paragraph's start.
+    void Recoloured(int64_t p) override;
+    void StartStateChanged(int64_t p) override;
     void OpenChange(int64_t a, int64_t b, int32_t lineOfA);
     void NormaliseSelection();
     // Measuring and drawing.
@@ -397,12 +338,13 @@ private:
     void RepaintSelection();
     void ApplyCaretWidth();
 
-    TParagraphsList FStore;
+    // The text, and its store, which layout and painting read.
+    TParaText FText;
+    TParagraphsList& FStore = FText.Store();
     TTextEncoding FEncoding = teUtf8;
 
-    // Positions: every registered one, and the control's own.
-    std::vector<TParaNavigator*> FPositions;
-    std::array<std::unique_ptr<TParaNavigator>, 14> FOwnPositions;
+    // The control's own positions.
+    std::array<std::unique_ptr<TParaNavigator>, 9> FOwnPositions;
     TParaNavigator* FTopPos = nullptr;
     TParaNavigator* FSelStartPos = nullptr;
     TParaNavigator* FSelEndPos = nullptr;
@@ -418,7 +360,6 @@ private:
     int64_t FSelLength = 0;
     int32_t FVirtualSpaces = 0;
     int32_t FDesiredX = INT32_MIN;
-    bool FBreakTyping = true;
     bool FBusy = false;
     int FUpdateLock = 0;
     int64_t FLastCaretOffset = -1;
@@ -432,10 +373,8 @@ private:
     int64_t FChgFirstLine = 0;
     int64_t FChgLastPara = -1;
     int64_t FChgLineDelta = 0;
-    int64_t FLastHighlighted = -1;
     bool FSamePara = false;
     bool FBalancing = false;
-    TAttributeRecord FSavedState;
     int64_t FBgFirst = 0;
     int64_t FBgLast = -1;
     bool FSliceRunning = false;
@@ -485,8 +424,6 @@ private:
     bool FWantTabs = true;
     bool FWordWrap = true;
     TFont FAltFont;
-    bool FApplyKeyWords = true;
-    bool FApplyStartStopKeys = true;
     int FCaretWidth = 0;
     bool FDisplayOnly = false;
     bool FEnableHotKeys = true;
@@ -505,12 +442,9 @@ private:
     bool FReadOnly = false;
     TColor FSelBackColor = clHighlight;
     TColor FSelTextColor = clHighlightText;
-    TCharSet FSeparators{'\t', ' ', ',', '.', ':', ';'};
     bool FShowEndParSelected = true;
-    bool FStaticFormat = true;
     int FTabStops = 8;
     int FUndoMaxLevel = 256;
-    int FUndoMaxSpace = 65536;
     TUpdateMode FUpdateMode = umBackground;
     TPicture FBackgroundBmp;
     TPen FEndOfTextMark;
@@ -569,8 +503,8 @@ public:
     // "Undo set too high" above 134,217,727.
     void SetUndoMaxLevel(int level);
     void SetUndoMaxSpace(int space);
-    const TUndoList& GetUndoList() const { return FUndo; }
-    TUndoList& GetUndoList() { return FUndo; }
+    const TUndoList& GetUndoList() const { return FText.UndoList(); }
+    TUndoList& GetUndoList() { return FText.UndoList(); }
 
     // Wraps the selection in a format code (Ctrl+B and the others).
     void ApplyStaticFormat(char code);
@@ -593,13 +527,6 @@ protected:
     void Loaded() override;
 
 private:
-    // Recording an edit for undo: the selection S..E is about to be
-    // replaced by Inserted characters.
-    void RecordUndo(int64_t s, int64_t e, int64_t inserted);
-    // Undoes the record before Pos (true when it is grouped with the one
-    // before it), or redoes the record at Pos.
-    bool UndoRecordAt(int64_t pos);
-    void RedoRecordAt(int64_t pos);
     void PutSelection(int64_t caret, int64_t anchor);
     void TypeCharacter(std::string_view ch);
     void DeleteSelectionQuietly();
@@ -623,16 +550,8 @@ private:
     void StopAutoScroll();
     void Drop(TShiftState shift, int x, int y);
 
-    TUndoList FUndo;
-    // Counts the changes of the colouring rules the text was coloured
-    // again for (ReApplyKeywords): a text kept for undo that was coloured
-    // under other rules is coloured again when it comes back.
-    uint64_t FRulesStamp = 1;
-    bool FInUndoRedo = false;
-    bool FInUndo = false;
-    int FUndoDepth = 0;
-    std::unique_ptr<TParaNavigator> FScratch = std::make_unique<TParaNavigator>(this);
-    std::unique_ptr<TParaNavigator> FHover = std::make_unique<TParaNavigator>(this);
+    std::unique_ptr<TParaNavigator> FScratch = std::make_unique<TParaNavigator>(&FText);
+    std::unique_ptr<TParaNavigator> FHover = std::make_unique<TParaNavigator>(&FText);
     int64_t FMouseDownOffset = 0;
     bool FSelecting = false;
     bool FWordMode = false;
@@ -650,18 +569,18 @@ private:
     bool FKeyReleased = false;
 
     // ---- highlighting and streaming
-    // (Highlighter.cpp, ParaMemoHighlight.cpp, ParaMemoStream.cpp,
-    // ParaMemoRtf.cpp, ParaMemoStrings.cpp)
+    // (ParaMemoHighlight.cpp, ParaMemoStream.cpp, ParaMemoRtf.cpp,
+    // ParaMemoStrings.cpp)
 public:
     // The rules the text is coloured with: the control's own lists, or
     // lists it is handed (not owned; none: its own again). Changing a list
     // colours nothing again until ReApplyKeywords.
-    TKeywordList& GetKeywords() { return *FKeywords; }
-    void SetKeywords(TKeywordList* list);
-    TStartStopKeyList& GetStartStopKeys() { return *FStartStopKeys; }
-    void SetStartStopKeys(TStartStopKeyList* list);
-    TParaHighlighter* GetHighlighter() const { return FHighlighterLink.Get(); }
-    void SetHighlighter(TParaHighlighter* highlighter);
+    TKeywordList& GetKeywords() { return FText.GetKeywords(); }
+    void SetKeywords(TKeywordList* list) { FText.SetKeywords(list); }
+    TStartStopKeyList& GetStartStopKeys() { return FText.GetStartStopKeys(); }
+    void SetStartStopKeys(TStartStopKeyList* list) { FText.SetStartStopKeys(list); }
+    TParaHighlighter* GetHighlighter() const { return FText.GetHighlighter(); }
+    void SetHighlighter(TParaHighlighter* highlighter) { FText.SetHighlighter(highlighter); }
 
     // The text, paragraphs joined by the LineBreak kind.
     virtual void SaveToStream(TStream& stream);
@@ -684,24 +603,10 @@ public:
     TParaParagraphStrings& GetParagraphStrings() { return FParagraphStrings; }
 
 private:
-    friend struct THighlightWork;
     friend class TParaMemoStrings;
     friend class TParaParagraphStrings;
     friend class TParaLinesStrings;
-    // Colours paragraph P again from its start state; true when its
-    // attribute records changed.
-    bool RehighlightParagraph(int64_t p);
-    // Hands the state at the end of paragraph P on to the next one; when
-    // it differs there, the next paragraph is highlighted again later.
-    void PassStateOn(int64_t p);
 
-    std::unique_ptr<TKeywordList> FOwnKeywords = std::make_unique<TKeywordList>();
-    std::unique_ptr<TStartStopKeyList> FOwnStartStopKeys = std::make_unique<TStartStopKeyList>();
-    TKeywordList* FKeywords = FOwnKeywords.get();
-    TStartStopKeyList* FStartStopKeys = FOwnStartStopKeys.get();
-    THighlighterLink FHighlighterLink{this};
-    // Working lists of the highlighter, made when first needed.
-    std::shared_ptr<struct THighlightWork> FHighlightWork;
     TParaParagraphStrings FParagraphStrings{this};
     TParaLinesStrings FLinesStrings{this};
 };

@@ -28,18 +28,19 @@ void TParaMemo::CheckIntegrity() {
 void TParaMemo::Loaded() {
     TCustomControl::Loaded();
     ClearUndo();
-    if ((FApplyKeyWords && GetKeywords().GetCount() > 0) || (FApplyStartStopKeys && GetStartStopKeys().GetCount() > 0))
+    if ((FText.ApplyKeyWords && GetKeywords().GetCount() > 0) ||
+        (FText.ApplyStartStopKeys && GetStartStopKeys().GetCount() > 0))
         ReApplyKeywords();
 }
 
 // At run time a switch takes effect with the next highlighting; in the
 // designer the text is coloured again at once.
 void TParaMemo::SetApplyKeyWords(bool v) {
-    FApplyKeyWords = v;
+    FText.ApplyKeyWords = v;
     if (FComponentState & csDesigning) ReApplyKeywords();
 }
 
 void TParaMemo::SetApplyStartStopKeys(bool v) {
-    FApplyStartStopKeys = v;
+    FText.ApplyStartStopKeys = v;
     if (FComponentState & csDesigning) ReApplyKeywords();
 }

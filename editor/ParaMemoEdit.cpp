@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editor/ParaMemo.h"
+#include "platform/core/ScopeExit.h"
 #include "platform/ui/Clipbrd.h"
 
 // ---------------------------------------------------------------- selection
@@ -104,7 +105,7 @@ void TParaMemo::CutToClipboard() {
 
 void TParaMemo::PasteFromClipboard() {
     if (!ClipboardHasText()) return;
-    FBreakTyping = true;
+    FText.BreakTyping();
     std::string text = ClipboardGetText(FEncoding);
     // LF, CR LF and a lone CR all end a paragraph; the replacement breaks
     // at CR.
@@ -116,7 +117,7 @@ void TParaMemo::PasteFromClipboard() {
         in += c == '\n' ? '\r' : c;
     }
     SetSelText(in);
-    FBreakTyping = true;
+    FText.BreakTyping();
 }
 
 // ---------------------------------------------------------------- paragraphs and lines
@@ -149,9 +150,13 @@ void TParaMemo::SetParagraphText(int64_t index, std::string_view text) {
     const int64_t caret = FCaret->GetOffset();
     const int64_t length = FSelLength;
     const int64_t before = GetCharCount();
-    FBusy = true;
-    ++FUpdateLock;
-    try {
+    {
+        FBusy = true;
+        ++FUpdateLock;
+        TScopeExit unlock([this] {
+            FBusy = false;
+            --FUpdateLock;
+        });
         while (index >= FStore.Count()) {
             SetSelStart(GetCharCount());
             ReplaceSelection("\r\n");
@@ -159,13 +164,8 @@ void TParaMemo::SetParagraphText(int64_t index, std::string_view text) {
         SetSelStart(FStore.Start(index));
         SetSelLength(FStore.Length(index));
         ReplaceSelection(text);
-    } catch (...) {
-        FBusy = false;
-        --FUpdateLock;
-        throw;
     }
-    FBusy = false;
-    if (--FUpdateLock == 0) PostEditUpdate();
+    if (FUpdateLock == 0) PostEditUpdate();
     if (index < caretPara) SetSelStart(caret + GetCharCount() - before);
     else SetSelStart(caret);
     if (index != caretPara) SetSelLength(length);
@@ -184,7 +184,7 @@ void TParaMemo::ApplyDynStyle(int64_t start, int64_t stop, TColor textColor, TCo
     r.Cursor = cursor;
     r.OpenLength = 0;
     r.CloseLength = 0;
-    TParaNavigator a(this), b(this);
+    TParaNavigator a(&FText), b(&FText);
     a.SetOffset(std::clamp<int64_t>(start, 0, GetCharCount()));
     b.SetOffset(std::clamp<int64_t>(stop, 0, GetCharCount()));
     SetDynAttribute(a, b, true, true, r);
@@ -193,85 +193,18 @@ void TParaMemo::ApplyDynStyle(int64_t start, int64_t stop, TColor textColor, TCo
 
 void TParaMemo::SetDynAttribute(TParaNavigator& startPos, TParaNavigator& stopPos, bool extendRange,
                                 bool startAttribute, const TAttributeRecord& record) {
-    TParaNavigator* lo = &startPos;
-    TParaNavigator* hi = &stopPos;
-    if (hi->GetOffset() < lo->GetOffset()) std::swap(lo, hi);
-    const int64_t a = lo->ParagraphIndex(), b = hi->ParagraphIndex();
-    // An end on the second half of a break stands for the paragraph's end.
-    const int32_t loIn = std::min(lo->OffsetInParagraph(), FStore.Length(a));
-    const int32_t hiIn = std::min(hi->OffsetInParagraph(), FStore.Length(b));
-    if (extendRange) ExtendPendingRange(a, lo->LineIndex(), b);
-
-    TAttributeRecord rec = record;
-    if (startAttribute) {
-        rec.Style |= stDynamic;
-    } else {
-        rec.Style = 0;
-        rec.Depth = 0;
+    if (extendRange) {
+        TParaNavigator* lo = &startPos;
+        TParaNavigator* hi = &stopPos;
+        if (hi->GetOffset() < lo->GetOffset()) std::swap(lo, hi);
+        ExtendPendingRange(lo->ParagraphIndex(), lo->LineIndex(), hi->ParagraphIndex());
     }
-    // What is in force at the lower end, and from where.
-    int32_t idx = 0;
-    const int32_t countA = FStore.AttrCount(a);
-    while (idx < countA && FStore.Attr(a, idx).Offset < loIn) ++idx;
-    TAttributeRecord remembered = idx > 0 ? FStore.Attr(a, idx - 1) : *FStore.StartState(a);
-    int64_t rememberedAt = FStore.Start(a) + (idx > 0 ? FStore.Attr(a, idx - 1).Offset : 0);
-    if (startAttribute || (remembered.Style & stDynamic)) {
-        std::vector<TAttributeRecord>& at = FStore.Attrs(a);
-        rec.Offset = loIn;
-        at.insert(at.begin() + idx, rec);
-        ++idx;
-    }
-    // The range's own records go; the last of them is what was in force
-    // where the range ends.
-    TAttributeRecord* state = nullptr;
-    for (int64_t p = a; p <= b; ++p) {
-        FStore.SetFlags(p, FStore.Flags(p) & ~pfFormatted);
-        if (FStore.AttrCount(p) > 0) {
-            std::vector<TAttributeRecord>& at = FStore.Attrs(p);
-            const size_t from = p == a ? size_t(idx) : 0;
-            size_t to = from;
-            while (to < at.size() && (p < b || at[to].Offset <= hiIn)) ++to;
-            if (to > from) {
-                remembered = at[to - 1];
-                rememberedAt = FStore.Start(p) + at[to - 1].Offset;
-                at.erase(at.begin() + std::ptrdiff_t(from), at.begin() + std::ptrdiff_t(to));
-            }
-            if (at.empty()) FStore.TrimAttrs(p);
-        }
-        if (p > a) {
-            if (!state) state = CopyState(rec);
-            FStore.SetStartState(p, state);
-        }
-    }
-    const int64_t stop = FStore.Start(b) + hiIn;
-    // The opening key of what resumes lies partly under the range.
-    const int64_t passed = stop - rememberedAt;
-    remembered.OpenLength = uint8_t(std::max<int64_t>(0, int64_t(remembered.OpenLength) - passed));
-    if (stop < GetCharCount() && (startAttribute || (remembered.Style & stDynamic))) {
-        std::vector<TAttributeRecord>& at = FStore.Attrs(b);
-        size_t j = 0;
-        while (j < at.size() && at[j].Offset < hiIn) ++j;
-        remembered.Offset = hiIn;
-        at.insert(at.begin() + std::ptrdiff_t(j), remembered);
-    }
-    InvalidatePositions(FStore.Start(a) + loIn - 1, b);
+    FText.SetDynAttribute(startPos, stopPos, startAttribute, record);
 }
 
 void TParaMemo::ReApplyKeywords() {
-    ++FRulesStamp;
-    const int64_t n = FStore.Count();
-    TAttributeRecord* first = FStore.StartState(0);
-    for (int64_t p = 0; p < n; ++p) {
-        if (FStore.AttrCount(p) > 0) {
-            FStore.Attrs(p).clear();
-            FStore.TrimAttrs(p);
-        }
-        FStore.SetFlags(p, 0);
-        if (p > 0) FStore.SetStartState(p, first);
-    }
-    InvalidatePositions(-1, n);
+    FText.DropColours();
     FLastCaughtUp = -1;
-    FLastHighlighted = -1;
     FSamePara = false;
     ReformatAll();
     if (HandleAllocated()) {
@@ -283,7 +216,7 @@ void TParaMemo::ReApplyKeywords() {
 // ---------------------------------------------------------------- static formatting
 
 void TParaMemo::ApplyStaticFormat(char code) {
-    if (!FStaticFormat) return;
+    if (!FText.StaticFormat) return;
     const int64_t n = FSelLength < 0 ? -FSelLength : FSelLength;
     if (n >= 2147483545) return;
     const bool forward = FSelLength > 0;
@@ -292,14 +225,11 @@ void TParaMemo::ApplyStaticFormat(char code) {
     text += GetSelText();
     text += code;
     // The codes are the point: the replacement must not balance them.
-    FBalancing = true;
-    try {
+    {
+        FBalancing = true;
+        TScopeExit balanced([this] { FBalancing = false; });
         ReplaceSelection(text);
-    } catch (...) {
-        FBalancing = false;
-        throw;
     }
-    FBalancing = false;
     const int64_t total = int64_t(text.size());
     if (n == 0) {
         SetSelStart(low + 1);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "editor/ParaMemo.h"
+#include "platform/core/ScopeExit.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Screen.h"
 
@@ -34,7 +35,7 @@ int TParaMemo::LeadingBlanks(int64_t displayLine) {
     return i - l.Start;
 }
 
-bool TParaMemo::IsWordDelimiter(char c) const { return c == '\r' || c == '\n' || FSeparators.Contains(c); }
+bool TParaMemo::IsWordDelimiter(char c) const { return c == '\r' || c == '\n' || FText.Separators.Contains(c); }
 
 // Replaces the selection by nothing while painting waits.
 void TParaMemo::DeleteSelectionQuietly() {
@@ -148,7 +149,7 @@ void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) {
             InvalidateLines(std::min(oldLine, now), std::max(oldLine, now));
         }
     }
-    FBreakTyping = true;
+    FText.BreakTyping();
     UpdateCaret();
     ScrollInView();
     if (HandleAllocated()) Update();
@@ -167,7 +168,7 @@ void TParaMemo::KeyLeft(TShiftState shift) {
     }
     if (shift & ssCtrl) {
         FVirtualSpaces = 0;
-        while (pos > 0 && FSeparators.Contains(GetCharAt(pos - 1))) --pos;
+        while (pos > 0 && FText.Separators.Contains(GetCharAt(pos - 1))) --pos;
         if (pos > 0 && GetCharAt(pos - 1) == '\n') pos -= 2;
         else
             while (pos > 0 && !IsWordDelimiter(GetCharAt(pos - 1))) --pos;
@@ -177,7 +178,7 @@ void TParaMemo::KeyLeft(TShiftState shift) {
         const int64_t p = FScratch->ParagraphIndex();
         std::string_view t = FStore.Text(p);
         int32_t in = std::min(FScratch->OffsetInParagraph(), int32_t(t.size()));
-        if (FPassOverCodes && FStaticFormat)
+        if (FPassOverCodes && FText.StaticFormat)
             while (in > 0 && IsFormatCode(t[size_t(in - 1)])) --in;
         if (in > 0) {
             in = int32_t(PrevCharStart(t, size_t(in), FEncoding == teUtf8));
@@ -211,13 +212,13 @@ void TParaMemo::KeyRight(TShiftState shift) {
             const int64_t from = pos;
             while (pos < count && !IsWordDelimiter(GetCharAt(pos))) ++pos;
             if (pos == from && pos < count && GetCharAt(pos) == '\r') pos += 2;
-            while (pos < count && FSeparators.Contains(GetCharAt(pos))) ++pos;
+            while (pos < count && FText.Separators.Contains(GetCharAt(pos))) ++pos;
         }
     } else if (in == len && HasOption(pmoKeepColumnPos) && !HasOption(pmoWrapCaret)) {
         ++FVirtualSpaces;
     } else if (pos < count) {
         FVirtualSpaces = 0;
-        if (FPassOverCodes && FStaticFormat)
+        if (FPassOverCodes && FText.StaticFormat)
             while (in < len && IsFormatCode(t[size_t(in)])) ++in;
         if (HasOption(pmoDiscardTrailingSpaces)) {
             int32_t j = in;
@@ -274,89 +275,85 @@ void TParaMemo::VerticalMove(int64_t target, TShiftState shift) {
 
 void TParaMemo::KeyBackspace(TShiftState shift) {
     FSuppressPaint = true;
+    TScopeExit painting([this] { FSuppressPaint = false; });
     FDesiredX = kNoX;
-    try {
-        const int64_t caret = FCaret->GetOffset();
-        if (FSelLength != 0) {
+    const int64_t caret = FCaret->GetOffset();
+    if (FSelLength != 0) {
+        DeleteSelectionQuietly();
+    } else if (shift & ssCtrl) {
+        if (caret > 0) {
+            int64_t pos = caret - 1;
+            while (pos > 0 && IsWordDelimiter(GetCharAt(pos))) --pos;
+            while (pos > 0 && !IsWordDelimiter(GetCharAt(pos - 1))) --pos;
+            SetSelStart(caret);
+            SetSelLength(pos - caret);
             DeleteSelectionQuietly();
-        } else if (shift & ssCtrl) {
-            if (caret > 0) {
-                int64_t pos = caret - 1;
-                while (pos > 0 && IsWordDelimiter(GetCharAt(pos))) --pos;
-                while (pos > 0 && !IsWordDelimiter(GetCharAt(pos - 1))) --pos;
+        }
+    } else {
+        const int64_t p = FCaret->ParagraphIndex();
+        const int32_t in = FCaret->OffsetInParagraph();
+        const int32_t col = FCaret->Column() + FVirtualSpaces;
+        bool done = false;
+        if (in == 0 && FVirtualSpaces == 0) {
+            if (p > 0) {
                 SetSelStart(caret);
-                SetSelLength(pos - caret);
+                SetSelLength(-2);
                 DeleteSelectionQuietly();
             }
-        } else {
-            const int64_t p = FCaret->ParagraphIndex();
-            const int32_t in = FCaret->OffsetInParagraph();
-            const int32_t col = FCaret->Column() + FVirtualSpaces;
-            bool done = false;
-            if (in == 0 && FVirtualSpaces == 0) {
-                if (p > 0) {
-                    SetSelStart(caret);
-                    SetSelLength(-2);
-                    DeleteSelectionQuietly();
+            done = true;
+        } else if (HasOption(pmoBackIndent) && col > 0) {
+            // In the indentation: back to the indentation of the nearest
+            // line above that is indented less.
+            const int64_t line = FCaret->DisplayLine();
+            if (LeadingBlanks(line) == col) {
+                int target = 0;
+                for (int64_t l = line - 1; l >= 0; --l) {
+                    int lead = LeadingBlanks(l);
+                    if (lead < col) {
+                        target = lead;
+                        break;
+                    }
                 }
+                const int32_t vs = FVirtualSpaces;
+                SetSelStart(caret);
+                // Virtual spaces go first; the rest is characters.
+                const int64_t chars = std::max<int64_t>(0, int64_t(col - target) - vs);
+                SetSelLength(-chars);
+                DeleteSelectionQuietly();
                 done = true;
-            } else if (HasOption(pmoBackIndent) && col > 0) {
-                // In the indentation: back to the indentation of the nearest
-                // line above that is indented less.
-                const int64_t line = FCaret->DisplayLine();
-                if (LeadingBlanks(line) == col) {
-                    int target = 0;
-                    for (int64_t l = line - 1; l >= 0; --l) {
-                        int lead = LeadingBlanks(l);
-                        if (lead < col) {
-                            target = lead;
-                            break;
-                        }
-                    }
-                    const int32_t vs = FVirtualSpaces;
-                    SetSelStart(caret);
-                    // Virtual spaces go first; the rest is characters.
-                    const int64_t chars = std::max<int64_t>(0, int64_t(col - target) - vs);
-                    SetSelLength(-chars);
-                    DeleteSelectionQuietly();
-                    done = true;
-                }
-            }
-            if (!done) {
-                if (FVirtualSpaces > 0) {
-                    --FVirtualSpaces;
-                } else {
-                    std::string_view t = FStore.Text(p);
-                    int64_t start = FStore.Start(p) + int64_t(PrevCharStart(t, size_t(in), FEncoding == teUtf8));
-                    // Codes before the character go with it.
-                    while (FStaticFormat && start > 0 && IsFormatCode(GetCharAt(start))) {
-                        FWork1->SetOffset(start);
-                        if (FWork1->OffsetInParagraph() == 0) {
-                            start -= 2;
-                        } else {
-                            int64_t q = FWork1->ParagraphIndex();
-                            start = FStore.Start(q) + int64_t(PrevCharStart(FStore.Text(q), size_t(FWork1->OffsetInParagraph()),
-                                                                             FEncoding == teUtf8));
-                        }
-                    }
-                    SetSelStart(caret);
-                    SetSelLength(start - caret);
-                    DeleteSelectionQuietly();
-                }
             }
         }
-    } catch (...) {
-        FSuppressPaint = false;
-        throw;
+        if (!done) {
+            if (FVirtualSpaces > 0) {
+                --FVirtualSpaces;
+            } else {
+                std::string_view t = FStore.Text(p);
+                int64_t start = FStore.Start(p) + int64_t(PrevCharStart(t, size_t(in), FEncoding == teUtf8));
+                // Codes before the character go with it.
+                while (FText.StaticFormat && start > 0 && IsFormatCode(GetCharAt(start))) {
+                    FWork1->SetOffset(start);
+                    if (FWork1->OffsetInParagraph() == 0) {
+                        start -= 2;
+                    } else {
+                        const int64_t q = FWork1->ParagraphIndex();
+                        const size_t at = size_t(FWork1->OffsetInParagraph());
+                        start = FStore.Start(q) + int64_t(PrevCharStart(FStore.Text(q), at, FEncoding == teUtf8));
+                    }
+                }
+                SetSelStart(caret);
+                SetSelLength(start - caret);
+                DeleteSelectionQuietly();
+            }
+        }
     }
-    FSuppressPaint = false;
 }
 
 void TParaMemo::KeyDelete(TShiftState shift) {
-    FSuppressPaint = true;
     const bool keep = FSelLength == 0 && HasOption(pmoKeepColumnPos);
     const int keptX = keep ? CaretX() : 0;
-    try {
+    {
+        FSuppressPaint = true;
+        TScopeExit painting([this] { FSuppressPaint = false; });
         const int64_t caret = FCaret->GetOffset();
         const int64_t p = FCaret->ParagraphIndex();
         std::string_view t = FStore.Text(p);
@@ -391,7 +388,7 @@ void TParaMemo::KeyDelete(TShiftState shift) {
                     if (p + 1 < FStore.Count()) to = caret + 2;
                 } else {
                     int32_t j = in;
-                    if (FStaticFormat)
+                    if (FText.StaticFormat)
                         while (j < len && IsFormatCode(t[size_t(j)])) ++j;
                     if (j < len) to = FStore.Start(p) + int64_t(NextCharEnd(t, size_t(j), FEncoding == teUtf8));
                     else to = p + 1 < FStore.Count() ? FStore.Start(p) + len + 2 : FStore.Start(p) + len;
@@ -401,11 +398,7 @@ void TParaMemo::KeyDelete(TShiftState shift) {
             }
             DeleteSelectionQuietly();
         }
-    } catch (...) {
-        FSuppressPaint = false;
-        throw;
     }
-    FSuppressPaint = false;
     if (keep) {
         // A joined line keeps the caret in its column.
         const int x = CaretX();

@@ -63,7 +63,7 @@ void TParaMemo::Change() {
 void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, int32_t& firstLine, int32_t& lastLine,
                                 bool rebreakAll) {
     FFormatPos->PlaceAt(p, 0);
-    if (!(FStore.Flags(p) & pfKeywordsApplied) && FApplyKeyWords) {
+    if (!(FStore.Flags(p) & pfKeywordsApplied) && FText.ApplyKeyWords) {
         FWork1->PlaceAt(p, 0);
         FWork2->PlaceAt(p, FStore.Length(p));
         HighlightKeywords(*FWork1, *FWork2);
@@ -94,7 +94,7 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
     std::vector<TLineRecord>& out = FNewLines;
     out.assign(old.begin(), old.begin() + startLine);
     int32_t pos = old[size_t(startLine)].Start;
-    uint8_t style = FStaticFormat ? old[size_t(startLine)].Style : 0;
+    uint8_t style = FText.StaticFormat ? old[size_t(startLine)].Style : 0;
     int32_t ai = 0;
     while (ai < attrCount && FStore.Attr(p, ai).Offset <= pos) ++ai;
     const TAttributeRecord* attr = ai ? &FStore.Attr(p, ai - 1) : FStore.StartState(p);
@@ -182,7 +182,7 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
             ++pos;
             continue;
         }
-        if (FStaticFormat && IsFormatCode(c)) {
+        if (FText.StaticFormat && IsFormatCode(c)) {
             style = ToggleStaticStyle(style, c);
             reselect();
             ++pos;
@@ -208,7 +208,7 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
             applyAttrs();
             char d = text[size_t(pos)];
             if (d == ' ' || d == '\t') break;
-            if (FStaticFormat && IsFormatCode(d)) {
+            if (FText.StaticFormat && IsFormatCode(d)) {
                 style = ToggleStaticStyle(style, d);
                 reselect();
                 ++pos;
@@ -217,7 +217,7 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
             int32_t j = pos;
             while (j < len && j < nextAttr) {
                 char e = text[size_t(j)];
-                if (e == ' ' || e == '\t' || (FStaticFormat && IsFormatCode(e))) break;
+                if (e == ' ' || e == '\t' || (FText.StaticFormat && IsFormatCode(e))) break;
                 ++j;
             }
             width += dc->TextWidth(text.substr(size_t(pos), size_t(j - pos)));
@@ -244,7 +244,7 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
             applyAttrs();
             char d = text[size_t(pos)];
             if (d == ' ' || d == '\t') break;
-            if (FStaticFormat && IsFormatCode(d)) {
+            if (FText.StaticFormat && IsFormatCode(d)) {
                 style = ToggleStaticStyle(style, d);
                 reselect();
                 ++pos;
@@ -335,7 +335,7 @@ void TParaMemo::FormatParagraphs(int64_t first, int64_t last, bool force) {
         FormatParagraph(dc, p == first, width, p, f, l, true);
         if (p == FBgFirst) FBgFirst = p + 1;
         if (p == caretPara) {
-            FCaret->FLine = pnUnknown;
+            FCaret->ForgetLine();
             caretDone = true;
         }
         if (firstDone < 0) firstDone = p;
@@ -343,8 +343,7 @@ void TParaMemo::FormatParagraphs(int64_t first, int64_t last, bool force) {
         any = true;
     }
     if (any) {
-        for (TParaNavigator* pos : FPositions)
-            if (pos->FPlaced && pos->FPara >= firstDone && pos->FPara <= lastDone) pos->FLine = pnUnknown;
+        FText.ForgetLines(firstDone, lastDone);
         int64_t delta = FStore.LineCount() - linesBefore;
         int64_t from = FStore.FirstLine(firstDone);
         if (delta != 0) {
@@ -443,7 +442,7 @@ void TParaMemo::PostEditUpdate() {
         int32_t fl = c, ll = 0;
         FormatParagraph(dc, true, width, F, fl, ll, last > F || !FSamePara);
         const int64_t firstChanged = FStore.FirstLine(F) + fl;
-        if (FTopPos->Placed() && FTopPos->FPara == F) FTopPos->FLine = pnUnknown;
+        if (FTopPos->Placed() && FTopPos->ParagraphIndex() == F) FTopPos->ForgetLine();
         if (last > F) {
             FBgFirst = std::min(FBgFirst, F + 1);
             FBgLast = std::max(FBgLast, last);
@@ -462,10 +461,7 @@ void TParaMemo::PostEditUpdate() {
                 FormatParagraph(dc, false, width, q, f, l, true);
             }
         }
-        for (TParaNavigator* p : FPositions) {
-            if (!p->FPlaced || p->FLine == pnUnknown) continue;
-            if ((p->FPara > F && p->FPara <= last) || (p->FPara == F && p->FLine >= fl)) p->FLine = pnUnknown;
-        }
+        FText.ForgetLines(F, last, fl);
         if (HandleAllocated()) {
             const int lh = std::max(1, FLineHeight);
             const int64_t lineDelta = FChgLineDelta + FStore.LineCount() - linesBefore;
@@ -570,15 +566,14 @@ void TParaMemo::BackgroundSlice(bool posted) {
             if (FBgFirst > FBgLast && FBgFirst < count && !(FStore.Flags(FBgFirst) & pfFormatted)) ++FBgLast;
         }
         if (firstDone >= 0) {
-            for (TParaNavigator* pos : FPositions)
-                if (pos->FPlaced && pos->FPara >= firstDone && pos->FPara <= lastDone) pos->FLine = pnUnknown;
+            FText.ForgetLines(firstDone, lastDone);
             if (FStore.LineCount() != linesBefore && HandleAllocated()) {
                 const int lh = std::max(1, FLineHeight);
                 if (FTopPos->Placed()) FScrollY = FTopPos->DisplayLine() * lh + FScrollY % lh;
                 UpdateScrollBars();
                 SetScrollPos(sbVertical, int(FScrollY / FVUnit));
             }
-            if (FCaret->FLine == pnUnknown) UpdateCaret();
+            if (!FCaret->LineKnown()) UpdateCaret();
             if (!FWordWrap && FMaxWidth != oldMax && HandleAllocated()) UpdateHRange();
         }
     }
@@ -612,7 +607,7 @@ void TParaMemo::BackgroundSlice(bool posted) {
 // ---------------------------------------------------------------- words
 
 void TParaMemo::SelectWord(bool toWordEnd) {
-    auto isDelim = [&](char c) { return c == '\r' || c == '\n' || FSeparators.Contains(c); };
+    auto isDelim = [&](char c) { return c == '\r' || c == '\n' || FText.Separators.Contains(c); };
     const int64_t count = GetCharCount();
     auto charAt = [&](int64_t o) {
         FWork1->SetOffset(o);
@@ -634,7 +629,7 @@ void TParaMemo::SelectWord(bool toWordEnd) {
         if (HasOption(pmoLargeWordSelect))
             while (e < count) {
                 char c = charAt(e);
-                if (c == '\r' || c == '\n' || !FSeparators.Contains(c)) break;
+                if (c == '\r' || c == '\n' || !FText.Separators.Contains(c)) break;
                 ++e;
             }
     }

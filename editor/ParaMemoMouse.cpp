@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "editor/ParaMemo.h"
+#include "platform/core/ScopeExit.h"
 #include "platform/ui/Screen.h"
 
 namespace {
@@ -53,7 +54,7 @@ int64_t TParaMemo::WordEnd(int64_t offset) {
     if (HasOption(pmoLargeWordSelect))
         while (offset < count) {
             char c = GetCharAt(offset);
-            if (c == '\r' || c == '\n' || !FSeparators.Contains(c)) break;
+            if (c == '\r' || c == '\n' || !FText.Separators.Contains(c)) break;
             ++offset;
         }
     return offset;
@@ -111,7 +112,7 @@ void TParaMemo::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
         int64_t now = FCaret->DisplayLine();
         InvalidateLines(std::min(oldLine, now), std::max(oldLine, now), true);
     }
-    FBreakTyping = true;
+    FText.BreakTyping();
     UpdateCaret();
     TCustomControl::MouseDown(button, shift, x, y);
     if (!Focused() && CanFocus()) SetFocus();
@@ -342,7 +343,8 @@ void TParaMemo::Drop(TShiftState shift, int x, int y) {
             const std::string text = GetSelText();
             const bool copy = shift & ssCtrl;
             BeginUpdate();
-            try {
+            {
+                TScopeExit unlock([this] { EndUpdate(); });
                 if (!copy) ReplaceSelection("");
                 // The hover position followed the deletion.
                 const int64_t at = FHover->GetOffset();
@@ -351,12 +353,9 @@ void TParaMemo::Drop(TShiftState shift, int x, int y) {
                 PutSelection(FCaret->GetOffset(), at);
                 // A move is one step for undo: the insertion takes the
                 // deletion with it.
-                if (FUndo.Position() > 0) FUndo.Get(FUndo.Position() - 1).Group = !copy;
-            } catch (...) {
-                EndUpdate();
-                throw;
+                TUndoList& undo = FText.UndoList();
+                if (undo.Position() > 0) undo.Get(undo.Position() - 1).Group = !copy;
             }
-            EndUpdate();
         } else {
             SetSelStart(drop);
         }

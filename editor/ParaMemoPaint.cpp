@@ -17,7 +17,7 @@ public:
         : M(m), C(c), P(p), Li(li), Line(m.FStore.Line(p, li)), Text(m.FStore.Text(p)) {
         Last = li == m.FStore.LineCount(p) - 1;
         Pos = Line.Start;
-        Style = m.FStaticFormat ? Line.Style : 0;
+        Style = m.FText.StaticFormat ? Line.Style : 0;
         AttrCount = m.FStore.AttrCount(p);
         while (Ai < AttrCount && m.FStore.Attr(p, Ai).Offset <= Pos) ++Ai;
         Attr = Ai ? &m.FStore.Attr(p, Ai - 1) : m.FStore.StartState(p);
@@ -55,7 +55,7 @@ public:
         if ((e ^ Eff) & ~stHighlight) M.SelectFont(C, e);
         Eff = e;
     }
-    bool IsCode(char c) const { return M.FStaticFormat && IsFormatCode(c); }
+    bool IsCode(char c) const { return M.FText.StaticFormat && IsFormatCode(c); }
     bool Stretchable(int32_t q) const { return Justify && Text[size_t(q)] == ' ' && q >= Line.StretchStart && q < ContentEnd; }
     int StretchExtra() {
         int e = Per;

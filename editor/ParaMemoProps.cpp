@@ -132,6 +132,7 @@ void TParaMemo::SetOptions(TParaMemoOptions o) {
     if (o == FOptions) return;
     TParaMemoOptions old = FOptions;
     FOptions = o;
+    FText.DiscardTrailingSpaces = o & pmoDiscardTrailingSpaces;
     if ((o & pmoDiscardTrailingSpaces) && !(old & pmoDiscardTrailingSpaces)) {
         // Read the text again so the blanks it keeps go.
         bool modified = FModified;
@@ -170,21 +171,21 @@ void TParaMemo::SetSelTextColor(TColor c) {
 std::string TParaMemo::GetSeparators() const {
     std::string s;
     for (int c = 0; c < 256; ++c)
-        if (FSeparators.Contains(static_cast<unsigned char>(c))) s += char(c);
+        if (FText.Separators.Contains(static_cast<unsigned char>(c))) s += char(c);
     return s;
 }
 
 void TParaMemo::SetSeparators(std::string_view s) {
-    FSeparators = TCharSet();
-    for (char c : s) FSeparators.Include(static_cast<unsigned char>(c));
+    FText.Separators = TCharSet();
+    for (char c : s) FText.Separators.Include(static_cast<unsigned char>(c));
     // Whole-word keys find their edges with the separators.
     GetStartStopKeys().SetPrepared(false);
     if (FComponentState & csDesigning) ReApplyKeywords();
 }
 
 void TParaMemo::SetStaticFormat(bool v) {
-    if (v == FStaticFormat) return;
-    FStaticFormat = v;
+    if (v == FText.StaticFormat) return;
+    FText.StaticFormat = v;
     // The codes in the text mean something else now: read it again.
     bool modified = FModified;
     std::string text = GetTextBuf();

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "editor/ParaMemo.h"
+#include "platform/core/ScopeExit.h"
 
 TParaMemo::TParaMemo(TComponent* owner) : TCustomControl(owner) {
-    for (auto& p : FOwnPositions) p = std::make_unique<TParaNavigator>(this);
+    FText.SetObserver(this);
+    for (auto& p : FOwnPositions) p = std::make_unique<TParaNavigator>(&FText);
     FTopPos = FOwnPositions[0].get();
     FSelStartPos = FOwnPositions[1].get();
     FSelEndPos = FOwnPositions[2].get();
@@ -44,10 +46,10 @@ TParaMemo::~TParaMemo() {
     FComponentState |= csDestroying;
     DestroyHandle();
     ClearText();
+    FText.SetObserver(nullptr);
+    // Positions made by others outlive the control; they lose the text
+    // when it goes.
     for (auto& p : FOwnPositions) p.reset();
-    // Positions made by others outlive the control; they only lose it.
-    for (TParaNavigator* p : FPositions) p->FMemo = nullptr;
-    FPositions.clear();
 }
 
 // ---------------------------------------------------------------- selection
@@ -77,7 +79,7 @@ void TParaMemo::SetSelStart(int64_t offset) {
     FSelStartPos->SetOffset(offset);
     FSelEndPos->Assign(*FSelStartPos);
     FCaret = FSelStartPos;
-    FBreakTyping = true;
+    FText.BreakTyping();
     if (HandleAllocated()) UpdateCaret();
 }
 
@@ -99,7 +101,7 @@ void TParaMemo::SetSelLength(int64_t length) {
         FCaret = FSelStartPos;
         FSelLength = FSelEndPos->GetOffset() - c;
     }
-    FBreakTyping = true;
+    FText.BreakTyping();
     if (!FBusy && HandleAllocated()) {
         TParaNavigator* now = FSelLength < 1 ? FSelStartPos : FSelEndPos;
         InvalidateLines(oldOther, now->DisplayLine());
@@ -141,334 +143,87 @@ void TParaMemo::OpenChange(int64_t a, int64_t b, int32_t lineOfA) {
         FChgFirstLine = std::min(FChgFirstLine, FStore.FirstLine(a) + lineOfA);
     }
     FChgLastPara = std::max(FChgLastPara, b);
-    if (a <= FLastHighlighted) FLastHighlighted = a - 1;
+    if (a <= FText.LastHighlighted) FText.LastHighlighted = a - 1;
     // Start/stop keys are caught up again from the changed paragraph on.
     if (a <= FLastCaughtUp) FLastCaughtUp = a - 1;
     FSamePara = false;
 }
 
-namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-bool PlainDynamic(const TAttributeRecord& r) { return (r.Style & stDynamic) && !(r.Style & stKeyed); }
-bool ViaInterface(const TAttributeRecord& r) { return (r.Style & stKeyed) && r.Depth == -1; }
-bool ContextRecord(const TAttributeRecord& r) {
-    return (r.Style & (stKeyed | stDynamic)) == (stKeyed | stDynamic) && r.Depth >= 0;
-}
-
-}  // namespace
-
 void TParaMemo::ReplaceSelection(std::string_view text) {
     NormaliseSelection();
     TParaNavigator& S = *FSelStartPos;
     TParaNavigator& E = *FSelEndPos;
-    int64_t s = S.GetOffset(), e = E.GetOffset();
-    if (s == e && text.empty()) return;
-
-    // The inserted text in pieces: each CR (or CR LF) ends one; a lone LF
-    // is an ordinary character.
-    std::vector<std::string_view> pieces;
-    {
-        size_t from = 0;
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] != '\r') continue;
-            pieces.push_back(text.substr(from, i - from));
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            from = i + 1;
-        }
-        pieces.push_back(text.substr(from));
-    }
-    const size_t k = pieces.size() - 1;
-    const int64_t a = S.ParagraphIndex(), b = E.ParagraphIndex();
-    int32_t sIn = S.OffsetInParagraph();
-    const int32_t eIn = E.OffsetInParagraph();
-    const int32_t lenB = FStore.Length(b);
-
-    if (HasOption(pmoDiscardTrailingSpaces)) {
-        bool endAtParaEnd = eIn == lenB;
-        bool blankFirst = std::all_of(pieces[0].begin(), pieces[0].end(), IsBlank);
-        if ((k >= 1 || endAtParaEnd) && blankFirst) {
-            std::string_view ta = FStore.Text(a);
-            int32_t from = sIn;
-            while (sIn > 0 && IsBlank(ta[size_t(sIn - 1)])) --sIn;
-            if (sIn != from) {
-                s -= from - sIn;
-                S.SetOffset(s);
-            }
-        }
-        for (size_t i = 0; i <= k; ++i)
-            if (i < k || endAtParaEnd)
-                while (!pieces[i].empty() && IsBlank(pieces[i].back())) pieces[i].remove_suffix(1);
-        if (s == e && k == 0 && pieces[0].empty()) return;
-    }
-
-    // Codes left open by the inserted or the deleted text are closed, so
-    // the style after the edit stays what it was.
-    std::string closing;
-    if (FStaticFormat) {
-        uint8_t acc = 0;
-        for (std::string_view piece : pieces)
-            for (char c : piece) acc = ToggleStaticStyle(acc, c);
-        for (int64_t p = a; p <= b; ++p) {
-            std::string_view t = FStore.Text(p);
-            size_t from = p == a ? size_t(sIn) : 0, to = p == b ? size_t(eIn) : t.size();
-            for (size_t i = from; i < to; ++i) acc = ToggleStaticStyle(acc, t[i]);
-        }
-        if (!FBalancing)
-            for (char c : {fcUnderline, fcItalic, fcBold, fcHighlight, fcAltFont})
-                if (acc & FormatCodeBit(c)) closing += c;
-    }
-    int64_t inserted = 2 * int64_t(k) + int64_t(closing.size());
-    for (std::string_view piece : pieces) inserted += int64_t(piece.size());
-
-    // Every limit is checked before anything changes.
-    const int64_t tailB = lenB - eIn;
-    auto tooLong = [](int64_t n) {
-        if (n > ParagraphLengthLimit()) throw Exception(STextTooLong);
-    };
-    if (k == 0) {
-        tooLong(sIn + int64_t(pieces[0].size()) + int64_t(closing.size()) + tailB);
-    } else {
-        tooLong(sIn + int64_t(pieces[0].size()));
-        for (size_t i = 1; i < k; ++i) tooLong(int64_t(pieces[i].size()));
-        tooLong(int64_t(pieces[k].size()) + int64_t(closing.size()) + tailB);
-    }
-
-    const int32_t lineS = S.LineIndex(), lineE = E.LineIndex();
-    const int64_t dispS = S.DisplayLine(), dispE = E.DisplayLine();
-    FVirtualSpaces = 0;
-    FDesiredX = INT32_MIN;
-    OpenChange(a, b, lineS);
-    FModified = true;
-    const TAttributeRecord rs = S.CurrentAttribute();
-    const TAttributeRecord re = E.CurrentAttribute();
-    FSavedState = re;
-    if (FWidestLine >= dispS && FWidestLine <= dispE) FWidestLine = -1;
-    const int32_t idxS = S.AttributeIndex(), idxE = E.AttributeIndex();
-    bool touched;
-    if (a == b) {
-        touched = idxE > idxS;
-    } else {
-        touched = FStore.AttrCount(a) > idxS || idxE > 0;
-        for (int64_t p = a + 1; !touched && p < b; ++p) touched = FStore.AttrCount(p) > 0;
-    }
-    RecordUndo(s, e, inserted);
-
-    const int64_t linesBefore = FStore.LineCount();
-    const int64_t delta = inserted - (e - s);
-    const int64_t dp = int64_t(k) - (b - a);
-    int32_t lastPrefix;  // where the old text after e starts in paragraph a + k
-    if (a == b && k == 0) {
-        std::string ins(pieces[0]);
-        ins += closing;
-        // The lines as they were (a paragraph's only line ends with its
-        // text, so it is read before the text changes).
-        int32_t n = FStore.LineCount(a);
-        std::vector<TLineRecord> lines(static_cast<size_t>(n));
-        for (int32_t i = 0; i < n; ++i) lines[size_t(i)] = FStore.Line(a, i);
-        FStore.ReplaceText(a, sIn, eIn - sIn, ins);
-        if (FStore.AttrCount(a)) {
-            auto& at = FStore.Attrs(a);
-            at.erase(at.begin() + idxS, at.begin() + idxE);
-            for (size_t i = size_t(idxS); i < at.size(); ++i) at[i].Offset = int32_t(at[i].Offset + delta);
-        }
-        // The lines keep their places so that breaking can start at the
-        // changed line.
-        const int32_t newEnd = sIn + int32_t(ins.size());
-        if (lineS == lineE) {
-            lines[size_t(lineS)].End = int32_t(lines[size_t(lineS)].End + delta);
-        } else {
-            lines[size_t(lineS)].End = newEnd;
-            for (int32_t i = lineS + 1; i < lineE; ++i) lines[size_t(i)].Start = lines[size_t(i)].End = newEnd;
-            lines[size_t(lineE)].Start = newEnd;
-            lines[size_t(lineE)].End = int32_t(lines[size_t(lineE)].End + delta);
-        }
-        for (int32_t i = lineE + 1; i < n; ++i) {
-            TLineRecord& l = lines[size_t(i)];
-            l.Start = int32_t(l.Start + delta);
-            l.End = int32_t(l.End + delta);
-            l.StretchStart = int32_t(l.StretchStart + delta);
-        }
-        for (auto& l : lines) l.StretchStart = std::clamp(l.StretchStart, l.Start, l.End);
-        FStore.SetLines(a, lines);
-        if (FUpdateLock == 0) FSamePara = true;
-        if (touched) {
-            FStore.ResetLines(a, lines[0].Style);
-            FSamePara = false;
-        }
-        lastPrefix = newEnd;
-    } else {
-        std::vector<TNewParagraph> paras(k + 1);
-        std::string_view ta = FStore.Text(a), tb = FStore.Text(b);
-        const uint8_t style0 = FStore.Line(a, 0).Style;
-        paras[0].Text.assign(ta.substr(0, size_t(sIn)));
-        paras[0].Text += pieces[0];
-        paras[0].Style = style0;
-        paras[0].State = FStore.StartState(a);
-        for (int32_t i = 0; i < idxS; ++i) paras[0].Attrs.push_back(FStore.Attr(a, i));
-        TNewParagraph& last = paras[k];
-        if (k > 0) {
-            for (size_t i = 1; i < k; ++i) paras[i].Text.assign(pieces[i]);
-            last.Text.assign(pieces[k]);
-        }
-        lastPrefix = int32_t(last.Text.size() + closing.size());
-        last.Text += closing;
-        last.Text += tb.substr(size_t(eIn));
-        for (int32_t i = idxE; i < FStore.AttrCount(b); ++i) {
-            TAttributeRecord r = FStore.Attr(b, i);
-            r.Offset = r.Offset - eIn + lastPrefix;
-            last.Attrs.push_back(r);
-        }
-        if (k > 0) {
-            // Later paragraphs start with the style the codes before them
-            // leave, and with no attribute in force unless none was at s.
-            TAttributeRecord* state = idxS == 0 ? FStore.StartState(a) : NewState();
-            uint8_t style = style0;
-            for (size_t i = 1; i <= k; ++i) {
-                for (char c : paras[i - 1].Text) style = ToggleStaticStyle(style, c);
-                paras[i].Style = FStaticFormat ? style : 0;
-                paras[i].State = state;
-            }
-        }
-        FStore.ReplaceParagraphs(a, b, paras);
-    }
-    const int64_t lineDelta = FStore.LineCount() - linesBefore;
-    FChgLineDelta += lineDelta;
-    FChgLastPara += dp;
-    if (FWidestLine > dispE) FWidestLine += lineDelta;
-    if (FBgFirst > a) FBgFirst = FBgFirst > b ? FBgFirst + dp : a;
-    if (FBgLast > b) FBgLast += dp;
-    else if (FBgLast >= a) FBgLast = a + int64_t(k);
-
-    // Positions inside the replaced range go to its start; those after it
-    // stay on their characters.
-    const bool linesOfAChanged = !(a == b && k == 0) || touched;
-    for (TParaNavigator* p : FPositions) {
-        if (p == &S || p == &E) continue;
-        int64_t o = p->FOffset;
-        if (o >= s && o <= e) {
-            p->FOffset = s;
-            p->FPara = a;
-            p->FInPara = sIn;
-            p->FAttr = idxS;
-            p->FLine = pnUnknown;
-            p->FPlaced = true;
-        } else if (o > e) {
-            p->FOffset = o + delta;
-            if (!p->FPlaced) continue;
-            if (p->FPara > b) {
-                p->FPara += dp;
-            } else {
-                p->FPara = a + int64_t(k);
-                if (p->FInPara != pnUnknown) p->FInPara = p->FInPara - eIn + lastPrefix;
-                p->FAttr = pnUnknown;
-                p->FLine = pnUnknown;
-            }
-        } else if (p->FPlaced && p->FPara == a && linesOfAChanged) {
-            p->FLine = pnUnknown;
-        }
-    }
-    S.FOffset = s;
-    S.FPara = a;
-    S.FInPara = sIn;
-    S.FAttr = idxS;
-    S.FPlaced = true;
-    S.FLine = linesOfAChanged ? pnUnknown : lineS;
-    const int64_t caret = s + inserted;
-    E.FOffset = caret;
-    E.FPara = a + int64_t(k);
-    E.FInPara = lastPrefix;
-    E.FAttr = pnUnknown;
-    E.FLine = pnUnknown;
-    E.FPlaced = true;
-
-    // Attribute repair: the range handed to the highlighter grows over
-    // every key the edit touched.
+    TReplacement r;
+    if (!FText.PlanReplacement(S, E, text, FBalancing, r)) return;
+    BeginReplacement(r);
+    FText.ApplyReplacement(r, S, E);
+    FollowReplacement(r);
     FRangeStart->Assign(S);
     FRangeEnd->Assign(E);
-    bool skipParse = false;
-    auto walkStartBack = [&] {
-        bool moved = false;
-        while (true) {
-            FWork2->Assign(*FRangeStart);
-            if (!FWork2->PreviousAttribute(0)) break;
-            const TAttributeRecord& r = FStore.Attr(FWork2->ParagraphIndex(), FWork2->FAttr);
-            if (FRangeStart->GetOffset() - FWork2->GetOffset() > r.OpenLength) break;
-            FRangeStart->Assign(*FWork2);
-            moved = true;
-        }
-        if (moved) {
-            int64_t p = FRangeStart->ParagraphIndex();
-            if (p < FChgFirstPara) FChgFirstPara = p;
-            FChgFirstLine = std::min(FChgFirstLine, FRangeStart->DisplayLine());
-        }
-        return moved;
-    };
-    auto walkEndForward = [&](const TAttributeRecord& r) {
-        if (!(r.Style & stKeyed)) return false;
-        FWork2->Assign(*FRangeEnd);
-        if (!FWork2->NextAttribute(FRangeEnd->GetOffset() + r.CloseLength)) return false;
-        FSavedState = FStore.Attr(FWork2->ParagraphIndex(), FWork2->FAttr);
-        FRangeEnd->Assign(*FWork2);
-        return true;
-    };
-    auto toNeighbours = [&] {
-        FRangeStart->PreviousAttribute(0);
-        FRangeEnd->NextAttribute(GetCharCount());
-    };
-    if (touched) {
-        if (PlainDynamic(rs)) {
-            TAttributeRecord plain = rs;
-            plain.Style = 0;
-            S.InsertAttribute(plain);
-        } else if (ViaInterface(rs)) {
-            toNeighbours();
-        } else if (ContextRecord(rs)) {
-            walkStartBack();
-        }
-        if (PlainDynamic(re)) E.InsertAttribute(re);
-        else walkEndForward(re);
-    } else if (rs.Style & stDynamic) {
-        if (PlainDynamic(rs)) {
-            skipParse = true;
-        } else if (ViaInterface(rs)) {
-            toNeighbours();
-        } else if (ContextRecord(rs)) {
-            bool moved = walkStartBack();
-            moved = walkEndForward(re) || moved;
-            if (moved) FSamePara = false;
-        }
-    }
+    FText.RepairAttributes(r, S, E, *FRangeStart, *FRangeEnd);
+    EndReplacement(r);
+}
 
-    ++FUpdateLock;
-    if (!skipParse) {
-        if (OnParse) OnParse(this, FRangeStart->GetOffset(), FRangeEnd->GetOffset());
-        int64_t p = std::clamp<int64_t>(FChgFirstPara, 0, FStore.Count() - 1);
-        if (FUpdateLock == 1) {
-            uint8_t flags = FStore.Flags(p);
-            FWork1->Assign(*FRangeEnd);
-            int64_t paraEnd = FStore.Start(p) + FStore.Length(p);
-            if (FWork1->GetOffset() > paraEnd) FWork1->SetOffset(paraEnd);
-            if (flags & pfStartStopApplied) HighlightStartStopKeys(*FRangeStart, *FWork1);
-            if (flags & pfKeywordsApplied) {
-                HighlightKeywords(*FRangeStart, *FWork1);
-                FStore.SetFlags(p, FStore.Flags(p) | pfKeywordsApplied);
-            }
-        } else {
-            FStore.SetFlags(p, 0);
-            // The range opened by earlier edits of the lock may start
-            // before this edit's paragraph: that one is coloured again too.
-            FStore.SetFlags(a, 0);
-        }
-    }
-
+void TParaMemo::BeginReplacement(const TReplacement& r) {
     FVirtualSpaces = 0;
-    FSelLength = 0;
-    S.SetOffset(caret);
-    E.Assign(S);
-    FCaret = &S;
-    --FUpdateLock;
+    FDesiredX = INT32_MIN;
+    OpenChange(r.First, r.Last, r.StartLine);
+    FModified = true;
+    if (FWidestLine >= r.StartDisplay && FWidestLine <= r.EndDisplay) FWidestLine = -1;
+}
+
+void TParaMemo::FollowReplacement(const TReplacement& r) {
+    const int64_t a = r.First, b = r.Last, dp = r.ParagraphDelta();
+    // A one-paragraph edit that kept the paragraph's lines is broken into
+    // lines again from the changed line only.
+    if (r.LinesKept && FUpdateLock == 0) FSamePara = true;
+    FChgLineDelta += r.LineDelta;
+    FChgLastPara += dp;
+    if (FWidestLine > r.EndDisplay) FWidestLine += r.LineDelta;
+    if (FBgFirst > a) FBgFirst = FBgFirst > b ? FBgFirst + dp : a;
+    if (FBgLast > b) FBgLast += dp;
+    else if (FBgLast >= a) FBgLast = a + int64_t(r.Breaks());
+}
+
+void TParaMemo::EndReplacement(const TReplacement& r) {
+    if (r.RangeStartMoved) {
+        // An opening key the edit reached into is coloured again, and the
+        // lines from it laid out again.
+        const int64_t p = FRangeStart->ParagraphIndex();
+        if (p < FChgFirstPara) FChgFirstPara = p;
+        FChgFirstLine = std::min(FChgFirstLine, FRangeStart->DisplayLine());
+    }
+    if (r.RangeMoved) FSamePara = false;
+    {
+        ++FUpdateLock;
+        TScopeExit unlock([this] { --FUpdateLock; });
+        if (!r.SkipParse) {
+            if (OnParse) OnParse(this, FRangeStart->GetOffset(), FRangeEnd->GetOffset());
+            const int64_t p = std::clamp<int64_t>(FChgFirstPara, 0, FStore.Count() - 1);
+            if (FUpdateLock == 1) {
+                const uint8_t flags = FStore.Flags(p);
+                FWork1->Assign(*FRangeEnd);
+                const int64_t paraEnd = FStore.Start(p) + FStore.Length(p);
+                if (FWork1->GetOffset() > paraEnd) FWork1->SetOffset(paraEnd);
+                if (flags & pfStartStopApplied) HighlightStartStopKeys(*FRangeStart, *FWork1);
+                if (flags & pfKeywordsApplied) {
+                    HighlightKeywords(*FRangeStart, *FWork1);
+                    FStore.SetFlags(p, FStore.Flags(p) | pfKeywordsApplied);
+                }
+            } else {
+                FStore.SetFlags(p, 0);
+                // The range opened by earlier edits of the lock may start
+                // before this edit's paragraph: that one is coloured again
+                // too.
+                FStore.SetFlags(r.First, 0);
+            }
+        }
+        FVirtualSpaces = 0;
+        FSelLength = 0;
+        FSelStartPos->SetOffset(r.Caret());
+        FSelEndPos->Assign(*FSelStartPos);
+        FCaret = FSelStartPos;
+    }
     if (FUpdateLock > 0) {
         FSamePara = false;
         return;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editor/ParaMemo.h"
+#include "platform/core/ScopeExit.h"
 #include "platform/ui/Application.h"
 
 namespace {
@@ -46,7 +47,7 @@ constexpr size_t kFlushAt = 1 << 16;
 void TParaMemo::SaveToStream(TStream& stream) {
     const std::string_view lb = BreakBytes(FLineBreak);
     const int64_t n = FStore.Count();
-    const bool strip = FStaticFormat && FStripCodesOnSave;
+    const bool strip = FText.StaticFormat && FStripCodesOnSave;
     const bool discard = HasOption(pmoDiscardTrailingSpaces);
     uint64_t lastReport = GetTickCount64();
     std::string buf, copy;
@@ -219,97 +220,93 @@ void TParaMemo::LoadStructureFromStream(TStream& stream, bool reformat) {
     TUtf8Checker utf8;
     const uint8_t flags = reformat ? uint8_t(pfStartStopApplied | pfKeywordsApplied)
                                    : uint8_t(pfFormatted | pfStartStopApplied | pfKeywordsApplied);
-    try {
-        int64_t offset = 0, line = 0;
-        std::vector<TLineRecord> lines;
-        std::vector<TAttributeRecord> attrs;
-        std::string text;
-        std::vector<unsigned char> raw;
-        for (int32_t p = 0; p < count; ++p) {
-            const std::string at = "paragraph " + std::to_string(p) + ": ";
-            const int32_t length = in.I32();
-            const int32_t firstLine = in.I32();
-            const int32_t start = in.I32();
-            const int32_t attrCount = in.I32();
-            const int32_t lineCount = in.I32();
-            if (length < 0 || length > ParagraphLengthLimit()) fail(at + "length");
-            if (firstLine != line) fail(at + "first line");
-            if (start != offset) fail(at + "start");
-            if (attrCount < 0 || lineCount < 1) fail(at + "counts");
-            in.Need(int64_t(lineCount) * kLineSize + int64_t(attrCount) * kAttrSize + length, at.c_str());
+    TScopeExit release([&] { ReleaseState(state); });
+    TScopeExit failed([&] { fresh.Clear(); });
+    int64_t offset = 0, line = 0;
+    std::vector<TLineRecord> lines;
+    std::vector<TAttributeRecord> attrs;
+    std::string text;
+    std::vector<unsigned char> raw;
+    for (int32_t p = 0; p < count; ++p) {
+        const std::string at = "paragraph " + std::to_string(p) + ": ";
+        const int32_t length = in.I32();
+        const int32_t firstLine = in.I32();
+        const int32_t start = in.I32();
+        const int32_t attrCount = in.I32();
+        const int32_t lineCount = in.I32();
+        if (length < 0 || length > ParagraphLengthLimit()) fail(at + "length");
+        if (firstLine != line) fail(at + "first line");
+        if (start != offset) fail(at + "start");
+        if (attrCount < 0 || lineCount < 1) fail(at + "counts");
+        in.Need(int64_t(lineCount) * kLineSize + int64_t(attrCount) * kAttrSize + length, at.c_str());
 
-            lines.resize(size_t(lineCount));
-            raw.resize(size_t(std::max<int64_t>(int64_t(lineCount) * kLineSize, int64_t(attrCount) * kAttrSize)));
-            in.Read(raw.data(), int64_t(lineCount) * kLineSize);
-            int32_t prevEnd = 0;
-            for (int32_t i = 0; i < lineCount; ++i) {
-                const unsigned char* b = raw.data() + size_t(i) * kLineSize;
-                TLineRecord& l = lines[size_t(i)];
-                l.Start = Get32(b);
-                l.End = Get32(b + 4);
-                l.Width = Get32(b + 8);
-                l.WidthBlanks = Get32(b + 12);
-                l.InnerBlanks = Get32(b + 20);
-                l.StretchStart = Get32(b + 24);
-                l.Style = b[28];
-                l.AttrIndex = Get32(b + 32);
-                if (l.Start != prevEnd || l.End < l.Start || l.End > length) fail(at + "lines");
-                if (l.Width < 0 || l.WidthBlanks < 0 || l.InnerBlanks < 0) fail(at + "line widths");
-                if (l.StretchStart < l.Start || l.StretchStart > l.End) fail(at + "stretch start");
-                if (l.Style & ~uint8_t(0x3F)) fail(at + "line style");
-                if (l.AttrIndex < 0 || l.AttrIndex > attrCount) fail(at + "attribute index");
-                prevEnd = l.End;
-            }
-            if (prevEnd != length) fail(at + "last line");
-
-            attrs.resize(size_t(attrCount));
-            in.Read(raw.data(), int64_t(attrCount) * kAttrSize);
-            for (int32_t i = 0; i < attrCount; ++i) {
-                const unsigned char* b = raw.data() + size_t(i) * kAttrSize;
-                TAttributeRecord& r = attrs[size_t(i)];
-                r.Offset = Get32(b);
-                r.Style = b[4];
-                r.Depth = int8_t(b[5]);
-                r.Background = Get32(b + 8);
-                r.TextColor = Get32(b + 12);
-                r.Context = uint16_t(Get16(b + 16));
-                r.Cursor = uint16_t(Get16(b + 18));
-                for (int j = 0; j < 16; ++j) r.Stack[j] = Get16(b + 20 + 2 * j);
-                r.OpenLength = b[52];
-                r.CloseLength = b[53];
-                r.Spare = uint16_t(Get16(b + 54));
-                if (r.Offset < 0 || r.Offset > length) fail(at + "attribute outside the paragraph");
-                if (i > 0 && r.Offset < attrs[size_t(i) - 1].Offset) fail(at + "attributes not in order");
-                if (r.Depth < -1 || r.Depth > MaxContextLevel) fail(at + "attribute depth");
-            }
-
-            text.resize(size_t(length));
-            in.Read(text.data(), length);
-            utf8.Feed(text.data(), text.size());
-            fresh.AppendParagraph(text.data(), text.size(), lines[0].Style, flags, state);
-            if (attrCount > 0) fresh.Attrs(p) = attrs;
-            if (lineCount > 1 || !(fresh.Line(p, 0) == lines[0])) fresh.SetLines(p, lines);
-            if (attrCount > 0) {
-                if (p + 1 < count) {
-                    // What is in force at the end goes on in the next one.
-                    TAttributeRecord* next = CopyState(attrs.back());
-                    AddStateRef(next);
-                    ReleaseState(state);
-                    state = next;
-                }
-            }
-            line += lineCount;
-            offset += int64_t(length) + 2;
-            if (offset > int64_t(INT32_MAX) + 2) fail(at + "text too long");
+        lines.resize(size_t(lineCount));
+        raw.resize(size_t(std::max<int64_t>(int64_t(lineCount) * kLineSize, int64_t(attrCount) * kAttrSize)));
+        in.Read(raw.data(), int64_t(lineCount) * kLineSize);
+        int32_t prevEnd = 0;
+        for (int32_t i = 0; i < lineCount; ++i) {
+            const unsigned char* b = raw.data() + size_t(i) * kLineSize;
+            TLineRecord& l = lines[size_t(i)];
+            l.Start = Get32(b);
+            l.End = Get32(b + 4);
+            l.Width = Get32(b + 8);
+            l.WidthBlanks = Get32(b + 12);
+            l.InnerBlanks = Get32(b + 20);
+            l.StretchStart = Get32(b + 24);
+            l.Style = b[28];
+            l.AttrIndex = Get32(b + 32);
+            if (l.Start != prevEnd || l.End < l.Start || l.End > length) fail(at + "lines");
+            if (l.Width < 0 || l.WidthBlanks < 0 || l.InnerBlanks < 0) fail(at + "line widths");
+            if (l.StretchStart < l.Start || l.StretchStart > l.End) fail(at + "stretch start");
+            if (l.Style & ~uint8_t(0x3F)) fail(at + "line style");
+            if (l.AttrIndex < 0 || l.AttrIndex > attrCount) fail(at + "attribute index");
+            prevEnd = l.End;
         }
-        if (offset - 2 != chars) fail("character count");
-        if (line != lineTotal) fail("display line count");
-    } catch (...) {
-        fresh.Clear();
-        ReleaseState(state);
-        throw;
+        if (prevEnd != length) fail(at + "last line");
+
+        attrs.resize(size_t(attrCount));
+        in.Read(raw.data(), int64_t(attrCount) * kAttrSize);
+        for (int32_t i = 0; i < attrCount; ++i) {
+            const unsigned char* b = raw.data() + size_t(i) * kAttrSize;
+            TAttributeRecord& r = attrs[size_t(i)];
+            r.Offset = Get32(b);
+            r.Style = b[4];
+            r.Depth = int8_t(b[5]);
+            r.Background = Get32(b + 8);
+            r.TextColor = Get32(b + 12);
+            r.Context = uint16_t(Get16(b + 16));
+            r.Cursor = uint16_t(Get16(b + 18));
+            for (int j = 0; j < 16; ++j) r.Stack[j] = Get16(b + 20 + 2 * j);
+            r.OpenLength = b[52];
+            r.CloseLength = b[53];
+            r.Spare = uint16_t(Get16(b + 54));
+            if (r.Offset < 0 || r.Offset > length) fail(at + "attribute outside the paragraph");
+            if (i > 0 && r.Offset < attrs[size_t(i) - 1].Offset) fail(at + "attributes not in order");
+            if (r.Depth < -1 || r.Depth > MaxContextLevel) fail(at + "attribute depth");
+        }
+
+        text.resize(size_t(length));
+        in.Read(text.data(), length);
+        utf8.Feed(text.data(), text.size());
+        fresh.AppendParagraph(text.data(), text.size(), lines[0].Style, flags, state);
+        if (attrCount > 0) fresh.Attrs(p) = attrs;
+        if (lineCount > 1 || !(fresh.Line(p, 0) == lines[0])) fresh.SetLines(p, lines);
+        if (attrCount > 0) {
+            if (p + 1 < count) {
+                // What is in force at the end goes on in the next one.
+                TAttributeRecord* next = CopyState(attrs.back());
+                AddStateRef(next);
+                ReleaseState(state);
+                state = next;
+            }
+        }
+        line += lineCount;
+        offset += int64_t(length) + 2;
+        if (offset > int64_t(INT32_MAX) + 2) fail(at + "text too long");
     }
-    ReleaseState(state);
+    if (offset - 2 != chars) fail("character count");
+    if (line != lineTotal) fail("display line count");
+    failed.Release();
 
     AdoptStore(fresh, utf8.Valid(), int64_t(fresh.Count()) - 1, maxWidth);  // read highlighted
     FScrollX = 0;

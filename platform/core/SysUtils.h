@@ -78,6 +78,7 @@ public:
     }
     constexpr bool Contains(unsigned char c) const { return (FBits[c >> 6] >> (c & 63)) & 1; }
     constexpr bool Contains(char c) const { return Contains(static_cast<unsigned char>(c)); }
+    constexpr bool operator==(const TCharSet& o) const = default;
     constexpr TCharSet operator+(const TCharSet& o) const {
         TCharSet r;
         for (int i = 0; i < 4; ++i) r.FBits[i] = FBits[i] | o.FBits[i];

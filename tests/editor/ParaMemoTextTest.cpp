@@ -101,35 +101,6 @@ TEST(ParaMemoText, LoadingSplitsAtEveryKindOfBreak) {
     EXPECT_EQ(m.GetEncoding(), teUtf8);
 }
 
-TEST(ParaMemoText, PositionsReadBothHalvesOfABreak) {
-    TParaMemo m(nullptr);
-    m.SetTextBuf("ab\r\nc");
-    TParaNavigator pos(&m);
-    struct {
-        int64_t offset;
-        char ch;
-        int64_t para;
-    } cases[] = {{0, 'a', 0}, {1, 'b', 0}, {2, '\r', 0}, {3, '\n', 0}, {4, 'c', 1}, {5, '\r', 1}};
-    for (auto c : cases) {
-        pos.SetOffset(c.offset);
-        EXPECT_EQ(pos.CharAt(), c.ch) << c.offset;
-        EXPECT_EQ(pos.ParagraphIndex(), c.para) << c.offset;
-    }
-    pos.SetOffset(2);
-    EXPECT_EQ(pos.GetText(3), "\r\nc");
-    pos.SetOffset(3);
-    EXPECT_EQ(pos.GetText(10), "\nc");
-    pos.SetLine(99);
-    EXPECT_EQ(pos.GetOffset(), 4);
-    // No attribute starts here.
-    try {
-        pos.DeleteAttribute();
-        FAIL();
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "Internal ParaMemo error");
-    }
-}
-
 TEST(ParaMemoText, ReplacementSplitsAndJoinsParagraphs) {
     struct {
         std::string text;
@@ -212,7 +183,7 @@ TEST(ParaMemoText, OpenCodesAreClosedAfterTheEdit) {
     // The style at a position counts the codes before it, across paragraphs.
     TParaMemo m(nullptr);
     m.SetTextBuf("a\x02" "b\r\nc\x02" "d");
-    TParaNavigator pos(&m);
+    TParaNavigator pos(&m.Text());
     struct {
         int64_t offset;
         uint8_t style;
@@ -260,7 +231,7 @@ TEST(ParaMemoText, AFailedEditChangesNothing) {
         m.SetTextBuf(c.text);
         m.SetModified(false);
         Select(m, c.start, c.length);
-        TParaNavigator pos(&m);
+        TParaNavigator pos(&m.Text());
         pos.SetOffset(m.GetCharCount());
         int changes = 0;
         m.OnChange = [&](TObject*) { ++changes; };
@@ -351,18 +322,6 @@ TEST(ParaMemoText, RandomReplacementsMatchAPlainModel) {
     };
     // The model: breaks are always CR LF, so a CR is always a break's first
     // half and the byte after it its second.
-    auto normalise = [](const std::string& t) {
-        std::string out;
-        for (size_t i = 0; i < t.size(); ++i) {
-            if (t[i] != '\r') {
-                out += t[i];
-                continue;
-            }
-            out += "\r\n";
-            if (i + 1 < t.size() && t[i + 1] == '\n') ++i;
-        }
-        return out;
-    };
     // Loading takes any break: CR, LF, CR LF, LF CR.
     std::string model;
     {
@@ -380,7 +339,7 @@ TEST(ParaMemoText, RandomReplacementsMatchAPlainModel) {
     std::vector<std::unique_ptr<TParaNavigator>> navs;
     std::vector<int64_t> navAt;
     for (int i = 0; i < 6; ++i) {
-        navs.push_back(std::make_unique<TParaNavigator>(&m));
+        navs.push_back(std::make_unique<TParaNavigator>(&m.Text()));
         navAt.push_back(int64_t(rng() % (model.size() + 1)));
         navs.back()->SetOffset(navAt.back());
     }
@@ -403,7 +362,7 @@ TEST(ParaMemoText, RandomReplacementsMatchAPlainModel) {
         m.SetSelStart(s);
         if (e > s) m.SetSelLength(e - s);
         ASSERT_EQ(m.GetSelStart(), s);
-        std::string joined = normalise(ins);
+        std::string joined = EditBreaks(ins);
         uint8_t acc = 0;
         for (char c : joined) acc = ToggleStaticStyle(acc, c);
         for (int64_t i = s; i < e; ++i) acc = ToggleStaticStyle(acc, model[size_t(i)]);
@@ -449,76 +408,3 @@ TEST(ParaMemoText, RandomReplacementsMatchAPlainModel) {
     EXPECT_TRUE(before == after);
 }
 
-TEST(ParaMemoText, AttributeRecordsMoveWithTheText) {
-    // Dynamic records (colours 1, 2 in the first paragraph, 3 in the
-    // second) put in through positions, then edits around them.
-    auto make = [](TParaMemo& m) {
-        m.SetTextBuf("abcdef\r\nghijkl");
-        TParaNavigator pos(&m);
-        for (auto [offset, colour] : {std::pair{1, 1}, {4, 2}, {10, 3}}) {
-            pos.SetOffset(offset);
-            TAttributeRecord r;
-            r.Style = stDynamic;
-            r.TextColor = colour;
-            pos.InsertAttribute(r);
-        }
-    };
-    auto records = [](TParaMemo& m) {
-        std::vector<std::string> out;
-        for (int64_t p = 0; p < m.GetParagraphCount(); ++p)
-            for (int32_t i = 0; i < m.Paragraphs().AttrCount(p); ++i) {
-                const TAttributeRecord& r = m.Paragraphs().Attr(p, i);
-                out.push_back(std::to_string(p) + ":" + std::to_string(r.Offset) + "=" + std::to_string(r.TextColor) +
-                              (r.Style ? "" : " plain"));
-            }
-        return out;
-    };
-    struct {
-        int64_t start, length;
-        std::string insert;
-        std::vector<std::string> expect;
-    } cases[] = {
-        // Before all of them: they move along.
-        {0, 0, "XY", {"0:3=1", "0:6=2", "1:2=3"}},
-        // Inside one record's stretch: nothing to repair.
-        {2, 1, "Q", {"0:1=1", "0:4=2", "1:2=3"}},
-        // Over a record's start: it goes, and what was in force at the end
-        // of the deleted text comes back where the text now continues.
-        {0, 2, "", {"0:0=1", "0:2=2", "1:2=3"}},
-        // Across the break: the first paragraph keeps its records before
-        // the edit and takes the second's after it; the inserted text is
-        // plain.
-        {3, 7, "", {"0:1=1", "0:3=1 plain", "0:3=3"}},
-    };
-    for (const auto& c : cases) {
-        TParaMemo m(nullptr);
-        make(m);
-        ASSERT_EQ(records(m), (std::vector<std::string>{"0:1=1", "0:4=2", "1:2=3"}));
-        m.SetSelStart(c.start);
-        m.SetSelLength(c.length);
-        m.SetSelText(c.insert);
-        EXPECT_EQ(records(m), c.expect) << c.start << "+" << c.length;
-        EXPECT_EQ(Integrity(m), "");
-    }
-    // Walking from record to record, across paragraphs.
-    TParaMemo m(nullptr);
-    make(m);
-    TParaNavigator pos(&m);
-    pos.SetOffset(0);
-    std::vector<int64_t> starts;
-    while (pos.NextAttribute(m.GetCharCount())) starts.push_back(pos.GetOffset());
-    EXPECT_EQ(starts, (std::vector<int64_t>{1, 4, 10}));
-    starts.clear();
-    while (pos.PreviousAttribute(2)) starts.push_back(pos.GetOffset());
-    EXPECT_EQ(starts, (std::vector<int64_t>{4}));
-    pos.SetOffset(5);
-    EXPECT_EQ(pos.CurrentAttribute().TextColor, 2);
-    pos.SetOffset(4);
-    EXPECT_EQ(pos.CurrentAttribute().TextColor, 1);
-    pos.DeleteAttribute();  // the record starting here
-    EXPECT_EQ(m.Paragraphs().AttrCount(0), 1);
-    pos.SetOffset(1);
-    pos.SkipAttributesHere();
-    EXPECT_EQ(pos.CurrentAttribute().TextColor, 1);
-    EXPECT_THROW(pos.DeleteAttribute(), Exception);  // none starts after it
-}

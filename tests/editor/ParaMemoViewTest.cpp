@@ -364,7 +364,7 @@ TEST(ParaMemoPaint, TextStylesSelectionAndMarksShowInTheImage) {
     m.SetSelStart(0);
 
     // A dynamic attribute: its colours over its text, and the wavy line.
-    TParaNavigator pos(&m);
+    TParaNavigator pos(&m.Text());
     pos.SetOffset(m.GetParagraphStart(2));
     TAttributeRecord rec;
     rec.Style = stDynamic;

@@ -387,34 +387,3 @@ TEST(Undo, ThousandsOfEditsUndoneAllAndRedoneAllEndOnTheLastText) {
     EXPECT_EQ(RedoAll(m), undone);
     EXPECT_TRUE(m.GetTextBuf() == last);
 }
-
-TEST(Undo, ALongGroupIsOneStepBothWaysAndStaysOne) {
-    // Records marked as grouped (a replace-all does so) are undone and
-    // redone together however many there are, again and again.
-    TParaMemo m(nullptr);
-    const int edits = 20000;
-    m.SetUndoMaxSpace(1 << 30);
-    m.SetTextBuf(std::string(edits, 'a'));
-    m.SetSelStart(0);
-    m.SetSelLength(1);
-    m.SetSelText("X");  // a step of its own before the group
-    const int64_t first = m.GetUndoList().Position();
-    for (int i = 1; i < edits; ++i) {
-        m.SetSelStart(i);
-        m.SetSelLength(1);
-        m.SetSelText("b");
-    }
-    for (int64_t i = first + 1; i < m.GetUndoList().Position(); ++i) m.GetUndoList().Get(i).Group = true;
-    const std::string done = "X" + std::string(edits - 1, 'b');
-    ASSERT_TRUE(m.GetTextBuf() == done);
-    for (int round = 0; round < 2; ++round) {
-        m.Undo();
-        EXPECT_TRUE(m.GetTextBuf() == "X" + std::string(edits - 1, 'a')) << round;
-        m.Redo();
-        EXPECT_TRUE(m.GetTextBuf() == done) << round;
-    }
-    m.Undo();
-    m.Undo();
-    EXPECT_TRUE(m.GetTextBuf() == std::string(edits, 'a'));
-    EXPECT_FALSE(m.CanUndo());
-}

@@ -1,24 +1,32 @@
 // Positions: offsets that remember their paragraph, line and attribute
 // record, so that walking the text from a known place is cheap.
+#include "editor/model/ParaNavigator.h"
+
 #include <algorithm>
 
-#include "editor/ParaMemo.h"
+#include "editor/model/ParaText.h"
 
-TParaNavigator::TParaNavigator(TParaMemo* memo) : FMemo(memo) {
-    if (memo) memo->FPositions.push_back(this);
+TParaNavigator::TParaNavigator(TParaText* text) : FText(text) {
+    if (text) text->Register(this);
 }
 
 TParaNavigator::~TParaNavigator() {
-    if (FMemo) {
-        auto& list = FMemo->FPositions;
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    }
+    if (FText) FText->Unregister(this);
     if (OnDestroy) OnDestroy(this);
 }
 
 TParagraphsList& TParaNavigator::Store() {
-    if (!FMemo) throw Exception(SInternalError);
-    return FMemo->FStore;
+    if (!FText) throw Exception(SInternalError);
+    return FText->Store();
+}
+
+void TParaNavigator::Place(int64_t offset, int64_t p, int32_t inParagraph, int32_t attr, int32_t line) {
+    FOffset = offset;
+    FPara = p;
+    FInPara = inParagraph;
+    FAttr = attr;
+    FLine = line;
+    FPlaced = true;
 }
 
 // Finds the paragraph of the offset; what depended on the old one is
@@ -26,21 +34,13 @@ TParagraphsList& TParaNavigator::Store() {
 void TParaNavigator::Find() {
     TParagraphsList& s = Store();
     if (s.Count() == 0) throw Exception(SInternalError);
-    FOffset = std::clamp<int64_t>(FOffset, 0, s.CharCount());
-    FPara = s.IndexOfOffset(FOffset);
-    FInPara = int32_t(FOffset - s.Start(FPara));
-    FAttr = pnUnknown;
-    FLine = pnUnknown;
-    FPlaced = true;
+    const int64_t offset = std::clamp<int64_t>(FOffset, 0, s.CharCount());
+    const int64_t p = s.IndexOfOffset(offset);
+    Place(offset, p, int32_t(offset - s.Start(p)), pnUnknown, pnUnknown);
 }
 
 void TParaNavigator::PlaceAt(int64_t p, int32_t inParagraph) {
-    FPara = p;
-    FInPara = inParagraph;
-    FOffset = Store().Start(p) + inParagraph;
-    FAttr = pnUnknown;
-    FLine = pnUnknown;
-    FPlaced = true;
+    Place(Store().Start(p) + inParagraph, p, inParagraph, pnUnknown, pnUnknown);
 }
 
 int64_t TParaNavigator::ParagraphIndex() {
@@ -140,12 +140,10 @@ void TParaNavigator::SetOffset(int64_t offset) {
 void TParaNavigator::SetLine(int64_t line) {
     TParagraphsList& s = Store();
     line = std::clamp<int64_t>(line, 0, s.LineCount() - 1);
-    FPara = s.IndexOfLine(line);
-    FLine = int32_t(line - s.FirstLine(FPara));
-    FInPara = s.Line(FPara, FLine).Start;
-    FOffset = s.Start(FPara) + FInPara;
-    FAttr = pnUnknown;
-    FPlaced = true;
+    const int64_t p = s.IndexOfLine(line);
+    const int32_t li = int32_t(line - s.FirstLine(p));
+    const int32_t in = s.Line(p, li).Start;
+    Place(s.Start(p) + in, p, in, pnUnknown, li);
 }
 
 void TParaNavigator::SetColumn(int32_t column) {
@@ -163,7 +161,7 @@ char TParaNavigator::CharAt() {
 }
 
 uint8_t TParaNavigator::StaticStyle() {
-    if (!FMemo || !FMemo->GetStaticFormat()) return 0;
+    if (!FText || !FText->StaticFormat) return 0;
     int32_t in = OffsetInParagraph();
     TLineRecord line = CurrentLine();
     std::string_view text = Store().Text(FPara);
@@ -201,12 +199,7 @@ bool TParaNavigator::NextAttribute(int64_t limit) {
         if (i < n) {
             int32_t off = s.Attr(p, i).Offset;
             if (start + off > limit) return false;
-            FPara = p;
-            FInPara = off;
-            FOffset = start + off;
-            FAttr = i;
-            FLine = pnUnknown;
-            FPlaced = true;
+            Place(start + off, p, off, i, pnUnknown);
             return true;
         }
         if (++p >= s.Count()) return false;
@@ -224,12 +217,7 @@ bool TParaNavigator::PreviousAttribute(int64_t limit) {
         if (i >= 0) {
             int32_t off = s.Attr(p, i).Offset;
             if (start + off < limit) return false;
-            FPara = p;
-            FInPara = off;
-            FOffset = start + off;
-            FAttr = i;
-            FLine = pnUnknown;
-            FPlaced = true;
+            Place(start + off, p, off, i, pnUnknown);
             return true;
         }
         if (p == 0) return false;
@@ -248,7 +236,7 @@ void TParaNavigator::InsertAttribute(const TAttributeRecord& record) {
     r.Offset = in;
     a.insert(a.begin() + i, r);
     FAttr = i + 1;
-    FMemo->InvalidatePositions(FOffset - 1, FPara);
+    FText->InvalidatePositions(FOffset - 1, FPara);
     FAttr = i + 1;
 }
 
@@ -259,7 +247,7 @@ void TParaNavigator::DeleteAttribute() {
     if (i >= s.AttrCount(FPara) || s.Attr(FPara, i).Offset != in) throw Exception(SInternalError);
     std::vector<TAttributeRecord>& a = s.Attrs(FPara);
     a.erase(a.begin() + i);
-    FMemo->InvalidatePositions(FOffset - 1, FPara);
+    FText->InvalidatePositions(FOffset - 1, FPara);
     FAttr = i;
     FLine = pnUnknown;
 }
@@ -313,33 +301,4 @@ void TParaNavigator::Invalidate() {
 
 int TParaNavigator::ContextOf(const TAttributeRecord& r) {
     return (r.Style & (stKeyed | stDynamic)) == (stKeyed | stDynamic) ? r.Depth : -1;
-}
-
-// ---------------------------------------------------------------- control level
-
-std::string TParaMemo::GetTextBuf() {
-    FWork1->SetOffset(0);
-    return FWork1->GetText(GetCharCount());
-}
-
-std::string TParaMemo::GetTextBuf(int64_t bufSize) {
-    if (bufSize < 2) return "";
-    FWork1->SetOffset(0);
-    return FWork1->GetText(std::min(bufSize - 1, GetCharCount()));
-}
-
-std::string TParaMemo::GetTextRange(int64_t start, int64_t stop) {
-    start = std::max<int64_t>(start, 0);
-    stop = std::min<int64_t>(stop, GetCharCount());
-    if (start >= stop) return "";
-    FWork1->SetOffset(start);
-    return FWork1->GetText(stop - start);
-}
-
-void TParaMemo::InvalidatePositions(int64_t fromOffset, int64_t toParagraph) {
-    for (TParaNavigator* p : FPositions) {
-        if (!p->FPlaced || p->FOffset <= fromOffset || p->FPara > toParagraph) continue;
-        p->FAttr = pnUnknown;
-        p->FLine = pnUnknown;
-    }
 }

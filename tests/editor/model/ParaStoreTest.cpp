@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/ParaStore.h"
+#include "editor/model/ParaStore.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "editor/ParaStore.h"
+#include "editor/model/ParaStore.h"
 
 // A record costs its removed text plus this much against the space limit.
 inline constexpr int64_t UndoRecordOverhead = 13;

@@ -1,6 +1,6 @@
 // The undo list's bookkeeping; what undoing means for the text is the
 // control's (ParaMemoUndo.cpp).
-#include "editor/Undo.h"
+#include "editor/model/Undo.h"
 
 #include <algorithm>
 

@@ -11,11 +11,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "editor/ParaStore.h"
+#include "editor/model/ParaStore.h"
 #include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
 
-class TParaMemo;
+class TParaText;
 
 // Options of keywords and start/stop keys.
 inline constexpr uint8_t koMatchCase = 0x01;
@@ -145,8 +145,8 @@ struct TContextStart {
 
 class THighlighterLink;
 
-// Adds rules of its own to the controls it is attached to. The base
-// component adds nothing.
+// Adds rules of its own to the texts it is attached to (each memo
+// control's). The base component adds nothing.
 class TParaHighlighter : public TComponent {
 public:
     explicit TParaHighlighter(TComponent* owner = nullptr) : TComponent(owner) {}
@@ -154,14 +154,15 @@ public:
 
     // Called at the start of every keyword pass.
     virtual void BeforeKeywords(int keywordCount);
-    // Asked for a context that opens in Text (a paragraph) between From and
-    // To where no start/stop key of the list opened one. InForce is the
-    // attribute in force at From; KeyCount the number of start/stop keys.
-    virtual bool FindStart(TParaMemo& memo, std::string_view text, int32_t from, int32_t to, int keyCount,
+    // Asked for a context that opens in Paragraph (a paragraph of Owner)
+    // between From and To where no start/stop key of the list opened one.
+    // InForce is the attribute in force at From; KeyCount the number of
+    // start/stop keys.
+    virtual bool FindStart(TParaText& owner, std::string_view paragraph, int32_t from, int32_t to, int keyCount,
                            const TAttributeRecord& inForce, TContextStart& found);
     // Asked for the end of a context that no start/stop key opened: the
     // closing text from StopStart to StopEnd, found between From and To.
-    virtual bool FindStop(TParaMemo& memo, std::string_view text, int32_t from, int32_t to,
+    virtual bool FindStop(TParaText& owner, std::string_view paragraph, int32_t from, int32_t to,
                           const TAttributeRecord& inForce, int32_t& stopStart, int32_t& stopEnd);
 
     int GetControlCount() const { return int(FLinks.size()); }
@@ -171,20 +172,20 @@ private:
     std::vector<THighlighterLink*> FLinks;
 };
 
-// A control's attachment to its highlighter; going, it detaches.
+// A text's attachment to its highlighter; going, it detaches.
 class THighlighterLink {
 public:
-    explicit THighlighterLink(TParaMemo* memo) : FMemo(memo) {}
+    explicit THighlighterLink(TParaText* text) : FText(text) {}
     ~THighlighterLink() { Set(nullptr); }
     THighlighterLink(const THighlighterLink&) = delete;
     THighlighterLink& operator=(const THighlighterLink&) = delete;
     void Set(TParaHighlighter* h);
     TParaHighlighter* Get() const { return FHighlighter; }
-    TParaMemo* Memo() const { return FMemo; }
+    TParaText* Text() const { return FText; }
 
 private:
     friend class TParaHighlighter;
-    TParaMemo* FMemo;
+    TParaText* FText;
     TParaHighlighter* FHighlighter = nullptr;
 };
 

@@ -1,4 +1,4 @@
-#include "editor/ParaStore.h"
+#include "editor/model/ParaStore.h"
 
 #include <algorithm>
 #include <atomic>
@@ -790,8 +790,8 @@ void DisposeStore(std::unique_ptr<TParagraphsList> store) {
 }
 
 std::shared_ptr<TParagraphsList> MakeSharedStore() {
-    return std::shared_ptr<TParagraphsList>(new TParagraphsList(),
-                                            [](TParagraphsList* s) { DisposeStore(std::unique_ptr<TParagraphsList>(s)); });
+    auto dispose = [](TParagraphsList* s) { DisposeStore(std::unique_ptr<TParagraphsList>(s)); };
+    return std::shared_ptr<TParagraphsList>(new TParagraphsList(), dispose);
 }
 
 // ---------------------------------------------------------------- lines view

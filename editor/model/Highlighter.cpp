@@ -1,7 +1,9 @@
-#include "editor/Highlighter.h"
+#include "editor/model/Highlighter.h"
 
 #include <algorithm>
 #include <atomic>
+
+#include "platform/core/ScopeExit.h"
 
 namespace {
 
@@ -9,12 +11,6 @@ std::string UpperAscii(std::string_view s) {
     std::string u(s);
     for (char& c : u) c = UpCase(c);
     return u;
-}
-
-bool SameSet(const TCharSet& a, const TCharSet& b) {
-    for (int c = 0; c < 256; ++c)
-        if (a.Contains(static_cast<unsigned char>(c)) != b.Contains(static_cast<unsigned char>(c))) return false;
-    return true;
 }
 
 uint64_t NextStamp() {
@@ -33,26 +29,20 @@ TKeywordList::~TKeywordList() {
 int TKeywordList::AddKeyword(std::string keyword, uint8_t options, uint8_t style, uint16_t context, uint16_t cursor,
                              int32_t background, int32_t textColor) {
     BeginUpdate();
-    int index;
-    try {
-        index = AddObject(std::move(keyword), nullptr);
-        auto* rec = dynamic_cast<TKeywordRecord*>(GetObjects(index));
-        if (!rec) {
-            rec = new TKeywordRecord();
-            SetObjects(index, rec);
-        }
-        rec->Options = options;
-        rec->Style = style;
-        rec->Context = context;
-        rec->Cursor = cursor;
-        rec->Background = background;
-        rec->TextColor = textColor;
-        rec->Length = int32_t(GetStrings(index).size());
-    } catch (...) {
-        EndUpdate();
-        throw;
+    TScopeExit update([this] { EndUpdate(); });
+    const int index = AddObject(std::move(keyword), nullptr);
+    auto* rec = dynamic_cast<TKeywordRecord*>(GetObjects(index));
+    if (!rec) {
+        rec = new TKeywordRecord();
+        SetObjects(index, rec);
     }
-    EndUpdate();
+    rec->Options = options;
+    rec->Style = style;
+    rec->Context = context;
+    rec->Cursor = cursor;
+    rec->Background = background;
+    rec->TextColor = textColor;
+    rec->Length = int32_t(GetStrings(index).size());
     return index;
 }
 
@@ -93,18 +83,13 @@ void TKeywordList::Assign(const TPersistent& source) {
     }
     if (other == this) return;
     BeginUpdate();
-    try {
-        Clear();
-        for (int i = 0; i < other->GetCount(); ++i) {
-            TKeywordRecord r = other->GetKeyword(i);
-            AddKeyword(other->GetStrings(i), r.Options, r.Style, r.Context, r.Cursor, r.Background, r.TextColor);
-        }
-        FNesting = other->FNesting;
-    } catch (...) {
-        EndUpdate();
-        throw;
+    TScopeExit update([this] { EndUpdate(); });
+    Clear();
+    for (int i = 0; i < other->GetCount(); ++i) {
+        TKeywordRecord r = other->GetKeyword(i);
+        AddKeyword(other->GetStrings(i), r.Options, r.Style, r.Context, r.Cursor, r.Background, r.TextColor);
     }
-    EndUpdate();
+    FNesting = other->FNesting;
 }
 
 void TKeywordList::Prepare() const {
@@ -206,12 +191,12 @@ TParaHighlighter::~TParaHighlighter() {
 
 void TParaHighlighter::BeforeKeywords(int) {}
 
-bool TParaHighlighter::FindStart(TParaMemo&, std::string_view, int32_t, int32_t, int, const TAttributeRecord&,
+bool TParaHighlighter::FindStart(TParaText&, std::string_view, int32_t, int32_t, int, const TAttributeRecord&,
                                  TContextStart&) {
     return false;
 }
 
-bool TParaHighlighter::FindStop(TParaMemo&, std::string_view, int32_t, int32_t, const TAttributeRecord&, int32_t&,
+bool TParaHighlighter::FindStop(TParaText&, std::string_view, int32_t, int32_t, const TAttributeRecord&, int32_t&,
                                 int32_t&) {
     return false;
 }
@@ -231,7 +216,7 @@ void THighlighterLink::Set(TParaHighlighter* h) {
 void TKeywordMatcher::Prepare(const TKeywordList& list, const TCharSet& separators) {
     TCharSet seps = separators;
     seps.Exclude(static_cast<unsigned char>(MaskChar));
-    if (FList == &list && FStamp == list.GetChangeStamp() && SameSet(FSeparators, seps)) return;
+    if (FList == &list && FStamp == list.GetChangeStamp() && FSeparators == seps) return;
     FList = &list;
     FStamp = list.GetChangeStamp();
     FSeparators = seps;

@@ -1,0 +1,243 @@
+// TParaText: the text of a memo control apart from any window: the
+// paragraph store, the positions registered on it, the undo history and
+// the colouring by keyword and start/stop-key rules. Every change of the
+// text is made here, in steps the control interleaves with its layout:
+// planning a replacement, making it (store, undo record, positions), and
+// mending the attribute records around it. Offsets count bytes from 0 and
+// every paragraph break counts 2 (it stands for CR LF).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/model/Highlighter.h"
+#include "editor/model/ParaNavigator.h"
+#include "editor/model/ParaStore.h"
+#include "editor/model/Undo.h"
+#include "platform/core/Classes.h"
+#include "platform/core/SysUtils.h"
+
+// What the text tells whoever shows it: colouring that changed a
+// paragraph means laying it out again.
+class TParaTextObserver {
+public:
+    virtual ~TParaTextObserver() = default;
+    // Paragraph P's attribute records changed: its fonts changed, so it
+    // is broken into lines again from its start.
+    virtual void Recoloured(int64_t p) = 0;
+    // The state at paragraph P's start changed: P is coloured and laid
+    // out again later, in order.
+    virtual void StartStateChanged(int64_t p) = 0;
+};
+
+// One replacement of the text between two positions: what it will do,
+// worked out before anything changes, and what it did.
+struct TReplacement {
+    // Planned.
+    int64_t Start = 0, End = 0;            // the replaced range
+    std::vector<std::string_view> Pieces;  // the inserted text between its breaks
+    std::string Closing;                   // codes closing what the edit leaves open
+    int64_t Inserted = 0;                  // characters put in, breaks counting 2
+    int64_t First = 0, Last = 0;           // the paragraphs of the range's ends
+    int32_t StartIn = 0, EndIn = 0;        // the ends in their paragraphs
+    int32_t StartLine = 0, EndLine = 0;    // their display lines in their paragraphs
+    int64_t StartDisplay = 0, EndDisplay = 0;
+    int32_t StartAttr = 0, EndAttr = 0;    // their attribute indexes
+    TAttributeRecord StartRecord, EndRecord;  // the records in force there
+    bool Touched = false;                  // attribute records lie in the range
+    // Made.
+    int64_t LineDelta = 0;     // display lines the text gained
+    int32_t LastPrefix = 0;    // where the old text after the range starts in its paragraph
+    bool LinesKept = false;    // a one-paragraph edit that kept the paragraph's lines
+    // Mended.
+    bool SkipParse = false;        // the edit is inside a plain attribute: nothing to colour
+    bool RangeStartMoved = false;  // colouring again starts before the edit
+    bool RangeMoved = false;       // the range to colour again grew at either end
+
+    size_t Breaks() const { return Pieces.size() - 1; }
+    int64_t ParagraphDelta() const { return int64_t(Breaks()) - (Last - First); }
+    int64_t CharDelta() const { return Inserted - (End - Start); }
+    int64_t Caret() const { return Start + Inserted; }
+};
+
+class TParaText {
+public:
+    // One empty paragraph.
+    TParaText();
+    ~TParaText();
+    TParaText(const TParaText&) = delete;
+    TParaText& operator=(const TParaText&) = delete;
+
+    TParagraphsList& Store() { return FStore; }
+    const TParagraphsList& Store() const { return FStore; }
+    int64_t CharCount() const { return FStore.CharCount(); }
+    void SetObserver(TParaTextObserver* observer) { FObserver = observer; }
+
+    // ------------------------------------------------ settings
+    // In-text format codes toggle the static style.
+    bool StaticFormat = true;
+    // UTF-8 text (else Windows-1252): characters are stepped over whole.
+    bool Utf8 = true;
+    // Blanks ending a paragraph are not kept.
+    bool DiscardTrailingSpaces = false;
+    // The separators of keywords and start/stop keys.
+    TCharSet Separators{'\t', ' ', ',', '.', ':', ';'};
+    bool ApplyKeyWords = true;
+    bool ApplyStartStopKeys = true;
+
+    // ------------------------------------------------ positions
+    const std::vector<TParaNavigator*>& Positions() const { return FPositions; }
+    // Positions whose line and attribute index lie after FromOffset and in
+    // paragraphs up to ToParagraph forget them.
+    void InvalidatePositions(int64_t fromOffset, int64_t toParagraph);
+    // Positions in paragraphs First..Last forget their line (laid out
+    // again); with FromLine, in First only from that line on.
+    void ForgetLines(int64_t first, int64_t last, int32_t fromLine = 0);
+    // Every position finds its paragraph again; ToStart puts them at 0.
+    void ResetPositions(bool toStart);
+
+    // ------------------------------------------------ whole texts
+    // The characters from Start to Stop (clamped), breaks as CR LF.
+    std::string GetTextRange(int64_t start, int64_t stop);
+    // Splits Text (or the bytes from the stream's position to its end)
+    // into paragraphs in Fresh: as a file is read (CR LF and LF CR one
+    // break, CR CR and LF LF two, NUL bytes replaced when asked) or, as an
+    // Edit, with the breaks an edit takes (CR LF, LF, a lone CR). True when
+    // the bytes are UTF-8. Progress gets (done, total) now and then.
+    using TProgress = std::function<void(int64_t done, int64_t total)>;
+    bool Read(TParagraphsList& fresh, TStream* stream, std::string_view text, bool edit, char nullReplacement,
+              const TProgress& progress = {}) const;
+    // Text read as a file is and taken in place of the whole text.
+    void Load(std::string_view text);
+    // No paragraphs (loading fills them), no positions placed, no undo.
+    void Clear();
+    // One empty paragraph.
+    void MakeEmpty();
+    // Takes a freshly read store in place of the text: positions at 0,
+    // no undo.
+    void Adopt(TParagraphsList& fresh, bool utf8);
+    // Exchanges the whole text with Text, a text of the given encoding
+    // coloured under the given rules (both then hold the old text's). A
+    // text coloured under other rules loses its colours; either way it is
+    // laid out again. Positions keep their offsets and find their places
+    // again.
+    void Exchange(TParagraphsList& text, bool& utf8, uint64_t& rules);
+    // Replaces the whole text with Text as one edit: the old text, as it
+    // was stored, becomes the undo record (kept whatever the space).
+    void ReplaceAll(std::string_view text);
+    // When the newest record (the next to redo) is a whole-text one:
+    // exchanges it with the text and moves the position past it; true when
+    // it did.
+    bool UndoWhole();
+    bool RedoWhole();
+
+    // ------------------------------------------------ replacing
+    // Works out the replacement of S..E by Text: its breaks are CR and CR
+    // LF (a lone LF is a character). Under DiscardTrailingSpaces blanks
+    // ending a paragraph go (S may move back over them); under
+    // StaticFormat codes the edit leaves open are closed unless Balancing.
+    // Raises "Text too long" before anything changes; false when the
+    // replacement changes nothing.
+    bool PlanReplacement(TParaNavigator& S, TParaNavigator& E, std::string_view text, bool balancing, TReplacement& r);
+    // Makes it: records it for undo, edits the store and keeps every
+    // position on its characters (those in the replaced range go to its
+    // start). S stays at the start, E goes after the inserted text.
+    void ApplyReplacement(TReplacement& r, TParaNavigator& S, TParaNavigator& E);
+    // Mends the attribute records around it: an attribute set through the
+    // interface goes on over the inserted text, a plain one stops before
+    // it; RangeStart..RangeEnd (given S..E) grows over every opening or
+    // closing key the edit touched: what is to be coloured again.
+    void RepairAttributes(TReplacement& r, TParaNavigator& S, TParaNavigator& E, TParaNavigator& rangeStart,
+                          TParaNavigator& rangeEnd);
+    // The three steps and the colouring of what changed, with no window:
+    // S..E replaced by Text, both then at the end of what was put in. Ends
+    // inside a break go to its edges first.
+    void Replace(TParaNavigator& S, TParaNavigator& E, std::string_view text);
+
+    // ------------------------------------------------ undo
+    TUndoList& UndoList() { return FUndo; }
+    const TUndoList& UndoList() const { return FUndo; }
+    int64_t UndoMaxSpace = 65536;
+    // The next edit starts a record of its own (typing at one place grows
+    // one record until the caret moves).
+    void BreakTyping() { FBreakTyping = true; }
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void ClearUndo() { FUndo.Clear(); }
+    // How undo and redo replace text: the caller's replacement, which
+    // shows what changed.
+    using TReplaceFn = std::function<void(int64_t start, int64_t end, std::string_view text)>;
+    // Undoes the newest record (with the records grouped with it); Undone
+    // gets the last one undone. False when there is nothing to undo or the
+    // record is a whole-text one (see UndoWhole).
+    bool Undo(const TReplaceFn& replace, TUndoRecord* undone = nullptr);
+    bool Redo(const TReplaceFn& replace);
+
+    // ------------------------------------------------ colouring
+    TKeywordList& GetKeywords() { return *FKeywords; }
+    // Lists handed over are not owned; none: the text's own again.
+    void SetKeywords(TKeywordList* list) { FKeywords = list ? list : FOwnKeywords.get(); }
+    TStartStopKeyList& GetStartStopKeys() { return *FStartStopKeys; }
+    void SetStartStopKeys(TStartStopKeyList* list) {
+        FStartStopKeys = list ? list : FOwnStartStopKeys.get();
+    }
+    TParaHighlighter* GetHighlighter() const { return FHighlighterLink.Get(); }
+    void SetHighlighter(TParaHighlighter* highlighter) { FHighlighterLink.Set(highlighter); }
+    // Colours paragraph P again from its start state; true when its
+    // attribute records changed.
+    bool RehighlightParagraph(int64_t p);
+    // Hands the state at the end of paragraph P on to the next one; when
+    // it differs there, the next paragraph is coloured again later.
+    void PassStateOn(int64_t p);
+    // Both, for paragraphs A..B in order.
+    void ColourParagraphs(int64_t a, int64_t b);
+    // Colours every paragraph not coloured yet, in order, as the
+    // background does.
+    void CatchUpColours();
+    // Drops every attribute record: the text is coloured anew.
+    void DropColours();
+    // Changes whenever the text is coloured anew under changed rules.
+    uint64_t RulesStamp() const { return FRulesStamp; }
+    // The last paragraph colouring reached.
+    int64_t LastHighlighted = -1;
+    // Stores Record over the text between two positions; what was in
+    // force resumes after it. A record that is no attribute (not
+    // StartAttribute) ends what is in force there.
+    void SetDynAttribute(TParaNavigator& startPos, TParaNavigator& stopPos, bool startAttribute,
+                         const TAttributeRecord& record);
+
+private:
+    friend class TParaNavigator;
+    friend struct THighlightWork;
+    void Register(TParaNavigator* p) { FPositions.push_back(p); }
+    void Unregister(TParaNavigator* p);
+    // The undo record of an edit of S..E that puts in Inserted characters.
+    void RecordUndo(int64_t s, int64_t e, int64_t inserted);
+    // The store edit of a replacement, in one paragraph or across several.
+    void EditInParagraph(TReplacement& r);
+    void EditParagraphs(TReplacement& r);
+    // Keeps every other position on its characters.
+    void MovePositions(const TReplacement& r, const TParaNavigator& S, const TParaNavigator& E);
+    void ExchangeWithRecord(int64_t index);
+
+    TParagraphsList FStore;
+    std::vector<TParaNavigator*> FPositions;
+    TParaTextObserver* FObserver = nullptr;
+    TUndoList FUndo;
+    bool FBreakTyping = true;
+    bool FInUndoRedo = false;
+    bool FInUndo = false;
+    int FUndoDepth = 0;
+    uint64_t FRulesStamp = 1;
+    std::unique_ptr<TKeywordList> FOwnKeywords = std::make_unique<TKeywordList>();
+    std::unique_ptr<TStartStopKeyList> FOwnStartStopKeys = std::make_unique<TStartStopKeyList>();
+    TKeywordList* FKeywords = FOwnKeywords.get();
+    TStartStopKeyList* FStartStopKeys = FOwnStartStopKeys.get();
+    THighlighterLink FHighlighterLink{this};
+    std::shared_ptr<struct THighlightWork> FHighlightWork;
+    std::unique_ptr<TParaNavigator> FScan;  // reads text for undo records and ranges
+};

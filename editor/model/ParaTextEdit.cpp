@@ -1,0 +1,346 @@
+// Replacing text, step by step: working out what a replacement does,
+// making it in the store with its undo record while every position stays
+// on its characters, and mending the attribute records around it.
+#include <algorithm>
+
+#include "editor/model/ParaText.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool PlainDynamic(const TAttributeRecord& r) { return (r.Style & stDynamic) && !(r.Style & stKeyed); }
+bool ViaInterface(const TAttributeRecord& r) { return (r.Style & stKeyed) && r.Depth == -1; }
+bool ContextRecord(const TAttributeRecord& r) {
+    return (r.Style & (stKeyed | stDynamic)) == (stKeyed | stDynamic) && r.Depth >= 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- planning
+
+namespace {
+
+// The inserted text in pieces: each CR (or CR LF) ends one; a lone LF is
+// an ordinary character.
+void SplitAtBreaks(std::string_view text, std::vector<std::string_view>& pieces) {
+    pieces.clear();
+    size_t from = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') continue;
+        pieces.push_back(text.substr(from, i - from));
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        from = i + 1;
+    }
+    pieces.push_back(text.substr(from));
+}
+
+// The codes that close what the inserted pieces and the replaced text
+// (paragraphs A at SIn to B at EIn) leave open, in a fixed order.
+std::string ClosingCodes(const TParagraphsList& store, const std::vector<std::string_view>& pieces, int64_t a,
+                         int32_t sIn, int64_t b, int32_t eIn) {
+    uint8_t acc = 0;
+    for (std::string_view piece : pieces)
+        for (char c : piece) acc = ToggleStaticStyle(acc, c);
+    for (int64_t p = a; p <= b; ++p) {
+        std::string_view t = store.Text(p);
+        const size_t lo = p == a ? size_t(sIn) : 0, hi = p == b ? size_t(eIn) : t.size();
+        for (size_t i = lo; i < hi; ++i) acc = ToggleStaticStyle(acc, t[i]);
+    }
+    std::string closing;
+    for (char c : {fcUnderline, fcItalic, fcBold, fcHighlight, fcAltFont})
+        if (acc & FormatCodeBit(c)) closing += c;
+    return closing;
+}
+
+}  // namespace
+
+bool TParaText::PlanReplacement(TParaNavigator& S, TParaNavigator& E, std::string_view text, bool balancing,
+                                TReplacement& r) {
+    int64_t s = S.GetOffset();
+    const int64_t e = E.GetOffset();
+    if (s == e && text.empty()) return false;
+    std::vector<std::string_view>& pieces = r.Pieces;
+    SplitAtBreaks(text, pieces);
+    const size_t k = pieces.size() - 1;
+    const int64_t a = S.ParagraphIndex(), b = E.ParagraphIndex();
+    int32_t sIn = S.OffsetInParagraph();
+    const int32_t eIn = E.OffsetInParagraph();
+    const int32_t lenB = FStore.Length(b);
+
+    if (DiscardTrailingSpaces) {
+        // Blanks that would end a paragraph go: those the pieces end with,
+        // and those before the start when blanks alone come there.
+        const bool endAtParaEnd = eIn == lenB;
+        const bool blankFirst = std::all_of(pieces[0].begin(), pieces[0].end(), IsBlank);
+        if ((k >= 1 || endAtParaEnd) && blankFirst) {
+            std::string_view ta = FStore.Text(a);
+            const int32_t was = sIn;
+            while (sIn > 0 && IsBlank(ta[size_t(sIn - 1)])) --sIn;
+            if (sIn != was) {
+                s -= was - sIn;
+                S.SetOffset(s);
+            }
+        }
+        for (size_t i = 0; i <= k; ++i)
+            if (i < k || endAtParaEnd)
+                while (!pieces[i].empty() && IsBlank(pieces[i].back())) pieces[i].remove_suffix(1);
+        if (s == e && k == 0 && pieces[0].empty()) return false;
+    }
+
+    // Codes left open by the inserted or the deleted text are closed, so
+    // the style after the edit stays what it was.
+    r.Closing = StaticFormat && !balancing ? ClosingCodes(FStore, pieces, a, sIn, b, eIn) : std::string();
+    int64_t inserted = 2 * int64_t(k) + int64_t(r.Closing.size());
+    for (std::string_view piece : pieces) inserted += int64_t(piece.size());
+
+    // Every limit is checked before anything changes.
+    const int64_t tailB = lenB - eIn;
+    auto tooLong = [](int64_t n) {
+        if (n > ParagraphLengthLimit()) throw Exception(STextTooLong);
+    };
+    if (k == 0) {
+        tooLong(sIn + int64_t(pieces[0].size()) + int64_t(r.Closing.size()) + tailB);
+    } else {
+        tooLong(sIn + int64_t(pieces[0].size()));
+        for (size_t i = 1; i < k; ++i) tooLong(int64_t(pieces[i].size()));
+        tooLong(int64_t(pieces[k].size()) + int64_t(r.Closing.size()) + tailB);
+    }
+
+    r.Start = s;
+    r.End = e;
+    r.Inserted = inserted;
+    r.First = a;
+    r.Last = b;
+    r.StartIn = sIn;
+    r.EndIn = eIn;
+    r.StartLine = S.LineIndex();
+    r.EndLine = E.LineIndex();
+    r.StartDisplay = S.DisplayLine();
+    r.EndDisplay = E.DisplayLine();
+    r.StartRecord = S.CurrentAttribute();
+    r.EndRecord = E.CurrentAttribute();
+    r.StartAttr = S.AttributeIndex();
+    r.EndAttr = E.AttributeIndex();
+    if (a == b) {
+        r.Touched = r.EndAttr > r.StartAttr;
+    } else {
+        r.Touched = FStore.AttrCount(a) > r.StartAttr || r.EndAttr > 0;
+        for (int64_t p = a + 1; !r.Touched && p < b; ++p) r.Touched = FStore.AttrCount(p) > 0;
+    }
+    r.LineDelta = 0;
+    r.LastPrefix = 0;
+    r.LinesKept = false;
+    r.SkipParse = r.RangeStartMoved = r.RangeMoved = false;
+    return true;
+}
+
+// ---------------------------------------------------------------- making it
+
+void TParaText::EditInParagraph(TReplacement& r) {
+    const int64_t a = r.First;
+    const int32_t sIn = r.StartIn, eIn = r.EndIn, lineS = r.StartLine, lineE = r.EndLine;
+    const int64_t delta = r.CharDelta();
+    std::string ins(r.Pieces[0]);
+    ins += r.Closing;
+    // The lines as they were (a paragraph's only line ends with its text,
+    // so it is read before the text changes).
+    const int32_t n = FStore.LineCount(a);
+    std::vector<TLineRecord> lines(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) lines[size_t(i)] = FStore.Line(a, i);
+    FStore.ReplaceText(a, sIn, eIn - sIn, ins);
+    if (FStore.AttrCount(a)) {
+        auto& at = FStore.Attrs(a);
+        at.erase(at.begin() + r.StartAttr, at.begin() + r.EndAttr);
+        for (size_t i = size_t(r.StartAttr); i < at.size(); ++i) at[i].Offset = int32_t(at[i].Offset + delta);
+    }
+    // The lines keep their places so that breaking can start at the
+    // changed line.
+    const int32_t newEnd = sIn + int32_t(ins.size());
+    if (lineS == lineE) {
+        lines[size_t(lineS)].End = int32_t(lines[size_t(lineS)].End + delta);
+    } else {
+        lines[size_t(lineS)].End = newEnd;
+        for (int32_t i = lineS + 1; i < lineE; ++i) lines[size_t(i)].Start = lines[size_t(i)].End = newEnd;
+        lines[size_t(lineE)].Start = newEnd;
+        lines[size_t(lineE)].End = int32_t(lines[size_t(lineE)].End + delta);
+    }
+    for (int32_t i = lineE + 1; i < n; ++i) {
+        TLineRecord& l = lines[size_t(i)];
+        l.Start = int32_t(l.Start + delta);
+        l.End = int32_t(l.End + delta);
+        l.StretchStart = int32_t(l.StretchStart + delta);
+    }
+    for (auto& l : lines) l.StretchStart = std::clamp(l.StretchStart, l.Start, l.End);
+    FStore.SetLines(a, lines);
+    r.LinesKept = !r.Touched;
+    if (r.Touched) FStore.ResetLines(a, lines[0].Style);
+    r.LastPrefix = newEnd;
+}
+
+void TParaText::EditParagraphs(TReplacement& r) {
+    const int64_t a = r.First, b = r.Last;
+    const size_t k = r.Breaks();
+    std::vector<TNewParagraph> paras(k + 1);
+    std::string_view ta = FStore.Text(a), tb = FStore.Text(b);
+    const uint8_t style0 = FStore.Line(a, 0).Style;
+    paras[0].Text.assign(ta.substr(0, size_t(r.StartIn)));
+    paras[0].Text += r.Pieces[0];
+    paras[0].Style = style0;
+    paras[0].State = FStore.StartState(a);
+    for (int32_t i = 0; i < r.StartAttr; ++i) paras[0].Attrs.push_back(FStore.Attr(a, i));
+    TNewParagraph& last = paras[k];
+    if (k > 0) {
+        for (size_t i = 1; i < k; ++i) paras[i].Text.assign(r.Pieces[i]);
+        last.Text.assign(r.Pieces[k]);
+    }
+    r.LastPrefix = int32_t(last.Text.size() + r.Closing.size());
+    last.Text += r.Closing;
+    last.Text += tb.substr(size_t(r.EndIn));
+    for (int32_t i = r.EndAttr; i < FStore.AttrCount(b); ++i) {
+        TAttributeRecord rec = FStore.Attr(b, i);
+        rec.Offset = rec.Offset - r.EndIn + r.LastPrefix;
+        last.Attrs.push_back(rec);
+    }
+    if (k > 0) {
+        // Later paragraphs start with the style the codes before them
+        // leave, and with no attribute in force unless none was at s.
+        TAttributeRecord* state = r.StartAttr == 0 ? FStore.StartState(a) : NewState();
+        uint8_t style = style0;
+        for (size_t i = 1; i <= k; ++i) {
+            for (char c : paras[i - 1].Text) style = ToggleStaticStyle(style, c);
+            paras[i].Style = StaticFormat ? style : 0;
+            paras[i].State = state;
+        }
+    }
+    FStore.ReplaceParagraphs(a, b, paras);
+}
+
+void TParaText::MovePositions(const TReplacement& r, const TParaNavigator& S, const TParaNavigator& E) {
+    // Positions inside the replaced range go to its start; those after it
+    // stay on their characters.
+    const int64_t s = r.Start, e = r.End, a = r.First, b = r.Last;
+    const int64_t delta = r.CharDelta(), dp = r.ParagraphDelta();
+    for (TParaNavigator* p : FPositions) {
+        if (p == &S || p == &E) continue;
+        const int64_t o = p->FOffset;
+        if (o >= s && o <= e) {
+            p->Place(s, a, r.StartIn, r.StartAttr, pnUnknown);
+        } else if (o > e) {
+            p->FOffset = o + delta;
+            if (!p->FPlaced) continue;
+            if (p->FPara > b) {
+                p->FPara += dp;
+            } else {
+                p->FPara = a + int64_t(r.Breaks());
+                if (p->FInPara != pnUnknown) p->FInPara = p->FInPara - r.EndIn + r.LastPrefix;
+                p->FAttr = pnUnknown;
+                p->FLine = pnUnknown;
+            }
+        } else if (p->FPlaced && p->FPara == a && !r.LinesKept) {
+            p->FLine = pnUnknown;
+        }
+    }
+}
+
+void TParaText::ApplyReplacement(TReplacement& r, TParaNavigator& S, TParaNavigator& E) {
+    RecordUndo(r.Start, r.End, r.Inserted);
+    const int64_t linesBefore = FStore.LineCount();
+    if (r.First == r.Last && r.Breaks() == 0) EditInParagraph(r);
+    else EditParagraphs(r);
+    r.LineDelta = FStore.LineCount() - linesBefore;
+    MovePositions(r, S, E);
+    S.Place(r.Start, r.First, r.StartIn, r.StartAttr, r.LinesKept ? r.StartLine : pnUnknown);
+    E.Place(r.Caret(), r.First + int64_t(r.Breaks()), r.LastPrefix, pnUnknown, pnUnknown);
+}
+
+// ---------------------------------------------------------------- mending the attributes
+
+void TParaText::RepairAttributes(TReplacement& r, TParaNavigator& S, TParaNavigator& E, TParaNavigator& rangeStart,
+                                 TParaNavigator& rangeEnd) {
+    TParaNavigator work(this);
+    const TAttributeRecord& rs = r.StartRecord;
+    const TAttributeRecord& re = r.EndRecord;
+    // Back over the opening keys the edit reached into.
+    auto walkStartBack = [&] {
+        bool moved = false;
+        while (true) {
+            work.Assign(rangeStart);
+            if (!work.PreviousAttribute(0)) break;
+            const TAttributeRecord& rec = FStore.Attr(work.ParagraphIndex(), work.AttributeIndex());
+            if (rangeStart.GetOffset() - work.GetOffset() > rec.OpenLength) break;
+            rangeStart.Assign(work);
+            moved = true;
+        }
+        if (moved) r.RangeStartMoved = true;
+        return moved;
+    };
+    // On over the closing key the edit reached into.
+    auto walkEndForward = [&](const TAttributeRecord& rec) {
+        if (!(rec.Style & stKeyed)) return false;
+        work.Assign(rangeEnd);
+        if (!work.NextAttribute(rangeEnd.GetOffset() + rec.CloseLength)) return false;
+        rangeEnd.Assign(work);
+        return true;
+    };
+    auto toNeighbours = [&] {
+        rangeStart.PreviousAttribute(0);
+        rangeEnd.NextAttribute(CharCount());
+    };
+    if (r.Touched) {
+        if (PlainDynamic(rs)) {
+            TAttributeRecord plain = rs;
+            plain.Style = 0;
+            S.InsertAttribute(plain);
+        } else if (ViaInterface(rs)) {
+            toNeighbours();
+        } else if (ContextRecord(rs)) {
+            walkStartBack();
+        }
+        if (PlainDynamic(re)) E.InsertAttribute(re);
+        else walkEndForward(re);
+    } else if (rs.Style & stDynamic) {
+        if (PlainDynamic(rs)) {
+            r.SkipParse = true;
+        } else if (ViaInterface(rs)) {
+            toNeighbours();
+        } else if (ContextRecord(rs)) {
+            bool moved = walkStartBack();
+            moved = walkEndForward(re) || moved;
+            if (moved) r.RangeMoved = true;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- without a window
+
+void TParaText::Replace(TParaNavigator& S, TParaNavigator& E, std::string_view text) {
+    TParaNavigator* lo = &S;
+    TParaNavigator* hi = &E;
+    if (hi->GetOffset() < lo->GetOffset()) std::swap(lo, hi);
+    // An end on the second half of a break goes to the break's edge: the
+    // start before it, the end (of a range) past it.
+    auto onSecondHalf = [this](TParaNavigator& n) {
+        return n.OffsetInParagraph() > FStore.Length(n.ParagraphIndex());
+    };
+    const bool empty = lo->GetOffset() == hi->GetOffset();
+    if (onSecondHalf(*lo)) lo->SetOffset(lo->GetOffset() - 1);
+    if (empty) hi->Assign(*lo);
+    else if (onSecondHalf(*hi)) hi->SetOffset(hi->GetOffset() + 1);
+    TReplacement r;
+    if (!PlanReplacement(*lo, *hi, text, false, r)) return;
+    if (r.First <= LastHighlighted) LastHighlighted = r.First - 1;
+    ApplyReplacement(r, *lo, *hi);
+    TParaNavigator rangeStart(this), rangeEnd(this);
+    rangeStart.Assign(*lo);
+    rangeEnd.Assign(*hi);
+    RepairAttributes(r, *lo, *hi, rangeStart, rangeEnd);
+    // The first changed paragraph is coloured at once when it was
+    // coloured before; the rest is left to CatchUpColours.
+    if (!r.SkipParse) {
+        const int64_t p = rangeStart.ParagraphIndex();
+        if (FStore.Flags(p) & pfStartStopApplied) ColourParagraphs(p, std::max(p, r.First));
+    }
+    S.SetOffset(r.Caret());
+    E.Assign(S);
+}

@@ -1,0 +1,101 @@
+// Undo and redo: every replacement records what it took out and where
+// what it put in lies; typing at one place grows one record. Undoing a
+// record replaces its range by its text, which records the inverse in its
+// place for redoing.
+#include <algorithm>
+
+#include "editor/model/ParaText.h"
+#include "platform/core/ScopeExit.h"
+
+void TParaText::RecordUndo(int64_t s, int64_t e, int64_t inserted) {
+    TUndoList& u = FUndo;
+    if (!FInUndoRedo) u.DropRedo();
+    // Consecutive typing extends the record before the position.
+    bool fresh = s != e || u.Position() == 0 || FInUndoRedo || FBreakTyping;
+    if (!fresh) {
+        TUndoRecord& last = u.Get(u.Position() - 1);
+        if (last.End != s || last.Start == s || last.Whole) fresh = true;
+        else last.End = s + inserted;
+    }
+    FBreakTyping = false;
+    if (!fresh) return;
+    if (UndoRecordOverhead + (e - s) > UndoMaxRecordSize) {
+        // A record this large cannot be kept whole, and a cut one would
+        // restore the wrong text: the history ends here instead.
+        u.Clear();
+        return;
+    }
+    TUndoRecord r;
+    r.Start = s;
+    r.End = s + inserted;
+    r.Text = GetTextRange(s, e);
+    u.Put(std::move(r));
+    // Undo and redo only move work from one side of the position to the
+    // other and drop nothing; the list is trimmed when new work comes.
+    if (FUndoDepth == 0) u.Trim(UndoMaxSpace);
+}
+
+// While an undo runs, the record it works on is already on the redo side.
+bool TParaText::CanUndo() const { return FInUndo ? FUndo.Position() >= 2 : FUndo.Position() >= 1; }
+
+bool TParaText::CanRedo() const { return FInUndo ? FUndo.Count() >= FUndo.Position() : FUndo.Count() > FUndo.Position(); }
+
+bool TParaText::Undo(const TReplaceFn& replace, TUndoRecord* undone) {
+    // A group is undone record by record, newest first, in a loop: a long
+    // group (a replace-all) must not cost a deep recursion. The list is
+    // not trimmed before the whole group is undone.
+    ++FUndoDepth;
+    TScopeExit depth([&] { --FUndoDepth; });
+    bool any = false;
+    while (true) {
+        const int64_t pos = FUndo.Position();
+        if (pos == 0 || FUndo.Get(pos - 1).Whole) break;
+        const TUndoRecord r = FUndo.Get(pos - 1);
+        {
+            TScopeExit done([&] {
+                FInUndoRedo = false;
+                FInUndo = false;
+            });
+            TScopeExit failed([&] {
+                if (FUndo.Position() == pos - 1) FUndo.SetPosition(pos);
+            });
+            FInUndoRedo = true;
+            FInUndo = true;
+            FUndo.SetPosition(pos - 1);
+            replace(r.Start, r.End, r.Text);
+            failed.Release();
+        }
+        // The replacement recorded its inverse in place and moved past it
+        // (a replacement that changed nothing recorded nothing).
+        if (FUndo.Position() >= pos) FUndo.SetPosition(FUndo.Position() - 1);
+        if (undone) *undone = r;
+        // The record undone before this one was recorded ungrouped.
+        if (any && pos < FUndo.Count()) FUndo.Get(pos).Group = true;
+        any = true;
+        if (!r.Group) break;
+    }
+    return any;
+}
+
+bool TParaText::Redo(const TReplaceFn& replace) {
+    ++FUndoDepth;
+    TScopeExit depth([&] { --FUndoDepth; });
+    bool any = false;
+    while (true) {
+        const int64_t pos = FUndo.Position();
+        if (pos >= FUndo.Count() || FUndo.Get(pos).Whole) break;
+        const TUndoRecord r = FUndo.Get(pos);
+        const bool nextGrouped = pos + 1 < FUndo.Count() && FUndo.Get(pos + 1).Group;
+        {
+            TScopeExit done([&] { FInUndoRedo = false; });
+            FInUndoRedo = true;
+            replace(r.Start, r.End, r.Text);
+        }
+        if (FUndo.Position() == pos && pos < FUndo.Count()) FUndo.SetPosition(pos + 1);
+        // The record just redone was recorded ungrouped.
+        if (any && pos < FUndo.Count()) FUndo.Get(pos).Group = true;
+        any = true;
+        if (!nextGrouped) break;
+    }
+    return any;
+}

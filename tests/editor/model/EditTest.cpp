@@ -1,0 +1,189 @@
+// Editing the text with no window: thousands of random replacements
+// (pieces with every break kind, format codes, UTF-8), typing and whole-text
+// replacements against a plain string, with positions riding along; then
+// every edit undone back to the first text and redone to the last, byte
+// for byte. And random edits that must leave the colours a text read
+// afresh gets.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ColourSupport.h"
+#include "ModelSupport.h"
+
+namespace {
+
+// Breaks of a whole-text replacement: CR LF, LF and a lone CR.
+std::string WholeBreaks(const std::string& t) {
+    std::string out;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] != '\r' && t[i] != '\n') {
+            out += t[i];
+            continue;
+        }
+        out += "\r\n";
+        if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
+    }
+    return out;
+}
+
+// The codes that close what the inserted and the deleted text leave open.
+std::string Closing(const std::string& inserted, std::string_view deleted) {
+    uint8_t acc = 0;
+    for (char c : inserted) acc = ToggleStaticStyle(acc, c);
+    for (char c : deleted) acc = ToggleStaticStyle(acc, c);
+    std::string out;
+    for (char c : {'\x15', '\x01', '\x02', '\x03', '\x04'})
+        if (acc & FormatCodeBit(c)) out += c;
+    return out;
+}
+
+int UndoAll(TParaText& t, const TParaText::TReplaceFn& replace) {
+    int n = 0;
+    while (t.CanUndo() && (t.UndoWhole() || t.Undo(replace))) ++n;
+    return n;
+}
+
+int RedoAll(TParaText& t, const TParaText::TReplaceFn& replace) {
+    int n = 0;
+    while (t.CanRedo() && (t.RedoWhole() || t.Redo(replace))) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(ParaText, RandomEditsMatchAPlainTextAndUndoBackToTheFirst) {
+    TParaText t;
+    t.UndoMaxSpace = int64_t(1) << 40;
+    std::mt19937 rng(4242);
+    const char* pieces[] = {"a", "bc", "word ", " ", "\t", "\r\n", "\r", "\n", "\x02", "\x15", "\xC3\xA9", "xyzzy"};
+    auto randomText = [&](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += pieces[rng() % std::size(pieces)];
+        return s;
+    };
+    t.Load(randomText(2000));
+    const std::vector<std::string> firstParas = Paras(t);
+    std::string model = TextOf(t);
+    std::vector<std::unique_ptr<TParaNavigator>> navs;
+    std::vector<int64_t> navAt;
+    for (int i = 0; i < 6; ++i) {
+        navs.push_back(std::make_unique<TParaNavigator>(&t));
+        navAt.push_back(int64_t(rng() % (model.size() + 1)));
+        navs.back()->SetOffset(navAt.back());
+    }
+    auto inBreak = [&](int64_t o) { return o > 0 && o <= int64_t(model.size()) && model[size_t(o - 1)] == '\r'; };
+    int wholes = 0, typed = 0;
+    for (int step = 0; step < 4000; ++step) {
+        const int64_t n = int64_t(model.size());
+        const unsigned kind = rng() % 40;
+        if (kind == 0) {
+            // The whole text replaced, as Format does.
+            const std::string text = randomText(int(rng() % 400));
+            t.ReplaceAll(text);
+            model = WholeBreaks(text);
+            ++wholes;
+            for (size_t i = 0; i < navs.size(); ++i) {
+                navAt[i] = std::min<int64_t>(navAt[i], int64_t(model.size()));
+                if (inBreak(navAt[i])) --navAt[i];
+                navs[i]->SetOffset(navAt[i]);
+            }
+            ASSERT_EQ(TextOf(t), model) << "step " << step;
+            continue;
+        }
+        int64_t s = int64_t(rng() % uint64_t(n + 1));
+        int64_t e = std::min<int64_t>(n, s + int64_t(rng() % 10));
+        if (rng() % 80 == 0) e = std::min<int64_t>(n, s + int64_t(rng() % 400));
+        const int most = n < 12000 ? 8 : 2;
+        std::vector<std::string> inserts;
+        if (kind < 4) {
+            // Typing at one place: one character after another.
+            e = s;
+            for (int k = int(rng() % 4); k >= 0; --k) inserts.push_back(std::string(1, char('a' + rng() % 26)));
+            ++typed;
+        } else {
+            inserts.push_back(rng() % 5 == 0 ? "" : randomText(int(rng() % most + 1)));
+        }
+        // Ends inside a break go to its edges.
+        if (s == e) {
+            if (inBreak(s)) e = s = s - 1;
+        } else {
+            if (inBreak(s)) --s;
+            if (inBreak(e)) ++e;
+        }
+        if (kind >= 4) t.BreakTyping();
+        for (const std::string& ins : inserts) {
+            Edit(t, s, e - s, ins);
+            if (s == e && ins.empty()) {
+                ASSERT_EQ(TextOf(t), model);
+                continue;
+            }
+            const std::string joined = EditBreaks(ins);
+            const std::string inserted = joined + Closing(joined, std::string_view(model).substr(size_t(s), size_t(e - s)));
+            const int64_t delta = int64_t(inserted.size()) - (e - s);
+            model = model.substr(0, size_t(s)) + inserted + model.substr(size_t(e));
+            for (size_t i = 0; i < navs.size(); ++i) {
+                int64_t& o = navAt[i];
+                if (o >= s && o <= e) o = s;
+                else if (o > e) o += delta;
+            }
+            s = e = s + int64_t(inserted.size());
+        }
+        ASSERT_EQ(TextOf(t), model) << "step " << step;
+        ASSERT_EQ(Integrity(t), "") << "step " << step;
+        for (size_t i = 0; i < navs.size(); ++i) {
+            int64_t& o = navAt[i];
+            ASSERT_EQ(navs[i]->GetOffset(), o) << "step " << step;
+            const char expect = o < int64_t(model.size()) ? model[size_t(o)] : '\r';
+            ASSERT_EQ(navs[i]->CharAt(), expect) << "step " << step << " offset " << o;
+            if (rng() % 20 == 0) {
+                o = int64_t(rng() % (model.size() + 1));
+                if (inBreak(o)) --o;
+                navs[i]->SetOffset(o);
+            }
+        }
+    }
+    EXPECT_GT(wholes, 50);
+    EXPECT_GT(typed, 200);
+
+    const std::vector<std::string> lastParas = Paras(t);
+    auto replace = [&](int64_t start, int64_t end, std::string_view text) { Edit(t, start, end - start, text); };
+    const int undone = UndoAll(t, replace);
+    EXPECT_GT(undone, 3000);
+    EXPECT_TRUE(Paras(t) == firstParas);
+    EXPECT_EQ(Integrity(t), "");
+    EXPECT_EQ(RedoAll(t, replace), undone);
+    EXPECT_TRUE(Paras(t) == lastParas);
+    EXPECT_EQ(Integrity(t), "");
+}
+
+TEST(ParaText, RandomEditsLeaveTheColoursOfATextReadAfresh) {
+    std::mt19937 rng(54321);
+    for (const TColourSetup& setup : ColourSetups) {
+        TColourRules rules(setup);
+        TParaText t;
+        rules.Apply(t);
+        t.Load("unit a;\r\nbegin\r\nend.");
+        t.CatchUpColours();
+        for (int step = 0; step < 400; ++step) {
+            for (int e = 0, edits = setup.Grouped && rng() % 4 == 0 ? 3 : 1; e < edits; ++e) {
+                const TRandomEdit edit = RandomColourEdit(rng, t.CharCount());
+                Edit(t, edit.Start, edit.Length, edit.Text);
+            }
+            t.CatchUpColours();
+            ASSERT_EQ(Integrity(t), "") << step;
+            TParaText fresh;
+            rules.Apply(fresh);
+            fresh.Load(TextOf(t));
+            fresh.CatchUpColours();
+            ASSERT_EQ(Dump(t.Store()), Dump(fresh.Store())) << "step " << step << " text:\n" << TextOf(t);
+        }
+        int64_t records = 0;
+        for (int64_t p = 0; p < t.Store().Count(); ++p) records += t.Store().AttrCount(p);
+        EXPECT_GT(records, 20);
+        EXPECT_GT(t.Store().Count(), 20);
+    }
+}
