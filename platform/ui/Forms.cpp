@@ -23,6 +23,7 @@
 #include "platform/ui/FormsInternal.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/UiInternal.h"
+#include "platform/ui/WindowHooks.h"
 
 namespace {
 
@@ -311,6 +312,8 @@ TForm::TForm(TComponent* owner) : TCustomControl(owner) {
 }
 
 TForm::~TForm() {
+    // Windows it owns hear of it while the form is still whole.
+    NotifyWindowDestroying(this);
     if (mainForm == this) mainForm = nullptr;
     auto& m = FormWindows();
     for (auto it = m.begin(); it != m.end();)

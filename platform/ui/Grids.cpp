@@ -136,14 +136,6 @@ TCustomGrid::TAxis TCustomGrid::Rows() const {
 
 // ---------------------------------------------------------------- helpers
 
-TPoint ClientToScreen(TWinControl& control, TPoint p) {
-    auto* w = static_cast<QWidget*>(control.GetHandle());
-    int bar = control.ScrollBarShown(sbVertical) ? w->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
-    int border = std::max(0, (w->width() - control.GetClientWidth() - bar) / 2);
-    QPoint g = w->mapToGlobal(QPoint(border + p.X, border + p.Y));
-    return TPoint{g.x(), g.y()};
-}
-
 int VerticalScrollBarWidth() {
     ui_internal::EnsureToolkit();
     return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);

@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/ui/Forms.h"
@@ -296,12 +298,43 @@ TPopupMenu::TPopupMenu(TComponent* owner) : TMenu(owner) {}
 
 TPopupMenu::~TPopupMenu() { SetPopupMenu(nullptr, this); }
 
+namespace {
+
+// Marks a press (or double click) that closes the menu over one widget as
+// not to be passed on to the widget under the pointer.
+class TNoReplayFilter : public QObject {
+public:
+    TNoReplayFilter(QMenu* menu, QWidget* widget) : Menu(menu), Widget(widget) { menu->installEventFilter(this); }
+    ~TNoReplayFilter() override {
+        if (Menu) Menu->removeEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        const bool press = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
+        if (!press || !Menu || !Widget) return false;
+        QPoint at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+        if (QRect(Widget->mapToGlobal(QPoint(0, 0)), Widget->size()).contains(at))
+            Menu->setAttribute(Qt::WA_NoMouseReplay, true);
+        return false;
+    }
+    QPointer<QMenu> Menu;
+    QPointer<QWidget> Widget;
+};
+
+}  // namespace
+
 void TPopupMenu::Popup(int x, int y) {
     if (OnPopup) OnPopup(this);
     TMenuItem::TImpl& d = GetItems()->Impl();
     if (!d.Container) d.Container = new QMenu();
     Rebuild(GetItems());
     QPointer<QMenu> menu = static_cast<QMenu*>(d.Container.data());
+    menu->setAttribute(Qt::WA_NoMouseReplay, false);
+    std::unique_ptr<QObject> filter;
+    if (FNoReplayFor && FNoReplayFor->HandleAllocated())
+        filter = std::make_unique<TNoReplayFilter>(menu, static_cast<QWidget*>(FNoReplayFor->GetHandle()));
+    QSize size = menu->sizeHint();
+    if (FAlignment == paRight) x -= size.width();
+    else if (FAlignment == paCenter) x -= size.width() / 2;
     menu->exec(QPoint(x, y));
 }
 

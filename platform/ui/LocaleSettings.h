@@ -15,7 +15,7 @@ using TDateTime = double;
 
 enum TDateOrder { doMDY, doDMY, doYMD };
 
-struct TFormatSettings {
+struct TLocaleSettings {
     char DecimalSeparator = '.';
     char ThousandSeparator = ',';
     char DateSeparator = '/';
@@ -28,18 +28,18 @@ struct TFormatSettings {
 // The settings of the locale Name ("de_DE", "en_US.UTF-8"); the system
 // locale when Name is empty. Separators that are not one ASCII character
 // keep the defaults above.
-TFormatSettings LocaleFormatSettings(const std::string& name = std::string());
+TLocaleSettings ReadLocaleSettings(const std::string& name = std::string());
 
 // The settings the readers use unless given others: the system locale's,
-// read on first use. Tests pin them with SetFormatSettings.
-const TFormatSettings& FormatSettings();
-void SetFormatSettings(const TFormatSettings& settings);
+// read on first use. Tests pin them with SetLocaleSettings.
+const TLocaleSettings& LocaleSettings();
+void SetLocaleSettings(const TLocaleSettings& settings);
 
 // A decimal number: blanks, an optional sign, digits with at most one
 // decimal separator (at least one digit), an optional exponent ("E" or
 // "e", optional sign, digits), blanks. No thousand separators. False for
 // anything else, and for values beyond the range of a double.
-bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& settings = FormatSettings());
+bool TryStrToFloat(std::string_view s, double& value, const TLocaleSettings& settings = LocaleSettings());
 
 // A date, a date followed by a time, or a time alone. A date is two or
 // three numbers joined by the date separator in the locale's order (two
@@ -48,7 +48,7 @@ bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& set
 // and optionally seconds and ".milliseconds", joined by the time
 // separator, with an optional AM or PM word (any letter case); hours
 // with AM or PM alone are a time too. Blanks may stand around the parts.
-bool TryStrToDateTime(std::string_view s, TDateTime& value, const TFormatSettings& settings = FormatSettings());
+bool TryStrToDateTime(std::string_view s, TDateTime& value, const TLocaleSettings& settings = LocaleSettings());
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& date);
 bool TryEncodeTime(int hour, int minute, int second, int msec, TDateTime& time);

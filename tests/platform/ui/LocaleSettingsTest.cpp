@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "platform/ui/FormatSettings.h"
+#include "platform/ui/LocaleSettings.h"
 
 namespace {
 
-TFormatSettings German() {
-    TFormatSettings fs;
+TLocaleSettings German() {
+    TLocaleSettings fs;
     fs.DecimalSeparator = ',';
     fs.ThousandSeparator = '.';
     fs.DateSeparator = '.';
@@ -31,7 +31,7 @@ TDateTime Time(int h, int n, int s = 0, int ms = 0) {
 
 }  // namespace
 
-TEST(FormatSettings, ReadFromTheLocale) {
+TEST(LocaleSettings, ReadFromTheLocale) {
     struct {
         const char* locale;
         char decimal, date;
@@ -43,18 +43,18 @@ TEST(FormatSettings, ReadFromTheLocale) {
         {"sv_SE", ',', '-', doYMD},
     };
     for (auto& c : cases) {
-        TFormatSettings fs = LocaleFormatSettings(c.locale);
+        TLocaleSettings fs = ReadLocaleSettings(c.locale);
         EXPECT_EQ(fs.DecimalSeparator, c.decimal) << c.locale;
         EXPECT_EQ(fs.DateSeparator, c.date) << c.locale;
         EXPECT_EQ(fs.DateOrder, c.order) << c.locale;
         EXPECT_EQ(fs.TimeSeparator, ':') << c.locale;
     }
-    SetFormatSettings(German());
-    EXPECT_EQ(FormatSettings().DecimalSeparator, ',');
-    SetFormatSettings(TFormatSettings{});
+    SetLocaleSettings(German());
+    EXPECT_EQ(LocaleSettings().DecimalSeparator, ',');
+    SetLocaleSettings(TLocaleSettings{});
 }
 
-TEST(FormatSettings, Numbers) {
+TEST(LocaleSettings, Numbers) {
     struct {
         const char* text;
         bool us, de;
@@ -68,7 +68,7 @@ TEST(FormatSettings, Numbers) {
     };
     for (auto& c : cases) {
         double v = -1;
-        EXPECT_EQ(TryStrToFloat(c.text, v, TFormatSettings{}), c.us) << c.text;
+        EXPECT_EQ(TryStrToFloat(c.text, v, TLocaleSettings{}), c.us) << c.text;
         if (c.us) {
             EXPECT_DOUBLE_EQ(v, c.value) << c.text;
         }
@@ -76,7 +76,7 @@ TEST(FormatSettings, Numbers) {
     }
 }
 
-TEST(FormatSettings, DatesAndTimes) {
+TEST(LocaleSettings, DatesAndTimes) {
     struct {
         const char* text;
         bool ok;
@@ -101,7 +101,7 @@ TEST(FormatSettings, DatesAndTimes) {
     };
     for (auto& c : us) {
         TDateTime v = -1;
-        EXPECT_EQ(TryStrToDateTime(c.text, v, TFormatSettings{}), c.ok) << c.text;
+        EXPECT_EQ(TryStrToDateTime(c.text, v, TLocaleSettings{}), c.ok) << c.text;
         if (c.ok) {
             EXPECT_NEAR(v, c.value, 1e-9) << c.text;
         }

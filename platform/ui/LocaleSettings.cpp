@@ -1,4 +1,4 @@
-#include "platform/ui/FormatSettings.h"
+#include "platform/ui/LocaleSettings.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -24,7 +24,7 @@ char AsciiOf(const QString& s, char fallback) {
 
 // The order of day, month and year in a short date pattern ("M/d/yy",
 // "dd.MM.yyyy", "y-MM-dd"), and the first separator between them.
-void ReadDatePattern(const QString& pattern, TFormatSettings& fs) {
+void ReadDatePattern(const QString& pattern, TLocaleSettings& fs) {
     int d = -1, m = -1, y = -1;
     bool quoted = false;
     bool sepFound = false;
@@ -60,8 +60,8 @@ char ReadTimeSeparator(const QString& pattern, char fallback) {
     return fallback;
 }
 
-std::optional<TFormatSettings>& Current() {
-    static std::optional<TFormatSettings> current;
+std::optional<TLocaleSettings>& Current() {
+    static std::optional<TLocaleSettings> current;
     return current;
 }
 
@@ -122,7 +122,7 @@ int CurrentYear() {
     return tm.tm_year + 1900;
 }
 
-bool ScanDate(TScanner& sc, const TFormatSettings& fs, TDateTime& date) {
+bool ScanDate(TScanner& sc, const TLocaleSettings& fs, TDateTime& date) {
     int n[3] = {0, 0, 0};
     int digits[3] = {0, 0, 0};
     if (!sc.Number(n[0], digits[0]) || !sc.Char(fs.DateSeparator) || !sc.Number(n[1], digits[1])) return false;
@@ -152,7 +152,7 @@ bool ScanDate(TScanner& sc, const TFormatSettings& fs, TDateTime& date) {
     return TryEncodeDate(y, m, d, date);
 }
 
-bool ScanTime(TScanner& sc, const TFormatSettings& fs, TDateTime& time) {
+bool ScanTime(TScanner& sc, const TLocaleSettings& fs, TDateTime& time) {
     int h = 0, m = 0, s = 0, ms = 0;
     if (!sc.Number(h)) return false;
     bool minutes = false;
@@ -178,9 +178,9 @@ bool ScanTime(TScanner& sc, const TFormatSettings& fs, TDateTime& time) {
 
 }  // namespace
 
-TFormatSettings LocaleFormatSettings(const std::string& name) {
+TLocaleSettings ReadLocaleSettings(const std::string& name) {
     QLocale loc = name.empty() ? QLocale::system() : QLocale(QString::fromStdString(name));
-    TFormatSettings fs;
+    TLocaleSettings fs;
     fs.DecimalSeparator = AsciiOf(loc.decimalPoint(), '.');
     QString group = loc.groupSeparator();
     fs.ThousandSeparator = (group.size() == 1 && group.at(0).isSpace()) ? ' ' : AsciiOf(group, ',');
@@ -193,14 +193,14 @@ TFormatSettings LocaleFormatSettings(const std::string& name) {
     return fs;
 }
 
-const TFormatSettings& FormatSettings() {
-    if (!Current()) Current() = LocaleFormatSettings();
+const TLocaleSettings& LocaleSettings() {
+    if (!Current()) Current() = ReadLocaleSettings();
     return *Current();
 }
 
-void SetFormatSettings(const TFormatSettings& settings) { Current() = settings; }
+void SetLocaleSettings(const TLocaleSettings& settings) { Current() = settings; }
 
-bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& fs) {
+bool TryStrToFloat(std::string_view s, double& value, const TLocaleSettings& fs) {
     // Rewritten into the one spelling from_chars reads, so no C locale
     // setting of the process can change the result.
     std::string plain;
@@ -235,7 +235,7 @@ bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& fs)
     return true;
 }
 
-bool TryStrToDateTime(std::string_view s, TDateTime& value, const TFormatSettings& fs) {
+bool TryStrToDateTime(std::string_view s, TDateTime& value, const TLocaleSettings& fs) {
     TScanner sc{s};
     TDateTime date = 0, time = 0;
     if (ScanDate(sc, fs, date)) {
