@@ -15,7 +15,7 @@
 #include <string>
 
 #include "platform/core/Classes.h"
-#include "platform/ui/FormatSettings.h"
+#include "platform/ui/LocaleSettings.h"
 
 class TCodeEdit;
 class TOpenDialog;

@@ -1,7 +1,8 @@
 // Numbers and dates "with the user's settings": the decimal separator, the
 // order and separator of a short date, the time separator and the AM/PM
 // words of the system locale (LC_ALL, LC_NUMERIC / LC_TIME, LANG), and the
-// lenient readers of the class library that go with them.
+// lenient readers of the class library that go with them; dates and times
+// written as the locale writes them, and texts in the locale's order.
 //
 // A date and time is a TDateTime: days since 30 December 1899 plus the
 // fraction of the day.

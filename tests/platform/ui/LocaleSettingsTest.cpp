@@ -122,7 +122,7 @@ TEST(LocaleSettings, DatesAndTimes) {
     EXPECT_DOUBLE_EQ(Date(2000, 1, 1), 36526);
 }
 
-TEST(FormatSettings, DatesAndTimesWrittenByTheLocale) {
+TEST(LocaleSettings, DatesAndTimesWrittenByTheLocale) {
     const TDateTime when = Date(2024, 3, 5) + Time(14, 7, 9);
     EXPECT_EQ(LongDateText(when, "en_US"), "Tuesday, March 5, 2024");
     EXPECT_EQ(LongDateText(when, "de_DE"), "Dienstag, 5. M\xC3\xA4rz 2024");
@@ -135,7 +135,7 @@ TEST(FormatSettings, DatesAndTimesWrittenByTheLocale) {
     EXPECT_LT(now, Date(2200, 1, 1));
 }
 
-TEST(FormatSettings, TextsSortedByTheLocaleIgnoringCase) {
+TEST(LocaleSettings, TextsSortedByTheLocaleIgnoringCase) {
     const std::vector<std::string> words = {"zebra", "\xC3\xA9" "clair", "Eat", "apple", "eat", "_x", "Apple"};
     struct {
         const char* Locale;
