@@ -273,3 +273,25 @@ TEST(StdControls, DefaultAndCancelButtonsAnswerEnterAndEscape) {
     cancel->SetCancel(false);
     EXPECT_EQ(key(Qt::Key_Escape, "\x1b"), mrNone);
 }
+
+TEST(Forms, DialogFrameKeepsItsSizeAndAToolWindowStaysOnTop) {
+    TForm form(nullptr);
+    form.SetFormBorderStyle(bsDialog);
+    form.SetFormStyle(fsStayOnTop);
+    form.SetBounds(20, 20, 322, 182);
+    form.Show();
+    QApplication::processEvents();
+    QWidget* w = Window(form);
+    EXPECT_EQ(w->minimumSize(), QSize(322, 182));
+    EXPECT_EQ(w->maximumSize(), QSize(322, 182));
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(w->isVisible());
+    form.SetBounds(20, 20, 300, 150);
+    EXPECT_EQ(w->maximumSize(), QSize(300, 150));
+    form.SetFormBorderStyle(bsSizeable);
+    form.SetFormStyle(fsNormal);
+    EXPECT_EQ(w->minimumSize(), QSize(0, 0));
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(w->isVisible());
+}
