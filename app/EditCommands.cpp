@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "app/tools/findrepl.h"
 #include "editor/CodeEdit.h"
 #include "engine/Utils.h"
 #include "platform/core/FileUtils.h"

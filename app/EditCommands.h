@@ -166,8 +166,8 @@ private:
 
     TComponent* FOwner;
     TEditHost& FHost;
-    TFrmFindStr* FFindDialog = nullptr;
-    TFrmReplaceStr* FReplaceDialog = nullptr;
+    std::unique_ptr<TFrmFindStr> FFindDialog;
+    std::unique_ptr<TFrmReplaceStr> FReplaceDialog;
 };
 
 // The message Find and Find Next show when the text is not there.

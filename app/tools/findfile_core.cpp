@@ -45,11 +45,6 @@ std::string FindFilesPattern(const std::string& named) {
     return named;
 }
 
-void RememberEntry(TStrings& list, const std::string& text) {
-    if (text.empty() || list.IndexOf(text) >= 0) return;
-    list.Insert(0, text);
-}
-
 std::string ModifiedText(std::time_t time) {
     std::tm local{};
     if (!::localtime_r(&time, &local)) return "";

@@ -1,7 +1,6 @@
 // What the find-files window computes, without its window: the size text
 // of a file (also the main window's), the search pattern made of what the
-// user typed, the remembered entries of its boxes, the "Modified" text and
-// the order of the rows.
+// user typed, the "Modified" text and the order of the rows.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +23,6 @@ std::string FindFilesPattern(const std::string& named);
 
 // How many entries each box of the window remembers.
 inline constexpr int FindFilesHistoryCount = 11;
-// A text left in a box goes first in its list unless the list holds it.
-void RememberEntry(TStrings& list, const std::string& text);
 
 // A file's last change as the "Modified" column writes it: local time,
 // "yyyy-mm-dd hh:mm", so that the text's order is the time's.

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "app/tools/SearchHistory.h"
 #include "app/tools/findfile_core.h"
 
 namespace {
