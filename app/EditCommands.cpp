@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "app/tools/CharGrid.h"
 #include "app/tools/findrepl.h"
 #include "editor/CodeEdit.h"
 #include "engine/Utils.h"
@@ -80,11 +81,6 @@ void ReplaceRange(TCodeEdit& ed, int64_t start, int64_t end, const std::string& 
     else ed.SetSelStart(start + int64_t(text.size()));
 }
 
-// Text in place of the selection (at the caret, on its virtual spaces too).
-void ReplaceSelectionText(TCodeEdit& ed, const std::string& text) {
-    EndTypingRun(ed);
-    ed.SetSelText(text);
-}
 
 // The whole text replaced as one edit, when it changes.
 void ReplaceWholeText(TCodeEdit& ed, const std::string& text) {
@@ -176,6 +172,11 @@ std::string TrimLine(std::string_view s, int mode) {
 }
 
 }  // namespace
+
+void InsertAtSelection(TCodeEdit& editor, const std::string& text) {
+    EndTypingRun(editor);
+    editor.SetSelText(text);
+}
 
 TEditCommands::TEditCommands(TComponent* owner, TEditHost& host) : FOwner(owner), FHost(host) {}
 
@@ -385,7 +386,7 @@ void TEditCommands::InsertFile() {
     // The file's text in the document's encoding.
     if (IsUtf8(ed) && !IsValidUtf8(text)) text = Win1252ToUtf8(text);
     else if (!IsUtf8(ed) && IsValidUtf8(text)) text = ForDocument(ed, text);
-    ReplaceSelectionText(ed, NormaliseBreaks(text));
+    InsertAtSelection(ed, NormaliseBreaks(text));
     FHost.UpdateCaretStatus();
 }
 
@@ -412,7 +413,7 @@ void TEditCommands::LineAfter() {
 
 void TEditCommands::InsertDateText(const std::string& utf8) {
     TCodeEdit& ed = Editor();
-    ReplaceSelectionText(ed, ForDocument(ed, utf8));
+    InsertAtSelection(ed, ForDocument(ed, utf8));
     FHost.UpdateCaretStatus();
 }
 
@@ -429,7 +430,7 @@ void TEditCommands::WhiteSpaces() {
     // A count no line can hold is refused before the blanks are made.
     const int64_t line = int64_t(ed.GetParagraphText(ed.GetCaretParagraph()).size());
     if (int64_t(count) + line + ed.GetVirtualSpaces() > ParagraphLengthLimit()) throw Exception(STextTooLong);
-    ReplaceSelectionText(ed, std::string(size_t(count), ' '));
+    InsertAtSelection(ed, std::string(size_t(count), ' '));
     FHost.UpdateCaretStatus();
 }
 
@@ -464,6 +465,11 @@ void TEditCommands::InsertText(int tag) {
     ReplaceWholeText(ed, ::TrimRight(JoinLines(lines, false)));
     ed.SetSelStart(std::min(caret, ed.GetCharCount()));
     FHost.UpdateCaretStatus();
+}
+
+void TEditCommands::SpecialCharacter() {
+    TFrmCharMap map(FOwner, FHost);
+    map.ShowModal();
 }
 
 // ---------------------------------------------------------------- Search menu: go to and bookmarks

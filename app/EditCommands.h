@@ -130,6 +130,8 @@ public:
     // Asks a text and puts it into every line: Tag 1 before, 2 after, 3
     // before and after, 4 at the caret's column.
     void InsertText(int tag);
+    // The character map, made for this use (modal).
+    void SpecialCharacter();
 
     // ---- Search menu
     void Find();
@@ -172,3 +174,8 @@ private:
 
 // The message Find and Find Next show when the text is not there.
 std::string CannotFindMessage(const std::string& text);
+
+// Text (bytes of the editor's encoding) in place of the editor's selection
+// (at the caret, on its virtual spaces too), as one step for Undo of its
+// own, not more of the typing before it.
+void InsertAtSelection(TCodeEdit& editor, const std::string& text);
