@@ -1,5 +1,12 @@
 #include "app/tools/HTMTag.h"
 
+#include "components/controls/Editbox.h"
+#include "components/controls/MSgroupbx.h"
+#include "platform/core/MessageBoxes.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/ScreenArea.h"
+#include "platform/ui/StdCtrls.h"
+
 const std::vector<THtmlTag>& HtmlTags() {
     // Kept as the list has always been, its odd rows included: users know
     // them by these texts.
@@ -69,3 +76,51 @@ const std::vector<THtmlTag>& HtmlTags() {
 }
 
 std::string HtmlTagText(const THtmlTag& tag) { return std::string(tag.Start) + tag.End; }
+
+bool AskHtmlTitle(std::string& title, std::string& heading, TComponent* owner) {
+    TForm form(owner);
+    form.SetName("FrmHtmlTitle");
+    form.SetCaption("HTML Conversion");
+    form.SetFormBorderStyle(bsDialog);
+    form.GetFont().SetName("MS Sans Serif");
+    form.GetFont().SetHeight(-11);
+    const TRect r = ScreenCentredBounds(309, 122);
+    form.SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    // The frame first, so that the boxes lie above it.
+    auto* bevel = new TMSGroupBox(&form);
+    bevel->SetParent(&form);
+    bevel->SetBounds(8, 8, 289, 73);
+    auto label = [&](const char* caption, int top, int width) {
+        auto* l = new TLabel(&form);
+        l->SetParent(&form);
+        l->SetCaption(caption);
+        l->SetBounds(16, top, width, 13);
+    };
+    label("Title:", 20, 23);
+    label("Heading:", 44, 43);
+    auto box = [&](const char* name, int top) {
+        auto* b = new TEditBox(&form);
+        b->SetName(name);
+        b->SetParent(&form);
+        b->SetBounds(96, top, 193, 21);
+        return b;
+    };
+    TEditBox* titleBox = box("EdTitle", 16);
+    TEditBox* headingBox = box("EdHeading", 40);
+    auto button = [&](const char* name, const char* caption, int left, int result) {
+        auto* b = new TButton(&form);
+        b->SetName(name);
+        b->SetParent(&form);
+        b->SetCaption(caption);
+        b->SetBounds(left, 88, 75, 25);
+        b->SetModalResult(result);
+        return b;
+    };
+    button("BtnOK", "&OK", 136, mrOk);
+    button("BtnCancel", "&Cancel", 224, mrCancel)->SetCancel(true);
+    form.OnShow = [titleBox](TObject*) { titleBox->SetFocus(); };
+    const bool ok = form.ShowModal() == mrOk;
+    title = titleBox->GetText();
+    heading = headingBox->GetText();
+    return ok;
+}

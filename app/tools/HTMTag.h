@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Classes.h"
+
 struct THtmlTag {
     const char* Description;
     const char* Start;
@@ -16,3 +18,8 @@ struct THtmlTag {
 const std::vector<THtmlTag>& HtmlTags();
 // What a row puts in: its start text followed by its end text.
 std::string HtmlTagText(const THtmlTag& tag);
+
+// Asks the title and heading of an HTML conversion in a dialog owned by
+// Owner (its name "FrmHtmlTitle"); true when OK closed it. Title and
+// Heading get the boxes' texts however it closed.
+bool AskHtmlTitle(std::string& title, std::string& heading, TComponent* owner = nullptr);
