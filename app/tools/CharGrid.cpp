@@ -70,6 +70,11 @@ TFrmCharMap::TFrmCharMap(TComponent* owner, TEditHost& host) : TForm(owner), FHo
     StringGrid1->GetFont().SetName("Courier New");
     StringGrid1->GetFont().SetHeight(-13);
     StringGrid1->SetBounds(8, 44, CharMapColumns * 15 + 3, CharMapRows * 17 + 3);
+    // The first cell was past the fixed ones a new grid has.
+    StringGrid1->SetLeftCol(0);
+    StringGrid1->SetTopRow(0);
+    StringGrid1->SetCol(0);
+    StringGrid1->SetRow(0);
     FMapFont = StringGrid1->GetFont().GetName();
 
     auto button = [this](const char* caption, int left, int result) {

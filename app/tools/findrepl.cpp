@@ -102,7 +102,7 @@ void TFrmFindStr::FindTextExit(TObject*) { RememberEntry(FindText->GetItems(), F
 
 TFrmReplaceStr::TFrmReplaceStr(TComponent* owner) : TForm(owner) {
     SetName("FrmReplaceStr");
-    DialogFrame(*this, "Repalce", 370, 244);
+    DialogFrame(*this, "Repalce", 370, 256);
     Label1 = PlaceLabel(*this, "&Text to Find", 8, 12);
     Label2 = PlaceLabel(*this, "&Replace With", 8, 42);
     auto history = [this](const char* key, int top) {
@@ -124,10 +124,10 @@ TFrmReplaceStr::TFrmReplaceStr(TComponent* owner) : TForm(owner) {
     Rpromt->SetChecked(true);
     Direction = PlaceGroup(*this, "Direction", {"Forwar&d", "&Backwards"}, 192, 70, 170, 94, 1);
     Origin = PlaceGroup(*this, "&Origin", {"&From Cursor", "&Entire Scope", "All &Open Files"}, 8, 170, 354, 48, 3);
-    BtnOK = PlaceButton(*this, new TButton(this), "&OK", 125, 222, mrOk);
-    BtnCancel = PlaceButton(*this, new TButton(this), "&Cancel", 206, 222, mrCancel);
+    BtnOK = PlaceButton(*this, new TButton(this), "&OK", 125, 226, mrOk);
+    BtnCancel = PlaceButton(*this, new TButton(this), "&Cancel", 206, 226, mrCancel);
     BtnCancel->SetCancel(true);
-    BtnReplaceAll = PlaceButton(*this, new TButton(this), "Replace &All", 287, 222, mrAll);
+    BtnReplaceAll = PlaceButton(*this, new TButton(this), "Replace &All", 287, 226, mrAll);
 
     OnShow = [this](TObject* s) { FormShow(s); };
     OnHide = [this](TObject* s) { FormHide(s); };

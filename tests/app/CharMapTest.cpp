@@ -24,6 +24,7 @@ TEST_F(CharMap, CellsHoldTheCharacters32To255) {
     EXPECT_EQ(map.StringGrid1->GetRowCount(), 7);
     EXPECT_EQ(map.StringGrid1->GetCells(0, 0), " ");
     EXPECT_EQ(map.StringGrid1->GetCells(1, 0), "!");
+    EXPECT_EQ(map.Label2->GetCaption(), " ");  // the first cell is current
     EXPECT_EQ(map.StringGrid1->GetCells(31, 6), "\xC3\xBF");   // 255, ÿ
     EXPECT_EQ(map.StringGrid1->GetCells(0, 3), "\xE2\x82\xAC");  // 128, the euro sign
     EXPECT_EQ(map.StringGrid1->GetCells(29, 3), "");             // 157 is no character
