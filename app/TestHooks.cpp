@@ -5,9 +5,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/fmt.h"
-#include "app/fmt_tabs.h"
 #include "app/bfl.h"
+#include "app/fmt.h"
 #include "app/result.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
@@ -263,7 +262,6 @@ std::string StateDump(TFrmFmt& form) {
     put("statusBar", form.Stat->GetVisible() ? "visible" : "hidden");
     put("results", IntToStr(form.Results().GetCount()));
     for (int i = 0; i < form.Results().GetCount(); ++i) put("result." + IntToStr(i), form.Results()[i]);
-    put("formatAndExit", form.FormatAndExit ? "1" : "0");
     put("lastFile", form.LastFile);
     DumpMenu(out, form.MainMenu1->GetItems(), "");
     DumpMenu(out, form.PopupMenu1->GetItems(), "popup|");

@@ -16,7 +16,7 @@
 // The state dump is text, one "name=value" a line (line breaks and
 // backslashes in values escaped as \n, \r, \\): caption, windowState,
 // bounds, tabs, tab.<i> (caption|file), activeTab, text, caret
-// (line,column), panel.<i>, results, result.<i>, formatAndExit, lastFile,
+// (line,column), panel.<i>, results, result.<i>, lastFile,
 // and menu.<path> (enabled|disabled,checked|unchecked) for every menu item,
 // the path being its captions joined by "|" ("popup|" first for the
 // editors' popup menu).

@@ -1,5 +1,6 @@
 #include "components/controls/EntryBox.h"
 
+#include "platform/core/ScopeExit.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/BitBtn.h"
 #include "platform/ui/Forms.h"
@@ -157,14 +158,8 @@ void TEntryBox::RequiredCheck() {
         for (const std::string& exit : ExitCaptions())
             if (caption.find(exit) != std::string::npos) return;
     }
-    gChecking = true;
-    try {
-        RefuseToLeave(FRequiredTextMsg.empty() ? std::string(RequiredMessage) : FRequiredTextMsg);
-    } catch (...) {
-        gChecking = false;
-        throw;
-    }
-    gChecking = false;
+    TValueScope checking(gChecking, true);
+    RefuseToLeave(FRequiredTextMsg.empty() ? std::string(RequiredMessage) : FRequiredTextMsg);
 }
 
 void TEntryBox::WndProc(TMessage& m) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "components/toolbars/DockCommon.h"
+#include "platform/core/ScopeExit.h"
 #include "platform/ui/DialogChars.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/EdgeDrawing.h"
@@ -411,7 +412,11 @@ void TToolbarButton::Click() {
     if (FRepeating && !FMenuIsDown) return TCustomControl::Click();
     std::weak_ptr<int> alive = FAlive;
     FInClick = true;
-    try {
+    {
+        // (The handler may free the button.)
+        TScopeExit clicked([&] {
+            if (!alive.expired()) FInClick = false;
+        });
         if (FGroupIndex != 0 && !FMenuIsDown) SetDown(!FDown);
         if (FState == bdsUp || FState == bdsHot) {
             FState = bdsDown;
@@ -425,12 +430,8 @@ void TToolbarButton::Click() {
             if (!FDropdownCombo) TCustomControl::Click();
             if (!alive.expired()) ShowDropdown();
         }
-    } catch (...) {
-        if (!alive.expired()) FInClick = false;
-        throw;
     }
     if (alive.expired()) return;
-    FInClick = false;
     if (FState == bdsDown) FState = bdsUp;
     if (!(GetComponentState() & csDestroying)) {
         Redraw();
@@ -461,15 +462,11 @@ void TToolbarButton::ShowDropdown() {
     menu->SetPopupComponent(this);
     // The press that closes the menu over this button only closes it.
     if (removeClicks) menu->SetNoReplayFor(this);
-    try {
-        menu->Popup(at.X, at.Y);
-    } catch (...) {
+    TScopeExit restore([&] {
         menu->SetNoReplayFor(nullptr);
         menu->SetAlignment(saved);
-        throw;
-    }
-    menu->SetNoReplayFor(nullptr);
-    menu->SetAlignment(saved);
+    });
+    menu->Popup(at.X, at.Y);
 }
 
 // ---------------------------------------------------------------- messages

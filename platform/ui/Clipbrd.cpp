@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QString>
 
+#include "platform/ui/QtConvert.h"
 #include "platform/ui/UiInternal.h"
 
 namespace {
@@ -50,7 +51,7 @@ bool ClipboardHasText() {
 std::string ClipboardGetText(TTextEncoding encoding) {
     ui_internal::EnsureToolkit();
     QString s = QGuiApplication::clipboard()->text();
-    if (encoding == teUtf8) return ui_internal::EncodeUtf8(s);
+    if (encoding == teUtf8) return ui_internal::FromQ(s);
     return ToWin1252(s, nullptr);
 }
 

@@ -12,8 +12,9 @@
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/FormsInternal.h"
+#include "platform/ui/QtConvert.h"
 
-using forms_internal::ToQ;
+using ui_internal::ToQ;
 
 // ---------------------------------------------------------------- TStatusBar
 

@@ -25,6 +25,7 @@
 #include <algorithm>
 
 #include "platform/ui/InputInternal.h"
+#include "platform/ui/QtConvert.h"
 #include "platform/ui/UiInternal.h"
 #include "platform/ui/WindowServices.h"
 
@@ -204,7 +205,7 @@ char CharOf(uint16_t vk, Qt::KeyboardModifiers mods, const QString& typed, std::
     }
     if (ctrl && !alt) return (vk >= 'A' && vk <= 'Z') ? char(vk - 'A' + 1) : 0;
     if (alt && !ctrl) return 0;
-    std::string s = ui_internal::EncodeUtf8(typed);
+    std::string s = ui_internal::FromQ(typed);
     if (s.size() == 1) {
         unsigned char c = static_cast<unsigned char>(s[0]);
         return (c >= 32 && c < 127) ? char(c) : 0;
@@ -514,7 +515,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent* e) override {
         e->accept();
         if (!Owner || e->commitString().isEmpty()) return;
-        std::string text = ui_internal::EncodeUtf8(e->commitString());
+        std::string text = ui_internal::FromQ(e->commitString());
         TWinControl* owner = Owner;
         if (text.size() == 1 && static_cast<unsigned char>(text[0]) >= 32 && static_cast<unsigned char>(text[0]) < 127) {
             char ch = text[0];

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include "platform/ui/QtConvert.h"
 #include "platform/ui/UiInternal.h"
 
 std::vector<TFontFace> EnumFontFaces() {
@@ -11,7 +12,7 @@ std::vector<TFontFace> EnumFontFaces() {
     for (const QString& family : QFontDatabase::families()) {
         if (QFontDatabase::isPrivateFamily(family)) continue;
         int type = QFontDatabase::isScalable(family) ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE;
-        faces.push_back(TFontFace{ui_internal::EncodeUtf8(family), type});
+        faces.push_back(TFontFace{ui_internal::FromQ(family), type});
     }
     return faces;
 }

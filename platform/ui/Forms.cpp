@@ -22,6 +22,8 @@
 #include "platform/core/MessageBoxes.h"
 #include "platform/ui/FormsInternal.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/MenusInternal.h"
+#include "platform/ui/QtConvert.h"
 #include "platform/ui/UiInternal.h"
 #include "platform/ui/WindowHooks.h"
 
@@ -95,11 +97,11 @@ public:
                 if (!w) return false;
                 auto* c = static_cast<QContextMenuEvent*>(e);
                 bool shown = false;
-                SafeCall([&] { shown = forms_internal::PopupContextMenu(w, c->globalPos().x(), c->globalPos().y()); });
+                SafeCall([&] { shown = menus_internal::PopupContextMenu(w, c->globalPos().x(), c->globalPos().y()); });
                 return shown;
             }
             case QEvent::StatusTip:
-                forms_internal::SetHint(forms_internal::FromQ(static_cast<QStatusTipEvent*>(e)->tip()));
+                forms_internal::SetHint(ui_internal::FromQ(static_cast<QStatusTipEvent*>(e)->tip()));
                 return false;
             default: break;
         }
@@ -122,7 +124,7 @@ public:
         TShortCut sc = ShortCutOfEvent(e);
         if (sc == scNone) return false;
         bool handled = false;
-        SafeCall([&] { handled = forms_internal::DispatchShortCut(*form, sc, focus ? focus : w); });
+        SafeCall([&] { handled = menus_internal::DispatchShortCut(form->GetMenu(), sc, focus ? focus : w); });
         return handled;
     }
 
@@ -176,7 +178,7 @@ bool TAppFilter::FormEvent(TForm& form, QEvent* e) {
             if (!TFormAccess::AcceptFiles(form) || !d->mimeData()->hasUrls()) break;
             std::vector<std::string> files;
             for (const QUrl& u : d->mimeData()->urls())
-                if (u.isLocalFile()) files.push_back(forms_internal::FromQ(u.toLocalFile()));
+                if (u.isLocalFile()) files.push_back(ui_internal::FromQ(u.toLocalFile()));
             d->acceptProposedAction();
             if (!files.empty() && form.OnDropFiles) SafeCall([&] { form.OnDropFiles(&form, files); });
             return true;
@@ -187,18 +189,6 @@ bool TAppFilter::FormEvent(TForm& form, QEvent* e) {
 }
 
 namespace forms_internal {
-
-QString ToQ(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-
-std::string FromQ(const QString& s) {
-    QByteArray b = s.toUtf8();
-    return std::string(b.constData(), size_t(b.size()));
-}
-
-QWidget* WindowOf(const TWinControl& control) {
-    if (!control.HandleAllocated()) return nullptr;
-    return static_cast<QWidget*>(const_cast<TWinControl&>(control).GetHandle());
-}
 
 void HostWidget(TWinControl& control, QWidget* child) {
     QWidget* host = static_cast<QWidget*>(control.GetHandle());
@@ -245,7 +235,7 @@ void SetHint(const std::string& hint) {
 
 }  // namespace forms_internal
 
-using forms_internal::WindowOf;
+using ui_internal::WindowOf;
 
 // ---------------------------------------------------------------- alignment
 
@@ -322,13 +312,13 @@ TForm::~TForm() {
 
 void TForm::SetCaption(const std::string& caption) {
     FCaption = caption;
-    if (QWidget* w = WindowOf(*this)) w->setWindowTitle(forms_internal::ToQ(caption));
+    if (QWidget* w = WindowOf(*this)) w->setWindowTitle(ui_internal::ToQ(caption));
 }
 
 void TForm::SetMenu(TMainMenu* menu) {
     if (menu == FMenu) return;
     if (FMenu && HandleAllocated())
-        if (QWidget* bar = forms_internal::MenuBarOf(*this, nullptr)) bar->hide();
+        if (QWidget* bar = menus_internal::MenuBarOf(GetMenu(), nullptr)) bar->hide();
     FMenu = menu;
     MenuChanged();
 }
@@ -337,7 +327,7 @@ void TForm::MenuChanged() {
     if (!HandleAllocated()) return;
     if (FMenu) {
         QWidget* w = WindowOf(*this);
-        QWidget* bar = forms_internal::MenuBarOf(*this, w);
+        QWidget* bar = menus_internal::MenuBarOf(GetMenu(), w);
         bar->setGeometry(0, 0, w->width(), bar->sizeHint().height());
         bar->show();
     }
@@ -367,7 +357,7 @@ void TForm::CreateWnd() {
     TCustomControl::CreateWnd();
     QWidget* w = WindowOf(*this);
     FormWindows()[w] = this;
-    w->setWindowTitle(forms_internal::ToQ(FCaption));
+    w->setWindowTitle(ui_internal::ToQ(FCaption));
     w->setAcceptDrops(FAcceptFiles);
     w->setFocusPolicy(Qt::NoFocus);
     if (FPendingState != wsNormal) SetWindowState(FPendingState);
@@ -415,7 +405,7 @@ void TForm::Resize() {
     if (FBorderStyle == bsDialog && HandleAllocated()) WindowOf(*this)->setFixedSize(GetWidth(), GetHeight());
     if (FMenu && HandleAllocated()) {
         QWidget* w = WindowOf(*this);
-        if (QWidget* bar = forms_internal::MenuBarOf(*this, w)) bar->setGeometry(0, 0, w->width(), bar->sizeHint().height());
+        if (QWidget* bar = menus_internal::MenuBarOf(GetMenu(), w)) bar->setGeometry(0, 0, w->width(), bar->sizeHint().height());
     }
     Realign();
     TCustomControl::Resize();
@@ -430,7 +420,7 @@ void TForm::Paint() {
 TRect TForm::GetAlignArea() const {
     TRect r = GetClientRect();
     if (FMenu && HandleAllocated()) {
-        QWidget* bar = forms_internal::MenuBarOf(const_cast<TForm&>(*this), WindowOf(*this));
+        QWidget* bar = menus_internal::MenuBarOf(GetMenu(), WindowOf(*this));
         if (bar && !bar->isHidden()) r.Top = std::min(r.Bottom, bar->sizeHint().height());
     }
     return r;

@@ -237,11 +237,6 @@ QString DecodeText(std::string_view text, TTextEncoding encoding) {
     return s;
 }
 
-std::string EncodeUtf8(const QString& text) {
-    QByteArray b = text.toUtf8();
-    return std::string(b.constData(), size_t(b.size()));
-}
-
 QFont ToQFont(const TFont& f) {
     EnsureToolkit();
     QFont q;

@@ -10,7 +10,8 @@
 #include <algorithm>
 #include <numeric>
 
-#include "platform/ui/FormsInternal.h"
+#include "platform/core/ScopeExit.h"
+#include "platform/ui/QtConvert.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiInternal.h"
 
@@ -1187,14 +1188,10 @@ std::string TStringGrid::GetEditText(int col, int row) {
 }
 
 void TStringGrid::SetEditText(int col, int row, const std::string& value) {
-    FFromEditor = true;
-    try {
+    {
+        TValueScope fromEditor(FFromEditor, true);
         SetCells(col, row, value);
-    } catch (...) {
-        FFromEditor = false;
-        throw;
     }
-    FFromEditor = false;
     TDrawGrid::SetEditText(col, row, value);
 }
 
@@ -1243,7 +1240,7 @@ void TInplaceEdit::SetButtonWidth(int width) {
 }
 
 void TInplaceEdit::ApplyButtonWidth() {
-    QWidget* host = forms_internal::WindowOf(*this);
+    QWidget* host = ui_internal::WindowOf(*this);
     if (!host || !host->layout()) return;
     host->layout()->setContentsMargins(0, 0, FButtonWidth, 0);
     host->layout()->activate();
@@ -1261,16 +1258,12 @@ void TInplaceEdit::SetCharCase(TEditCharCase c) {
 
 void TInplaceEdit::UpdateContents() {
     TGridCoord cell = FGrid->FEditCell.X >= 0 ? FGrid->FEditCell : FGrid->FCurrent;
-    FLoading = true;
-    try {
+    {
+        TValueScope loading(FLoading, true);
         SetMaxLength(FGrid->GetEditLimit());
         SetReadOnly(!FGrid->CanEditModify());
         SetText(FGrid->GetEditText(cell.X, cell.Y));
-    } catch (...) {
-        FLoading = false;
-        throw;
     }
-    FLoading = false;
     FOriginal = GetText();
     SelectAll();
 }

@@ -12,12 +12,12 @@
 #include <memory>
 #include <unordered_map>
 
-#include "platform/ui/Forms.h"
-#include "platform/ui/FormsInternal.h"
+#include "platform/ui/MenusInternal.h"
+#include "platform/ui/QtConvert.h"
 #include "platform/ui/UiInternal.h"
 
-using forms_internal::FromQ;
-using forms_internal::ToQ;
+using ui_internal::FromQ;
+using ui_internal::ToQ;
 
 // ---------------------------------------------------------------- shortcuts
 
@@ -403,7 +403,7 @@ std::pair<TControl*, TPopupMenu*> NearestPopup(QWidget* widget) {
     for (auto& [comp, menu] : Popups().Menus) {
         auto* wc = dynamic_cast<TWinControl*>(const_cast<TComponent*>(comp));
         if (!wc) continue;
-        QWidget* w = forms_internal::WindowOf(*wc);
+        QWidget* w = ui_internal::WindowOf(*wc);
         if (!w) continue;
         int depth = 0;
         QWidget* p = widget;
@@ -429,12 +429,11 @@ TPopupMenu* GetPopupMenu(const TControl* control) {
     return it == m.end() ? nullptr : it->second;
 }
 
-namespace forms_internal {
+namespace menus_internal {
 
-bool DispatchShortCut(TForm& form, uint16_t shortCut, QWidget* focus) {
+bool DispatchShortCut(TMainMenu* menu, uint16_t shortCut, QWidget* focus) {
     auto [control, popup] = NearestPopup(focus);
     if (popup && popup->IsShortCut(shortCut)) return true;
-    TMainMenu* menu = form.GetMenu();
     return menu && menu->IsShortCut(shortCut);
 }
 
@@ -446,8 +445,7 @@ bool PopupContextMenu(QWidget* target, int screenX, int screenY) {
     return true;
 }
 
-QWidget* MenuBarOf(TForm& form, QWidget* parent) {
-    TMainMenu* menu = form.GetMenu();
+QWidget* MenuBarOf(TMainMenu* menu, QWidget* parent) {
     if (!menu) return nullptr;
     TMenuItem::TImpl& d = menu->GetItems()->Impl();
     if (!d.Container) {
@@ -462,4 +460,4 @@ QWidget* MenuBarOf(TForm& form, QWidget* parent) {
     return d.Container;
 }
 
-}  // namespace forms_internal
+}  // namespace menus_internal

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "platform/core/ScopeExit.h"
 #include "platform/ui/FormsInternal.h"
 #include "platform/ui/UiInternal.h"
 
@@ -120,11 +121,6 @@ void TOwnerDrawComboBox::DrawItemTo(TBitmap& bitmap, int index, const TRect& rec
     if (image.isNull()) return;
     QPainter p(&image);
     ui_internal::BindCanvas(FCanvas, &p);
-    try {
-        DrawBound(index, rect, state);
-    } catch (...) {
-        ui_internal::UnbindCanvas(FCanvas);
-        throw;
-    }
-    ui_internal::UnbindCanvas(FCanvas);
+    TScopeExit unbind([this] { ui_internal::UnbindCanvas(FCanvas); });
+    DrawBound(index, rect, state);
 }

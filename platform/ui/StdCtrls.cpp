@@ -21,10 +21,11 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/FormsInternal.h"
 #include "platform/ui/InputInternal.h"
+#include "platform/ui/QtConvert.h"
 #include "platform/ui/UiInternal.h"
 
-using forms_internal::FromQ;
-using forms_internal::ToQ;
+using ui_internal::FromQ;
+using ui_internal::ToQ;
 
 namespace {
 

@@ -41,7 +41,7 @@ bool ProgramCursor(int16_t cursor, QCursor& out);
 
 QColor ToQColor(TColor color);
 QFont ToQFont(const TFont& font);
+// Text in an encoding (UTF-8 or Windows-1252) for the toolkit.
 QString DecodeText(std::string_view text, TTextEncoding encoding);
-std::string EncodeUtf8(const QString& text);
 
 }  // namespace ui_internal
