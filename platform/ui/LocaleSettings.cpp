@@ -12,6 +12,7 @@
 #include <numeric>
 #include <optional>
 
+#include "platform/ui/QtConvert.h"
 #include "platform/ui/UiInternal.h"
 
 namespace {
@@ -326,16 +327,16 @@ TDateTime Now() {
 }
 
 std::string LongDateText(TDateTime value, const std::string& name) {
-    return ui_internal::EncodeUtf8(LocaleNamed(name).toString(ToQDateTime(value).date(), QLocale::LongFormat));
+    return ui_internal::FromQ(LocaleNamed(name).toString(ToQDateTime(value).date(), QLocale::LongFormat));
 }
 
 std::string ShortDateText(TDateTime value, const std::string& name) {
-    return ui_internal::EncodeUtf8(LocaleNamed(name).toString(ToQDateTime(value).date(), QLocale::ShortFormat));
+    return ui_internal::FromQ(LocaleNamed(name).toString(ToQDateTime(value).date(), QLocale::ShortFormat));
 }
 
 std::string TimeText(TDateTime value, const std::string& name) {
     const QLocale loc = LocaleNamed(name);
-    return ui_internal::EncodeUtf8(loc.toString(ToQDateTime(value).time(), TimePattern(loc)));
+    return ui_internal::FromQ(loc.toString(ToQDateTime(value).time(), TimePattern(loc)));
 }
 
 void SortTextsByLocale(std::vector<std::string>& texts, bool utf8, const std::string& name) {
