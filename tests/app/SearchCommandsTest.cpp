@@ -2,19 +2,11 @@
 // test: each option, the "Cannot find" message, every open tab, the
 // replace prompt's answers, one Undo for a replace-all, and the texts the
 // dialogs remember across a new start.
-#include <QApplication>
-#include <QKeyEvent>
-#include <QWidget>
-#include <QWindow>
-
 #include <functional>
 
 #include "EditHostFixture.h"
 #include "app/tools/findrepl.h"
 #include "components/shell/RegistryEnhanced.h"
-
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
-                                    const QString& text = QString(), bool autorep = false, ushort count = 1);
 
 namespace {
 
@@ -270,26 +262,20 @@ TEST_F(SearchCommands, TheDialogsRememberTheirTextsAcrossAStart) {
 }
 
 TEST_F(SearchCommands, EnterAndEscapeInTheDialogs) {
-    auto key = [](TForm& form, int k, const QString& text) {
-        QWindow* w = static_cast<QWidget*>(form.GetHandle())->windowHandle();
-        qt_handleKeyEvent(w, QEvent::KeyPress, k, Qt::NoModifier, text);
-        qt_handleKeyEvent(w, QEvent::KeyRelease, k, Qt::NoModifier, text);
-        QApplication::processEvents();
-    };
     TFrmFindStr& f = Cmds->FindDialog();
     f.Show();
     QApplication::processEvents();
     ASSERT_TRUE(f.FindText->Focused());
-    key(f, Qt::Key_Return, "\r");
+    PressKey(f, Qt::Key_Return, "\r");
     EXPECT_EQ(f.GetModalResult(), mrOk);
     f.SetModalResult(mrNone);
-    key(f, Qt::Key_Escape, "\x1b");
+    PressKey(f, Qt::Key_Escape, "\x1b");
     EXPECT_EQ(f.GetModalResult(), mrCancel);
     // Enter on the OK button itself is ignored.
     f.SetModalResult(mrNone);
     f.BtnOK->SetFocus();
     QApplication::processEvents();
-    key(f, Qt::Key_Return, "\r");
+    PressKey(f, Qt::Key_Return, "\r");
     EXPECT_EQ(f.GetModalResult(), mrNone);
     f.Hide();
 
@@ -298,10 +284,10 @@ TEST_F(SearchCommands, EnterAndEscapeInTheDialogs) {
     r.Show();
     QApplication::processEvents();
     ASSERT_TRUE(r.FindText->Focused());
-    key(r, Qt::Key_Return, "\r");
+    PressKey(r, Qt::Key_Return, "\r");
     EXPECT_EQ(r.GetModalResult(), mrNone);
     EXPECT_TRUE(r.ComboBox1->Focused());
-    key(r, Qt::Key_Escape, "\x1b");
+    PressKey(r, Qt::Key_Escape, "\x1b");
     EXPECT_EQ(r.GetModalResult(), mrCancel);
     r.Hide();
 }
