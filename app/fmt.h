@@ -30,6 +30,9 @@
 #include "app/FormatterHost.h"
 #include "app/ResultsList.h"
 #include "app/Settings.h"
+#include "components/shell/FavOpenDialog.h"
+#include "components/shell/FileOperator.h"
+#include "components/shell/MRUList.h"
 #include "components/shell/RegistryEnhanced.h"
 #include "engine/BrkApart.h"
 #include "engine/ParsPas.h"
@@ -54,6 +57,8 @@ struct EHalt {
 
 class TCodeEdit;
 class TFrmResults;
+class TFrmGrep;
+class TGrepHost;
 
 class TFrmFmt : public TForm {
 public:
@@ -71,8 +76,14 @@ public:
     TFontDialog* FontDialog1 = nullptr;
     TColorDialog* ColorDialog1 = nullptr;
     TRegistryEnhanced* Reg = nullptr;
-    TOpenDialog* OD = nullptr;
-    TSaveDialog* SD = nullptr;
+    // The open and save dialogs share their favourite folders.
+    TFavOpenDialog* OD = nullptr;
+    TFavSaveDialog* SD = nullptr;
+    // The recent files: the File menu's "Reopen" submenu.
+    TMRUFileList* MRUFileList1 = nullptr;
+    TFileOperator* FileOperator1 = nullptr;
+    // The search-in-files window, made on first use.
+    TFrmGrep* FrmGrep = nullptr;
     TBrkApart* Brk = nullptr;
     TApplicationEvents* AppEvents = nullptr;
 
@@ -181,6 +192,8 @@ public:
     void FileCloseClick(TObject* sender);
     void FileCloseAllClick(TObject* sender);
     void FileExitClick(TObject* sender);
+    // A name of the Reopen submenu.
+    void MRUFileList1MRUItemClick(TObject* sender, const std::string& fileName);
 
     // ---- Edit menu (fmt_edit.cpp)
     void MarkCleanClick(TObject* sender);
@@ -212,6 +225,11 @@ public:
     void SyntaxCheckClick(TObject* sender);
     // A compiler run of the syntax check is going.
     bool SyntaxCheckRunning() const;
+
+    // ---- File Routines menu (fmt_routines.cpp)
+    // Shows the search-in-files window (made on first use) with no hit
+    // chosen yet.
+    void GrepClick(TObject* sender);
 
     // ---- the results list (fmt_results.cpp): the one list the formatter,
     // the syntax check and the results window share; the window shows it
@@ -250,6 +268,8 @@ private:
     std::unique_ptr<TDocumentList> FDocuments;
     TResultsList FResults;
     std::unique_ptr<TFormatterHost> FHost;
+    // What the search-in-files window reaches of this window.
+    std::unique_ptr<TGrepHost> FGrepHost;
     std::map<std::string, TMenuItem*> FMenuItems;
 
     // The names of the code templates.
