@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "app/tools/CharGrid.h"
+#include "app/tools/HTMTag.h"
 #include "app/tools/findrepl.h"
 #include "editor/CodeEdit.h"
 #include "engine/Utils.h"
@@ -471,6 +472,13 @@ void TEditCommands::SpecialCharacter() {
     TFrmCharMap map(FOwner, FHost);
     map.ShowModal();
 }
+
+TFrmHTMLTags& TEditCommands::HtmlTagsWindow() {
+    if (!FHtmlTags) FHtmlTags.reset(new TFrmHTMLTags(nullptr, FHost));
+    return *FHtmlTags;
+}
+
+void TEditCommands::ShowHtmlTags() { HtmlTagsWindow().Show(); }
 
 // ---------------------------------------------------------------- Search menu: go to and bookmarks
 

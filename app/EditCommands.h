@@ -132,6 +132,9 @@ public:
     void InsertText(int tag);
     // The character map, made for this use (modal).
     void SpecialCharacter();
+    // The HTML tag window, made on first use and kept; shown.
+    void ShowHtmlTags();
+    TFrmHTMLTags& HtmlTagsWindow();
 
     // ---- Search menu
     void Find();
@@ -170,6 +173,7 @@ private:
     TEditHost& FHost;
     std::unique_ptr<TFrmFindStr> FFindDialog;
     std::unique_ptr<TFrmReplaceStr> FReplaceDialog;
+    std::unique_ptr<TFrmHTMLTags> FHtmlTags;
 };
 
 // The message Find and Find Next show when the text is not there.

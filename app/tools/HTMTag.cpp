@@ -1,5 +1,6 @@
 #include "app/tools/HTMTag.h"
 
+#include "app/EditCommands.h"
 #include "components/controls/Editbox.h"
 #include "components/controls/MSgroupbx.h"
 #include "platform/core/MessageBoxes.h"
@@ -76,6 +77,55 @@ const std::vector<THtmlTag>& HtmlTags() {
 }
 
 std::string HtmlTagText(const THtmlTag& tag) { return std::string(tag.Start) + tag.End; }
+
+TFrmHTMLTags::TFrmHTMLTags(TComponent* owner, TEditHost& host) : TForm(owner), FHost(host) {
+    SetName("FrmHTMLTags");
+    SetCaption("HTML Tags");
+    SetFormBorderStyle(bsDialog);
+    SetFormStyle(fsStayOnTop);
+    const TRect r = ScreenCentredBounds(322, 182);
+    SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    TagList = new TListView(this);
+    TagList->SetName("TagList");
+    TagList->SetParent(this);
+    SetAlign(TagList, alClient);
+    TagList->SetViewStyle(vsReport);
+    TagList->SetReadOnly(true);
+    for (const char* caption : {"Description", "Start", "End"}) {
+        TListColumn& column = TagList->AddColumn();
+        column.SetCaption(caption);
+        column.SetWidth(100);
+    }
+    TagList->BeginUpdate();
+    for (const THtmlTag& tag : HtmlTags()) {
+        TListItem& row = TagList->AddItem();
+        row.SetCaption(tag.Description);
+        row.GetSubItems().Add(tag.Start);
+        row.GetSubItems().Add(tag.End);
+    }
+    TagList->EndUpdate();
+    TagList->OnDblClick = [this](TObject*) { InsertSelected(); };
+    TagList->OnKeyDown = [this](TObject* s, uint16_t& key, TShiftState shift) { TagListKeyDown(s, key, shift); };
+    Realign();
+}
+
+void TFrmHTMLTags::InsertSelected() {
+    const int index = TagList->GetItemIndex();
+    if (index < 0 || index >= int(HtmlTags().size())) return;
+    InsertAtSelection(FHost.ActiveEditor(), HtmlTagText(HtmlTags()[size_t(index)]));
+    FHost.UpdateCaretStatus();
+}
+
+void TFrmHTMLTags::TagListKeyDown(TObject*, uint16_t& key, TShiftState shift) {
+    if (shift & (ssShift | ssCtrl | ssAlt)) return;
+    if (key == VK_RETURN) {
+        key = 0;
+        InsertSelected();
+    } else if (key == VK_ESCAPE) {
+        key = 0;
+        Close();
+    }
+}
 
 bool AskHtmlTitle(std::string& title, std::string& heading, TComponent* owner) {
     TForm form(owner);

@@ -1,5 +1,6 @@
-// The HTML tag window's rows and the text each puts in, and the prompt for
-// an HTML conversion's title and heading.
+// The HTML tag window's rows and the text each puts in (in a UTF-8 and a
+// Windows-1252 document), its keys, and the prompt for an HTML
+// conversion's title and heading.
 #include "EditHostFixture.h"
 #include "app/tools/HTMTag.h"
 #include "components/controls/Editbox.h"
@@ -59,6 +60,62 @@ TEST(HtmlTitle, CancelReturnsFalseWithTheTypedTexts) {
         EXPECT_EQ(heading, "Listing");
         EXPECT_EQ(owner.FindComponent("FrmHtmlTitle"), nullptr);
     }
+}
+
+class HtmlTagWindow : public EditFixture {};
+
+TEST_F(HtmlTagWindow, PutsTheRowsTextInEitherEncoding) {
+    TFrmHTMLTags& w = Cmds->HtmlTagsWindow();
+    ASSERT_EQ(w.TagList->GetItemCount(), 60);
+    EXPECT_EQ(w.TagList->GetItem(7).GetSubItems()[0], "BACKGROUD=\"");
+    auto rowOf = [](const char* description) {
+        for (size_t i = 0; i < HtmlTags().size(); ++i)
+            if (std::string(HtmlTags()[i].Description) == description) return int(i);
+        return -1;
+    };
+    struct {
+        const char* Description;
+        const char* Text;
+    } cases[] = {{"Bold", "<B></B>"}, {"Line Break", "<BR>"}, {"Align", "ALIGN="}, {"Heading 2", "<H2></H2>"}};
+    for (const auto& c : cases) {
+        for (bool utf8 : {true, false}) {
+            SCOPED_TRACE(std::string(c.Description) + (utf8 ? " utf-8" : " windows-1252"));
+            const std::string tail = utf8 ? "\xC3\xA9" : "\xE9";
+            Ed().SetTextBuf("<sel>" + tail);
+            ASSERT_EQ(Ed().GetEncoding(), utf8 ? teUtf8 : teWin1252);
+            Ed().SetSelStart(0);
+            Ed().SetSelLength(5);
+            w.TagList->SetItemIndex(rowOf(c.Description));
+            w.TagList->OnDblClick(w.TagList);
+            EXPECT_EQ(Ed().GetTextBuf(), c.Text + tail);
+            Ed().Undo();
+            EXPECT_EQ(Ed().GetTextBuf(), "<sel>" + tail);
+        }
+    }
+    // Without a selected row nothing goes in.
+    w.TagList->SetItemIndex(-1);
+    w.InsertSelected();
+    EXPECT_EQ(Ed().GetTextBuf(), "<sel>\xE9");
+}
+
+TEST_F(HtmlTagWindow, IsKeptEnterInsertsEscapeCloses) {
+    Put("x|");
+    Cmds->ShowHtmlTags();
+    TFrmHTMLTags& w = Cmds->HtmlTagsWindow();
+    EXPECT_TRUE(w.GetVisible());
+    EXPECT_EQ(w.GetFormStyle(), fsStayOnTop);
+    w.TagList->SetFocus();
+    w.TagList->SetItemIndex(14);  // Bold
+    QApplication::processEvents();
+    PressKey(w, Qt::Key_Return, "\r");
+    PressKey(w, Qt::Key_Return, "\r");
+    EXPECT_EQ(Marked(), "x<B></B><B></B>|");
+    EXPECT_TRUE(w.GetVisible());
+    PressKey(w, Qt::Key_Escape, "\x1b");
+    EXPECT_FALSE(w.GetVisible());
+    Cmds->ShowHtmlTags();
+    EXPECT_EQ(&Cmds->HtmlTagsWindow(), &w);
+    EXPECT_TRUE(w.GetVisible());
 }
 
 }  // namespace
