@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "app/tools/CharGrid.h"
-#include "app/tools/HTMTag.h"
+#include "app/tools/htmtag.h"
 #include "app/tools/findrepl.h"
 #include "editor/CodeEdit.h"
 #include "engine/Utils.h"

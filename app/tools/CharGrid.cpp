@@ -1,6 +1,7 @@
 #include "app/tools/CharGrid.h"
 
 #include "app/EditCommands.h"
+#include "app/tools/DialogParts.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/MessageBoxes.h"
 #include "platform/ui/Clipbrd.h"
@@ -43,10 +44,7 @@ TFrmCharMap::TFrmCharMap(TComponent* owner, TEditHost& host) : TForm(owner), FHo
     const TRect r = ScreenCentredBounds(520, 215);
     SetBounds(r.Left, r.Top, r.Width(), r.Height());
 
-    Label1 = new TLabel(this);
-    Label1->SetParent(this);
-    Label1->SetCaption("&Font :");
-    Label1->SetBounds(8, 12, 44, 18);
+    Label1 = AddLabel(this, "&Font :", 8, 12, 44, 18);
     FontCmbBox1 = new TFontCmbBox(this);
     FontCmbBox1->SetParent(this);
     FontCmbBox1->SetBounds(56, 8, 220, 24);
@@ -77,16 +75,8 @@ TFrmCharMap::TFrmCharMap(TComponent* owner, TEditHost& host) : TForm(owner), FHo
     StringGrid1->SetRow(0);
     FMapFont = StringGrid1->GetFont().GetName();
 
-    auto button = [this](const char* caption, int left, int result) {
-        auto* b = new TButton(this);
-        b->SetParent(this);
-        b->SetCaption(caption);
-        b->SetBounds(left, 180, 75, 25);
-        b->SetModalResult(result);
-        return b;
-    };
-    BtnOK = button("&OK", 352, mrOk);
-    BtnCancel = button("&Cancel", 436, mrCancel);
+    BtnOK = AddButton(this, "BtnOK", "&OK", mrOk, 352, 180);
+    BtnCancel = AddButton(this, "BtnCancel", "&Cancel", mrCancel, 436, 180);
     BtnCancel->SetCancel(true);
 
     FontCmbBox1->OnChange = [this](TObject* s) { FontCmbBox1Change(s); };

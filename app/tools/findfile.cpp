@@ -1,5 +1,6 @@
 #include "app/tools/findfile.h"
 
+#include "app/tools/DialogParts.h"
 #include "app/tools/SearchHistory.h"
 #include "components/shell/RegistryEnhanced.h"
 #include "engine/Utils.h"
@@ -60,13 +61,6 @@ TFrmFind::TFrmFind(TComponent* owner) : TForm(owner) {
     top->SetParent(this);
     top->SetHeight(104);
     SetAlign(top, alTop);
-    auto label = [&](const char* caption, int y) {
-        auto* l = new TLabel(this);
-        l->SetParent(top);
-        l->SetCaption(caption);
-        l->SetBounds(8, y + 4, 76, 18);
-        return l;
-    };
     auto box = [&](int y) {
         auto* c = new TComboBox(this);
         c->SetParent(top);
@@ -74,24 +68,16 @@ TFrmFind::TFrmFind(TComponent* owner) : TForm(owner) {
         c->OnExit = [this](TObject* s) { BoxExit(s); };
         return c;
     };
-    Label1 = label("&Named :", 8);
+    Label1 = AddLabel(top, "&Named :", 8, 12, 76, 18);
     Named = box(8);
-    Label2 = label("&Look in :", 38);
+    Label2 = AddLabel(top, "&Look in :", 8, 42, 76, 18);
     LookIn = box(38);
-    auto button = [&](const char* caption, int left, int y) {
-        auto* b = new TButton(this);
-        b->SetParent(top);
-        b->SetCaption(caption);
-        b->SetBounds(left, y, 80, 25);
-        return b;
-    };
-    BrowseBtn = button("&Browse...", 356, 38);
+    BrowseBtn = AddButton(top, "BrowseBtn", "&Browse...", mrNone, 356, 38);
     BrowseBtn->SetEnabled(false);
     BrowseBtn->SetTabStop(false);
-    FindBtn = button("&Find", 460, 6);
-    CloseBtn = button("&Close", 460, 36);
-    CloseBtn->SetModalResult(mrCancel);
-    StopBtn = button("&Stop", 460, 66);
+    FindBtn = AddButton(top, "FindBtn", "&Find", mrNone, 460, 6);
+    CloseBtn = AddButton(top, "CloseBtn", "&Close", mrCancel, 460, 36);
+    StopBtn = AddButton(top, "StopBtn", "&Stop", mrNone, 460, 66);
     StopBtn->SetEnabled(false);
     SubFolders = new TBitCheckBox(this);
     SubFolders->SetParent(top);

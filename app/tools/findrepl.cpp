@@ -1,5 +1,6 @@
 #include "app/tools/findrepl.h"
 
+#include "app/tools/DialogParts.h"
 #include "app/tools/SearchHistory.h"
 #include "platform/core/MessageBoxes.h"
 #include "platform/ui/DialogChars.h"
@@ -27,12 +28,6 @@ T* Place(TForm& form, TWinControl* parent, int left, int top, int width, int hei
     return c;
 }
 
-TLabel* PlaceLabel(TForm& form, const std::string& caption, int left, int top) {
-    auto* l = Place<TLabel>(form, &form, left, top, 84, 18);
-    l->SetCaption(caption);
-    return l;
-}
-
 TBitCheckBox* PlaceCheck(TForm& form, TWinControl* parent, const std::string& caption, int top) {
     auto* c = Place<TBitCheckBox>(form, parent, 12, top, 150, 20);
     c->SetCaption(caption);
@@ -50,14 +45,6 @@ TMSRadioGroup* PlaceGroup(TForm& form, const std::string& caption, std::initiali
     return g;
 }
 
-TButton* PlaceButton(TForm& form, TButton* b, const std::string& caption, int left, int top, int result) {
-    b->SetParent(&form);
-    b->SetBounds(left, top, 75, 25);
-    b->SetCaption(caption);
-    b->SetModalResult(result);
-    return b;
-}
-
 void DialogFrame(TForm& form, const std::string& caption, int width, int height) {
     form.SetCaption(caption);
     form.SetFormBorderStyle(bsDialog);
@@ -72,7 +59,7 @@ void DialogFrame(TForm& form, const std::string& caption, int width, int height)
 TFrmFindStr::TFrmFindStr(TComponent* owner) : TForm(owner) {
     SetName("FrmFindStr");
     DialogFrame(*this, "Find", 370, 214);
-    Label1 = PlaceLabel(*this, "&Text to Find", 8, 12);
+    Label1 = AddLabel(this, "&Text to Find", 8, 12, 84, 18);
     FindText = Place<TComboBox>(*this, this, 96, 8, 266, 24);
     GroupBox1 = Place<TMSGroupBox>(*this, this, 8, 42, 176, 72);
     GroupBox1->SetCaption("Options");
@@ -80,9 +67,9 @@ TFrmFindStr::TFrmFindStr(TComponent* owner) : TForm(owner) {
     fdWholeWords = PlaceCheck(*this, GroupBox1, "&Whole Words Only", 44);
     Direction = PlaceGroup(*this, "Direction", {"Forward", "Backward"}, 192, 42, 170, 72, 1);
     Origin = PlaceGroup(*this, "&Origin", {"&From Cursor", "&Entire Scope", "&All Open Files"}, 8, 120, 354, 48, 3);
-    BtnOK = PlaceButton(*this, new TFindOkButton(this), "&OK", 206, 180, mrOk);
+    BtnOK = AddButton<TFindOkButton>(this, "BtnOK", "&OK", mrOk, 206, 180);
     BtnOK->SetDefault(true);
-    BtnCancel = PlaceButton(*this, new TButton(this), "&Cancel", 287, 180, mrCancel);
+    BtnCancel = AddButton(this, "BtnCancel", "&Cancel", mrCancel, 287, 180);
     BtnCancel->SetCancel(true);
 
     ReadHistory(FindHistoryKey, FindHistoryCount, FindText->GetItems());
@@ -103,8 +90,8 @@ void TFrmFindStr::FindTextExit(TObject*) { RememberEntry(FindText->GetItems(), F
 TFrmReplaceStr::TFrmReplaceStr(TComponent* owner) : TForm(owner) {
     SetName("FrmReplaceStr");
     DialogFrame(*this, "Repalce", 370, 256);
-    Label1 = PlaceLabel(*this, "&Text to Find", 8, 12);
-    Label2 = PlaceLabel(*this, "&Replace With", 8, 42);
+    Label1 = AddLabel(this, "&Text to Find", 8, 12, 84, 18);
+    Label2 = AddLabel(this, "&Replace With", 8, 42, 84, 18);
     auto history = [this](const char* key, int top) {
         auto* c = Place<TComboBoxW>(*this, this, 96, top, 266, 24);
         c->BeginLoading();
@@ -124,10 +111,10 @@ TFrmReplaceStr::TFrmReplaceStr(TComponent* owner) : TForm(owner) {
     Rpromt->SetChecked(true);
     Direction = PlaceGroup(*this, "Direction", {"Forwar&d", "&Backwards"}, 192, 70, 170, 94, 1);
     Origin = PlaceGroup(*this, "&Origin", {"&From Cursor", "&Entire Scope", "All &Open Files"}, 8, 170, 354, 48, 3);
-    BtnOK = PlaceButton(*this, new TButton(this), "&OK", 125, 226, mrOk);
-    BtnCancel = PlaceButton(*this, new TButton(this), "&Cancel", 206, 226, mrCancel);
+    BtnOK = AddButton(this, "BtnOK", "&OK", mrOk, 125, 226);
+    BtnCancel = AddButton(this, "BtnCancel", "&Cancel", mrCancel, 206, 226);
     BtnCancel->SetCancel(true);
-    BtnReplaceAll = PlaceButton(*this, new TButton(this), "Replace &All", 287, 226, mrAll);
+    BtnReplaceAll = AddButton(this, "BtnReplaceAll", "Replace &All", mrAll, 287, 226);
 
     OnShow = [this](TObject* s) { FormShow(s); };
     OnHide = [this](TObject* s) { FormHide(s); };

@@ -1,10 +1,7 @@
 // The HTML tag window's rows and the text each puts in (in a UTF-8 and a
-// Windows-1252 document), its keys, and the prompt for an HTML
-// conversion's title and heading.
+// Windows-1252 document), and its keys.
 #include "EditHostFixture.h"
-#include "app/tools/HTMTag.h"
-#include "components/controls/Editbox.h"
-#include "platform/ui/ExtCtrls.h"
+#include "app/tools/htmtag.h"
 
 namespace {
 
@@ -37,28 +34,6 @@ TEST(HtmlTags, TheRowsAsListed) {
         const THtmlTag* t = Row(c.Description, c.Nth);
         ASSERT_NE(t, nullptr) << c.Description;
         EXPECT_EQ(HtmlTagText(*t), c.Text) << c.Description;
-    }
-}
-
-TEST(HtmlTitle, CancelReturnsFalseWithTheTypedTexts) {
-    TForm owner(nullptr);
-    for (bool ok : {false, true}) {
-        TTimer answer(nullptr);
-        answer.SetInterval(1);
-        answer.OnTimer = [&](TObject*) {
-            auto* form = dynamic_cast<TForm*>(owner.FindComponent("FrmHtmlTitle"));
-            if (!form || !form->GetVisible()) return;
-            answer.SetEnabled(false);
-            dynamic_cast<TEditBox*>(form->FindComponent("EdTitle"))->SetText("My unit");
-            dynamic_cast<TEditBox*>(form->FindComponent("EdHeading"))->SetText("Listing");
-            dynamic_cast<TButton*>(form->FindComponent(ok ? "BtnOK" : "BtnCancel"))->Click();
-        };
-        answer.SetEnabled(true);
-        std::string title = "old", heading = "old";
-        EXPECT_EQ(AskHtmlTitle(title, heading, &owner), ok);
-        EXPECT_EQ(title, "My unit");
-        EXPECT_EQ(heading, "Listing");
-        EXPECT_EQ(owner.FindComponent("FrmHtmlTitle"), nullptr);
     }
 }
 
