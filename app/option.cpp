@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "app/fmt.h"
 #include "app/synglb.h"
+#include "app/tools/DialogParts.h"
 #include "app/tools/autadd.h"
 #include "app/tools/autotext.h"
 #include "components/controls/BtChkBox.h"
@@ -90,10 +91,9 @@ T* Place(TComponent* owner, TWinControl* parent, const char* name, int left, int
     return c;
 }
 
-TLabel* Caption(TComponent* owner, TWinControl* parent, const std::string& text, int left, int top, int width = 0) {
-    auto* l = Place<TLabel>(owner, parent, nullptr, left, top, width ? width : int(text.size()) * 7 + 8, 17);
-    l->SetCaption(text);
-    return l;
+// A label as wide as its text, unless given a width.
+TLabel* Caption(TWinControl* parent, const std::string& text, int left, int top, int width = 0) {
+    return AddLabel(parent, text.c_str(), left, top, width ? width : int(text.size()) * 7 + 8, 17);
 }
 
 TBitCheckBox* Check(TComponent* owner, TWinControl* parent, const char* name, const char* caption, int left,
@@ -257,7 +257,7 @@ void TFrmOpt::MakePages() {
 void TFrmOpt::MakeFormattingPage() {
     auto* group = Place<TMSGroupBox>(this, TabFormatting, nullptr, 8, 6, 670, 330);
     group->SetCaption("Formatting");
-    Caption(this, group, "Indent :", 16, 26);
+    Caption(group, "Indent :", 16, 26);
     SpnIndent = Spin(this, group, "SpnIndent", 120, 22, 1, 5);
     RgStyle = Radios(this, group, "RgStyle", "Style", {"Begins As Written", "Begins On New Line", "Begin On EOL"}, 3,
                      12, 54, 646, 46);
@@ -266,9 +266,9 @@ void TFrmOpt::MakeFormattingPage() {
                         12, 108, 190, 130);
     ChkStripBlanks = Check(this, group, "ChkStripBlanks", "Strip Blank Lines Within Methods", 214, 114, 226);
     ChkTidyCmt = Check(this, group, "ChkTidyCmt", "Tidy Comments", 214, 138, 226);
-    Caption(this, group, "Lines Between Methods :", 214, 168);
+    Caption(group, "Lines Between Methods :", 214, 168);
     SpnLinesBetween = Spin(this, group, "SpnLinesBetween", 380, 164, -1, 50);
-    Caption(this, group, "Border Char", 214, 200);
+    Caption(group, "Border Char", 214, 200);
     TxtBorderChar = Place<TTextBox>(this, group, "TxtBorderChar", 380, 196, 30, 23);
     TxtBorderChar->SetMaxLength(1);
     ChkTidyDel = Check(this, group, "ChkTidyDel", "Tidy Delimiters", 12, 252);
@@ -289,7 +289,7 @@ void TFrmOpt::MakeHighlightPage() {
     RadColors->SetChecked(true);
     RadColors->OnClick = [this](TObject* s) { HighlightPageClick(s); };
     RadKeywords->OnClick = [this](TObject* s) { HighlightPageClick(s); };
-    Caption(this, TabHighlight, "Only Delphi Formatting can be changed", 230, 10);
+    Caption(TabHighlight, "Only Delphi Formatting can be changed", 230, 10);
 
     PnlColors = Place<TPanel>(this, TabHighlight, "PnlColors", 8, 32, 670, 304);
     LstElements = Place<TListBox>(this, PnlColors, "LstElements", 8, 8, 130, 104);
@@ -309,7 +309,7 @@ void TFrmOpt::MakeHighlightPage() {
 
     PnlKeywords = Place<TPanel>(this, TabHighlight, "PnlKeywords", 8, 32, 670, 304);
     PnlKeywords->SetVisible(false);
-    Caption(this, PnlKeywords, WordsNote, 8, 8, 654)->SetHeight(34);
+    Caption(PnlKeywords, WordsNote, 8, 8, 654)->SetHeight(34);
     GrdWords = Place<TSortingGrid>(this, PnlKeywords, "GrdWords", 8, 46, 240, 250);
     GrdWords->SetFixedCols(0);
     GrdWords->SetFixedRows(0);
@@ -323,13 +323,13 @@ void TFrmOpt::MakeHighlightPage() {
 void TFrmOpt::MakeGeneralPage() {
     auto* group = Place<TMSGroupBox>(this, TabGeneral, nullptr, 8, 6, 670, 250);
     group->SetCaption("General");
-    Caption(this, group, "Maximum No. of Re-Open Files", 12, 26);
+    Caption(group, "Maximum No. of Re-Open Files", 12, 26);
     SpnReopenMax = Spin(this, group, "SpnReopenMax", 260, 22, 1, 30);
     ChkAutoIndent = Check(this, group, "ChkAutoIndent", "Auto indent", 12, 54);
     ChkFullNames = Check(this, group, "ChkFullNames", "Display full names on document selector", 12, 78);
-    Caption(this, group, "Trim file length is greater than :", 12, 110);
+    Caption(group, "Trim file length is greater than :", 12, 110);
     SpnTrimLength = Spin(this, group, "SpnTrimLength", 260, 106, 0, 0, 70);
-    Caption(this, group, "Background Bitmap :", 12, 144);
+    Caption(group, "Background Bitmap :", 12, 144);
     TxtBitmap = Place<TTextBox>(this, group, "TxtBitmap", 150, 140, 250, 23);
     BtnBitmap = Button(this, group, "BtnBitmap", "...", 404, 139, 28);
     BtnBitmap->OnClick = [this](TObject*) { BitmapClick(); };
@@ -338,21 +338,21 @@ void TFrmOpt::MakeGeneralPage() {
 }
 
 void TFrmOpt::MakeAssociatePage() {
-    Caption(this, TabAssociate, "&File extentions associated with Brisko:", 8, 8);
+    Caption(TabAssociate, "&File extentions associated with Brisko:", 8, 8);
     LstAssociated = Place<TListBox>(this, TabAssociate, "LstAssociated", 8, 28, 320, 240);
     LstAssociated->SetSorted(true);
     LstAssociated->OnClick = [this](TObject*) { AssociatedClick(); };
-    Caption(this, TabAssociate, "&New extension:", 340, 28);
+    Caption(TabAssociate, "&New extension:", 340, 28);
     CmbNewExt = Place<TComboBoxW>(this, TabAssociate, "CmbNewExt", 340, 48, 190, 23);
     CmbNewExt->SetMaxHistoryItems(25);
-    Caption(this, TabAssociate, "&Description:", 340, 82);
+    Caption(TabAssociate, "&Description:", 340, 82);
     TxtExtDescription = Place<TTextBox>(this, TabAssociate, "TxtExtDescription", 340, 102, 190, 23);
     BtnAddExt = Button(this, TabAssociate, "BtnAddExt", "&Add", 340, 138);
     BtnAddExt->OnClick = [this](TObject*) { AddExtensionClick(); };
     BtnRemoveExt = Button(this, TabAssociate, "BtnRemoveExt", "&Remove", 435, 138);
     BtnRemoveExt->OnClick = [this](TObject*) { RemoveExtensionClick(); };
     BtnRemoveExt->SetEnabled(false);
-    Caption(this, TabAssociate, "Explore will automatically start Brisko to edit files the extenstion you set here.", 8,
+    Caption(TabAssociate, "Explore will automatically start Brisko to edit files the extenstion you set here.", 8,
             280, 670);
 }
 
@@ -360,7 +360,7 @@ void TFrmOpt::MakeLoadPage() {
     auto* group = Place<TMSGroupBox>(this, TabLoad, nullptr, 8, 6, 670, 300);
     group->SetCaption("Loading");
     ChkTabToSpace = Check(this, group, "ChkTabToSpace", "&Convert Tabs To Spaces On Loading", 12, 24);
-    Caption(this, group, "Open dialog extentions", 12, 60);
+    Caption(group, "Open dialog extentions", 12, 60);
     GrdOpenFilters = FilterGrid(this, group, "GrdOpenFilters", 80);
     BtnOpenUp = Button(this, group, "BtnOpenUp", "Up", 432, 80, 80);
     BtnOpenDown = Button(this, group, "BtnOpenDown", "Down", 432, 112, 80);
@@ -374,7 +374,7 @@ void TFrmOpt::MakeSavePage() {
     ChkUnixSave = Check(this, group, "ChkUnixSave", "Save as unix file", 12, 24);
     ChkDocProp = Check(this, group, "ChkDocProp", "Prompt for document properities", 12, 48);
     ChkAutoBack = Check(this, group, "ChkAutoBack", "Always create &backup copy", 12, 72);
-    Caption(this, group, "Save dialog extentions", 12, 104);
+    Caption(group, "Save dialog extentions", 12, 104);
     GrdSaveFilters = FilterGrid(this, group, "GrdSaveFilters", 124);
     BtnSaveUp = Button(this, group, "BtnSaveUp", "Up", 432, 124, 80);
     BtnSaveDown = Button(this, group, "BtnSaveDown", "Down", 432, 156, 80);
@@ -383,7 +383,7 @@ void TFrmOpt::MakeSavePage() {
 }
 
 void TFrmOpt::MakeTemplatesPage() {
-    Caption(this, TabTemplates, "&Templates:", 8, 8);
+    Caption(TabTemplates, "&Templates:", 8, 8);
     LvTemplates = Place<TListView>(this, TabTemplates, "LvTemplates", 8, 28, 560, 110);
     LvTemplates->SetViewStyle(vsReport);
     LvTemplates->SetReadOnly(true);
@@ -393,7 +393,7 @@ void TFrmOpt::MakeTemplatesPage() {
     TListColumn& description = LvTemplates->AddColumn();
     description.SetCaption("Description");
     description.SetWidth(200);
-    Caption(this, TabTemplates, "C&ode:", 8, 146);
+    Caption(TabTemplates, "C&ode:", 8, 146);
     EdtCode = Place<TCodeEdit>(this, TabTemplates, "EdtCode", 8, 166, 670, 140);
     EdtCode->SetScrollBars(ssBoth);
     EdtCode->SetWordWrap(false);
@@ -407,7 +407,7 @@ void TFrmOpt::MakeTemplatesPage() {
     BtnAddTemplate->OnClick = [this](TObject*) { AddTemplateClick(); };
     BtnEditTemplate->OnClick = [this](TObject*) { EditTemplateClick(); };
     BtnDeleteTemplate->OnClick = [this](TObject*) { DeleteTemplateClick(); };
-    Caption(this, TabTemplates, "Place a vertical bar in the code to define the point to begin", 8, 312, 670);
+    Caption(TabTemplates, "Place a vertical bar in the code to define the point to begin", 8, 312, 670);
     UpdateTemplateButtons();
 }
 

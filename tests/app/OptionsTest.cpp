@@ -470,7 +470,7 @@ TEST_F(Options, ReservedWordFileRewrittenOnlyWhenChanged) {
     EXPECT_EQ(Column(grid), (std::vector<std::string>{"begin", "while", ""}));
     EXPECT_EQ(grid.GetRow(), 2);
     for (char c : std::string("ReCord")) Key(0, Qt::NoModifier, QString(QChar(c)));
-    Key(Qt::Key_Return);
+    Key(Qt::Key_Up);
     Key(Qt::Key_Insert, Qt::ControlModifier);  // a blank row is no word
     EXPECT_EQ(Column(grid), (std::vector<std::string>{"begin", "while", "ReCord", ""}));
     d.OkClick();
@@ -501,7 +501,8 @@ TEST_F(Options, FailedOkKeepsTheDialogOpen) {
     EXPECT_FALSE(Host.Cfg.UnixSave);
 }
 
-// An edit of a word alone (no row added or taken) also counts.
+// An edit of a word alone (no row added or taken) also counts, and Enter
+// in the cell being edited presses OK with the word kept.
 TEST_F(Options, ReservedWordEditedInPlace) {
     const std::string file = Write("data/brisko/reswrds.txt", "begin\nend\n");
     TFrmOpt& d = Open();
@@ -509,9 +510,9 @@ TEST_F(Options, ReservedWordEditedInPlace) {
     FocusWords(d);
     d.GrdWords->SetRow(1);
     for (char c : std::string("End")) Key(0, Qt::NoModifier, QString(QChar(c)));
-    Key(Qt::Key_Return);
     EXPECT_TRUE(d.GrdWords->GetModified());
-    d.OkClick();
+    Key(Qt::Key_Return);
+    EXPECT_EQ(d.GetModalResult(), mrOk);
     EXPECT_EQ(ReadFileBytes(file), "begin\nEnd\n");
 }
 
@@ -685,8 +686,14 @@ TEST_F(Options, TemplatesEditedOnTheirPageAndWrittenOnOk) {
     EXPECT_EQ(d.EdtCode->GetText(), "while | do");
     EXPECT_FALSE(d.EdtCode->GetModified());
     EXPECT_TRUE(d.BtnDeleteTemplate->GetEnabled());
+    // Enter in the code editor breaks the line; it does not press OK.
+    d.EdtCode->SetFocus();
+    QApplication::processEvents();
     d.EdtCode->SelectAll();
-    d.EdtCode->SetSelText("while not Eof(f) do\r\n  |");
+    for (char c : std::string("while not Eof(f) do")) Key(0, Qt::NoModifier, QString(QChar(c)));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(d.GetModalResult(), mrNone);
+    for (char c : std::string("  |")) Key(0, Qt::NoModifier, QString(QChar(c)));
     d.EdtCode->OnExit(d.EdtCode);
     SelectTemplate(d, 0);
     EXPECT_EQ(d.EdtCode->GetText(), "for | do");
