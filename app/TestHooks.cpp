@@ -4,11 +4,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <set>
 
+#include "app/TestDialogControl.h"
 #include "app/fmt.h"
 #include "app/result.h"
 #include "app/tools/greppas.h"
-#include "components/controls/BtChkBox.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
 #include "platform/ui/Dialogs.h"
@@ -74,8 +75,6 @@ TMenuItem* FindByPath(TMenuItem* root, const std::string& path) {
 
 std::unique_ptr<TInputLines> control;
 TTimer* modalTimer = nullptr;  // owned by the main window
-TTimer* answerTimer = nullptr;  // owned by the main window
-int answered = 0;  // windows answered so far
 
 // "\n", "\r", "\t" and "\\" in a command's text.
 std::string Unescape(const std::string& s) {
@@ -192,42 +191,6 @@ void Command(TFrmFmt& form, const std::string& line) {
         };
         modalTimer->SetEnabled(true);
         Reply("ok");
-    } else if (verb == "answer") {
-        // answer FORM|ACTION|NAME=VALUE|...: the next window of that name
-        // the main window shows modally gets the values (a text or combo
-        // box its text, a check box 0 or 1, a list box an index) and then
-        // the action: ok, cancel, or click:BUTTON (armed beforehand, as
-        // the window runs its own loop).
-        const std::vector<std::string> parts = SplitBars(arg);
-        if (parts.size() < 2) return Reply("error answer FORM|ACTION|NAME=VALUE...");
-        if (!answerTimer) {
-            answerTimer = new TTimer(&form);
-            answerTimer->SetInterval(10);
-        }
-        TFrmFmt* f = &form;
-        answerTimer->OnTimer = [f, parts](TObject*) {
-            auto* window = dynamic_cast<TForm*>(f->FindComponent(parts[0]));
-            if (!window || !window->GetVisible()) return;
-            answerTimer->SetEnabled(false);
-            ++answered;
-            for (size_t i = 2; i < parts.size(); ++i) {
-                const size_t eq = parts[i].find('=');
-                TComponent* c = window->FindComponent(parts[i].substr(0, eq));
-                const std::string value = eq == std::string::npos ? std::string() : parts[i].substr(eq + 1);
-                if (auto* edit = dynamic_cast<TEdit*>(c)) edit->SetText(value);
-                else if (auto* combo = dynamic_cast<TComboBox*>(c)) combo->SetText(value);
-                else if (auto* check = dynamic_cast<TBitCheckBox*>(c)) check->SetChecked(value == "1");
-                else if (auto* list = dynamic_cast<TListBox*>(c)) list->SetItemIndex(StrToIntDef(value, -1));
-            }
-            const std::string& action = parts[1];
-            if (StartsStr("click:", action)) {
-                if (auto* button = dynamic_cast<TButton*>(window->FindComponent(action.substr(6)))) button->Click();
-            } else {
-                window->SetModalResult(action == "ok" ? mrOk : mrCancel);
-            }
-        };
-        answerTimer->SetEnabled(true);
-        Reply("ok");
     } else if (verb == "grep") {
         // grep DIR|MASKS|TEXT: the search window's boxes filled and Find
         // pressed (the window is open); the search runs after the answer,
@@ -267,7 +230,11 @@ void Command(TFrmFmt& form, const std::string& line) {
         Reply("ok");
         form.EditorContext(&ed, 2, start + int64_t(open), start + int64_t(close) + 2);
     } else {
-        Reply("error unknown command " + verb);
+        std::string reply;
+        std::function<void()> then;
+        if (!DialogCommand(verb, arg, reply, then)) return Reply("error unknown command " + verb);
+        Reply(reply);
+        if (then) then();
     }
 }
 
@@ -318,6 +285,19 @@ std::string StateDump(TFrmFmt& form) {
         flag(s->Bound, "bound");
         flag(s->HexView, "hex");
         put("tabFlags." + IntToStr(i), flags);
+        // What the settings give the tab's editor, and the colours its text
+        // shows (once coloured).
+        TCodeEdit& ed = *s->Editor;
+        std::set<int32_t> colors;
+        for (int64_t p = 0; p < ed.Paragraphs().Count(); ++p)
+            for (int32_t a = 0; a < ed.Paragraphs().AttrCount(p); ++a) colors.insert(ed.Paragraphs().Attr(p, a).TextColor);
+        std::string shown;
+        for (int32_t c : colors) shown += (shown.empty() ? "" : " ") + IntToStr(c);
+        put("tabView." + IntToStr(i),
+            Format("tabStops=%d,dragDrop=%d,insertKey=%d,tabsToSpaces=%d,background=%d,language=%d,colors=%s",
+                   {ed.GetTabStops(), (ed.GetOptions() & pmoNoDragnDrop) ? 0 : 1,
+                    (ed.GetOptions() & pmoInsertKeyActive) ? 1 : 0, ed.GetConvertTabToSpace() ? 1 : 0,
+                    ed.GetBackgroundBmp().GetWidth(), int(ed.GetLanguage()), shown}));
     }
     put("activeTab", IntToStr(form.PgeCtrl->GetActivePageIndex()));
     TDocSheet* active = form.ActiveSheet();
@@ -347,7 +327,6 @@ std::string StateDump(TFrmFmt& form) {
     put("results", IntToStr(form.Results().GetCount()));
     for (int i = 0; i < form.Results().GetCount(); ++i) put("result." + IntToStr(i), form.Results()[i]);
     put("lastFile", form.LastFile);
-    put("answered", IntToStr(answered));
     if (TFrmGrep* g = form.FrmGrep) {
         put("grep", g->GetVisible() ? "visible" : "hidden");
         put("grep.searching", g->Searching() ? "yes" : "no");

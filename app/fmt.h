@@ -57,6 +57,7 @@ struct EHalt {
 
 class TCodeEdit;
 class TFrmResults;
+class TFrmFind;
 class TFrmGrep;
 class TGrepHost;
 class TScrollListBox;
@@ -85,6 +86,8 @@ public:
     TFileOperator* FileOperator1 = nullptr;
     // The search-in-files window, made on first use.
     TFrmGrep* FrmGrep = nullptr;
+    // The find-files window, made on first use.
+    TFrmFind* FrmFind = nullptr;
     TBrkApart* Brk = nullptr;
     TApplicationEvents* AppEvents = nullptr;
     // The code templates' pick list, hidden until Ctrl+J; sorted.
@@ -162,6 +165,8 @@ public:
     int ActiveLineLength(int line);
     int ActiveCaretLine();
     void UpdateCaretStatus();
+    // Every tab's caption again, after the settings for captions changed.
+    void UpdateTabCaptions();
     // The caret's line and column (from 0) at the last status update.
     int GetCaretLine() const { return CaretLine; }
     int GetCaretColumn() const { return CaretColumn; }
@@ -253,6 +258,7 @@ public:
     void ViewResultsClick(TObject* sender);
     void ViewPreviousPageClick(TObject* sender);
     void ViewNextPageClick(TObject* sender);
+    void ViewOptionsClick(TObject* sender);
 
     // ---- Format menu (fmt_format.cpp)
     void FormatMenuOpen(TObject* sender);
@@ -281,6 +287,9 @@ public:
     // chosen yet.
     void GrepClick(TObject* sender);
     void RunClick(TObject* sender);
+    // Shows the find-files window modally (made on first use) and opens the
+    // file chosen in it.
+    void FindFileClick(TObject* sender);
     // Copy, move, rename and delete of the active file, its properties,
     // and the release copier.
     void FileCopyClick(TObject* sender);

@@ -1,14 +1,16 @@
 // The File Routines menu: copy, move, delete and rename of the active file,
-// the search in files, the Run prompt, the release copier and the file's
-// properties.
+// finding files, the search in files, the Run prompt, the release copier
+// and the file's properties.
 #include "app/MenuTable.h"
 #include "app/fmt.h"
 #include "app/tools/CopyExe.h"
 #include "app/tools/FileCommands.h"
 #include "app/tools/Launchers.h"
+#include "app/tools/findfile.h"
 #include "app/tools/greppas.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
+#include "platform/ui/LocaleSettings.h"
 
 const TMenuTable& FileRoutinesMenuTable() {
     static const TMenuTable table = {
@@ -17,7 +19,7 @@ const TMenuTable& FileRoutinesMenuTable() {
         {1, "&Move...", "F7", "mnuFileMove", &TFrmFmt::FileMoveClick},
         {1, "&Delete...", "", "mnuFileDelete", &TFrmFmt::FileDeleteClick},
         {1, "&Rename...", "", "mnuFileRename", &TFrmFmt::FileRenameClick},
-        {1, "&Find File...", "", "mnuFindFile", nullptr},
+        {1, "&Find File...", "", "mnuFindFile", &TFrmFmt::FindFileClick},
         {1, "&Grep...", "Ctrl+I", "mnuGrep", &TFrmFmt::GrepClick},
         {1, "R&un...", "", "mnuRun", &TFrmFmt::RunClick},
         {1, "Release C&opier...", "", "mnuReleaseCopier", &TFrmFmt::ReleaseCopierClick},
@@ -92,7 +94,7 @@ public:
                               ed.GetSelCol(), ed.WordAtCaret(), ed.GetLineText(ed.GetSelLine()),
                               ed.GetEncoding() == teUtf8);
     }
-    std::string SizeText(int64_t) override { return ""; }
+    std::string SizeText(int64_t size) override { return FormatFileSize(size, LocaleSettings().DecimalSeparator); }
 
 private:
     TFrmFmt& FForm;
@@ -126,3 +128,29 @@ void TFrmFmt::FilePropertiesClick(TObject*) {
 }
 
 void TFrmFmt::ReleaseCopierClick(TObject*) { ShowReleaseCopier(this); }
+
+namespace {
+
+// The main window as the find-files window reaches it: a file chosen there
+// is opened after the active one is offered for saving.
+class TFmtFindFilesHost : public TFindFilesHost {
+public:
+    explicit TFmtFindFilesHost(TFrmFmt& form) : FForm(form) {}
+    std::string GetActiveFileName() override { return FForm.GetActiveFileName(); }
+    void SetLastFile(const std::string& fileName) override { FForm.LastFile = fileName; }
+    void OpenFile(const std::string& fileName) override {
+        FForm.AskSaveActive();
+        FForm.OpenFile(fileName);
+    }
+
+private:
+    TFrmFmt& FForm;
+};
+
+}  // namespace
+
+void TFrmFmt::FindFileClick(TObject*) {
+    if (!FrmFind) FrmFind = new TFrmFind(this);
+    TFmtFindFilesHost host(*this);
+    FrmFind->Execute(host);
+}

@@ -17,7 +17,7 @@ TFrmCopExe::TFrmCopExe(TComponent* owner) : TForm(owner) {
     SetCaption("Copy All Executables");
     const TRect r = ScreenCentredBounds(440, 190);
     SetBounds(r.Left, r.Top, r.Width(), r.Height());
-    SetConstraints({r.Width(), r.Height(), r.Width(), r.Height()});
+    SetFormBorderStyle(bsDialog);
     auto history = [this](const char* name, const char* key, int top) {
         auto* c = new TComboBoxW(this);
         c->SetName(name);

@@ -4,7 +4,7 @@
 
 #include "platform/core/MessageBoxes.h"
 #include "platform/ui/ScreenArea.h"
-#include "platform/ui/ShellInfo.h"
+#include "platform/ui/FileTypes.h"
 
 TFileAttrForm* FileAttrForm = nullptr;
 
@@ -28,7 +28,7 @@ TFileAttrForm::TFileAttrForm(TComponent* owner) : TForm(owner) {
     SetCaption("File attributes");
     const TRect r = ScreenCentredBounds(380, 420);
     SetBounds(r.Left, r.Top, r.Width(), r.Height());
-    SetConstraints({r.Width(), r.Height(), r.Width(), r.Height()});
+    SetFormBorderStyle(bsDialog);
 
     PageControl1 = new TPageControl(this);
     PageControl1->SetParent(this);

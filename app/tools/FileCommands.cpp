@@ -8,7 +8,7 @@
 #include "platform/core/MessageBoxes.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/ui/LocaleSettings.h"
-#include "platform/ui/ShellInfo.h"
+#include "platform/ui/FileTypes.h"
 
 namespace {
 

@@ -67,7 +67,7 @@ TFrmVerEd::TFrmVerEd(TComponent* owner) : TForm(owner) {
     SetCaption("Version Resource Editor");
     const TRect r = ScreenCentredBounds(460, 420);
     SetBounds(r.Left, r.Top, r.Width(), r.Height());
-    SetConstraints({r.Width(), r.Height(), r.Width(), r.Height()});  // not resizable
+    SetFormBorderStyle(bsDialog);
     MakeControls();
 
     // Creation: the settings, the page shown last, the last file.

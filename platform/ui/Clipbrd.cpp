@@ -66,6 +66,4 @@ bool Utf8ToWin1252(std::string_view utf8, std::string& out) {
     return lossless;
 }
 
-std::string Win1252ToUtf8(std::string_view text) {
-    return ui_internal::FromQ(ui_internal::DecodeText(text, teWin1252));
-}
+std::string Win1252ToUtf8(std::string_view text) { return ui_internal::FromQ(ui_internal::DecodeText(text, teWin1252)); }

@@ -363,8 +363,40 @@ void TForm::CreateWnd() {
     w->setAcceptDrops(FAcceptFiles);
     w->setFocusPolicy(Qt::NoFocus);
     if (FPendingState != wsNormal) SetWindowState(FPendingState);
-    SetConstraints(FConstraints);
+    ApplyFrame();
     MenuChanged();
+}
+
+void TForm::SetFormBorderStyle(TFormBorderStyle style) {
+    FBorderStyle = style;
+    ApplyFrame();
+}
+
+void TForm::SetFormStyle(TFormStyle style) {
+    FFormStyle = style;
+    ApplyFrame();
+}
+
+void TForm::ApplyFrame() {
+    QWidget* w = HandleAllocated() ? WindowOf(*this) : nullptr;
+    if (!w) return;
+    const bool visible = w->isVisible();
+    Qt::WindowFlags flags = w->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, FFormStyle == fsStayOnTop);
+    if (FBorderStyle == bsDialog) {
+        flags |= Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        flags &= ~(Qt::WindowMinMaxButtonsHint);
+        w->setFixedSize(GetWidth(), GetHeight());
+    } else {
+        const TSizeConstraints& c = FConstraints;
+        w->setMinimumSize(std::max(c.MinWidth, 0), std::max(c.MinHeight, 0));
+        w->setMaximumSize(c.MaxWidth > 0 ? c.MaxWidth : QWIDGETSIZE_MAX, c.MaxHeight > 0 ? c.MaxHeight : QWIDGETSIZE_MAX);
+    }
+    if (flags != w->windowFlags()) {
+        w->setWindowFlags(flags);
+        // A window whose flags change is hidden by the toolkit.
+        if (visible) w->show();
+    }
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
@@ -377,10 +409,7 @@ void TForm::SetBounds(int left, int top, int width, int height) {
 void TForm::SetConstraints(const TSizeConstraints& c) {
     FConstraints = c;
     SetBounds(FLeft, FTop, FWidth, FHeight);
-    QWidget* w = HandleAllocated() ? WindowOf(*this) : nullptr;
-    if (!w) return;
-    w->setMinimumSize(std::max(c.MinWidth, 0), std::max(c.MinHeight, 0));
-    w->setMaximumSize(c.MaxWidth > 0 ? c.MaxWidth : QWIDGETSIZE_MAX, c.MaxHeight > 0 ? c.MaxHeight : QWIDGETSIZE_MAX);
+    ApplyFrame();
 }
 
 void TForm::DestroyWnd() {
@@ -389,6 +418,7 @@ void TForm::DestroyWnd() {
 }
 
 void TForm::Resize() {
+    if (FBorderStyle == bsDialog && HandleAllocated()) WindowOf(*this)->setFixedSize(GetWidth(), GetHeight());
     if (FMenu && HandleAllocated()) {
         QWidget* w = WindowOf(*this);
         if (QWidget* bar = menus_internal::MenuBarOf(GetMenu(), w)) bar->setGeometry(0, 0, w->width(), bar->sizeHint().height());

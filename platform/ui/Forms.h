@@ -27,15 +27,21 @@ TAlign GetAlign(const TControl* control);
 void AlignControls(TWinControl* parent, const TRect& area);
 
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+// A sizeable frame, or a dialog's: a fixed size, no minimize or maximize
+// button.
+enum TFormBorderStyle { bsSizeable, bsDialog };
+// A normal window, or one that stays above the program's other windows.
+enum TFormStyle { fsNormal, fsStayOnTop };
 
-// The sizes a form may be given, by the user or the program (0: no limit);
-// the same minimum and maximum make a window that cannot be resized.
+// The sizes a sizeable form may be given, by the user or the program (0:
+// no limit).
 struct TSizeConstraints {
     int MinWidth = 0;
     int MinHeight = 0;
     int MaxWidth = 0;
     int MaxHeight = 0;
 };
+
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
 using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
@@ -61,6 +67,10 @@ public:
 
     TWindowState GetWindowState() const;
     void SetWindowState(TWindowState state);
+    TFormBorderStyle GetFormBorderStyle() const { return FBorderStyle; }
+    void SetFormBorderStyle(TFormBorderStyle style);
+    TFormStyle GetFormStyle() const { return FFormStyle; }
+    void SetFormStyle(TFormStyle style);
     const TSizeConstraints& GetConstraints() const { return FConstraints; }
     void SetConstraints(const TSizeConstraints& constraints);
     // Bounds beyond the constraints are brought within them.
@@ -116,6 +126,9 @@ private:
     bool FAcceptFiles = false;
     bool FInModal = false;
     TWindowState FPendingState = wsNormal;
+    TFormBorderStyle FBorderStyle = bsSizeable;
+    TFormStyle FFormStyle = fsNormal;
+    void ApplyFrame();
     TSizeConstraints FConstraints;
 };
 

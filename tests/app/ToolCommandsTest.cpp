@@ -15,6 +15,8 @@
 #include "app/MainWindowFixture.h"
 #include "app/fmt.h"
 #include "app/tools/AsciiChart.h"
+#include "app/tools/FileAttr.h"
+#include "app/tools/findfile.h"
 #include "app/tools/NewFile.h"
 #include "app/tools/vered.h"
 #include "editor/CodeEdit.h"
@@ -22,6 +24,7 @@
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/LocaleSettings.h"
 #include "support/FakePrograms.h"
 #include "support/TempDir.h"
 
@@ -208,6 +211,55 @@ TEST_F(ToolCommands, RunExplorerAndSendFromTheMenus) {
     ASSERT_EQ(args.size(), 2u);
     EXPECT_EQ(ExtractFileName(args[1]), "a b.txt");
     EXPECT_EQ(ReadFileBytes(args[1]), "more text\n");
+}
+
+TEST_F(ToolCommands, PropertiesShowTheFileAndItsDocument) {
+    const TLocaleSettings saved = LocaleSettings();
+    SetLocaleSettings(TLocaleSettings{});
+    const std::string file = Write("docs/big.pas", "unit big;\n" + std::string(1490, 'x'));
+    TFrmFmt& f = Open();
+    f.OpenFile(file);
+    f.GotoLine(1);
+    Ed().SetSelCol(3);
+    std::map<std::string, std::string> shown;
+    WhileModal([] { return FileAttrForm; },
+               [&](TForm& w) {
+                   auto& d = static_cast<TFileAttrForm&>(w);
+                   shown = {{"caption", d.GetCaption()},     {"size", d.LblSize->GetCaption()},
+                            {"name", d.LblName->GetCaption()}, {"words", d.LblWords->GetCaption()},
+                            {"lines", d.LblLines->GetCaption()}, {"line", d.LblCurrentLine->GetCaption()},
+                            {"column", d.LblCurrentColumn->GetCaption()},
+                            {"position", d.LblCurrentPosition->GetCaption()}};
+                   d.BtnCancel->Click();
+               },
+               [&] { f.MenuItem("mnuProperties")->Click(); });
+    EXPECT_EQ(shown["caption"], "big.pas Properties");
+    EXPECT_EQ(shown["size"], "1.46 KB (1,500 bytes)");
+    EXPECT_EQ(shown["name"], "big.pas");
+    EXPECT_EQ(shown["words"], "3");
+    EXPECT_EQ(shown["lines"], "2");
+    EXPECT_EQ(shown["line"], "2");
+    EXPECT_EQ(shown["column"], "4");
+    EXPECT_EQ(shown["position"], "15");  // "unit big;" and its break, then three characters
+    EXPECT_EQ(f.LastFile, file);
+    SetLocaleSettings(saved);
+}
+
+TEST_F(ToolCommands, FindFileOpensTheChosenFile) {
+    const std::string file = Write("found/it.pas", "unit it;\n");
+    TFrmFmt& f = Open();
+    WhileModal([&] { return static_cast<TForm*>(f.FrmFind); },
+               [&](TForm&) {
+                   f.FrmFind->ChosenFile = file;
+                   f.FrmFind->SetModalResult(mrOk);
+               },
+               [&] { f.MenuItem("mnuFindFile")->Click(); });
+    EXPECT_EQ(f.GetActiveFileName(), file);
+    EXPECT_EQ(f.LastFile, file);
+    TFrmFind* window = f.FrmFind;
+    WhileModal([&] { return static_cast<TForm*>(f.FrmFind); }, [](TForm& w) { w.SetModalResult(mrCancel); },
+               [&] { f.MenuItem("mnuFindFile")->Click(); });
+    EXPECT_EQ(f.FrmFind, window);  // kept for the next use
 }
 
 }  // namespace

@@ -1,16 +1,17 @@
-#include "platform/ui/ShellInfo.h"
+#include "platform/ui/FileTypes.h"
 
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMimeDatabase>
+#include <QMimeType>
 
 #include "platform/ui/QtConvert.h"
 #include "platform/ui/UiInternal.h"
 
 std::string FileTypeName(const std::string& fileName) {
-    static QMimeDatabase db;
-    return ui_internal::FromQ(db.mimeTypeForFile(ui_internal::ToQ(fileName)).comment());
+    static const QMimeDatabase types;
+    return ui_internal::FromQ(types.mimeTypeForFile(ui_internal::ToQ(fileName)).comment());
 }
 
 bool GetFileIcon(const std::string& fileName, int size, TBitmap& bitmap) {
