@@ -33,12 +33,8 @@ TFileAttrForm::TFileAttrForm(TComponent* owner) : TForm(owner) {
     PageControl1 = new TPageControl(this);
     PageControl1->SetParent(this);
     PageControl1->SetBounds(8, 8, 364, 364);
-    TabGeneral = new TTabSheet(this);
-    TabGeneral->SetCaption("General");
-    TabGeneral->SetPageControl(PageControl1);
-    TabStatistics = new TTabSheet(this);
-    TabStatistics->SetCaption("Statistics");
-    TabStatistics->SetPageControl(PageControl1);
+    TabGeneral = AddPage(PageControl1, "TabGeneral", "General");
+    TabStatistics = AddPage(PageControl1, "TabStatistics", "Statistics");
 
     PaintBox1 = new TFileIconBox(this);
     PaintBox1->SetParent(TabGeneral);

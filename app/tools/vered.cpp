@@ -104,16 +104,9 @@ void TFrmVerEd::MakeControls() {
     LblCurrentFile->SetName("LblCurrentFile");
 
     PageControl1 = Make<TPageControl>(this, this, "PageControl1", 8, 28, 444, 320);
-    auto sheet = [this](const char* name, const char* caption) {
-        auto* t = new TTabSheet(this);
-        t->SetName(name);
-        t->SetCaption(caption);
-        t->SetPageControl(PageControl1);
-        return t;
-    };
-    TabFixed = sheet("TabFixed", "Fixed File Info");
-    TabString = sheet("TabString", "String File Info");
-    TabOptions = sheet("TabOptions", "Options");
+    TabFixed = AddPage(PageControl1, "TabFixed", "Fixed File Info");
+    TabString = AddPage(PageControl1, "TabString", "String File Info");
+    TabOptions = AddPage(PageControl1, "TabOptions", "Options");
 
     // ---- Fixed File Info
     static const char* const prodNames[4] = {"ProdVerMajor", "ProdVerMinor", "ProdVerSubMajor", "ProdVerSubMinor"};
