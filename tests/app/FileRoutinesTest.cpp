@@ -270,4 +270,27 @@ TEST_F(FileRoutines, FolderPickersOfTheCopyDialogAndTheReleaseCopier) {
     RegistryStore::Reset();
 }
 
+TEST_F(FileRoutines, AReleaseCopyThatFindsNothingStillEnds) {
+    Dir.UseAsHome();
+    RegistryStore::Reset();
+    SetDialogScript("", Dir / "prompts.log");
+    ForceDirectories(Dir / "empty");
+    ForceDirectories(Dir / "rel");
+    TFrmCopExe exe(nullptr);
+    exe.CbFrom->SetText(Dir / "empty");
+    exe.CbTo->SetText(Dir / "rel");
+    exe.BtnStart->Click();
+    EXPECT_EQ(exe.GetModalResult(), mrAll);
+    EXPECT_EQ(exe.ProgressBar1->GetMax(), 0);
+    EXPECT_EQ(exe.ProgressBar1->GetPosition(), 0);
+    EXPECT_EQ(ReadFileBytes(Dir / "prompts.log"), "message: Copy Completed => OK [default]\n");
+    // A scan folder that is not there is a warning, and the window stays.
+    exe.SetModalResult(mrNone);
+    exe.CbFrom->SetText(Dir / "missing");
+    EXPECT_THROW(exe.BtnStart->Click(), EAbort);
+    EXPECT_EQ(exe.GetModalResult(), mrNone);
+    ClearDialogScript();
+    RegistryStore::Reset();
+}
+
 }  // namespace
