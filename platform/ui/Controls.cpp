@@ -814,16 +814,27 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner), FImpl(std::make_u
 
 TWinControl::~TWinControl() {
     FComponentState |= csDestroying;
+    // The children that stay lose their windows now, while they are still
+    // children, not later with this window's deletion behind their backs.
+    if (HandleAllocated()) TWinControl::DestroyWnd();
+    // A control that made the caret without a window (or whose window went
+    // with a parent's) still owns it.
+    DestroyCaret();
     for (TControl* c : FChildren) c->FParent = nullptr;
     FChildren.clear();
-    if (HandleAllocated()) TWinControl::DestroyWnd();
 }
 
 bool TWinControl::HandleAllocated() const { return !FImpl->Widget.isNull() && FImpl->Widget->Owner == this; }
 
 void TWinControl::HandleNeeded() {
     if (HandleAllocated()) return;
-    if (FParent) FParent->HandleNeeded();
+    if (FParent) {
+        FParent->HandleNeeded();
+        // Making the parent's window made those of its visible children:
+        // a second one here would leave the first speaking for this
+        // control after it is gone.
+        if (HandleAllocated()) return;
+    }
     ui_internal::EnsureToolkit();
     CreateWnd();
 }
@@ -873,16 +884,20 @@ void TWinControl::CreateWnd() {
 }
 
 void TWinControl::DestroyWnd() {
-    for (TControl* c : FChildren)
-        if (auto* wc = dynamic_cast<TWinControl*>(c)) wc->DestroyHandle();
     if (Caret().Owner == this) DestroyCaret();
     TQtWindow* w = FImpl->Widget.data();
     FImpl->Widget.clear();
-    if (!w) return;
-    w->Owner = nullptr;
-    w->hide();
+    if (w) {
+        w->Owner = nullptr;
+        // Hidden first, the window takes the focus out of everything in it
+        // at once, instead of handing it from child to child while each of
+        // them loses its window.
+        w->hide();
+    }
+    for (TControl* c : FChildren)
+        if (auto* wc = dynamic_cast<TWinControl*>(c)) wc->DestroyHandle();
     // The window may be in the middle of delivering one of its own events.
-    w->deleteLater();
+    if (w) w->deleteLater();
 }
 
 void TWinControl::SetParent(TWinControl* parent) {

@@ -5,16 +5,22 @@
 
 #include <QAbstractSlider>
 #include <QApplication>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <algorithm>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/WindowServices.h"
 
 namespace {
 
@@ -260,4 +266,64 @@ TEST(Controls, WindowsAreMadeAgainAndTheCaretFollowsItsOwner) {
     EXPECT_TRUE(b.CaretOwned());
     b.DestroyHandle();
     EXPECT_FALSE(b.CaretOwned());
+}
+
+TEST(Controls, AChildsWindowIsMadeOnceInsideItsParents) {
+    // Asked for first, the innermost window makes its parents' windows,
+    // which make their visible children's: the child's is not made again.
+    TRecorder outer, middle, inner;
+    middle.SetParent(&outer);
+    inner.SetParent(&middle);
+    inner.HandleNeeded();
+    for (TRecorder* c : {&outer, &middle, &inner}) EXPECT_EQ(std::count(c->Log.begin(), c->Log.end(), "create"), 1);
+    EXPECT_EQ(inner.Widget()->parentWidget(), middle.Widget());
+    EXPECT_EQ(middle.Widget()->parentWidget(), outer.Widget());
+    EXPECT_EQ(middle.Widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly), QList<QWidget*>{inner.Widget()});
+
+    // A control with a toolkit face, freed later: nothing left in its
+    // parent's window still speaks for it, and focusing what is left is
+    // safe.
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(0, 0, 300, 200);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(panel);
+    edit->HandleNeeded();
+    form.Show();
+    delete edit;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<QWidget*> left = static_cast<QWidget*>(form.GetHandle())->findChildren<QWidget*>();
+    for (QWidget* w : left) ASSERT_EQ(FindControl(w), panel) << w->metaObject()->className();
+    for (QWidget* w : left) {
+        w->setFocus();
+        QApplication::processEvents();
+    }
+}
+
+TEST(Controls, AFreedControlLeavesNothingPointingAtIt) {
+    // A parent that goes takes its children's windows with it at once; a
+    // child that stays is not left with a window inside a dying one.
+    auto* outer = new TRecorder();
+    TRecorder inner;
+    inner.SetParent(outer);
+    QPointer<QWidget> innerWindow = inner.Widget();
+    inner.Log.clear();
+    delete outer;
+    EXPECT_EQ(inner.GetParent(), nullptr);
+    EXPECT_FALSE(inner.HandleAllocated());
+    EXPECT_EQ(inner.Log, std::vector<std::string>{"destroy"});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(innerWindow.isNull());
+
+    // The caret forgets the control that made it, with a window or
+    // without: a control made later in the same place does not own it.
+    alignas(TRecorder) unsigned char place[sizeof(TRecorder)];
+    auto* first = new (place) TRecorder();
+    first->CreateCaret(2, 10);
+    first->~TRecorder();
+    auto* second = new (place) TRecorder();
+    EXPECT_FALSE(second->CaretOwned());
+    second->~TRecorder();
 }
