@@ -298,6 +298,30 @@ TPopupMenu::TPopupMenu(TComponent* owner) : TMenu(owner) {}
 
 TPopupMenu::~TPopupMenu() { SetPopupMenu(nullptr, this); }
 
+void TPopupMenu::SetNoReplayFor(TWinControl* control) {
+    TComponent* old = FNoReplayFor;
+    FNoReplayFor = control;
+    Follow(old, control);
+}
+
+void TPopupMenu::SetPopupComponent(TControl* c) {
+    TComponent* old = FPopupComponent;
+    FPopupComponent = c;
+    Follow(old, c);
+}
+
+void TPopupMenu::Follow(TComponent* old, TComponent* now) {
+    if (now) FreeNotification(now);
+    if (old && old != now && old != FPopupComponent && old != FNoReplayFor) RemoveFreeNotification(old);
+}
+
+void TPopupMenu::Notification(TComponent* component, TOperation operation) {
+    TMenu::Notification(component, operation);
+    if (operation != opRemove) return;
+    if (component == FPopupComponent) FPopupComponent = nullptr;
+    if (component == FNoReplayFor) FNoReplayFor = nullptr;
+}
+
 namespace {
 
 // Marks a press (or double click) that closes the menu over one widget as

@@ -132,13 +132,19 @@ public:
     // While the menu shows, a press that closes it over Control is not
     // passed on to Control (which opened the menu: its press only closes
     // it); presses elsewhere are. Null: every press is passed on.
-    void SetNoReplayFor(TWinControl* control) { FNoReplayFor = control; }
-    // The control the menu was last shown for.
+    void SetNoReplayFor(TWinControl* control);
+    // The control the menu was last shown for (null once it is freed).
     TControl* GetPopupComponent() const { return FPopupComponent; }
-    void SetPopupComponent(TControl* c) { FPopupComponent = c; }
+    void SetPopupComponent(TControl* c);
     TNotifyEvent OnPopup;
 
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
 private:
+    // Listens for Now going; stops listening for Old once nothing here
+    // names it.
+    void Follow(TComponent* old, TComponent* now);
     TControl* FPopupComponent = nullptr;
     TPopupAlignment FAlignment = paLeft;
     TWinControl* FNoReplayFor = nullptr;

@@ -186,4 +186,22 @@ TEST(Menus, ItemsFreeTheirSubItemsAndLeaveTheirParent) {
     EXPECT_EQ(root.GetCount(), 0);
 }
 
+TEST(Menus, APopupMenuForgetsAFreedControl) {
+    TPopupMenu menu(nullptr);
+    auto* a = new TPanel(nullptr);
+    auto* b = new TPanel(nullptr);
+    menu.SetPopupComponent(a);
+    menu.SetNoReplayFor(a);
+    menu.SetNoReplayFor(nullptr);  // still the control the menu was shown for
+    delete a;
+    EXPECT_EQ(menu.GetPopupComponent(), nullptr);
+    menu.SetPopupComponent(b);
+    {
+        TPopupMenu shortLived(nullptr);
+        shortLived.SetPopupComponent(b);
+    }
+    delete b;
+    EXPECT_EQ(menu.GetPopupComponent(), nullptr);
+}
+
 }  // namespace
