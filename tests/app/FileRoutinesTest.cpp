@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/LocaleSettings.h"
+#include "support/Child.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -37,6 +39,16 @@ protected:
         const struct timespec t[2] = {{seconds, 0}, {seconds, 500}};
         ASSERT_EQ(::utimensat(AT_FDCWD, f.c_str(), t, 0), 0);
     }
+    // Hands the files so far to the ordinary user a child runs as when the
+    // tests run as root, so that only the modes the test sets stand in its
+    // way there.
+    void GiveAway() {
+        if (::geteuid() != 0) return;
+        const auto give = [](const char* path, const struct stat*, int, struct FTW*) {
+            return ::lchown(path, Nobody, NoGroup) == 0 ? 0 : 1;
+        };
+        ASSERT_EQ(::nftw(Dir.Path().c_str(), give, 16, FTW_PHYS), 0);
+    }
     // The folder's entries (to see that nothing was left behind).
     std::vector<std::string> Entries(const std::string& folder) {
         std::vector<std::string> all = ListFolder(folder, false);
@@ -57,14 +69,14 @@ TEST_F(FileRoutines, CopyKeepsDateAndMode) {
     EXPECT_EQ(FileAge(Dir / "out/a.exe"), FileAge(src));
     EXPECT_EQ(ModeOf(Dir / "out/a.exe"), 0555u);
     EXPECT_EQ(Entries(Dir / "out"), std::vector<std::string>{"a.exe"});
-    // The copy is read-only now: the next copy onto it is refused and it
-    // stays as it is.
+    // The copy is read-only now: the next copy onto it is refused, though
+    // its folder may be written, and it stays as it is.
     ::chmod(src.c_str(), 0644);
     ReplaceFileContents(src, "new");
-    if (::geteuid() != 0) {
-        EXPECT_EQ(CopyFileKeepingDate(src, Dir / "out/a.exe"), coFailed);
-        EXPECT_EQ(ReadFileBytes(Dir / "out/a.exe"), data);
-    }
+    GiveAway();
+    EXPECT_TRUE(AsOrdinaryUser([&] { return CopyFileKeepingDate(src, Dir / "out/a.exe") == coFailed; }));
+    EXPECT_EQ(ReadFileBytes(Dir / "out/a.exe"), data);
+    EXPECT_EQ(Entries(Dir / "out"), std::vector<std::string>{"a.exe"});
     // A writable one is replaced.
     ::chmod((Dir / "out/a.exe").c_str(), 0644);
     EXPECT_TRUE(CopyFileKeepDate(src, Dir / "out/a.exe"));
@@ -97,10 +109,11 @@ TEST_F(FileRoutines, AFailedCopyLeavesNothingBehind) {
     ForceDirectories(Dir / "out/a.exe");
     EXPECT_EQ(CopyFileKeepingDate(src, Dir / "out/a.exe"), coFailed);
     EXPECT_EQ(Entries(Dir / "out"), std::vector<std::string>{"a.exe/"});
-    if (::geteuid() == 0) return;  // root writes anywhere
+    // A folder that may not be written.
     ForceDirectories(Dir / "locked");
+    GiveAway();
     ::chmod((Dir / "locked").c_str(), 0555);
-    EXPECT_EQ(CopyFileKeepingDate(src, Dir / "locked/a.exe"), coFailed);
+    EXPECT_TRUE(AsOrdinaryUser([&] { return CopyFileKeepingDate(src, Dir / "locked/a.exe") == coFailed; }));
     EXPECT_TRUE(Entries(Dir / "locked").empty());
     ::chmod((Dir / "locked").c_str(), 0755);
 }
@@ -122,11 +135,17 @@ TEST_F(FileRoutines, ReleaseCopyIntoAFolderInsideItsOwnTree) {
     EXPECT_EQ(ReadFileBytes(Dir / "src/app.exe"), "src/app.exe");
     EXPECT_EQ(ReleaseCopyMessage(r), "Copy Completed");
     EXPECT_EQ(ReleaseCopyMessage({3, 2}), "Copy Completed (2 file(s) not copied)");
-    if (::geteuid() == 0) return;
+    // A copy made read-only since is counted as not copied; the others
+    // are copied again.
+    ReplaceFileContents(Dir / "src/sub/tool.exe", "newer tool");
+    GiveAway();
     ::chmod((Dir / "rel/app.exe").c_str(), 0444);
-    const TReleaseCopyCounts again = CopyReleaseFiles(found, Dir / "rel/", nullptr);
-    EXPECT_EQ(again.NotCopied, 1);
-    EXPECT_EQ(again.Copied, 1);
+    EXPECT_TRUE(AsOrdinaryUser([&] {
+        const TReleaseCopyCounts again = CopyReleaseFiles(found, Dir / "rel/", nullptr);
+        return again.NotCopied == 1 && again.Copied == 1;
+    }));
+    EXPECT_EQ(ReadFileBytes(Dir / "rel/app.exe"), "src/app.exe");
+    EXPECT_EQ(ReadFileBytes(Dir / "rel/tool.exe"), "newer tool");
 }
 
 TEST_F(FileRoutines, AttributesTimesAndSizes) {
