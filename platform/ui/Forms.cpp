@@ -24,6 +24,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/MenusInternal.h"
 #include "platform/ui/QtConvert.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/UiInternal.h"
 #include "platform/ui/WindowHooks.h"
 
@@ -62,12 +63,15 @@ std::unordered_map<QWidget*, TForm*>& FormWindows() {
 
 TForm* mainForm = nullptr;
 std::string applicationHint;
+int shortCutsTaken = 0;
 std::vector<TApplicationEvents*>& EventSinks() {
     static std::vector<TApplicationEvents*> sinks;
     return sinks;
 }
 
 }  // namespace
+
+int forms_internal::ShortCutsTaken() { return shortCutsTaken; }
 
 uint16_t forms_internal::VirtualKeyOf(const QKeyEvent* e) {
     // Shortcuts name the main keys: a keypad digit is its digit here.
@@ -123,8 +127,11 @@ public:
         if (!form) return false;
         TShortCut sc = ShortCutOfEvent(e);
         if (sc == scNone) return false;
-        bool handled = false;
+        // A command that failed (or was abandoned) still took its key: the
+        // control does not get it as well.
+        bool handled = true;
         SafeCall([&] { handled = menus_internal::DispatchShortCut(form->GetMenu(), sc, focus ? focus : w); });
+        if (handled) ++shortCutsTaken;
         return handled;
     }
 
@@ -440,6 +447,9 @@ int TForm::ShowModal() {
     FInModal = true;
     HandleNeeded();
     QPointer<QWidget> w = WindowOf(*this);
+    // Closed, the dialog gives the activation back to the window it took
+    // it from, whose focused control has the keys again.
+    QPointer<QWidget> previous = QApplication::activeWindow();
     w->setWindowModality(Qt::ApplicationModal);
     Show();
     while (FModalResult == mrNone && !GetApplication().GetTerminated()) {
@@ -452,6 +462,7 @@ int TForm::ShowModal() {
     FInModal = false;
     SetVisible(false);
     if (w) w->setWindowModality(Qt::NonModal);
+    if (previous && previous != w && previous->isVisible()) previous->activateWindow();
     return FModalResult;
 }
 
@@ -473,6 +484,17 @@ TWinControl* TForm::GetActiveControl() const {
     };
     walk(this);
     return best;
+}
+
+TRect TForm::GetFrameExtents() const {
+    if (QWidget* w = WindowOf(*this))
+        if (QWindow* window = w->windowHandle()) {
+            const QMargins m = window->frameMargins();
+            if (!m.isNull()) return Rect(m.left(), m.top(), m.right(), m.bottom());
+        }
+    const int x = GetSystemMetrics(SM_CXSIZEFRAME);
+    const int y = GetSystemMetrics(SM_CYSIZEFRAME);
+    return Rect(x, y + GetSystemMetrics(SM_CYCAPTION), x, y);
 }
 
 void TForm::SetAcceptFiles(bool accept) {
