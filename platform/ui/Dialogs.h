@@ -27,6 +27,7 @@ void InstallDialogs();
 // for any other dialog). Answers: a button name for message boxes (Yes, No,
 // OK, Cancel, Abort, Retry, Ignore, All, NoToAll, YesToAll); for input
 // boxes the text; for open dialogs the file name (several joined by "|");
+// preceded by "[ReadOnly] " to tick the read-only box (see ofReadOnly);
 // for save dialogs the file name; for font dialogs the font name; for
 // colour dialogs the colour as a number (decimal, or "$"/"0x" hex); for
 // print dialogs OK. "Cancel" cancels any dialog. Each prompt is appended
@@ -44,6 +45,9 @@ bool DialogScriptActive();
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
 std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultValue);
 
+class QCheckBox;
+class QFileDialog;
+
 class TCommonDialog : public TComponent {
 public:
     explicit TCommonDialog(TComponent* owner) : TComponent(owner) {}
@@ -57,6 +61,9 @@ protected:
 };
 
 enum TOpenOption : unsigned {
+    // The open dialog shows an "Open as read-only" box unless
+    // ofHideReadOnly is set; the box starts as ofReadOnly says and, when the
+    // dialog is answered, ofReadOnly says how the user left it.
     ofReadOnly = 0x1,
     ofOverwritePrompt = 0x2,
     ofHideReadOnly = 0x4,
@@ -94,13 +101,17 @@ public:
 
 protected:
     bool Run(bool save);
+    // The read-only box of an open dialog, when it is to be shown.
+    QCheckBox* AddReadOnlyBox(QFileDialog& dialog);
+    // Takes the box's mark off a scripted answer into ofReadOnly.
+    void ReadOnlyAnswer(std::string& answer);
     std::string FFileName;
     TStringList FFiles;
     std::string FFilter;
     int FFilterIndex = 1;
     std::string FInitialDir;
     std::string FDefaultExt;
-    TOpenOptions FOptions = 0;
+    TOpenOptions FOptions = ofHideReadOnly;
 };
 
 class TSaveDialog : public TOpenDialog {
