@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 
@@ -190,7 +191,11 @@ TEST(Dialogs, OpenDialogShowsItsReadOnlyBoxAndEveryColumnWhole) {
                     }
                 return all;
             };
-            for (int i = 0; i < 500 && !wholeNow(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+            // The folder is read by a thread of the toolkit's: waited for.
+            for (int i = 0; i < 2000 && !wholeNow(); ++i) {
+                QApplication::processEvents();
+                QThread::msleep(5);
+            }
             whole = wholeNow();
         });
         ASSERT_TRUE(ok) << c.Options;
