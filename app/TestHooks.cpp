@@ -13,6 +13,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/InputLines.h"
+#include "platform/ui/KeyInput.h"
 
 namespace {
 
@@ -109,19 +110,12 @@ void Command(TFrmFmt& form, const std::string& line) {
     } else if (verb == "key") {
         TShortCut sc = TextToShortCut(arg);
         if (sc == scNone) return Reply("error unknown key " + arg);
-        // As from the keyboard: a command's failure is shown (a silent
-        // abort is not) and the key still counts as handled.
-        bool handled = true;
-        try {
-            handled = form.MainMenu1->IsShortCut(sc);
-        } catch (const std::exception& e) {
-            GetApplication().HandleException(e);
-        }
-        Reply(handled ? "ok" : "error unhandled " + arg);
+        // As from the keyboard, to the control with the focus: the menus'
+        // shortcuts first (a command's failure is shown, a silent abort is
+        // not), then the control itself.
+        Reply(SendKey(sc) != koIgnored ? "ok" : "error unhandled " + arg);
     } else if (verb == "type") {
-        // A line break typed is a paragraph break (a lone LF put into the
-        // text would be a character).
-        form.ActiveEditor()->SetSelText(StringReplace(Unescape(arg), "\n", "\r\n", rfReplaceAll));
+        TypeText(Unescape(arg));
         Reply("ok");
     } else if (verb == "caret" || verb == "select") {
         // caret LINE COLUMN; select START LENGTH (editor offsets)
@@ -140,8 +134,9 @@ void Command(TFrmFmt& form, const std::string& line) {
     } else if (verb == "tab") {
         const int index = StrToIntDef(arg, -1);
         if (index < 0 || index >= form.PgeCtrl->GetPageCount()) return Reply("error no tab " + arg);
+        // As a click on the tab.
         form.PgeCtrl->SetActivePageIndex(index);
-        form.EditorSelMove(nullptr);
+        if (form.PgeCtrl->OnChange) form.PgeCtrl->OnChange(form.PgeCtrl);
         Reply("ok");
     } else if (verb == "activate") {
         Reply("ok");
@@ -220,6 +215,10 @@ std::string StateDump(TFrmFmt& form) {
     TWindowState ws = form.GetWindowState();
     put("windowState", ws == wsMinimized ? "minimized" : ws == wsMaximized ? "maximized" : "normal");
     put("bounds", Format("%d,%d,%d,%d", {form.GetLeft(), form.GetTop(), form.GetWidth(), form.GetHeight()}));
+    const TRect e = form.GetFrameExtents();
+    put("frame", Format("%d,%d,%d,%d", {form.GetLeft() - e.Left, form.GetTop() - e.Top,
+                                        form.GetLeft() + form.GetWidth() + e.Right,
+                                        form.GetTop() + form.GetHeight() + e.Bottom}));
     put("tabs", IntToStr(form.PgeCtrl->GetPageCount()));
     for (int i = 0; i < form.PgeCtrl->GetPageCount(); ++i) {
         auto* s = dynamic_cast<TDocSheet*>(form.PgeCtrl->GetPages(i));
@@ -258,6 +257,11 @@ std::string StateDump(TFrmFmt& form) {
     put("caret", Format("%d,%d", {int(active ? active->Editor->GetSelLine() : 0),
                                   int(active ? active->Editor->GetSelCol() : 0)}));
     put("syntaxCheck", form.SyntaxCheckRunning() ? "running" : "idle");
+    const TWinControl* focus = form.GetActiveControl();
+    std::string focused = focus ? focus->GetName() : "none";
+    if (focus && active && focus == active->Editor) focused = "editor";
+    else if (focused.empty()) focused = "other";
+    put("focus", focused);
     for (int i = 0; i < form.Stat->GetPanelCount(); ++i) put("panel." + IntToStr(i), form.Stat->GetPanel(i).GetText());
     put("statusBar", form.Stat->GetVisible() ? "visible" : "hidden");
     put("results", IntToStr(form.Results().GetCount()));

@@ -11,12 +11,21 @@
 //                               ("ok" or "error <why>"); "ready" is written
 //                               when the message loop starts. Commands:
 //                               dump, close, quit, minimize, restore,
-//                               menu <caption>|<caption>..., key <shortcut>.
+//                               menu <caption>|<caption>..., key <shortcut>
+//                               (pressed as on the keyboard: "error
+//                               unhandled" when neither a menu nor the
+//                               focused control took it), type <text>
+//                               (typed into the focused control; \n, \t
+//                               and \\ stand for those characters), caret,
+//                               select, tab, activate, drop, result, modal.
 //
 // The state dump is text, one "name=value" a line (line breaks and
 // backslashes in values escaped as \n, \r, \\): caption, windowState,
-// bounds, tabs, tab.<i> (caption|file), activeTab, text, caret
-// (line,column), panel.<i>, results, result.<i>, lastFile,
+// bounds (left,top,width,height of the client area), frame (left,top,
+// right,bottom of the window with its frame), tabs, tab.<i> (caption|file),
+// activeTab, text, caret (line,column), focus (editor: the active tab's;
+// none; or the focused control's name), panel.<i>, results, result.<i>,
+// lastFile,
 // and menu.<path> (enabled|disabled,checked|unchecked) for every menu item,
 // the path being its captions joined by "|" ("popup|" first for the
 // editors' popup menu).
