@@ -17,15 +17,23 @@
 //                               focused control took it), type <text>
 //                               (typed into the focused control; \n, \t
 //                               and \\ stand for those characters), caret,
-//                               select, tab, activate, drop, result, modal.
+//                               select, tab, activate, drop, result, modal,
+//                               grep <dir>|<masks>|<text> (in the open
+//                               search window), grepopen <row>, grepresults,
+//                               link <line> (a click on a result line's
+//                               file name), and the dialog commands set,
+//                               cell and click (app/TestDialogControl.h).
 //
 // The state dump is text, one "name=value" a line (line breaks and
 // backslashes in values escaped as \n, \r, \\): caption, windowState,
 // bounds (left,top,width,height of the client area), frame (left,top,
 // right,bottom of the window with its frame), tabs, tab.<i> (caption|file),
-// activeTab, text, caret (line,column), focus (editor: the active tab's;
-// none; or the focused control's name), panel.<i>, results, result.<i>,
-// lastFile,
+// tabView.<i> (what the settings gave the tab's editor, and the colours its
+// text shows), activeTab, text, caret (line,column), focus (editor: the
+// active tab's; none; or the focused control's name), panel.<i>, results,
+// result.<i>, lastFile, once the search window exists grep
+// (visible|hidden), grep.searching (yes|no), grep.panel.<i>, grep.rows,
+// grep.row.<i> (name|line|text|folder),
 // and menu.<path> (enabled|disabled,checked|unchecked) for every menu item,
 // the path being its captions joined by "|" ("popup|" first for the
 // editors' popup menu).

@@ -9,6 +9,8 @@
 
 #include "app/Program.h"
 #include "app/result.h"
+#include "app/tools/greppas.h"
+#include "components/controls/scrlist.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
@@ -23,6 +25,8 @@ TFrmFmt* FrmFmt = nullptr;
 namespace {
 
 const char* const MainCaption = "Zarad Erov Uvovazari";
+// Where the favourite folders of the open and save dialogs are kept.
+const char* const FavoritesKey = "\\Software\\Vorn\\Tadrix\\fav";
 
 // The program's own files in the data folder, each by its name: removing
 // the program never deletes by pattern.
@@ -106,15 +110,24 @@ TFrmFmt::TFrmFmt(TComponent* owner) : TForm(owner) {
     SetMainForm(this);
     TScopeExit unset([this] {
         if (FrmFmt == this) FrmFmt = nullptr;
+        // A window that never got going (the uninstall command among
+        // others) leaves the stored recent files as they are.
+        if (MRUFileList1) MRUFileList1->SetAutoSave(false);
     });
     MakeComponents();
     BuildMenus();
+    MRUFileList1->SetFileMenu(MenuItem("mnuFile"));
+    MRUFileList1->Loaded();
     FormCreate();
     unset.Release();
 }
 
 TFrmFmt::~TFrmFmt() {
     FormDestroy();
+    // The tabs go while the documents they tell of their changes still
+    // exist: a tab never shown makes its editor's window as another goes.
+    ClosingTab = true;
+    while (PgeCtrl && PgeCtrl->GetPageCount() > 0) delete PgeCtrl->GetPages(PgeCtrl->GetPageCount() - 1);
     // The results window outlives the list it shows (it goes with the
     // window's components).
     if (FrmResults) {
@@ -160,14 +173,40 @@ void TFrmFmt::MakeComponents() {
     FontDialog1 = new TFontDialog(this);
     ColorDialog1 = new TColorDialog(this);
     Reg = new TRegistryEnhanced(this);
-    OD = new TOpenDialog(this);
-    SD = new TSaveDialog(this);
+    OD = new TFavOpenDialog(this);
+    SD = new TFavSaveDialog(this);
+    for (TFavOpenDialog* d : std::initializer_list<TFavOpenDialog*>{OD, SD}) {
+        d->SetMaxCount(10);
+        d->SetLabelCaption("Favorites:");
+    }
+    OD->SetAssociated(SD);
+    SD->SetAssociated(OD);
+    MRUFileList1 = new TMRUFileList(this);
+    MRUFileList1->SetMaximum(7);
+    MRUFileList1->SetUseSubmenu(true);
+    MRUFileList1->SetSubmenuName("Reopen");
+    MRUFileList1->SetAutoSaveName("\\Software\\Vorn\\Tadrix");
+    MRUFileList1->SetAutoSaveKey("MRU Items");
+    MRUFileList1->OnMRUItemClick = [this](TObject* s, const std::string& name) { MRUFileList1MRUItemClick(s, name); };
+    FileOperator1 = new TFileOperator(this);
+    FileOperator1->SetProgressTitle("File Operation");
     FResWords = new THold(this);
     LoadBuiltInReservedWords(FResWords->GetHolder());
     FResWords->SetRightMargin(132);
     Brk = new TBrkApart(this);
     Brk->SetAllowEmptyString(true);
     AppEvents = new TApplicationEvents(this);
+
+    ScrollListBox = new TScrollListBox(this);
+    ScrollListBox->SetName("ScrollListBox");
+    ScrollListBox->SetParent(this);
+    ScrollListBox->SetVisible(false);
+    ScrollListBox->SetSorted(true);
+    ScrollListBox->SetBounds(0, 0, 200, 150);
+    ScrollListBox->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { ScrollListBoxKeyDown(s, k, sh); };
+    ScrollListBox->OnDblClick = [this](TObject* s) { ScrollListBoxDblClick(s); };
+    ScrollListBox->OnExit = [this](TObject* s) { ScrollListBoxExit(s); };
+
     FDocuments = std::make_unique<TDocumentList>(*PgeCtrl);
     FHost = std::make_unique<TFormatterHost>(*Prog, *Stat, FResults);
 
@@ -179,6 +218,8 @@ void TFrmFmt::MakeComponents() {
 
 void TFrmFmt::FormCreate() {
     if (ParamCount() >= 1 && ParamStr(1) == "/U") {
+        // The list must not write back the recent files just removed.
+        MRUFileList1->SetAutoSave(false);
         DoUninstall();
         throw EHalt{0};
     }
@@ -197,9 +238,17 @@ void TFrmFmt::FormCreate() {
     OnDropFiles = [this](TObject* s, const std::vector<std::string>& files) { DropFiles(s, files); };
     bool setup = false;
     ReadSettings(setup);
+    MRUFileList1->SetMaximum(Config().ReopenFileMax & 0xFF);
     LastFile.clear();
+    try {
+        BuildAutoTextMenu();
+    } catch (const std::exception& e) {
+        // An unreadable template file leaves the menu empty; the program starts.
+        std::fprintf(stderr, "brisko: %s\n", e.what());
+    }
     MethodList = std::make_unique<TMethodList>();
     if (setup) RegisterShellEntries();
+    OD->LoadFavorites(HKEY_CURRENT_USER, FavoritesKey);
 }
 
 void TFrmFmt::FormShow(TObject*) {
@@ -249,6 +298,11 @@ void TFrmFmt::PlaceOnScreen() {
 
 void TFrmFmt::FormActivate(TObject*) {
     AppEvents->OnHint = [this](TObject* s) { ShowHint(s); };
+    // Back from a dialog or another window: the keys go to the text, unless
+    // a control of the window's own was chosen (the tabs are none: a tab
+    // whose editor was hidden leaves them the focus).
+    TWinControl* focused = GetActiveControl();
+    if (!focused || focused == PgeCtrl || dynamic_cast<TTabSheet*>(focused)) FocusActiveEditor();
 }
 
 void TFrmFmt::ShowHint(TObject*) {
@@ -256,6 +310,13 @@ void TFrmFmt::ShowHint(TObject*) {
 }
 
 void TFrmFmt::FormCloseQuery(TObject*, bool& canClose) {
+    // A search in files runs on this window's events: it is stopped first,
+    // and the window closes once it has ended.
+    if (FrmGrep && FrmGrep->Searching()) {
+        canClose = false;
+        FrmGrep->StopSearchThen([this] { Close(); });
+        return;
+    }
     // Cancel in any prompt keeps the window open.
     try {
         AskSaveAll();
@@ -270,6 +331,7 @@ void TFrmFmt::FormClose(TObject*, TCloseAction&) {
     MethodList.reset();
     AppEvents->OnActivate = nullptr;
     AppEvents->OnHint = nullptr;
+    OD->SaveFavorites(HKEY_CURRENT_USER, FavoritesKey);
     WriteSettings();
 }
 

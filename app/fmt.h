@@ -30,6 +30,9 @@
 #include "app/FormatterHost.h"
 #include "app/ResultsList.h"
 #include "app/Settings.h"
+#include "components/shell/FavOpenDialog.h"
+#include "components/shell/FileOperator.h"
+#include "components/shell/MRUList.h"
 #include "components/shell/RegistryEnhanced.h"
 #include "engine/BrkApart.h"
 #include "engine/ParsPas.h"
@@ -54,6 +57,9 @@ struct EHalt {
 
 class TCodeEdit;
 class TFrmResults;
+class TFrmGrep;
+class TGrepHost;
+class TScrollListBox;
 
 class TFrmFmt : public TForm {
 public:
@@ -71,10 +77,18 @@ public:
     TFontDialog* FontDialog1 = nullptr;
     TColorDialog* ColorDialog1 = nullptr;
     TRegistryEnhanced* Reg = nullptr;
-    TOpenDialog* OD = nullptr;
-    TSaveDialog* SD = nullptr;
+    // The open and save dialogs share their favourite folders.
+    TFavOpenDialog* OD = nullptr;
+    TFavSaveDialog* SD = nullptr;
+    // The recent files: the File menu's "Reopen" submenu.
+    TMRUFileList* MRUFileList1 = nullptr;
+    TFileOperator* FileOperator1 = nullptr;
+    // The search-in-files window, made on first use.
+    TFrmGrep* FrmGrep = nullptr;
     TBrkApart* Brk = nullptr;
     TApplicationEvents* AppEvents = nullptr;
+    // The code templates' pick list, hidden until Ctrl+J; sorted.
+    TScrollListBox* ScrollListBox = nullptr;
 
     // The last file name handled; tool windows set it before they open a
     // file, and it is stored at the close.
@@ -151,6 +165,8 @@ public:
     // shown): typed keys go to the text, and the page keys act the same
     // whatever was focused before.
     void FocusActiveEditor();
+    // Every tab's caption again, after the settings for captions changed.
+    void UpdateTabCaptions();
     // The caret's line and column (from 0) at the last status update.
     int GetCaretLine() const { return CaretLine; }
     int GetCaretColumn() const { return CaretColumn; }
@@ -187,16 +203,47 @@ public:
     void FileCloseClick(TObject* sender);
     void FileCloseAllClick(TObject* sender);
     void FileExitClick(TObject* sender);
+    // A name of the Reopen submenu.
+    void MRUFileList1MRUItemClick(TObject* sender, const std::string& fileName);
 
     // ---- Edit menu (fmt_edit.cpp)
     void MarkCleanClick(TObject* sender);
+    // Adds the selection as a code template.
+    void CodeTemplateClick(TObject* sender);
 
     // ---- Search menu (fmt_search.cpp)
+    void SearchMenuOpen(TObject* sender);
     void MatchDelimiterClick(TObject* sender);
+    // The method navigator on the active unit.
+    void MethodsClick(TObject* sender);
+
+    // ---- Insert menu (fmt_insert.cpp)
+    // The AutoText items and the pick list from the template file.
+    void BuildAutoTextMenu();
+    void AutoTextMenuOpen(TObject* sender);
+    void AutoTextItemClick(TObject* sender);
+    // Ctrl+J: the pick list under the caret.
+    void CodeTemplatesClick(TObject* sender);
+    void ScrollListBoxKeyDown(TObject* sender, uint16_t& key, TShiftState shift);
+    void ScrollListBoxDblClick(TObject* sender);
+    void ScrollListBoxExit(TObject* sender);
+    void CommentClick(TObject* sender);
+    void FunctionClick(TObject* sender);
+    // The template whose header is line Tag - 1 of the template file, put
+    // at the caret with the caret's indentation; the caret goes where its
+    // "|" was.
+    void InsertTemplate(int tag);
 
     // ---- Comments menu (fmt_comments.cpp)
+    void CommentsMenuOpen(TObject* sender);
     void StripCommentsClick(TObject* sender);
     void UncommentClick(TObject* sender);
+    void ConvertCommentsClick(TObject* sender);
+    void UnitHeaderClick(TObject* sender);
+    // The unit header read back into its dialog, edited there and written
+    // in place of what stands above the unit line; Cancel raises the
+    // silent abort. On the save road only a text with a unit line gets one.
+    void UpdateUnitHeader(bool onSave);
     void CommentLinesClick(TObject* sender);
 
     // ---- View menu (fmt_view.cpp)
@@ -207,6 +254,7 @@ public:
     void ViewResultsClick(TObject* sender);
     void ViewPreviousPageClick(TObject* sender);
     void ViewNextPageClick(TObject* sender);
+    void ViewOptionsClick(TObject* sender);
 
     // ---- Format menu (fmt_format.cpp)
     void FormatMenuOpen(TObject* sender);
@@ -215,9 +263,16 @@ public:
     bool FormatActiveFile();
     void FormatCodeClick(TObject* sender);
     void FormatMessyClick(TObject* sender);
+    // The active file as an HTML page in a new tab, not saved.
+    void HtmlConversionClick(TObject* sender);
     void SyntaxCheckClick(TObject* sender);
     // A compiler run of the syntax check is going.
     bool SyntaxCheckRunning() const;
+
+    // ---- File Routines menu (fmt_routines.cpp)
+    // Shows the search-in-files window (made on first use) with no hit
+    // chosen yet.
+    void GrepClick(TObject* sender);
 
     // ---- the results list (fmt_results.cpp): the one list the formatter,
     // the syntax check and the results window share; the window shows it
@@ -260,6 +315,8 @@ private:
     std::unique_ptr<TDocumentList> FDocuments;
     TResultsList FResults;
     std::unique_ptr<TFormatterHost> FHost;
+    // What the search-in-files window reaches of this window.
+    std::unique_ptr<TGrepHost> FGrepHost;
     std::map<std::string, TMenuItem*> FMenuItems;
 
     // The names of the code templates.

@@ -8,6 +8,7 @@
 
 #include "app/fmt.h"
 #include "app/synglb.h"
+#include "app/tools/greppas.h"
 #include "editor/CodeEdit.h"
 #include "engine/CommentTools.h"
 #include "platform/core/FileUtils.h"
@@ -107,10 +108,7 @@ void TFrmFmt::SetUpEditor(TCodeEdit& ed, const std::string& name) {
     if (!cfg.DisInsertKey) options |= pmoInsertKeyActive | pmoWideOverwriteCaret;
     if (!cfg.DragnDropEdit) options |= pmoNoDragnDrop;
     ed.SetOptions(options);
-    // Every Object Pascal editor shows the user's colours: also a package
-    // (".dpk"), which the extension set-up colours as Pascal too.
-    if (IsPascalKind(name) || TCodeEdit::LanguageOfExtension(ExtractFileExt(name)) == lsPascal)
-        LoadHighlightSettings(ed, *Reg, ResWords());
+    if (TakesUserHighlighting(name)) LoadHighlightSettings(ed, *Reg, ResWords());
     ed.SetLanguageByExtension(name);
 
     Reg->SetKey(FmtSettingsKey);
@@ -146,6 +144,7 @@ void TFrmFmt::OpenFile(const std::string& fileName) {
         BringForward(*this, ActiveSheet()->Editor);
         return;
     }
+    MRUFileList1->AddFile(0, name);
     NewTab(name);
     TDocSheet* sheet = FDocuments->Newest();
     TCodeEdit& ed = *sheet->Editor;
@@ -175,7 +174,13 @@ void TFrmFmt::ReloadIntoEditor(const std::string& fileName) {
 
 void TFrmFmt::SaveFile() {
     ActiveEditor();
-    if (ActiveSheet()->Save(Config())) Stat->GetPanel(3).SetText("");
+    // Document properties: a unit gets its header brought up to date (the
+    // ".bat" extension counts here, its letters summing as a form's do).
+    const std::string name = GetActiveFileName();
+    if (Config().DocProp && (IsPascalKind(name) || ExtractFileExt(name) == ".bat")) UpdateUnitHeader(true);
+    if (!ActiveSheet()->Save(Config())) return;
+    Stat->GetPanel(3).SetText("");
+    MRUFileList1->AddFile(0, ActiveSheet()->FileName());
 }
 
 namespace {
@@ -355,6 +360,13 @@ void TFrmFmt::MoveCaretRight(int count) {
     ed.SetSelStart(ed.GetSelStart() + std::clamp(count, 0, room));
 }
 
+void TFrmFmt::UpdateTabCaptions() {
+    for (int i = 0; i < FDocuments->Count(); ++i) {
+        TDocSheet* doc = FDocuments->At(i);
+        doc->SetCaption(TabCaption(Config(), doc->FileName()));
+    }
+}
+
 void TFrmFmt::UpdateCaretStatus() {
     TDocSheet* s = ActiveSheet();
     CaretLine = s ? int(s->Editor->GetSelLine()) : 0;
@@ -394,14 +406,11 @@ void TFrmFmt::EditorContext(TObject* sender, int16_t context, int64_t startOffse
     const std::string line = ed->GetLineText(ed->GetSelLine());
     if (!FileExists(name)) return;
     OpenFile(name);
-    const size_t close = line.find(">>");
-    std::string number;
-    for (size_t i = close == std::string::npos ? line.size() : close + 2; i < line.size(); ++i) {
-        const char c = line[i];
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '\r' || c == '\n') break;
-        number += c;
-    }
-    const int n = StrToIntDef(Trim(number), 0);
+    // The number is the run of digits after the name, whatever the hit's
+    // text begins with.
+    std::string named;
+    int n = 0;
+    if (!ReadGrepResultLine(line, named, n)) n = 0;
     if (n - 1 > 0) GotoLine(n - 1);
 }
 

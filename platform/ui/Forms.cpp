@@ -62,6 +62,8 @@ std::unordered_map<QWidget*, TForm*>& FormWindows() {
 }
 
 TForm* mainForm = nullptr;
+// The forms whose ShowModal runs, the innermost last.
+std::vector<TForm*> modalForms;
 std::string applicationHint;
 int shortCutsTaken = 0;
 std::vector<TApplicationEvents*>& EventSinks() {
@@ -368,7 +370,39 @@ void TForm::CreateWnd() {
     w->setAcceptDrops(FAcceptFiles);
     w->setFocusPolicy(Qt::NoFocus);
     if (FPendingState != wsNormal) SetWindowState(FPendingState);
+    ApplyFrame();
     MenuChanged();
+}
+
+void TForm::SetFormBorderStyle(TFormBorderStyle style) {
+    FBorderStyle = style;
+    ApplyFrame();
+}
+
+void TForm::SetFormStyle(TFormStyle style) {
+    FFormStyle = style;
+    ApplyFrame();
+}
+
+void TForm::ApplyFrame() {
+    QWidget* w = HandleAllocated() ? WindowOf(*this) : nullptr;
+    if (!w) return;
+    const bool visible = w->isVisible();
+    Qt::WindowFlags flags = w->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, FFormStyle == fsStayOnTop);
+    if (FBorderStyle == bsDialog) {
+        flags |= Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        flags &= ~(Qt::WindowMinMaxButtonsHint);
+        w->setFixedSize(GetWidth(), GetHeight());
+    } else {
+        w->setMinimumSize(0, 0);
+        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    if (flags != w->windowFlags()) {
+        w->setWindowFlags(flags);
+        // A window whose flags change is hidden by the toolkit.
+        if (visible) w->show();
+    }
 }
 
 void TForm::DestroyWnd() {
@@ -377,6 +411,7 @@ void TForm::DestroyWnd() {
 }
 
 void TForm::Resize() {
+    if (FBorderStyle == bsDialog && HandleAllocated()) WindowOf(*this)->setFixedSize(GetWidth(), GetHeight());
     if (FMenu && HandleAllocated()) {
         QWidget* w = WindowOf(*this);
         if (QWidget* bar = menus_internal::MenuBarOf(GetMenu(), w)) bar->setGeometry(0, 0, w->width(), bar->sizeHint().height());
@@ -445,6 +480,11 @@ void TForm::Close() {
 int TForm::ShowModal() {
     FModalResult = mrNone;
     FInModal = true;
+    modalForms.push_back(this);
+    struct TPop {
+        TForm* Form;
+        ~TPop() { std::erase(modalForms, Form); }
+    } pop{this};
     HandleNeeded();
     QPointer<QWidget> w = WindowOf(*this);
     // Closed, the dialog gives the activation back to the window it took
@@ -522,6 +562,7 @@ void TForm::WndProc(TMessage& message) {
 }
 
 TForm* GetMainForm() { return mainForm; }
+TForm* GetModalForm() { return modalForms.empty() ? nullptr : modalForms.back(); }
 void SetMainForm(TForm* form) { mainForm = form; }
 
 TForm* GetParentForm(TControl* control) {

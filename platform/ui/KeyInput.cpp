@@ -54,16 +54,16 @@ TToolkitKey ToolkitKeyOf(uint16_t vk) {
 // window), the main window is activated first, as a person would click on
 // it before typing.
 QWidget* KeyTarget() {
-    if (QWidget* w = QApplication::focusWidget()) return w;
-    if (QWidget* w = QApplication::activeWindow()) return w;
+    // (A window just hidden, a closed dialog, may still name the focus.)
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && focus->window() == active ? focus : active;
+    }
     TForm* main = GetMainForm();
-    QWidget* top = main && main->HandleAllocated() ? static_cast<QWidget*>(main->GetHandle()) : nullptr;
-    if (!top || !top->isVisible()) return nullptr;
-    top->activateWindow();
-    // Only the activation: no input of the program's is taken meanwhile.
-    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
-    if (QWidget* w = QApplication::focusWidget()) return w;
-    return QApplication::activeWindow();
+    if (!main || !ActivateForm(*main)) return nullptr;
+    QWidget* top = static_cast<QWidget*>(main->GetHandle());
+    QWidget* focus = QApplication::focusWidget();
+    return focus && focus->window() == top ? focus : top;
 }
 
 // One press and its release, as the keyboard gives them.
@@ -89,6 +89,16 @@ TKeyOutcome Press(int key, Qt::KeyboardModifiers mods, const QString& text) {
 }
 
 }  // namespace
+
+bool ActivateForm(TForm& form) {
+    QWidget* top = form.HandleAllocated() ? static_cast<QWidget*>(form.GetHandle()) : nullptr;
+    if (!top || !top->isVisible()) return false;
+    if (QApplication::activeWindow() == top) return true;
+    top->activateWindow();
+    // Only the activation: no input of the program's is taken meanwhile.
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+    return true;
+}
 
 TKeyOutcome SendKey(TShortCut shortCut) {
     const TToolkitKey k = ToolkitKeyOf(uint16_t(shortCut & 0xFF));

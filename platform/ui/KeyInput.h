@@ -1,13 +1,19 @@
-// Keys and text sent by the program itself as the keyboard sends them (the
-// test hooks drive the running program this way): each goes to the control
+// Input sent by the program itself as a person gives it (the test hooks
+// drive the running program this way). Keys and text go to the control
 // that has the keyboard focus, or to the active window when no control has
-// it, and meets the menus' shortcuts on its way exactly as a pressed key
-// does. Accelerators of dialogs (Alt+letter) are not reached.
+// it, and meet the menus' shortcuts on their way exactly as pressed keys
+// do. Accelerators of dialogs (Alt+letter) are not reached.
 #pragma once
 
 #include <string>
 
 #include "platform/ui/Menus.h"
+
+class TForm;
+
+// Makes the shown Form the active window at once, as a click on it (on its
+// menu bar, say) does; false when it is not shown.
+bool ActivateForm(TForm& form);
 
 enum TKeyOutcome {
     koIgnored,   // no window to take it, or nothing took it

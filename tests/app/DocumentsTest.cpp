@@ -15,6 +15,7 @@
 #include "app/bfl.h"
 #include "app/fmt.h"
 #include "app/Document.h"
+#include "app/MainWindowFixture.h"
 #include "app/result.h"
 #include "app/synglb.h"
 #include "components/shell/RegistryEnhanced.h"
@@ -30,41 +31,13 @@
 
 namespace {
 
-class Documents : public ::testing::Test {
+class Documents : public TMainWindowFixture {
 protected:
     void SetUp() override {
-        Dir.UseAsHome();
-        RegistryStore::Reset();
-        Script("");
-        Form = std::make_unique<TFrmFmt>(nullptr);
-    }
-    void TearDown() override {
-        Form.reset();
-        ClearDialogScript();
-        RegistryStore::Reset();
+        TMainWindowFixture::SetUp();
+        Start();
     }
 
-    void Script(const std::string& answers) { SetDialogScript(answers, Dir / "prompts.log"); }
-    std::string Prompts() { return FileExists(Dir / "prompts.log") ? ReadFileBytes(Dir / "prompts.log") : ""; }
-    std::string Write(const std::string& name, const std::string& text) {
-        const std::string path = Dir / name;
-        ForceDirectories(ExtractFilePath(path));
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-    TCodeEdit& Ed() { return *Form->ActiveEditor(); }
-    // The active text, paragraphs joined by LF.
-    std::string Text() {
-        std::string out;
-        for (int64_t p = 0; p < Ed().GetParagraphCount(); ++p) out += (p ? "\n" : "") + Ed().GetParagraphText(p);
-        return out;
-    }
-    // Replaces the active text as typing would (modified afterwards); each
-    // LF is a line break typed.
-    void Type(const std::string& text) {
-        Ed().SelectAll();
-        Ed().SetSelText(StringReplace(StringReplace(text, "\r\n", "\n", rfReplaceAll), "\n", "\r\n", rfReplaceAll));
-    }
     // The Format command on a project, its batch list answered OK (the list
     // runs its own loop: it is answered from inside it).
     void FormatAnsweringTheBatchList() {
@@ -89,9 +62,6 @@ protected:
         }
         return done();
     }
-
-    TTempDir Dir;
-    std::unique_ptr<TFrmFmt> Form;
 };
 
 TEST_F(Documents, FileKindsAndNames) {
