@@ -66,6 +66,15 @@ std::unique_ptr<TInputLines> control;
 TTimer* modalTimer = nullptr;  // owned by the main window
 TTimer* keysTimer = nullptr;   // likewise
 
+// One of the timers above, made on first use.
+TTimer& PollTimer(TTimer*& timer, TFrmFmt& form) {
+    if (!timer) {
+        timer = new TTimer(&form);
+        timer->SetInterval(10);
+    }
+    return *timer;
+}
+
 // A modal form that has its answer is closing: its loop may still be
 // handling other events before it ends.
 bool ModalFormClosing() {
@@ -122,16 +131,13 @@ void Command(TFrmFmt& form, const std::string& line) {
     } else if ((verb == "key" || verb == "type") && ModalFormClosing()) {
         // Keys pressed after a dialog's answer go where the keyboard's go
         // once the dialog has gone: to the window it hands back to.
-        if (!keysTimer) {
-            keysTimer = new TTimer(&form);
-            keysTimer->SetInterval(10);
-        }
-        keysTimer->OnTimer = [&form, line](TObject*) {
+        TTimer& timer = PollTimer(keysTimer, form);
+        timer.OnTimer = [&form, line](TObject*) {
             if (ModalFormClosing()) return;
             keysTimer->SetEnabled(false);
             Command(form, line);
         };
-        keysTimer->SetEnabled(true);
+        timer.SetEnabled(true);
     } else if (verb == "key") {
         TShortCut sc = TextToShortCut(arg);
         if (sc == scNone) return Reply("error unknown key " + arg);
@@ -192,11 +198,7 @@ void Command(TFrmFmt& form, const std::string& line) {
         // answer is armed beforehand).
         const int result = arg == "ok" ? mrOk : arg == "cancel" ? mrCancel : mrNone;
         if (result == mrNone) return Reply("error modal ok or cancel");
-        if (!modalTimer) {
-            modalTimer = new TTimer(&form);
-            modalTimer->SetInterval(10);
-        }
-        modalTimer->OnTimer = [result](TObject*) {
+        PollTimer(modalTimer, form).OnTimer = [result](TObject*) {
             TForm* modal = GetModalForm();
             if (!modal || !modal->GetVisible()) return;
             modalTimer->SetEnabled(false);
