@@ -45,6 +45,18 @@ void DumpMenu(std::string& out, TMenuItem* item, const std::string& prefix) {
     }
 }
 
+// The parts of a command's argument between "|" (empty ones too).
+std::vector<std::string> SplitBars(const std::string& arg) {
+    std::vector<std::string> parts;
+    for (size_t start = 0; start <= arg.size();) {
+        size_t bar = arg.find('|', start);
+        if (bar == std::string::npos) bar = arg.size();
+        parts.push_back(arg.substr(start, bar - start));
+        start = bar + 1;
+    }
+    return parts;
+}
+
 // The item at a path of captions ("&View|&Status Bar"), or null.
 TMenuItem* FindByPath(TMenuItem* root, const std::string& path) {
     TMenuItem* item = root;
@@ -174,14 +186,7 @@ void Command(TFrmFmt& form, const std::string& line) {
         NotifyApplicationActivated();
     } else if (verb == "drop") {
         // drop FILE|FILE...: as the desktop drops files on the window
-        std::vector<std::string> files;
-        size_t start = 0;
-        while (start <= arg.size()) {
-            size_t bar = arg.find('|', start);
-            if (bar == std::string::npos) bar = arg.size();
-            files.push_back(arg.substr(start, bar - start));
-            start = bar + 1;
-        }
+        const std::vector<std::string> files = SplitBars(arg);
         Reply("ok");
         if (form.OnDropFiles) form.OnDropFiles(&form, files);
     } else if (verb == "result") {
@@ -211,13 +216,7 @@ void Command(TFrmFmt& form, const std::string& line) {
         // pressed (the window is open); the search runs after the answer,
         // so that other commands can come while it runs.
         if (!form.FrmGrep) return Reply("error no search window");
-        std::vector<std::string> parts;
-        for (size_t start = 0; start <= arg.size();) {
-            size_t bar = arg.find('|', start);
-            if (bar == std::string::npos) bar = arg.size();
-            parts.push_back(arg.substr(start, bar - start));
-            start = bar + 1;
-        }
+        const std::vector<std::string> parts = SplitBars(arg);
         if (parts.size() != 3) return Reply("error grep DIR|MASKS|TEXT");
         form.FrmGrep->StartDir->SetText(parts[0]);
         form.FrmGrep->FilePattern->SetText(parts[1]);

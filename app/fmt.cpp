@@ -239,6 +239,7 @@ void TFrmFmt::FormCreate() {
     bool setup = false;
     ReadSettings(setup);
     MRUFileList1->SetMaximum(Config().ReopenFileMax & 0xFF);
+    BuildTransferToolsMenu();
     LastFile.clear();
     try {
         BuildAutoTextMenu();

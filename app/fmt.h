@@ -57,6 +57,7 @@ struct EHalt {
 
 class TCodeEdit;
 class TFrmResults;
+class TFrmFind;
 class TFrmGrep;
 class TGrepHost;
 class TScrollListBox;
@@ -85,6 +86,8 @@ public:
     TFileOperator* FileOperator1 = nullptr;
     // The search-in-files window, made on first use.
     TFrmGrep* FrmGrep = nullptr;
+    // The find-files window, made on first use.
+    TFrmFind* FrmFind = nullptr;
     TBrkApart* Brk = nullptr;
     TApplicationEvents* AppEvents = nullptr;
     // The code templates' pick list, hidden until Ctrl+J; sorted.
@@ -128,6 +131,9 @@ public:
     // The active tab's file name; '' without a tab (none is made).
     std::string GetActiveFileName() const;
     void SetActiveFileName(const std::string& fileName);
+    // The active document's file was moved or renamed to FileName: the
+    // document, its tab and its time stamp follow.
+    void ActiveFileMoved(const std::string& fileName);
     // Makes and activates a tab with a new, empty editor ("Untitled.txt"
     // for an empty name).
     void NewTab(const std::string& fileName);
@@ -205,6 +211,10 @@ public:
     void FileExitClick(TObject* sender);
     // A name of the Reopen submenu.
     void MRUFileList1MRUItemClick(TObject* sender, const std::string& fileName);
+    // A new document from a template of the "New File" dialog.
+    void FileNewClick(TObject* sender);
+    // The active document to the mail program, attached.
+    void FileSendClick(TObject* sender);
 
     // ---- Edit menu (fmt_edit.cpp)
     void MarkCleanClick(TObject* sender);
@@ -269,10 +279,34 @@ public:
     // A compiler run of the syntax check is going.
     bool SyntaxCheckRunning() const;
 
+    // ---- Tools menu (fmt_tools.cpp)
+    void AsciiChartClick(TObject* sender);
+    void VersionEditorClick(TObject* sender);
+    void ExplorerClick(TObject* sender);
+    // The IDE's transfer tools at the end of the menu (at creation), and a
+    // run of the one whose index is the item's Tag.
+    void BuildTransferToolsMenu();
+    void TransferToolClick(TObject* sender);
+
     // ---- File Routines menu (fmt_routines.cpp)
     // Shows the search-in-files window (made on first use) with no hit
     // chosen yet.
     void GrepClick(TObject* sender);
+    void RunClick(TObject* sender);
+    // Shows the find-files window modally (made on first use) and opens the
+    // file chosen in it.
+    void FindFileClick(TObject* sender);
+    // Copy, move, rename and delete of the active file, its properties,
+    // and the release copier.
+    void FileCopyClick(TObject* sender);
+    void FileMoveClick(TObject* sender);
+    void FileRenameClick(TObject* sender);
+    void FileDeleteClick(TObject* sender);
+    void FilePropertiesClick(TObject* sender);
+    void ReleaseCopierClick(TObject* sender);
+
+    // ---- Help menu (fmt_help.cpp)
+    void AboutClick(TObject* sender);
 
     // ---- the results list (fmt_results.cpp): the one list the formatter,
     // the syntax check and the results window share; the window shows it

@@ -1,5 +1,5 @@
-// The File menu: open, reload, save, save as, save all, close, close all,
-// exit and the recent files.
+// The File menu: new documents from templates, open, reload, save, save
+// as, save all, send, close, close all, exit and the recent files.
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -7,6 +7,8 @@
 #include "app/MenuTable.h"
 #include "app/fmt.h"
 #include "app/synglb.h"
+#include "app/tools/Launchers.h"
+#include "app/tools/NewFile.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/ScopeExit.h"
@@ -14,13 +16,13 @@
 const TMenuTable& FileMenuTable() {
     static const TMenuTable table = {
         {0, "&File", "", "mnuFile", &TFrmFmt::FileMenuOpen},
-        {1, "&New", "Ctrl+N", "mnuNew", nullptr},
+        {1, "&New", "Ctrl+N", "mnuNew", &TFrmFmt::FileNewClick},
         {1, "&Open...", "Ctrl+O", "mnuOpen", &TFrmFmt::FileOpenClick},
         {1, "&Reload", "", "mnuReload", &TFrmFmt::FileReloadClick},
         {1, "&Save", "Ctrl+S", "mnuSave", &TFrmFmt::FileSaveClick},
         {1, "Save &As...", "", "mnuSaveAs", &TFrmFmt::FileSaveAsClick},
         {1, "Sa&ve All", "", "mnuSaveAll", &TFrmFmt::FileSaveAllClick},
-        {1, "Se&nd...", "", "mnuSend", nullptr},
+        {1, "Se&nd...", "", "mnuSend", &TFrmFmt::FileSendClick},
         {1, "&Close", "Ctrl+F4", "mnuClose", &TFrmFmt::FileCloseClick},
         {1, "Clos&e All", "", "mnuCloseAll", &TFrmFmt::FileCloseAllClick},
         {1, "&Print", "Ctrl+P", "mnuPrint", nullptr},
@@ -147,4 +149,32 @@ void TFrmFmt::MRUFileList1MRUItemClick(TObject*, const std::string& fileName) {
     LastFile = fileName;
     OD->SetFileName(fileName);
     OpenFile(fileName);
+}
+
+void TFrmFmt::FileNewClick(TObject*) {
+    const int kind = ChooseNewFileKind(this);
+    if (kind < 0) return;
+    const TNewFileTemplate& t = NewFileTemplate(kind);
+    NewTab(t.TabName);
+    TCodeEdit& ed = *ActiveEditor();
+    if (t.Highlight != nhByExtension) {
+        ed.SetApplyKeyWords(t.Highlight == nhByExtensionOn);
+        ed.SetApplyStartStopKeys(t.Highlight == nhByExtensionOn);
+    }
+    const std::string text = NewFileText(kind, Settings().BorderChar);
+    if (!text.empty()) ed.SetTextBuf(text);
+    ed.SetSelStart(0);
+    ed.SetModified(false);
+    Stat->GetPanel(3).SetText("");
+    UpdateCaretStatus();
+    LastFile = t.TabName;
+    if (ed.CanFocus()) ed.SetFocus();
+}
+
+void TFrmFmt::FileSendClick(TObject*) {
+    TCodeEdit& ed = *ActiveEditor();
+    // The text as a save would write it: the document's own line breaks.
+    TMemoryStream text;
+    ed.SaveToStream(text);
+    SendFileByMail(GetActiveFileName(), ActiveFileOnDisk(), ed.GetModified(), text.GetDataString());
 }

@@ -61,6 +61,15 @@ void TFrmFmt::SetActiveFileName(const std::string& fileName) {
     if (TCodeEdit* e = EditorOf(PgeCtrl->GetActivePage())) e->SetFileName(fileName);
 }
 
+void TFrmFmt::ActiveFileMoved(const std::string& fileName) {
+    TDocSheet* sheet = ActiveSheet();
+    if (!sheet) return;
+    sheet->Editor->SetFileName(fileName);
+    sheet->SetCaption(TabCaption(Config(), fileName));
+    sheet->SetTimeStamp(FileAge(fileName));
+    ActiveSheetChanged();
+}
+
 bool TFrmFmt::ActiveFileOnDisk() const {
     TDocSheet* s = ActiveSheet();
     return s && s->OnDisk();

@@ -361,6 +361,8 @@ bool TOpenDialog::Run(bool save) {
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (save) dlg.setFileMode(QFileDialog::AnyFile);
+    // With a create prompt a name that does not exist yet may be chosen.
+    else if (FOptions & ofCreatePrompt) dlg.setFileMode(QFileDialog::AnyFile);
     else dlg.setFileMode((FOptions & ofAllowMultiSelect) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     QCheckBox* readOnly = save ? nullptr : AddReadOnlyBox(dlg);
     ShowWholeColumns(dlg);
@@ -387,6 +389,9 @@ bool TOpenDialog::Run(bool save) {
     for (const QString& f : dlg.selectedFiles()) FFiles.Add(FromQ(f));
     if (FFiles.GetCount() == 0) return false;
     FFileName = FFiles[0];
+    if (!save && (FOptions & ofCreatePrompt) && !FileExists(FFileName) &&
+        MessageDlg(FFileName + "\nThis file does not exist.\nDo you want to create it?", mtConfirmation, mbYesNo) != mrYes)
+        return false;
     int idx = int(names.indexOf(dlg.selectedNameFilter()));
     if (idx >= 0) FFilterIndex = idx + 1;
     return true;

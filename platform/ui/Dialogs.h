@@ -76,7 +76,7 @@ enum TOpenOption : unsigned {
     ofAllowMultiSelect = 0x200,
     ofPathMustExist = 0x800,
     ofFileMustExist = 0x1000,
-    ofCreatePrompt = 0x2000,
+    ofCreatePrompt = 0x2000,  // an open dialog also takes a new name, once the user agrees
 };
 using TOpenOptions = unsigned;
 

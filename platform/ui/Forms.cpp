@@ -395,14 +395,28 @@ void TForm::ApplyFrame() {
         flags &= ~(Qt::WindowMinMaxButtonsHint);
         w->setFixedSize(GetWidth(), GetHeight());
     } else {
-        w->setMinimumSize(0, 0);
-        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        const TSizeConstraints& c = FConstraints;
+        w->setMinimumSize(std::max(c.MinWidth, 0), std::max(c.MinHeight, 0));
+        w->setMaximumSize(c.MaxWidth > 0 ? c.MaxWidth : QWIDGETSIZE_MAX, c.MaxHeight > 0 ? c.MaxHeight : QWIDGETSIZE_MAX);
     }
     if (flags != w->windowFlags()) {
         w->setWindowFlags(flags);
         // A window whose flags change is hidden by the toolkit.
         if (visible) w->show();
     }
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    const TSizeConstraints& c = FConstraints;
+    if (c.MaxWidth > 0) width = std::min(width, c.MaxWidth);
+    if (c.MaxHeight > 0) height = std::min(height, c.MaxHeight);
+    TCustomControl::SetBounds(left, top, std::max(width, c.MinWidth), std::max(height, c.MinHeight));
+}
+
+void TForm::SetConstraints(const TSizeConstraints& c) {
+    FConstraints = c;
+    SetBounds(FLeft, FTop, FWidth, FHeight);
+    ApplyFrame();
 }
 
 void TForm::DestroyWnd() {
