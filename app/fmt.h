@@ -107,6 +107,7 @@ public:
 
     // ---- lifecycle (fmt.cpp)
     void FormCreate();
+    void FormShow(TObject* sender);
     void FormActivate(TObject* sender);
     void FormCloseQuery(TObject* sender, bool& canClose);
     void FormClose(TObject* sender, TCloseAction& action);
@@ -154,7 +155,8 @@ public:
     // saves, No goes on, Cancel (or cancelling the save) raises the silent
     // abort.
     void AskSaveActive();
-    // The same for every tab, the last first.
+    // The same for every tab, the last first; then the tab that was active
+    // is again.
     void AskSaveAll();
     // Puts the caret at the start of the 0-based Line (below 0: the first,
     // beyond the text: the last) and shows it.
@@ -165,6 +167,10 @@ public:
     int ActiveLineLength(int line);
     int ActiveCaretLine();
     void UpdateCaretStatus();
+    // Gives the active tab's editor the keyboard focus (when the window is
+    // shown): typed keys go to the text, and the page keys act the same
+    // whatever was focused before.
+    void FocusActiveEditor();
     // Every tab's caption again, after the settings for captions changed.
     void UpdateTabCaptions();
     // The caret's line and column (from 0) at the last status update.
@@ -316,6 +322,10 @@ public:
 
 private:
     void MakeComponents();
+    // Puts the whole window, frame and title bar included, on the screen:
+    // centred on the primary screen at the first start, else pulled onto a
+    // present screen when its stored place is on none.
+    void PlaceOnScreen();
     // Prepares a new tab's editor as the settings say.
     void SetUpEditor(TCodeEdit& editor, const std::string& fileName);
     // Puts Editor's caret at the start of a line and shows it.
@@ -352,6 +362,9 @@ private:
     bool FindFilesOpen = false;
     // The "bg" value as text: not empty when a background colour is stored.
     std::string BackgroundText;
+    // The bounds came from the store; the window was put on the screen.
+    bool FStoredPlacement = false;
+    bool FPlaced = false;
     // Set while a tab is being closed; while files are checked for changes.
     bool ClosingTab = false;
     bool FCheckingFiles = false;
@@ -367,6 +380,11 @@ private:
 
 // The one main window.
 extern TFrmFmt* FrmFmt;
+
+// The open dialog's filter list when the store holds none: a description
+// for each kind of file the tabs know, with the masks of its extensions,
+// and then all files.
+std::string DefaultOpenFilter();
 
 // The program's own name and full path (the running executable).
 std::string ProgramFileName();

@@ -1,5 +1,9 @@
 // The File menu: new documents from templates, open, reload, save, save
 // as, save all, send, close, close all, exit and the recent files.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "app/MenuTable.h"
 #include "app/fmt.h"
 #include "app/synglb.h"
@@ -29,27 +33,43 @@ const TMenuTable& FileMenuTable() {
 
 namespace {
 
-// The filter description the Open command selects for an extension.
+// The extensions the tabs know, each with the filter description the Open
+// command selects for it.
+struct TFilterEntry {
+    const char* Ext;
+    const char* Filter;
+};
+const TFilterEntry FilterTable[] = {
+    {".pas", "Delphi Files"}, {".dpr", "Delphi Files"},   {".dfm", "Delphi Files"},
+    {".inc", "Delphi Files"}, {".int", "Delphi Files"},   {".txt", "Text File"},
+    {".c", "C Source"},       {".h", "C Source"},         {".cpp", "C Source"},
+    {".hpp", "C Source"},     {".htm", "HTML"},           {".html", "HTML"},
+    {".frm", "Visual Basic Files"}, {".bas", "Visual Basic Files"}, {".per", "Informix"},
+    {".trg", "Informix"},     {".4gl", "Informix"},       {".4gh", "Informix"},
+    {".sql", "SQL"},
+};
+
 const char* FilterForExtension(const std::string& ext) {
-    struct TEntry {
-        const char* Ext;
-        const char* Filter;
-    };
-    static const TEntry table[] = {
-        {".pas", "Delphi Files"}, {".dpr", "Delphi Files"},   {".dfm", "Delphi Files"},
-        {".inc", "Delphi Files"}, {".int", "Delphi Files"},   {".txt", "Text File"},
-        {".c", "C Source"},       {".h", "C Source"},         {".cpp", "C Source"},
-        {".hpp", "C Source"},     {".htm", "HTML"},           {".html", "HTML"},
-        {".frm", "Visual Basic Files"}, {".bas", "Visual Basic Files"}, {".per", "Informix"},
-        {".trg", "Informix"},     {".4gl", "Informix"},       {".4gh", "Informix"},
-        {".sql", "SQL"},
-    };
-    for (const TEntry& e : table)
+    for (const TFilterEntry& e : FilterTable)
         if (ext == e.Ext) return e.Filter;
     return nullptr;
 }
 
 }  // namespace
+
+std::string DefaultOpenFilter() {
+    // One entry a description, in the table's order, with the masks of its
+    // extensions; then every file.
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const TFilterEntry& e : FilterTable) {
+        auto it = std::find_if(entries.begin(), entries.end(), [&](auto& p) { return p.first == e.Filter; });
+        if (it == entries.end()) entries.push_back({e.Filter, std::string("*") + e.Ext});
+        else it->second += std::string(";*") + e.Ext;
+    }
+    std::string filter;
+    for (auto& [description, masks] : entries) filter += description + "|" + masks + "|";
+    return filter + "All Files|*";
+}
 
 void TFrmFmt::FileMenuOpen(TObject*) {
     if (TMenuItem* m = MenuItem("mnuReload")) m->SetEnabled(OnDisk(GetActiveFileName()));

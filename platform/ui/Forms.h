@@ -91,6 +91,12 @@ public:
     // The control that has the keyboard focus inside this form, if any.
     TWinControl* GetActiveControl() const;
 
+    // The frame the desktop puts around the window, title bar included, as
+    // its width on each side (in Left, Top, Right, Bottom): the real frame
+    // once the desktop has told it, before that the frame of a sizeable
+    // window with a caption by the desktop's metrics.
+    TRect GetFrameExtents() const;
+
     // Dropped files arrive as OnDropFiles when accepted.
     void SetAcceptFiles(bool accept);
     bool GetAcceptFiles() const { return FAcceptFiles; }
