@@ -328,6 +328,41 @@ TEST(Controls, AFreedControlLeavesNothingPointingAtIt) {
     second->~TRecorder();
 }
 
+TEST(Controls, AContainerLosingItsWindowDoesNotHandTheFocusAround) {
+    // The focused control hears that it lost the focus; its neighbours,
+    // losing their windows too, are not given it on the way.
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(0, 0, 300, 100);
+    std::vector<std::string> log;
+    std::vector<TEdit*> edits;
+    for (int i = 0; i < 3; ++i) {
+        auto* e = new TEdit(&form);
+        e->SetParent(panel);
+        e->SetBounds(10, 10 + 30 * i, 100, 24);
+        e->OnEnter = [&log, i](TObject*) { log.push_back("enter " + std::to_string(i)); };
+        e->OnExit = [&log, i](TObject*) { log.push_back("exit " + std::to_string(i)); };
+        edits.push_back(e);
+    }
+    auto* outside = new TEdit(&form);
+    outside->SetParent(&form);
+    outside->SetBounds(10, 120, 100, 24);
+    outside->OnEnter = [&log](TObject*) { log.push_back("enter outside"); };
+    form.Show();
+    edits[0]->SetFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(log, std::vector<std::string>{"enter 0"});
+    log.clear();
+    panel->DestroyHandle();
+    QApplication::processEvents();
+    EXPECT_EQ(log, (std::vector<std::string>{"exit 0", "enter outside"}));
+    for (TEdit* e : edits) EXPECT_FALSE(e->HandleAllocated());
+    for (TEdit* e : edits) e->OnEnter = e->OnExit = nullptr;
+    outside->OnEnter = nullptr;
+}
+
 TEST(Controls, AControlPutIntoAShownParentShowsAtOnce) {
     TRecorder parent;
     parent.Show();
