@@ -187,3 +187,34 @@ TEST(ParaText, RandomEditsLeaveTheColoursOfATextReadAfresh) {
         EXPECT_GT(t.Store().Count(), 20);
     }
 }
+
+// The records random colouring edits leave, step after step, read back
+// field by field: one digest of them all. It was taken when every record
+// was stored whole (a full record per attribute, a record of its own per
+// start state); however the store packs them, it must give back exactly
+// these.
+TEST(ParaText, RandomColouringEditsGiveBackTheRecordsStoredWhole) {
+    std::mt19937 rng(777);
+    uint64_t digest = 1469598103934665603ull;
+    int64_t records = 0;
+    for (const TColourSetup& setup : ColourSetups) {
+        TColourRules rules(setup);
+        TParaText t;
+        rules.Apply(t);
+        t.Load("unit a;\r\nbegin\r\nend.");
+        t.CatchUpColours();
+        for (int step = 0; step < 300; ++step) {
+            for (int e = 0, edits = setup.Grouped && rng() % 4 == 0 ? 3 : 1; e < edits; ++e) {
+                const TRandomEdit edit = RandomColourEdit(rng, t.CharCount());
+                Edit(t, edit.Start, edit.Length, edit.Text);
+            }
+            // Half of the steps leave the colouring behind, as an edit
+            // does before the background catches up.
+            if (rng() % 2) t.CatchUpColours();
+            for (char c : Dump(t.Store())) digest = (digest ^ uint8_t(c)) * 1099511628211ull;
+        }
+        for (int64_t p = 0; p < t.Store().Count(); ++p) records += t.Store().AttrCount(p);
+    }
+    EXPECT_GT(records, 100);
+    EXPECT_EQ(digest, 12944469781191125890ull);
+}
