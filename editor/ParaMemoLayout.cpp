@@ -96,25 +96,27 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
     int32_t pos = old[size_t(startLine)].Start;
     uint8_t style = FText.StaticFormat ? old[size_t(startLine)].Style : 0;
     int32_t ai = 0;
-    while (ai < attrCount && FStore.Attr(p, ai).Offset <= pos) ++ai;
-    const TAttributeRecord* attr = ai ? &FStore.Attr(p, ai - 1) : FStore.StartState(p);
-    int32_t nextAttr = ai < attrCount ? FStore.Attr(p, ai).Offset : INT32_MAX;
-    uint8_t eff = EffectiveStyle(style, *attr);
+    while (ai < attrCount && FStore.AttrOffset(p, ai) <= pos) ++ai;
+    TAttributeRecord attr = ai ? FStore.Attr(p, ai - 1) : *FStore.StartState(p);
+    int32_t nextAttr = ai < attrCount ? FStore.AttrOffset(p, ai) : INT32_MAX;
+    uint8_t eff = EffectiveStyle(style, attr);
     SelectFont(*dc, eff);
     auto reselect = [&] {
-        uint8_t e = EffectiveStyle(style, *attr);
+        uint8_t e = EffectiveStyle(style, attr);
         if ((e ^ eff) & ~stHighlight) SelectFont(*dc, e);
         eff = e;
     };
     auto applyAttrs = [&] {
         bool any = false;
         while (pos >= nextAttr) {
-            attr = &FStore.Attr(p, ai);
             ++ai;
-            nextAttr = ai < attrCount ? FStore.Attr(p, ai).Offset : INT32_MAX;
+            nextAttr = ai < attrCount ? FStore.AttrOffset(p, ai) : INT32_MAX;
             any = true;
         }
-        if (any) reselect();
+        if (any) {
+            attr = FStore.Attr(p, ai - 1);
+            reselect();
+        }
     };
 
     TLineRecord cur;
@@ -193,7 +195,7 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
         const int32_t w0 = pos;
         const uint8_t style0 = style, eff0 = eff;
         const int32_t ai0 = ai, next0 = nextAttr;
-        const TAttributeRecord* attr0 = attr;
+        const TAttributeRecord attr0 = attr;
         auto restore = [&] {
             pos = w0;
             style = style0;

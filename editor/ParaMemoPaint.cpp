@@ -19,10 +19,10 @@ public:
         Pos = Line.Start;
         Style = m.FText.StaticFormat ? Line.Style : 0;
         AttrCount = m.FStore.AttrCount(p);
-        while (Ai < AttrCount && m.FStore.Attr(p, Ai).Offset <= Pos) ++Ai;
-        Attr = Ai ? &m.FStore.Attr(p, Ai - 1) : m.FStore.StartState(p);
-        NextAttr = Ai < AttrCount ? m.FStore.Attr(p, Ai).Offset : INT32_MAX;
-        Eff = m.EffectiveStyle(Style, *Attr);
+        while (Ai < AttrCount && m.FStore.AttrOffset(p, Ai) <= Pos) ++Ai;
+        Attr = Ai ? m.FStore.Attr(p, Ai - 1) : *m.FStore.StartState(p);
+        NextAttr = Ai < AttrCount ? m.FStore.AttrOffset(p, Ai) : INT32_MAX;
+        Eff = m.EffectiveStyle(Style, Attr);
         m.SelectFont(c, Eff);
         Tab = m.TabUnit();
         Utf8 = m.FEncoding == teUtf8;
@@ -43,15 +43,15 @@ public:
     void ApplyAttrs() {
         bool any = false;
         while (Pos >= NextAttr) {
-            Attr = &M.FStore.Attr(P, Ai);
             ++Ai;
-            NextAttr = Ai < AttrCount ? M.FStore.Attr(P, Ai).Offset : INT32_MAX;
+            NextAttr = Ai < AttrCount ? M.FStore.AttrOffset(P, Ai) : INT32_MAX;
             any = true;
         }
+        if (any) Attr = M.FStore.Attr(P, Ai - 1);
         if (any) Restyle();
     }
     void Restyle() {
-        uint8_t e = M.EffectiveStyle(Style, *Attr);
+        uint8_t e = M.EffectiveStyle(Style, Attr);
         if ((e ^ Eff) & ~stHighlight) M.SelectFont(C, e);
         Eff = e;
     }
@@ -121,7 +121,7 @@ public:
     int32_t Ai = 0;
     int32_t AttrCount = 0;
     int32_t NextAttr = INT32_MAX;
-    const TAttributeRecord* Attr = nullptr;
+    TAttributeRecord Attr;
     int Tab = 1;
     bool Utf8 = true;
     int32_t ContentEnd = 0;
@@ -724,9 +724,9 @@ void TParaMemo::PaintLine(TCanvas& c, int64_t displayLine, int y, int width, boo
             fg = FHighlightColor;
             bg = FHighlightBackgnd;
         }
-        if ((w.Attr->Style & stDynamic) && !(w.Attr->Background == 0 && w.Attr->TextColor == 0)) {
-            if (w.Attr->TextColor != -1) fg = w.Attr->TextColor;
-            if (w.Attr->Background != -1) bg = w.Attr->Background;
+        if ((w.Attr.Style & stDynamic) && !(w.Attr.Background == 0 && w.Attr.TextColor == 0)) {
+            if (w.Attr.TextColor != -1) fg = w.Attr.TextColor;
+            if (w.Attr.Background != -1) bg = w.Attr.Background;
         }
         bool inSel = sel && w.Pos >= cs && (w.Pos < ce || continues);
         if (inSel && HasOption(pmoWindowsSelColors)) {

@@ -6,10 +6,13 @@
 // display lines are always exact, derived from per-block sums.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/SysUtils.h"
@@ -76,7 +79,7 @@ struct TLineRecord {
 };
 
 // A dynamic attribute in force from Offset to the next record's offset. As
-// a paragraph's start state, Offset counts the paragraphs holding it.
+// a paragraph's start state, Offset is 0.
 struct TAttributeRecord {
     int32_t Offset = 0;
     uint8_t Style = 0;
@@ -91,26 +94,51 @@ struct TAttributeRecord {
     uint16_t Spare = 0;
 };
 
+// Two records say the same (their offsets aside).
+bool SameAttributes(const TAttributeRecord& a, const TAttributeRecord& b);
+
 // Paragraph flags.
 inline constexpr uint8_t pfFormatted = 0x01;
 inline constexpr uint8_t pfStartStopApplied = 0x02;
 inline constexpr uint8_t pfKeywordsApplied = 0x04;
 
-// Start states: shared, counted records.
-TAttributeRecord* NewState();
-TAttributeRecord* CopyState(const TAttributeRecord& source);
-void AddStateRef(TAttributeRecord* state);
-void ReleaseState(TAttributeRecord* state);
-
 // A paragraph to put into the store: its text, one unformatted line whose
-// style is Style, attribute records, flags and start state (the store
-// takes a reference of its own).
+// style is Style, attribute records, flags and start state.
 struct TNewParagraph {
     std::string Text;
     uint8_t Style = 0;
     uint8_t Flags = 0;
     std::vector<TAttributeRecord> Attrs;
-    TAttributeRecord* State = nullptr;
+    TAttributeRecord State;
+};
+
+// The distinct contents of a store's attribute records and start states.
+// A record names its content by number, so a text coloured by a few dozen
+// rules keeps a few dozen contents however many records it has; contents
+// no record names any more are swept now and then, and their numbers used
+// again.
+class TAttrPool {
+public:
+    TAttrPool();
+    // The number of Record's content (its offset aside), added when new.
+    uint32_t Intern(const TAttributeRecord& record);
+    // The content, at offset 0; it stays where it is until a sweep finds
+    // it unnamed.
+    const TAttributeRecord& Get(uint32_t id) const { return FItems[id]; }
+    size_t Count() const { return FItems.size(); }
+    size_t FreeCount() const { return FFree.size(); }
+    void Clear();
+    void Swap(TAttrPool& other) noexcept;
+    // Contents not marked Live are dropped (0, the empty record, stays).
+    void Sweep(const std::vector<char>& live);
+    size_t MemoryUsed() const;
+
+private:
+    uint32_t Find(const TAttributeRecord& record, uint64_t hash) const;
+    std::deque<TAttributeRecord> FItems;  // never moved
+    std::vector<uint32_t> FFree;
+    std::unordered_multimap<uint64_t, uint32_t> FByHash;
+    std::array<uint32_t, 256> FRecent;  // the last content of each hash bucket
 };
 
 // ---------------------------------------------------------------- the store
@@ -143,9 +171,10 @@ public:
     int32_t LineCount(int64_t p) const;
     uint8_t Flags(int64_t p) const;
     void SetFlags(int64_t p, uint8_t flags);
-    TAttributeRecord* StartState(int64_t p) const;
-    // Puts State (a reference is added) in place of the paragraph's state.
-    void SetStartState(int64_t p, TAttributeRecord* state);
+    // The attribute in force at the paragraph's start. Paragraphs whose
+    // states say the same share one record.
+    const TAttributeRecord* StartState(int64_t p) const;
+    void SetStartState(int64_t p, const TAttributeRecord& state);
 
     TLineRecord Line(int64_t p, int32_t i) const;
     void SetLine(int64_t p, int32_t i, const TLineRecord& line);
@@ -154,10 +183,22 @@ public:
     // Makes the paragraph one unformatted line with the given style.
     void ResetLines(int64_t p, uint8_t style);
 
+    // A paragraph's attribute records, sorted by offset. They are kept
+    // packed: an offset and the number of a content in the store's pool,
+    // four bytes a record in paragraphs below 64 KB.
     int32_t AttrCount(int64_t p) const;
-    const TAttributeRecord& Attr(int64_t p, int32_t i) const;
-    // The paragraph's attribute records for changing in place.
-    std::vector<TAttributeRecord>& Attrs(int64_t p);
+    TAttributeRecord Attr(int64_t p, int32_t i) const;
+    int32_t AttrOffset(int64_t p, int32_t i) const;
+    std::vector<TAttributeRecord> GetAttrs(int64_t p) const;
+    void SetAttrs(int64_t p, const std::vector<TAttributeRecord>& records);
+    void InsertAttr(int64_t p, int32_t i, const TAttributeRecord& record);
+    // Removes records From..To - 1.
+    void EraseAttrs(int64_t p, int32_t from, int32_t to);
+    // Moves the offsets of records From.. on by Delta.
+    void ShiftAttrs(int64_t p, int32_t from, int32_t delta);
+    void ClearAttrs(int64_t p) { EraseAttrs(p, 0, AttrCount(p)); }
+    // Gives back the room records no longer use (after a paragraph's
+    // layout, as its records settle).
     void TrimAttrs(int64_t p);
 
     // Replaces Count characters at From with Text inside one paragraph.
@@ -168,9 +209,9 @@ public:
 
     // Appends paragraphs at the end, text piece by piece (loading).
     void AppendText(const char* data, size_t n);
-    void EndParagraph(uint8_t style, uint8_t flags, TAttributeRecord* state);
+    void EndParagraph(uint8_t style, uint8_t flags, const TAttributeRecord& state);
     // AppendText and EndParagraph in one.
-    void AppendParagraph(const char* data, size_t n, uint8_t style, uint8_t flags, TAttributeRecord* state);
+    void AppendParagraph(const char* data, size_t n, uint8_t style, uint8_t flags, const TAttributeRecord& state);
     // The text of the paragraph being appended so far.
     size_t PendingLength() const { return FPendingLength; }
     std::string_view PendingText() const;
@@ -197,6 +238,7 @@ private:
         uint32_t I;
         size_t Block;
     };
+    struct TPacked;
     TLoc Loc(int64_t p) const;
     const TParaRec& Rec(int64_t p) const;
     TParaRec& Rec(int64_t p);
@@ -206,6 +248,12 @@ private:
     void SplitIfLarge(size_t block);
     int32_t LineCountOf(const TParaRec& r) const;
     uint32_t LenOf(const TBlock& b, size_t i) const;
+    // The number of the state, the last one asked for remembered.
+    uint32_t StateId(const TAttributeRecord& state);
+    // Room for new contents in the pool: a sweep when it has grown.
+    void MakeRoom();
+    void Sweep();
+    void ReplaceRecords(TLoc l, size_t from, size_t to, const TPacked* records, size_t n);
 
     std::vector<std::unique_ptr<TBlock>> FBlocks;
     int64_t FCount = 0;
@@ -214,6 +262,9 @@ private:
     size_t FPendingLength = 0;
     bool FPending = false;
     mutable size_t FHint = 0;
+    TAttrPool FPool;
+    size_t FSweepAt = 4096;
+    uint32_t FLastState = 0;
 };
 
 // Frees a store that is no longer wanted. A big one goes to a worker

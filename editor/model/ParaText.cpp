@@ -69,7 +69,7 @@ struct TLoader {
     bool StaticFormat;
     bool DiscardTrailing;
     char NullReplacement;
-    TAttributeRecord* State;
+    TAttributeRecord State;
     bool Edit = false;
     uint8_t Style = 0;      // running static style
     uint8_t ParaStyle = 0;  // style at the start of the current paragraph
@@ -77,8 +77,8 @@ struct TLoader {
     TUtf8Checker Utf8;
     uint8_t Class[256] = {};
 
-    TLoader(TParagraphsList& s, bool staticFormat, bool discard, char nul, TAttributeRecord* state)
-        : S(s), StaticFormat(staticFormat), DiscardTrailing(discard), NullReplacement(nul), State(state) {
+    TLoader(TParagraphsList& s, bool staticFormat, bool discard, char nul)
+        : S(s), StaticFormat(staticFormat), DiscardTrailing(discard), NullReplacement(nul) {
         Class[uint8_t('\r')] = 1;
         Class[uint8_t('\n')] = 1;
         if (StaticFormat)
@@ -177,11 +177,8 @@ bool TParaText::Read(TParagraphsList& fresh, TStream* stream, std::string_view t
     // The new text is built apart and only then takes the old one's place,
     // so a text that cannot be read (too long a paragraph, a failing
     // stream) leaves everything as it was.
-    TAttributeRecord* state = NewState();
-    AddStateRef(state);
-    TLoader loader(fresh, StaticFormat, DiscardTrailingSpaces, edit ? '\0' : nullReplacement, state);
+    TLoader loader(fresh, StaticFormat, DiscardTrailingSpaces, edit ? '\0' : nullReplacement);
     loader.Edit = edit;
-    TScopeExit release([&] { ReleaseState(state); });
     TScopeExit failed([&] { fresh.Clear(); });
     if (stream) {
         int64_t total = stream->GetSize() - stream->GetPosition();
@@ -222,8 +219,7 @@ void TParaText::Clear() {
 
 void TParaText::MakeEmpty() {
     Clear();
-    TAttributeRecord* state = NewState();
-    FStore.EndParagraph(0, pfStartStopApplied | pfKeywordsApplied, state);
+    FStore.EndParagraph(0, pfStartStopApplied | pfKeywordsApplied, TAttributeRecord{});
     ResetPositions(false);
 }
 
@@ -242,12 +238,9 @@ void TParaText::Exchange(TParagraphsList& text, bool& utf8, uint64_t& rules) {
     std::swap(Utf8, utf8);
     if (rules != FRulesStamp) {
         // Coloured under other rules: coloured anew.
-        TAttributeRecord* first = FStore.StartState(0);
+        const TAttributeRecord first = *FStore.StartState(0);
         for (int64_t p = 0; p < FStore.Count(); ++p) {
-            if (FStore.AttrCount(p) > 0) {
-                FStore.Attrs(p).clear();
-                FStore.TrimAttrs(p);
-            }
+            FStore.ClearAttrs(p);
             FStore.SetFlags(p, 0);
             if (p > 0) FStore.SetStartState(p, first);
         }
