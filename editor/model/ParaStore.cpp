@@ -881,6 +881,22 @@ int64_t TParagraphsList::Widest(int32_t& width) const {
     return best;
 }
 
+// ---------------------------------------------------------------- runs
+
+std::string_view TParagraphsList::RunText(size_t run) const {
+    const TBlock& b = *FBlocks.at(run);
+    const size_t pending = FPending && run + 1 == FBlocks.size() ? FPendingLength : 0;
+    return std::string_view(b.Text.data(), b.Text.size() - pending);
+}
+
+int64_t TParagraphsList::RunFirstParagraph(size_t run) const { return FBlocks.at(run)->FirstPara; }
+
+int64_t TParagraphsList::RunParagraphCount(size_t run) const { return int64_t(FBlocks.at(run)->P.size()); }
+
+uint32_t TParagraphsList::RunParagraphStart(size_t run, size_t i) const { return FBlocks.at(run)->P.at(i).TextOff; }
+
+int64_t TParagraphsList::RunStart(size_t run) const { return FBlocks.at(run)->Start; }
+
 // ---------------------------------------------------------------- checking
 
 std::string TParagraphsList::Verify() const {

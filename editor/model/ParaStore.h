@@ -218,6 +218,19 @@ public:
     // Drops the last PendingLength - Length bytes of the pending paragraph.
     void TruncatePending(size_t length);
 
+    // The text in runs, as the store keeps it: a run holds the characters
+    // of a few hundred paragraphs one after the other, without their
+    // breaks. Searching a run at a time goes at the speed of memory.
+    size_t RunCount() const { return FBlocks.size(); }
+    size_t RunOf(int64_t p) const { return Loc(p).Block; }
+    std::string_view RunText(size_t run) const;
+    int64_t RunFirstParagraph(size_t run) const;
+    int64_t RunParagraphCount(size_t run) const;
+    // Where the I-th paragraph of the run begins in its text.
+    uint32_t RunParagraphStart(size_t run, size_t i) const;
+    // The offset of the run's first character.
+    int64_t RunStart(size_t run) const;
+
     // Clears Mask in every paragraph's flags.
     void ClearFlagsAll(uint8_t mask);
     // The paragraph whose widest line is widest (its last line counting its
