@@ -302,15 +302,15 @@ void MemoryRows(TTempFolder& tmp, size_t mb) {
 
 // ---------------------------------------------------------------- jumps before the layout is done
 
-void JumpRows(TTempFolder& tmp, size_t mb) {
+void JumpRows(TTempFolder& tmp, size_t mb, bool wrap) {
     std::string file;
     {
         std::string text = PascalText(mb * 1000 * 1000);
         file = tmp.Write("jump.pas", text);
     }
     std::printf("jumps right after opening a %zu MB Object Pascal file (before the background is done), with the "
-                "repaint\n",
-                mb);
+                "repaint; word wrap %s\n",
+                mb, wrap ? "on (the control's default)" : "off (as the program's tabs)");
     struct TJump {
         const char* Name;
         std::function<void(TCodeEdit&)> Ours;
@@ -320,10 +320,10 @@ void JumpRows(TTempFolder& tmp, size_t mb) {
     const std::string marker = "LastLineMarker";
     auto where = [](TCodeEdit& e) {
         char s[200];
-        std::snprintf(s, sizeof s, "at paragraph %lld column %d of %lld, top line %lld, background %s",
+        std::snprintf(s, sizeof s, "at paragraph %lld column %d of %lld, line %lld, top line %lld, background %s",
                       static_cast<long long>(e.GetCaretParagraph()), e.CaretPos().OffsetInParagraph(),
-                      static_cast<long long>(e.GetParagraphCount()), static_cast<long long>(e.GetTopLine()),
-                      e.BackgroundPending() ? "still running" : "done");
+                      static_cast<long long>(e.GetParagraphCount()), static_cast<long long>(e.GetSelLine()),
+                      static_cast<long long>(e.GetTopLine()), e.BackgroundPending() ? "still running" : "done");
         return std::string(s);
     };
     std::vector<TJump> jumps = {
@@ -363,6 +363,7 @@ void JumpRows(TTempFolder& tmp, size_t mb) {
     std::vector<std::string> landed;
     {
         auto ed = NewEditor();
+        ed->SetWordWrap(wrap);
         for (auto& j : jumps) {
             Open(*ed, file);
             ours.push_back(Timed([&] {
@@ -374,6 +375,7 @@ void JumpRows(TTempFolder& tmp, size_t mb) {
     }
     {
         auto pe = NewPeer();
+        pe->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
         for (auto& j : jumps) {
             OpenPeer(*pe, file);
             peer.push_back(Timed([&] {
@@ -583,7 +585,10 @@ int main(int argc, char** argv) {
     TTempFolder tmp;
     for (const auto& r : rows) {
         if (r == "memory") MemoryRows(tmp, mb);
-        else if (r == "jumps") JumpRows(tmp, mb);
+        else if (r == "jumps") {
+            JumpRows(tmp, mb, false);
+            JumpRows(tmp, mb, true);
+        }
         else if (r == "longline") LongLineRows(tmp, longMb);
         else if (r == "replace") ReplaceRows(tmp, replaceMb);
         else if (r == "slices") SliceRows(tmp, slices);

@@ -528,6 +528,7 @@ protected:
 
 private:
     void PutSelection(int64_t caret, int64_t anchor);
+    void LayOutToLine(int64_t line);
     void TypeCharacter(std::string_view ch);
     void DeleteSelectionQuietly();
     void KeyBackspace(TShiftState shift);

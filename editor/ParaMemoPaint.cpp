@@ -361,12 +361,22 @@ void TParaMemo::VScroll(int code, int pos) {
         case SB_PAGEDOWN:
             ScrollToLine(std::min<int64_t>(top + vis - 1, std::max<int64_t>(0, total - vis + 2)));
             break;
-        case SB_THUMBTRACK:
-            if (HasOption(pmoNoFineScroll))
-                ScrollToLine(std::llround(double(pos) * double(FVUnit) / double(FLineHeight)));
-            else
-                ScrollToY(int64_t(pos) * FVUnit);
+        case SB_THUMBTRACK: {
+            // With a long text a step of the thumb is many lines: at its end
+            // the thumb shows the end of the text, and never goes past it.
+            const TScrollInfo& si = GetScrollInfo(sbVertical);
+            const bool atEnd = si.Max > 0 && pos >= si.Max - std::max(si.Page, 1) + 1;
+            // The last page is laid out first, so that its lines are known.
+            if (atEnd) FormatParagraphs(FStore.IndexOfLine(std::max<int64_t>(total - vis, 0)), FStore.Count() - 1, false);
+            const int64_t endY =
+                std::max<int64_t>(FStore.LineCount() * FLineHeight + FLineHeight + 1 - GetClientHeight(), 0);
+            int64_t y = HasOption(pmoNoFineScroll)
+                            ? std::llround(double(pos) * double(FVUnit) / double(FLineHeight)) * FLineHeight
+                            : int64_t(pos) * FVUnit;
+            if (atEnd || y > endY) y = HasOption(pmoNoFineScroll) ? endY / FLineHeight * FLineHeight : endY;
+            ScrollToY(y);
             break;
+        }
         default: break;
     }
 }

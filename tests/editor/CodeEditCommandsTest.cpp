@@ -337,7 +337,9 @@ TEST(CodeEditCommands, FindNextInPlaceFindsWhatACopyFinds) {
         const int64_t want = PlainSearch(t, key, from, down, wholeWord, matchCase);
         const std::string what = "round " + std::to_string(round) + " key '" + key + "' from " + std::to_string(start);
         ASSERT_EQ(m.FindNext(key, down, wholeWord, matchCase), want >= 0) << what;
-        if (want >= 0) ASSERT_EQ(m.SelStartPos().GetOffset(), want) << what;
+        if (want >= 0) {
+            ASSERT_EQ(m.SelStartPos().GetOffset(), want) << what;
+        }
     }
 }
 
