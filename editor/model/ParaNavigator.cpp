@@ -165,10 +165,9 @@ uint8_t TParaNavigator::StaticStyle() {
     int32_t in = OffsetInParagraph();
     TLineRecord line = CurrentLine();
     std::string_view text = Store().Text(FPara);
-    uint8_t style = line.Style;
-    int32_t end = std::min<int32_t>(in, int32_t(text.size()));
-    for (int32_t i = line.Start; i < end; ++i) style = ToggleStaticStyle(style, text[size_t(i)]);
-    return style;
+    const int32_t end = std::min<int32_t>(in, int32_t(text.size()));
+    if (end <= line.Start) return line.Style;
+    return ToggleStaticStyles(line.Style, text.substr(size_t(line.Start), size_t(end - line.Start)));
 }
 
 TAttributeRecord TParaNavigator::CurrentAttribute() {

@@ -131,7 +131,63 @@ size_t TAttrPool::MemoryUsed() const {
 // What a paragraph needs beyond the common case of one line.
 struct TParagraphsList::TParaExtra {
     std::vector<TLineRecord> Lines;  // every line, when more than one
+    std::unique_ptr<TLineMeasure> Measure;
 };
+
+// ---------------------------------------------------------------- measures of long lines
+
+void TLineMeasure::Change(int32_t from, int32_t to) {
+    ChangedFrom = std::min(ChangedFrom, from);
+    ChangedTo = std::max(ChangedTo, to);
+}
+
+size_t TLineMeasure::PieceAt(int32_t offset) const {
+    auto it = std::upper_bound(Pieces.begin(), Pieces.end(), offset,
+                               [](int32_t v, const TPiece& piece) { return v < piece.Start; });
+    return it == Pieces.begin() ? 0 : size_t(it - Pieces.begin()) - 1;
+}
+
+size_t TLineMeasure::PieceAtX(int64_t x) const {
+    auto it = std::upper_bound(Pieces.begin(), Pieces.end(), x, [](int64_t v, const TPiece& piece) { return v < piece.X; });
+    return it == Pieces.begin() ? 0 : size_t(it - Pieces.begin()) - 1;
+}
+
+void TLineMeasure::Edit(int32_t from, int32_t count, int32_t length) {
+    const int32_t end = from + count, delta = length - count;
+    // Pieces that started on characters taken out go; later ones move on.
+    std::vector<TPiece> kept;
+    kept.reserve(Pieces.size());
+    for (TPiece piece : Pieces) {
+        if (piece.Start > from && piece.Start < end) continue;
+        if (piece.Start >= end && piece.Start > from) piece.Start += delta;
+        kept.push_back(piece);
+    }
+    Pieces.swap(kept);
+    auto moved = [&](int32_t o) { return o >= end ? o + delta : std::min(o, from); };
+    if (Changed()) {
+        ChangedFrom = moved(ChangedFrom);
+        ChangedTo = moved(ChangedTo);
+    }
+    Change(from, from + length);
+}
+
+uint8_t ToggleStaticStyles(uint8_t style, std::string_view text) {
+    const char* d = text.data();
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        // Codes are below 32: eight bytes at a time until one of those.
+        while (i + 8 <= n) {
+            uint64_t w;
+            std::memcpy(&w, d + i, 8);
+            if (((w - 0x2020202020202020ull) & ~w & 0x8080808080808080ull) != 0) break;
+            i += 8;
+        }
+        const size_t stop = std::min(n, i + 8);
+        for (; i < stop; ++i) style = ToggleStaticStyle(style, d[i]);
+    }
+    return style;
+}
 
 // 32 bytes per paragraph. Its length is where the next paragraph's text
 // starts, its records' count where the next paragraph's records start. The
@@ -413,7 +469,14 @@ uint32_t TParagraphsList::StateId(const TAttributeRecord& state) {
 
 void TParagraphsList::SetStartState(int64_t p, const TAttributeRecord& state) {
     const uint32_t id = StateId(state);
-    Rec(p).State = id;
+    TLoc l = Loc(p);
+    TParaRec& r = l.B->P[l.I];
+    if (r.State == id) return;
+    r.State = id;
+    if (r.Extra && r.Extra->Measure) {
+        const size_t k = r.AttrOff;
+        MarkChanged(l, 0, k < l.B->AttrEnd(l.I) ? l.B->A.Offset(k) : int32_t(LenOf(*l.B, l.I)));
+    }
 }
 
 TLineRecord TParagraphsList::Line(int64_t p, int32_t i) const {
@@ -467,8 +530,10 @@ void TParagraphsList::SetLines(int64_t p, const std::vector<TLineRecord>& lines)
         compact = Line(p, 0) == x;
     }
     if (compact) {
-        delete r.Extra;
-        r.Extra = nullptr;
+        if (r.Extra && !r.Extra->Measure) {
+            delete r.Extra;
+            r.Extra = nullptr;
+        }
     } else {
         if (!r.Extra) r.Extra = new TParaExtra();
         r.Extra->Lines = lines;
@@ -526,6 +591,23 @@ std::vector<TAttributeRecord> TParagraphsList::GetAttrs(int64_t p) const {
     return out;
 }
 
+int32_t TParagraphsList::AttrIndexAt(int64_t p, int32_t offset) const {
+    TLoc l = Loc(p);
+    size_t lo = l.B->P[l.I].AttrOff, hi = l.B->AttrEnd(l.I);
+    const size_t base = lo;
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (l.B->A.Offset(mid) <= offset) lo = mid + 1;
+        else hi = mid;
+    }
+    return int32_t(lo - base);
+}
+
+void TParagraphsList::MarkChanged(TLoc l, int32_t from, int32_t to) {
+    TParaRec& r = l.B->P[l.I];
+    if (r.Extra && r.Extra->Measure) r.Extra->Measure->Change(from, std::max(from, to));
+}
+
 void TParagraphsList::MakeRoom() {
     if (FPool.FreeCount() == 0 && FPool.Count() >= FSweepAt) Sweep();
 }
@@ -556,7 +638,28 @@ void TParagraphsList::SetAttrs(int64_t p, const std::vector<TAttributeRecord>& r
     packed.reserve(records.size());
     for (const auto& r : records) packed.push_back(TPacked{r.Offset, FPool.Intern(r)});
     TLoc l = Loc(p);
-    ReplaceRecords(l, l.B->P[l.I].AttrOff, l.B->AttrEnd(l.I), packed.data(), packed.size());
+    const size_t from = l.B->P[l.I].AttrOff, to = l.B->AttrEnd(l.I);
+    const TParaRec& rec = l.B->P[l.I];
+    if (rec.Extra && rec.Extra->Measure) {
+        // What changed: from the first record that differs to the first of
+        // the ones that end both alike.
+        const TBlockRecords& a = l.B->A;
+        const size_t n1 = to - from, n2 = packed.size();
+        auto same = [&](size_t i, size_t j) { return a.Offset(from + i) == packed[j].Off && a.Id(from + i) == packed[j].Id; };
+        size_t i = 0;
+        while (i < n1 && i < n2 && same(i, i)) ++i;
+        if (i < n1 || i < n2) {
+            size_t k = 0;
+            while (k < n1 - i && k < n2 - i && same(n1 - 1 - k, n2 - 1 - k)) ++k;
+            const int32_t length = int32_t(LenOf(*l.B, l.I));
+            int32_t lo = length, hi = 0;
+            if (i < n1) lo = std::min(lo, a.Offset(from + i));
+            if (i < n2) lo = std::min(lo, packed[i].Off);
+            hi = std::max(k > 0 ? a.Offset(from + n1 - k) : length, k > 0 ? packed[n2 - k].Off : length);
+            MarkChanged(l, std::min(lo, hi), hi);
+        }
+    }
+    ReplaceRecords(l, from, to, packed.data(), packed.size());
 }
 
 void TParagraphsList::InsertAttr(int64_t p, int32_t i, const TAttributeRecord& record) {
@@ -565,6 +668,7 @@ void TParagraphsList::InsertAttr(int64_t p, int32_t i, const TAttributeRecord& r
     TLoc l = Loc(p);
     const size_t k = l.B->P[l.I].AttrOff + size_t(i);
     if (i < 0 || k > l.B->AttrEnd(l.I)) throw EListError(SListIndexError);
+    MarkChanged(l, record.Offset, k < l.B->AttrEnd(l.I) ? l.B->A.Offset(k) : int32_t(LenOf(*l.B, l.I)));
     ReplaceRecords(l, k, k, &one, 1);
 }
 
@@ -573,6 +677,9 @@ void TParagraphsList::EraseAttrs(int64_t p, int32_t from, int32_t to) {
     const size_t base = l.B->P[l.I].AttrOff;
     if (from < 0 || to < from || base + size_t(to) > l.B->AttrEnd(l.I)) throw EListError(SListIndexError);
     if (from == to) return;
+    const size_t end = base + size_t(to);
+    MarkChanged(l, l.B->A.Offset(base + size_t(from)),
+                end < l.B->AttrEnd(l.I) ? l.B->A.Offset(end) : int32_t(LenOf(*l.B, l.I)));
     ReplaceRecords(l, base + size_t(from), base + size_t(to), static_cast<const TPacked*>(nullptr), 0);
 }
 
@@ -581,6 +688,36 @@ void TParagraphsList::ShiftAttrs(int64_t p, int32_t from, int32_t delta) {
     TBlockRecords& a = l.B->A;
     for (size_t k = l.B->P[l.I].AttrOff + size_t(std::max(from, 0)), e = l.B->AttrEnd(l.I); k < e; ++k)
         a.Set(k, a.Offset(k) + delta, a.Id(k));
+}
+
+TLineMeasure* TParagraphsList::LineMeasure(int64_t p) {
+    TParaRec& r = Rec(p);
+    return r.Extra ? r.Extra->Measure.get() : nullptr;
+}
+
+const TLineMeasure* TParagraphsList::LineMeasure(int64_t p) const {
+    const TParaRec& r = Rec(p);
+    return r.Extra ? r.Extra->Measure.get() : nullptr;
+}
+
+TLineMeasure& TParagraphsList::MakeLineMeasure(int64_t p) {
+    TParaRec& r = Rec(p);
+    if (!r.Extra) r.Extra = new TParaExtra();
+    if (!r.Extra->Measure) r.Extra->Measure = std::make_unique<TLineMeasure>();
+    return *r.Extra->Measure;
+}
+
+void TParagraphsList::DropLineMeasure(int64_t p) { TakeLineMeasure(p); }
+
+std::unique_ptr<TLineMeasure> TParagraphsList::TakeLineMeasure(int64_t p) {
+    TParaRec& r = Rec(p);
+    if (!r.Extra) return nullptr;
+    std::unique_ptr<TLineMeasure> m = std::move(r.Extra->Measure);
+    if (r.Extra->Lines.empty()) {
+        delete r.Extra;
+        r.Extra = nullptr;
+    }
+    return m;
 }
 
 void TParagraphsList::TrimAttrs(int64_t p) {
@@ -601,6 +738,7 @@ void TParagraphsList::ReplaceText(int64_t p, int32_t from, int32_t count, std::s
     size_t need = t.size() + size_t(std::max<int64_t>(delta, 0));
     if (need > t.capacity()) t.reserve(need + need / 64 + 64);
     t.replace(l.B->P[l.I].TextOff + uint32_t(from), size_t(count), text);
+    if (TParaExtra* x = l.B->P[l.I].Extra; x && x->Measure) x->Measure->Edit(from, count, int32_t(text.size()));
     for (size_t i = l.I + 1; i < l.B->P.size(); ++i) l.B->P[i].TextOff = uint32_t(int64_t(l.B->P[i].TextOff) + delta);
     l.B->Chars += delta;
     FChars += delta;
@@ -705,6 +843,10 @@ void TParagraphsList::ReplaceParagraphs(int64_t a, int64_t b, std::vector<TNewPa
             r.State = StateId(n.State);
             records.clear();
             for (const auto& x : n.Attrs) records.push_back(TPacked{x.Offset, FPool.Intern(x)});
+            if (n.Measure) {
+                r.Extra = new TParaExtra();
+                r.Extra->Measure = std::move(n.Measure);
+            }
             build.Add(n.Text, r, 1, records);
         }
     };
@@ -961,7 +1103,11 @@ size_t TParagraphsList::MemoryUsed() const {
         n += sizeof(TBlock) + b->P.capacity() * sizeof(TParaRec) + b->Text.capacity() +
              b->A.W.capacity() * sizeof(uint32_t);
         for (const auto& r : b->P)
-            if (r.Extra) n += sizeof(TParaExtra) + r.Extra->Lines.capacity() * sizeof(TLineRecord);
+            if (r.Extra)
+                n += sizeof(TParaExtra) + r.Extra->Lines.capacity() * sizeof(TLineRecord) +
+                     (r.Extra->Measure ? sizeof(TLineMeasure) +
+                                             r.Extra->Measure->Pieces.capacity() * sizeof(TLineMeasure::TPiece)
+                                       : 0);
     }
     return n;
 }

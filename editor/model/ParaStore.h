@@ -62,6 +62,9 @@ inline uint8_t FormatCodeBit(char c) {
 }
 inline bool IsFormatCode(char c) { return FormatCodeBit(c) != 0; }
 inline uint8_t ToggleStaticStyle(uint8_t style, char c) { return uint8_t(style ^ FormatCodeBit(c)); }
+// Style toggled by every code in Text; long stretches without control
+// characters are passed eight bytes at a time.
+uint8_t ToggleStaticStyles(uint8_t style, std::string_view text);
 
 // ---------------------------------------------------------------- records
 
@@ -102,14 +105,51 @@ inline constexpr uint8_t pfFormatted = 0x01;
 inline constexpr uint8_t pfStartStopApplied = 0x02;
 inline constexpr uint8_t pfKeywordsApplied = 0x04;
 
+// What the layout measured of a long line, in pieces that ride on their
+// characters through edits, so that an edit is measured again only where
+// it changed something. The store keeps the pieces on their characters as
+// the text changes and marks the stretch where the text or the records
+// changed since (ChangedFrom..ChangedTo); what a piece holds is the
+// layout's. A piece's width does not depend on where it starts: up to its
+// first TAB it is Pre wide, and from the tab stop that TAB reaches on it
+// is Post wide.
+struct TLineMeasure {
+    struct TPiece {
+        int32_t Start = 0;  // in the paragraph
+        uint8_t Style = 0;  // the static style in force at Start
+        bool Tab = false;   // it holds a TAB
+        int64_t Pre = 0;
+        int64_t Post = 0;
+        int64_t X = 0;  // where it starts on the line (the layout's sum)
+    };
+    std::vector<TPiece> Pieces;
+    uint64_t Setup = 0;  // the layout's: what it measured with
+    int32_t ChangedFrom = INT32_MAX, ChangedTo = -1;
+
+    bool Changed() const { return ChangedFrom <= ChangedTo; }
+    void Change(int32_t from, int32_t to);
+    // The last piece that starts at or before Offset (0 when none does).
+    size_t PieceAt(int32_t offset) const;
+    // The last piece whose X is at or before X.
+    size_t PieceAtX(int64_t x) const;
+    // The text from From on lost Count characters and got Length new ones.
+    void Edit(int32_t from, int32_t count, int32_t length);
+    // Where the walk over the piece from X ends.
+    static int64_t After(const TPiece& piece, int64_t x, int tab) {
+        return piece.Tab ? (x + piece.Pre) / tab * tab + tab + piece.Post : x + piece.Pre;
+    }
+};
+
 // A paragraph to put into the store: its text, one unformatted line whose
-// style is Style, attribute records, flags and start state.
+// style is Style, attribute records, flags and start state, and what a
+// layout measured of it when it comes from a long line.
 struct TNewParagraph {
     std::string Text;
     uint8_t Style = 0;
     uint8_t Flags = 0;
     std::vector<TAttributeRecord> Attrs;
     TAttributeRecord State;
+    std::unique_ptr<TLineMeasure> Measure;
 };
 
 // The distinct contents of a store's attribute records and start states.
@@ -194,12 +234,23 @@ public:
     void InsertAttr(int64_t p, int32_t i, const TAttributeRecord& record);
     // Removes records From..To - 1.
     void EraseAttrs(int64_t p, int32_t from, int32_t to);
-    // Moves the offsets of records From.. on by Delta.
+    // Moves the offsets of records From.. on by Delta: with the text an
+    // edit moved (ReplaceText marks what changed).
     void ShiftAttrs(int64_t p, int32_t from, int32_t delta);
     void ClearAttrs(int64_t p) { EraseAttrs(p, 0, AttrCount(p)); }
+    // The number of records at or before Offset (binary search).
+    int32_t AttrIndexAt(int64_t p, int32_t offset) const;
     // Gives back the room records no longer use (after a paragraph's
     // layout, as its records settle).
     void TrimAttrs(int64_t p);
+
+    // What the layout measured of the paragraph's long line, when it did.
+    TLineMeasure* LineMeasure(int64_t p);
+    const TLineMeasure* LineMeasure(int64_t p) const;
+    TLineMeasure& MakeLineMeasure(int64_t p);
+    void DropLineMeasure(int64_t p);
+    // Hands the measure over, for a paragraph made of this one.
+    std::unique_ptr<TLineMeasure> TakeLineMeasure(int64_t p);
 
     // Replaces Count characters at From with Text inside one paragraph.
     // Lines and attributes are left to the caller.
@@ -267,6 +318,8 @@ private:
     void MakeRoom();
     void Sweep();
     void ReplaceRecords(TLoc l, size_t from, size_t to, const TPacked* records, size_t n);
+    // The text or the records from From to To changed, for a measure.
+    void MarkChanged(TLoc l, int32_t from, int32_t to);
 
     std::vector<std::unique_ptr<TBlock>> FBlocks;
     int64_t FCount = 0;

@@ -201,6 +201,17 @@ void TParaText::EditParagraphs(TReplacement& r) {
         rec.Offset = rec.Offset - r.EndIn + r.LastPrefix;
         last.Attrs.push_back(rec);
     }
+    // A long line's measure goes with its characters: the first new
+    // paragraph keeps what lay before the edit, the last what lay after it.
+    if (const TLineMeasure* ma = FStore.LineMeasure(a)) {
+        paras[0].Measure = std::make_unique<TLineMeasure>(*ma);
+        const int32_t put = k > 0 ? int32_t(r.Pieces[0].size()) : int32_t(last.Text.size()) - r.StartIn;
+        paras[0].Measure->Edit(r.StartIn, int32_t(ta.size()) - r.StartIn, put);
+    }
+    if (const TLineMeasure* mb = FStore.LineMeasure(b); mb && k > 0) {
+        last.Measure = std::make_unique<TLineMeasure>(*mb);
+        last.Measure->Edit(0, r.EndIn, r.LastPrefix);
+    }
     if (k > 0) {
         // Later paragraphs start with the style the codes before them
         // leave, and with no attribute in force unless none was at s.

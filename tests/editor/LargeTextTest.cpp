@@ -3,7 +3,9 @@
 // layout arrives.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "EditEvents.h"
 #include "editor/CodeEdit.h"
@@ -124,4 +126,104 @@ TEST(LargeText, JumpsBeforeTheLayoutIsDoneLandWhereTheyMust) {
         EXPECT_GE(m.GetTopLine() + shown, lines) << mode;
         EXPECT_LE(m.GetTopLine() + shown, lines + 2) << mode;
     }
+}
+
+namespace {
+
+// Where a column of an unwrapped line stands in the fixed-pitch face of
+// the tests (8 pixels a character, TAB stops every 64): what any walk of
+// the line, from its start, gives.
+int64_t ColumnX(std::string_view t, int32_t column) {
+    int64_t x = 0;
+    for (int32_t i = 0; i < column; ++i) {
+        const auto c = static_cast<unsigned char>(t[size_t(i)]);
+        if (c == '\t') x = (x / 64 + 1) * 64;
+        else if (IsFormatCode(char(c)) || (c & 0xC0) == 0x80) continue;
+        else x += 8;
+    }
+    return x;
+}
+
+// What the window shows, pixel by pixel.
+std::vector<TColor> Shown(TParaMemo& m) {
+    TBitmap img;
+    m.PaintTo(img);
+    std::vector<TColor> px;
+    for (int y = 0; y < img.GetHeight(); ++y)
+        for (int x = 0; x < img.GetWidth(); ++x) px.push_back(img.GetCanvas().GetPixel(x, y));
+    return px;
+}
+
+}  // namespace
+
+// A long unwrapped line is measured in pieces, and an edit measures again
+// only the pieces it touched: after random edits (characters, TABs, codes,
+// UTF-8, breaks put in and taken out) every column stands where a walk from
+// the line's start puts it, the line is as wide as all of it, and the
+// window shows exactly what a control given the same text afresh shows.
+TEST(LargeText, ALongLineEditedPieceByPieceStaysExact) {
+    std::mt19937 rng(31);
+    static const char* const bits[] = {"word ", "x", " ", "\t", "\xC3\xA9", "ab\tc", "\x02", "long_identifier "};
+    std::string line;
+    while (line.size() < 30000) line += bits[rng() % std::size(bits)];
+    TShownMemo w(400, 120);
+    TParaMemo& m = w.M;
+    m.SetWordWrap(false);
+    m.SetTextBuf("first\r\n" + line + "\r\nlast");
+    // Columns all along paragraph P stand where a walk from its start puts
+    // them, and the line is as wide as all of it.
+    auto exact = [&](int64_t p, int step) {
+        const std::string t = m.GetParagraphText(p);
+        for (int k = 0; k < 20; ++k) {
+            int32_t col = int32_t(rng() % (t.size() + 1));
+            while (col > 0 && col < int32_t(t.size()) && (static_cast<unsigned char>(t[size_t(col)]) & 0xC0) == 0x80)
+                --col;
+            ASSERT_EQ(m.OffsetToX(p, 0, col), 8 + ColumnX(t, col) - m.GetScrollX()) << step << " column " << col;
+        }
+        ASSERT_EQ(m.Paragraphs().Line(p, 0).WidthBlanks, ColumnX(t, int32_t(t.size()))) << step;
+    };
+    for (int step = 0; step < 60; ++step) {
+        const int64_t start = m.GetParagraphStart(1);
+        const int32_t len = int32_t(m.GetParagraphText(1).size());
+        // Edits begin and end at characters' starts: the text stays UTF-8.
+        const std::string before = m.GetParagraphText(1);
+        auto charStart = [&](int32_t i) {
+            while (i > 0 && i < len && (static_cast<unsigned char>(before[size_t(i)]) & 0xC0) == 0x80) --i;
+            return i;
+        };
+        const int32_t at = charStart(int32_t(rng() % uint32_t(len + 1)));
+        const int32_t to = rng() % 3 == 0 ? charStart(std::min(len, at + int32_t(rng() % 40))) : at;
+        Select(m, start + at, to - at);
+        switch (rng() % 6) {
+            case 0: m.SetSelText("\t"); break;
+            case 1: m.SetSelText("\xC3\xA9z"); break;
+            case 2: m.SetSelText(std::string(size_t(rng() % 3000), 'q')); break;
+            case 3:
+                // A break put in and taken out again: the line is two for a
+                // moment, each half measured from what the line was.
+                m.SetSelText("\r\nxy");
+                ASSERT_EQ(m.GetParagraphCount(), 4) << step;
+                exact(1, step);
+                exact(2, step);
+                Select(m, m.GetSelStart() - 2, -2);
+                m.SetSelText("");
+                break;
+            default: m.SetSelText(bits[rng() % std::size(bits)]); break;
+        }
+        ASSERT_EQ(m.GetParagraphCount(), 3) << step;
+        ASSERT_GE(int32_t(m.GetParagraphText(1).size()), 8192) << step;
+        m.ScrollInView();
+        exact(1, step);
+        if (step % 10 == 9) {
+            TShownMemo fresh(400, 120);
+            fresh.M.SetWordWrap(false);
+            fresh.M.SetTextBuf(m.GetTextBuf());
+            fresh.M.ScrollTo(m.GetScrollY(), m.GetScrollX());
+            fresh.M.SetSelStart(m.GetSelStart());
+            m.Repaint();
+            fresh.M.Repaint();
+            ASSERT_TRUE(Shown(m) == Shown(fresh.M)) << step;
+        }
+    }
+    EXPECT_EQ(Integrity(m), "");
 }
