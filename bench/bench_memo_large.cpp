@@ -42,7 +42,10 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <ctime>
 
 #include "editor/CodeEdit.h"
 #include "platform/ui/Application.h"
@@ -509,51 +512,67 @@ void ReplaceRows(TTempFolder& tmp, size_t mb) {
 
 // ---------------------------------------------------------------- background slices under load
 
+// The time the calling thread has run, in milliseconds.
+double ThreadMs() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Each round of the event loop while the background colours and lays out
+// a file, by the wall clock and by the time the thread itself ran, with a
+// busy thread on every core beside it: at the same priority as the
+// program, or below it as background work of the machine runs.
 void SliceRows(TTempFolder& tmp, const std::vector<size_t>& sizes) {
-    // Load: a busy thread on every core for as long as this row runs.
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> load;
-    const unsigned n = std::max(1u, std::thread::hardware_concurrency());
-    for (unsigned i = 0; i < n; ++i)
-        load.emplace_back([&] {
-            volatile uint64_t x = 0;
-            while (!stop.load(std::memory_order_relaxed)) x = x + 1;
-        });
-    std::printf("background slices while highlighting, %u busy threads beside\n", n);
-    for (size_t mb : sizes) {
-        const std::string file = tmp.Write("slices.pas", PascalText(mb * 1000 * 1000));
-        auto ed = NewEditor();
-        Open(*ed, file);
-        std::vector<double> t;
-        auto all = Timed([&] {
-            while (ed->BackgroundPending()) {
-                auto s = Clock::now();
-                GetApplication().ProcessMessages();
-                t.push_back(Ms(s, Clock::now()));
-            }
-        });
-        std::sort(t.begin(), t.end());
-        const double longest = t.empty() ? 0 : t.back();
-        const double p99 = t.empty() ? 0 : t[t.size() * 99 / 100];
-        const size_t over = size_t(std::count_if(t.begin(), t.end(), [](double v) { return v > 25; }));
-        ed.reset();
-        // The peer has no background work; its longest round of the event
-        // loop while it shows the same file scrolled page by page stands
-        // beside.
-        auto pe = NewPeer();
-        OpenPeer(*pe, file);
-        double peerLongest = 0;
-        for (int i = 0; i < 200; ++i) {
-            peerLongest = std::max(peerLongest, PeerKeystroke(*pe, Qt::Key_PageDown));
+    for (bool low : {false, true}) {
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> load;
+        const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < n; ++i)
+            load.emplace_back([&] {
+                if (low) setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);
+                volatile uint64_t x = 0;
+                while (!stop.load(std::memory_order_relaxed)) x = x + 1;
+            });
+        std::printf("background slices while highlighting, %u busy threads beside %s\n", n,
+                    low ? "at low priority (nice 19)" : "at the program's priority");
+        for (size_t mb : sizes) {
+            const std::string file = tmp.Write("slices.pas", PascalText(mb * 1000 * 1000));
+            auto ed = NewEditor();
+            Open(*ed, file);
+            std::vector<double> wall, own;
+            auto all = Timed([&] {
+                while (ed->BackgroundPending()) {
+                    auto s = Clock::now();
+                    const double c = ThreadMs();
+                    GetApplication().ProcessMessages();
+                    own.push_back(ThreadMs() - c);
+                    wall.push_back(Ms(s, Clock::now()));
+                }
+            });
+            ed.reset();
+            std::sort(wall.begin(), wall.end());
+            std::sort(own.begin(), own.end());
+            const double longest = wall.empty() ? 0 : wall.back();
+            const double p99 = wall.empty() ? 0 : wall[wall.size() * 99 / 100];
+            const size_t over = size_t(std::count_if(wall.begin(), wall.end(), [](double v) { return v > 25; }));
+            // The peer has no background work; its longest round of the
+            // event loop while it shows the same file page by page stands
+            // beside.
+            auto pe = NewPeer();
+            OpenPeer(*pe, file);
+            double peerLongest = 0;
+            for (int i = 0; i < 200; ++i) peerLongest = std::max(peerLongest, PeerKeystroke(*pe, Qt::Key_PageDown));
+            char label[64], extra[200];
+            std::snprintf(label, sizeof label, "%zu MB: longest slice", mb);
+            std::snprintf(extra, sizeof extra,
+                          "(its own run %.1f ms; 99%% within %.1f ms; %zu of %zu over 25 ms; all %.0f ms)",
+                          own.empty() ? 0 : own.back(), p99, over, wall.size(), all);
+            Row(label, longest, peerLongest, "ms", extra);
         }
-        char label[64], extra[128];
-        std::snprintf(label, sizeof label, "%zu MB: longest slice", mb);
-        std::snprintf(extra, sizeof extra, "(99%% within %.1f ms; %zu of %zu over 25 ms; all %.0f ms)", p99, over,
-                      t.size(), all);
-        Row(label, longest, peerLongest, "ms", extra);
+        stop = true;
+        for (auto& th : load) th.join();
     }
-    stop = true;
-    for (auto& th : load) th.join();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Line breaking, the update after an edit, and background layout.
 #include <algorithm>
+#include <chrono>
 
 #include "editor/ParaMemo.h"
 #include "editor/ParaMemoWalker.h"
@@ -399,6 +400,9 @@ namespace {
 // many is as far as a paint or a caret move waits for.
 constexpr int64_t kCatchUpReach = 4096;
 
+// How long a background slice lays out.
+constexpr std::chrono::milliseconds kSliceLayout{16};
+
 }  // namespace
 
 void TParaMemo::StartStopCatchUp(int64_t p) {
@@ -644,7 +648,11 @@ void TParaMemo::BackgroundSlice(bool posted) {
     FSliceRunning = true;
     const int64_t count = FStore.Count();
     if (FBgFirst < count && FBgFirst <= FBgLast) {
-        const uint64_t deadline = GetTickCount64() + 25;
+        // A slice may take 25 ms: it lays out for 16 and keeps the rest for
+        // what follows it (scroll bars, the caret) and for a machine busy
+        // with other work, whose scheduler may hold it up for a while.
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point deadline = Clock::now() + kSliceLayout;
         int width;
         TCanvas* dc = MeasureCanvas(width);
         const int64_t linesBefore = FStore.LineCount();
@@ -656,9 +664,9 @@ void TParaMemo::BackgroundSlice(bool posted) {
         // The clock is read every few paragraphs, or after a long one.
         int64_t sinceCheck = 0;
         auto timeLeft = [&] {
-            if (sinceCheck < 4096) return true;
+            if (sinceCheck < 1024) return true;
             sinceCheck = 0;
-            return GetTickCount64() < deadline;
+            return Clock::now() < deadline;
         };
         while (FBgFirst <= FBgLast && FBgFirst < count && timeLeft()) {
             sinceCheck += 512;
