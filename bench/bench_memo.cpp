@@ -267,9 +267,9 @@ void Highlighting(size_t megabytes) {
                 static_cast<long long>(m.GetParagraphCount()));
     std::printf("  load to first paint     %9.1f ms\n", load);
     std::printf("  highlighting and layout %9.1f ms total, longest slice %.1f ms\n", total, longest);
-    std::printf("  attribute records       %9lld (%.1f MB at %zu bytes; store %.1f MB in all)\n",
-                static_cast<long long>(records), double(records) * double(sizeof(TAttributeRecord)) / 1e6,
-                sizeof(TAttributeRecord), double(s.MemoryUsed()) / 1e6);
+    std::printf("  attribute records       %9lld (packed; the store %.1f MB in all, %.2f x the text)\n",
+                static_cast<long long>(records), double(s.MemoryUsed()) / 1e6,
+                double(s.MemoryUsed()) / double(text.size()));
     // "{" at the top: in the text as it is the comment closes at the first
     // "}", three lines down; in the same text without braces it runs to
     // the end, and every paragraph is coloured and laid out again.

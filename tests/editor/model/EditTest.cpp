@@ -218,3 +218,44 @@ TEST(ParaText, RandomColouringEditsGiveBackTheRecordsStoredWhole) {
     EXPECT_GT(records, 100);
     EXPECT_EQ(digest, 12944469781191125890ull);
 }
+
+// Edits made as one compound are one record: random edits anywhere (after,
+// before, over and inside what the earlier ones touched) are undone in one
+// step back to the text before them, byte for byte, and redone in one.
+TEST(ParaText, ACompoundOfEditsIsUndoneAndRedoneAsOne) {
+    std::mt19937 rng(5150);
+    const char* pieces[] = {"a", "bc", " ", "\r\n", "word", "", "\xC3\xA9"};
+    for (int round = 0; round < 60; ++round) {
+        TParaText t;
+        t.UndoMaxSpace = int64_t(1) << 30;
+        std::string start;
+        for (int i = 0; i < 200; ++i) start += pieces[rng() % std::size(pieces)];
+        t.Load(start);
+        Edit(t, 0, 0, "x");  // an edit before: it stays undoable on its own
+        const std::string before = TextOf(t);
+        t.BeginCompound();
+        const int edits = 1 + int(rng() % 12);
+        for (int k = 0; k < edits; ++k) {
+            const std::string text = TextOf(t);
+            int64_t s = int64_t(rng() % (text.size() + 1));
+            int64_t e = std::min<int64_t>(int64_t(text.size()), s + int64_t(rng() % 6));
+            // Ends inside a break go to its edges.
+            if (s > 0 && text[size_t(s - 1)] == '\r') --s;
+            if (e > 0 && e < int64_t(text.size()) && text[size_t(e - 1)] == '\r') ++e;
+            Edit(t, s, e - s, pieces[rng() % std::size(pieces)]);
+        }
+        t.EndCompound();
+        const std::string after = TextOf(t);
+        auto replace = [&](int64_t a, int64_t b, std::string_view x) { Edit(t, a, b - a, x); };
+        if (after == before) continue;
+        ASSERT_TRUE(t.Undo(replace)) << round;
+        ASSERT_EQ(TextOf(t), before) << round;
+        ASSERT_TRUE(t.Redo(replace)) << round;
+        ASSERT_EQ(TextOf(t), after) << round;
+        ASSERT_TRUE(t.Undo(replace)) << round;
+        ASSERT_TRUE(t.Undo(replace)) << round;
+        ASSERT_EQ(TextOf(t), start) << round;
+        EXPECT_FALSE(t.CanUndo()) << round;
+        EXPECT_EQ(Integrity(t), "") << round;
+    }
+}
