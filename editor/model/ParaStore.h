@@ -1,9 +1,12 @@
 // The memo control's text store: paragraphs with their display lines,
 // attribute records and start states, and the format codes inside the
 // text. Paragraph records are kept in blocks of a few hundred, each block
-// holding its paragraphs' text in one buffer, so an edit moves at most one
-// block's bytes and shifts one number per following block; starts and first
-// display lines are always exact, derived from per-block sums.
+// holding its paragraphs' text in one buffer and their attribute records,
+// packed, in another, so an edit moves at most one block's bytes and shifts
+// one number per following block; starts and first display lines are
+// always exact, derived from per-block sums. The records' contents and the
+// start states are kept once each in the store's pool, so a coloured text
+// costs a few bytes a record beside its text.
 #pragma once
 
 #include <array>
