@@ -217,7 +217,7 @@ double PeerKeystroke(QPlainTextEdit& pe, int key, Qt::KeyboardModifiers mods = Q
 }
 
 void Row(const char* what, double ours, double peer, const char* unit, const char* extra = "") {
-    std::printf("  %-40s brisko %10.2f %s   QPlainTextEdit %10.2f %s   ratio %6.2f  %s\n", what, ours, unit, peer,
+    std::printf("  %-40s brisko %10.2f %s   QPlainTextEdit %10.2f %s   ratio %8.3g  %s\n", what, ours, unit, peer,
                 unit, peer > 0 ? ours / peer : 0.0, extra);
     std::fflush(stdout);
 }
