@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/FormatRun.h"
 #include "app/TestHooks.h"
 #include "app/fmt.h"
-#include "app/fmt_tabs.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/MessageBoxes.h"
 #include "platform/core/Registry.h"
@@ -23,14 +23,8 @@ std::string helpFile;
 
 // Exit statuses.
 constexpr int ExitHandOffFailed = 1;
-constexpr int ExitFormatRefused = 2;
 
 bool IsOption(const std::string& p, const char* option) { return SameText(p, option); }
-
-// Why a name on the command line opens no file.
-const char* NotAFileReason(const std::string& name) {
-    return DirectoryExists(name) ? "is a folder, not a file" : "does not exist";
-}
 
 // Hands the first parameter to the running instance: restore it, then
 // open the name there.
@@ -50,6 +44,10 @@ int HandOff(TInstanceChannel& channel) {
 }  // namespace
 
 const std::string& ApplicationHelpFile() { return helpFile; }
+
+const char* NotAFileReason(const std::string& name) {
+    return DirectoryExists(name) ? "is a folder, not a file" : "does not exist";
+}
 
 void SetProgramParams(std::vector<std::string> params) { Params() = std::move(params); }
 
@@ -75,6 +73,9 @@ std::string HandOffName(const std::string& param) {
 
 int RunProgram(const std::vector<std::string>& params) {
     SetProgramParams(params);
+    // A run that formats a file from the command line does its work without
+    // a window and leaves a running instance alone.
+    if (IsFormatRun(params)) return RunFormatFromCommandLine(params);
     try {
         InitFmtUnit();
     } catch (const std::exception& e) {
@@ -84,20 +85,13 @@ int RunProgram(const std::vector<std::string>& params) {
     if (!InstallTestAnswers()) return 1;
     if (!DialogScriptActive()) InstallDialogs();
 
-    // A run that formats a file from the command line does its work itself
-    // and leaves a running instance alone.
-    bool formatRun = false;
-    for (int i = 1; i <= ParamCount(); ++i) formatRun = formatRun || IsOption(ParamStr(i), "/f");
-
     TInstanceChannel channel(TInstanceChannel::DefaultSocketFile("TFrmFmt"));
-    if (!formatRun) {
-        switch (channel.Start(InstanceFindMessage)) {
-            case TInstanceChannel::isOtherRunning: return HandOff(channel);
-            case TInstanceChannel::isUnavailable:
-                std::fprintf(stderr, "brisko: %s; starting without finding other instances\n", channel.GetWhy().c_str());
-                break;
-            default: break;
-        }
+    switch (channel.Start(InstanceFindMessage)) {
+        case TInstanceChannel::isOtherRunning: return HandOff(channel);
+        case TInstanceChannel::isUnavailable:
+            std::fprintf(stderr, "brisko: %s; starting without finding other instances\n", channel.GetWhy().c_str());
+            break;
+        default: break;
     }
 
     GetApplication().Initialize();
@@ -114,9 +108,9 @@ int RunProgram(const std::vector<std::string>& params) {
 
     // A settings store found damaged (and moved aside) or unreadable while
     // the window read its settings: the user hears of it, not only standard
-    // error. A run that formats a file asks nobody anything.
+    // error.
     const std::string storeReport = RegistryStore::TakeDamageReport();
-    if (!storeReport.empty() && !formatRun) MessageDlg(storeReport, mtWarning, mbOK);
+    if (!storeReport.empty()) MessageDlg(storeReport, mtWarning, mbOK);
 
     // The command line. Options and the numbers that follow "/l" and "/c"
     // are never file names; a named file that does not exist is skipped and
@@ -124,7 +118,6 @@ int RunProgram(const std::vector<std::string>& params) {
     TStringList startFiles;
     int startLine = 0;
     int startColumn = 0;
-    std::string lastNamed;
     std::vector<std::string> missing;
     for (int i = 1; i <= ParamCount(); ++i) {
         std::string p = ParamStr(i);
@@ -132,37 +125,17 @@ int RunProgram(const std::vector<std::string>& params) {
             int n = ParamNumber(ParamStr(i + 1)) - 1;
             (IsOption(p, "/l") ? startLine : startColumn) = n;
             if (i < ParamCount()) ++i;
-        } else if (IsOption(p, "/f")) {
-            form->FormatAndExit = true;
+        } else if (FileExists(p)) {
+            startFiles.Add(ExpandFileName(p));
         } else {
-            lastNamed = p;
-            if (FileExists(p)) startFiles.Add(ExpandFileName(p));
-            else missing.push_back(p);
+            missing.push_back(p);
         }
     }
-    // (The name "/f" formats is reported below.)
-    for (size_t i = 0; i < missing.size(); ++i)
-        if (!formatRun || i + 1 < missing.size() || missing[i] != lastNamed)
-            std::fprintf(stderr, "brisko: %s %s\n", missing[i].c_str(), NotAFileReason(missing[i]));
-
-    if (form->FormatAndExit) {
-        // Only a Pascal unit or project named here is formatted, never the
-        // file reopened from the last session; the last name decides.
-        std::string ext = LowerCase(ExtractFileExt(lastNamed));
-        std::string why;
-        if (lastNamed.empty()) why = "none was named";
-        else if (!FileExists(lastNamed)) why = lastNamed + " " + NotAFileReason(lastNamed);
-        else if (ext != ".pas" && ext != ".dpr") why = "not " + startFiles[startFiles.GetCount() - 1];
-        if (!why.empty()) {
-            std::fprintf(stderr, "brisko: /f formats a .pas or .dpr file named on the command line; %s\n",
-                         why.c_str());
-            channel.SetTarget(nullptr);
-            return ExitFormatRefused;
-        }
-    }
+    for (const std::string& name : missing)
+        std::fprintf(stderr, "brisko: %s %s\n", name.c_str(), NotAFileReason(name));
 
     if (startFiles.GetCount() == 0) {
-        form->Reg->SetKey("Software\\Vorn\\Tadrix\\");
+        form->Reg->SetKey(FmtSettingsKey);
         form->Reg->SetRootKey(hkCurrentUser);
         TVariant last = form->Reg->ReadValue("LastFile");
         form->LastFile = last.VarType() == varString ? last.AsString() : std::string();
@@ -175,25 +148,7 @@ int RunProgram(const std::vector<std::string>& params) {
     }
 
     if (startFiles.GetCount() > 0) {
-        for (int i = 0; i < startFiles.GetCount(); ++i) {
-            if (!form->FormatAndExit) {
-                SafeCall([&] { form->OpenFile(startFiles[i]); });
-                continue;
-            }
-            // Formatting from the command line asks nobody anything.
-            try {
-                form->OpenFile(startFiles[i]);
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "brisko: %s\n", e.what());
-            }
-        }
-        TDocSheet* active = form->ActiveSheet();
-        if (form->FormatAndExit &&
-            (!active || !active->Bound || form->GetActiveFileName() != startFiles[startFiles.GetCount() - 1])) {
-            std::fprintf(stderr, "brisko: /f could not open %s\n", startFiles[startFiles.GetCount() - 1].c_str());
-            channel.SetTarget(nullptr);
-            return ExitFormatRefused;
-        }
+        for (int i = 0; i < startFiles.GetCount(); ++i) SafeCall([&] { form->OpenFile(startFiles[i]); });
         // Beyond the text (or a stored position the file has outgrown):
         // the last line and the line's end.
         if (startLine > 0) {
@@ -221,7 +176,6 @@ int RunProgram(const std::vector<std::string>& params) {
     }
     WriteTestState(*form);
     channel.SetTarget(nullptr);
-    int code = form->ExitCode;
     form.reset();
-    return code;
+    return 0;
 }

@@ -14,6 +14,9 @@ std::string ParamStr(int index);
 // A parameter as a line or column number: its integer value, 0 when it is
 // not one.
 int ParamNumber(const std::string& text);
+// Why a name on the command line opens no file ("does not exist", "is a
+// folder, not a file").
+const char* NotAFileReason(const std::string& name);
 
 // The help file the program names ("Brisko.hlp").
 const std::string& ApplicationHelpFile();

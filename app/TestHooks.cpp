@@ -4,11 +4,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <set>
 
+#include "app/TestDialogControl.h"
 #include "app/fmt.h"
-#include "app/fmt_tabs.h"
-#include "app/bfl.h"
 #include "app/result.h"
+#include "app/tools/greppas.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
 #include "platform/ui/Dialogs.h"
@@ -168,8 +169,9 @@ void Command(TFrmFmt& form, const std::string& line) {
         w.FmRes->SetItemIndex(index);
         w.FmResDblClick(w.FmRes);
     } else if (verb == "modal") {
-        // modal ok|cancel: the next batch list shown is answered so (the
-        // dialog runs its own loop, so the answer is armed beforehand).
+        // modal ok|cancel: the next modal window shown (the batch list, a
+        // code tool's dialog) is answered so (it runs its own loop, so the
+        // answer is armed beforehand).
         const int result = arg == "ok" ? mrOk : arg == "cancel" ? mrCancel : mrNone;
         if (result == mrNone) return Reply("error modal ok or cancel");
         if (!modalTimer) {
@@ -177,14 +179,63 @@ void Command(TFrmFmt& form, const std::string& line) {
             modalTimer->SetInterval(10);
         }
         modalTimer->OnTimer = [result](TObject*) {
-            if (!FrmBFL || !FrmBFL->GetVisible()) return;
+            TForm* modal = GetModalForm();
+            if (!modal || !modal->GetVisible()) return;
             modalTimer->SetEnabled(false);
-            FrmBFL->SetModalResult(result);
+            modal->SetModalResult(result);
         };
         modalTimer->SetEnabled(true);
         Reply("ok");
+    } else if (verb == "grep") {
+        // grep DIR|MASKS|TEXT: the search window's boxes filled and Find
+        // pressed (the window is open); the search runs after the answer,
+        // so that other commands can come while it runs.
+        if (!form.FrmGrep) return Reply("error no search window");
+        std::vector<std::string> parts;
+        for (size_t start = 0; start <= arg.size();) {
+            size_t bar = arg.find('|', start);
+            if (bar == std::string::npos) bar = arg.size();
+            parts.push_back(arg.substr(start, bar - start));
+            start = bar + 1;
+        }
+        if (parts.size() != 3) return Reply("error grep DIR|MASKS|TEXT");
+        form.FrmGrep->StartDir->SetText(parts[0]);
+        form.FrmGrep->FilePattern->SetText(parts[1]);
+        form.FrmGrep->SearchText->SetText(parts[2]);
+        Reply("ok");
+        form.FrmGrep->FindClick(form.FrmGrep->FindBtn);
+    } else if (verb == "grepopen" || verb == "grepresults") {
+        // grepopen ROW: a double-click on that row; grepresults: the
+        // results as a new file.
+        if (!form.FrmGrep) return Reply("error no search window");
+        if (verb == "grepresults") {
+            Reply("ok");
+            return form.FrmGrep->OpenResultsClick(nullptr);
+        }
+        const int row = StrToIntDef(arg, -1);
+        if (row < 0 || row >= form.FrmGrep->filelist->GetItemCount()) return Reply("error no row " + arg);
+        form.FrmGrep->filelist->SetItemIndex(row);
+        Reply("ok");
+        form.FrmGrep->OpenSelectedClick(form.FrmGrep->filelist);
+    } else if (verb == "link") {
+        // link LINE: a click on the file name between "<<" and ">>" of that
+        // line of the active text.
+        TCodeEdit& ed = *form.ActiveEditor();
+        const int line = StrToIntDef(arg, -1);
+        if (line < 0 || line >= ed.GetParagraphCount()) return Reply("error no line " + arg);
+        const std::string text = ed.GetParagraphText(line);
+        const size_t open = text.find("<<"), close = text.find(">>");
+        if (open == std::string::npos || close == std::string::npos) return Reply("error no link on line " + arg);
+        const int64_t start = ed.GetParagraphStart(line);
+        ed.SetSelStart(start + int64_t(open) + 2);
+        Reply("ok");
+        form.EditorContext(&ed, 2, start + int64_t(open), start + int64_t(close) + 2);
     } else {
-        Reply("error unknown command " + verb);
+        std::string reply;
+        std::function<void()> then;
+        if (!DialogCommand(verb, arg, reply, then)) return Reply("error unknown command " + verb);
+        Reply(reply);
+        if (then) then();
     }
 }
 
@@ -235,6 +286,19 @@ std::string StateDump(TFrmFmt& form) {
         flag(s->Bound, "bound");
         flag(s->HexView, "hex");
         put("tabFlags." + IntToStr(i), flags);
+        // What the settings give the tab's editor, and the colours its text
+        // shows (once coloured).
+        TCodeEdit& ed = *s->Editor;
+        std::set<int32_t> colors;
+        for (int64_t p = 0; p < ed.Paragraphs().Count(); ++p)
+            for (int32_t a = 0; a < ed.Paragraphs().AttrCount(p); ++a) colors.insert(ed.Paragraphs().Attr(p, a).TextColor);
+        std::string shown;
+        for (int32_t c : colors) shown += (shown.empty() ? "" : " ") + IntToStr(c);
+        put("tabView." + IntToStr(i),
+            Format("tabStops=%d,dragDrop=%d,insertKey=%d,tabsToSpaces=%d,background=%d,language=%d,colors=%s",
+                   {ed.GetTabStops(), (ed.GetOptions() & pmoNoDragnDrop) ? 0 : 1,
+                    (ed.GetOptions() & pmoInsertKeyActive) ? 1 : 0, ed.GetConvertTabToSpace() ? 1 : 0,
+                    ed.GetBackgroundBmp().GetWidth(), int(ed.GetLanguage()), shown}));
     }
     put("activeTab", IntToStr(form.PgeCtrl->GetActivePageIndex()));
     TDocSheet* active = form.ActiveSheet();
@@ -263,8 +327,20 @@ std::string StateDump(TFrmFmt& form) {
     put("statusBar", form.Stat->GetVisible() ? "visible" : "hidden");
     put("results", IntToStr(form.Results().GetCount()));
     for (int i = 0; i < form.Results().GetCount(); ++i) put("result." + IntToStr(i), form.Results()[i]);
-    put("formatAndExit", form.FormatAndExit ? "1" : "0");
     put("lastFile", form.LastFile);
+    if (TFrmGrep* g = form.FrmGrep) {
+        put("grep", g->GetVisible() ? "visible" : "hidden");
+        put("grep.searching", g->Searching() ? "yes" : "no");
+        for (int i = 0; i < g->StatusBar1->GetPanelCount(); ++i)
+            put("grep.panel." + IntToStr(i), g->StatusBar1->GetPanel(i).GetText());
+        put("grep.rows", IntToStr(g->filelist->GetItemCount()));
+        for (int i = 0; i < g->filelist->GetItemCount(); ++i) {
+            TListItem& row = g->filelist->GetItem(i);
+            std::string cells = row.GetCaption();
+            for (int k = 0; k < row.GetSubItems().GetCount(); ++k) cells += "|" + row.GetSubItems()[k];
+            put("grep.row." + IntToStr(i), cells);
+        }
+    }
     DumpMenu(out, form.MainMenu1->GetItems(), "");
     DumpMenu(out, form.PopupMenu1->GetItems(), "popup|");
     return out;

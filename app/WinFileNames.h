@@ -5,8 +5,10 @@
 // system would have found it.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Name with every "\" turned into "/".
 std::string SlashedName(std::string_view name);
@@ -18,3 +20,15 @@ std::string SlashedName(std::string_view name);
 // wins; of several others the first in name order). Empty when nothing
 // matches. The current folder is never changed.
 std::string FindWindowsName(std::string_view name, const std::string& baseFolder = std::string(), bool folder = false);
+
+// The same for many names at once (the units of a project): each folder is
+// listed once, however many names are looked up in it. A folder's listing
+// is kept for the finder's life.
+class TWindowsNameFinder {
+public:
+    std::string Find(std::string_view name, const std::string& baseFolder = std::string(), bool folder = false);
+
+private:
+    // The entries of each folder listed so far, by their lower-cased names.
+    std::map<std::string, std::map<std::string, std::vector<std::string>>> FFolders;
+};

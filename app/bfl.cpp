@@ -1,10 +1,6 @@
 #include "app/bfl.h"
 
-#include <set>
-
-#include "app/WinFileNames.h"
 #include "app/fmt.h"
-#include "app/fmt_tabs.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
 #include "platform/ui/ScreenArea.h"
@@ -12,8 +8,6 @@
 TFrmBFL* FrmBFL = nullptr;
 
 namespace {
-
-const char* const MarkerStart = " // BFM ";
 
 // The project in the main window's active tab: its editor's lines (one a
 // paragraph), and the window's save prompt.
@@ -38,10 +32,6 @@ private:
 }  // namespace
 
 std::unique_ptr<TBatchProject> ActiveBatchProject(TFrmFmt& form) { return std::make_unique<TActiveSheetProject>(form); }
-
-std::string MissingUnitMessage(const std::string& listedName) { return listedName + " not found, skipped"; }
-
-std::string BatchMarkerLine(const std::string& listFile) { return MarkerStart + listFile + " //"; }
 
 TFrmBFL::TFrmBFL(TComponent* owner, TBatchProject& project) : TForm(owner), FProject(project) {
     SetName("FrmBFL");
@@ -106,48 +96,13 @@ TFrmBFL::~TFrmBFL() {
 void TFrmBFL::FormCreate() {
     const std::string project = FProject.GetFileName();
     FProject.SetLastFile(project);
-    FBaseFolder = ExtractFilePath(ExpandFileName(project));
     TStringList lines;
     FProject.GetLines(lines);
-    TStrings& list = LstFiles->GetItems();
-    list.Clear();
-
-    if (lines.GetCount() > 0 && Pos(" // BFM", lines[0]) > 0) {
-        const std::string& first = lines[0];
-        const std::string named = Trim(Copy(first, 9, int64_t(first.size()) - 11));
-        const std::string found = FindWindowsName(named, FBaseFolder);
-        if (!found.empty()) {
-            FListFile = found;
-            LoadList(found);
-            return;
-        }
-    }
-
-    // The quoted file names of the uses clause ("unit1 in 'unit1.pas'"),
-    // those that exist.
-    list.BeginUpdate();
-    for (int i = 0; i < lines.GetCount(); ++i) {
-        if (PosText(".pas", lines[i]) == 0) continue;
-        const std::string line = LowerCase(lines[i]);
-        const int64_t open = Pos("'", line);
-        const int64_t close = open > 0 ? PosEx("'", line, open + 1) : 0;
-        if (close == 0) continue;
-        const std::string name = Copy(line, open + 1, close - open - 1);
-        if (!FindWindowsName(name, FBaseFolder).empty()) list.Add(name);
-    }
-    list.EndUpdate();
+    FList = std::make_unique<TBatchList>(project, lines);
+    ShowNames();
 }
 
-void TFrmBFL::LoadList(const std::string& fileName) {
-    TStringList names;
-    names.LoadFromFile(fileName);
-    TStrings& list = LstFiles->GetItems();
-    list.BeginUpdate();
-    list.Clear();
-    for (int i = 0; i < names.GetCount(); ++i)
-        if (!Trim(names[i]).empty()) list.Add(names[i]);
-    list.EndUpdate();
-}
+void TFrmBFL::ShowNames() { LstFiles->GetItems().Assign(FList->Names()); }
 
 void TFrmBFL::AddUnit1Click(TObject*) {
     OpenDialog1->SetFilter("Delphi Units|*.pas");
@@ -162,12 +117,13 @@ void TFrmBFL::DeleteUnit1Click(TObject*) {
 void TFrmBFL::OpenBatchCompileList1Click(TObject*) {
     OpenDialog1->SetFilter("Batch Format Lists|*.BFL");
     if (!OpenDialog1->Execute()) return;
-    LoadList(OpenDialog1->GetFileName());
-    FListFile = ExpandFileName(OpenDialog1->GetFileName());
+    FList->LoadList(OpenDialog1->GetFileName());
+    FList->SetListFile(ExpandFileName(OpenDialog1->GetFileName()));
+    ShowNames();
 }
 
 void TFrmBFL::SaveBatchCompileList1Click(TObject*) {
-    if (!FListFile.empty()) SaveDialog1->SetFileName(FListFile);
+    if (!GetListFile().empty()) SaveDialog1->SetFileName(GetListFile());
     if (!SaveDialog1->Execute()) return;
     const std::string listFile = ExpandFileName(SaveDialog1->GetFileName());
     TStringList names;
@@ -175,7 +131,7 @@ void TFrmBFL::SaveBatchCompileList1Click(TObject*) {
     names.SetLineBreak("\r\n");
     names.SetTrailingLineBreak(true);
     names.SaveToFile(listFile);
-    FListFile = listFile;
+    FList->SetListFile(listFile);
 
     TStringList lines;
     FProject.GetLines(lines);
@@ -185,15 +141,5 @@ void TFrmBFL::SaveBatchCompileList1Click(TObject*) {
 }
 
 void TFrmBFL::GetBatchFiles(TStrings& files, TStrings& missing) const {
-    files.Clear();
-    missing.Clear();
-    std::set<std::string> seen;
-    const TStrings& list = LstFiles->GetItems();
-    for (int i = 0; i < list.GetCount(); ++i) {
-        const std::string found = FindWindowsName(list[i], FBaseFolder);
-        if (found.empty()) missing.Add(list[i]);
-        // Formatting a file twice would replace its backup of the original
-        // by the once-formatted text.
-        else if (seen.insert(found).second) files.Add(found);
-    }
+    FList->GetBatchFiles(LstFiles->GetItems(), files, missing);
 }

@@ -1,21 +1,14 @@
 // The batch format list: the unit files of the Delphi project open in the
-// active editor, shown before the Format command formats them all in place
-// on disk (then the project itself). The list comes from the list file the
-// project names in its first line (the marker line), or else from the
-// quoted file names of its uses clause; it can be edited and saved as a
-// list file (".BFL", one name a line, CR LF), whose name the marker line
-// then records.
-//
-// Names in the list stand as they were found (a uses clause's names are
-// lower-cased and usually relative, with "\" written on Windows). They are
-// read from the project's folder, with "\" as "/" and without regard to
-// letter case when the exact name does not exist; the process's current
-// folder is never changed for that.
+// active editor (BatchList.h), shown before the Format command formats them
+// all in place on disk (then the project itself). The list can be edited
+// and saved as a list file (".BFL", one name a line, CR LF), whose name the
+// marker line then records.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "app/BatchList.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
@@ -69,29 +62,23 @@ public:
     void SaveBatchCompileList1Click(TObject* sender);
 
     // The list file loaded or saved last ('' when none).
-    const std::string& GetListFile() const { return FListFile; }
+    const std::string& GetListFile() const { return FList->GetListFile(); }
     // The project's folder, where relative names in the list are read from.
-    const std::string& GetBaseFolder() const { return FBaseFolder; }
+    const std::string& GetBaseFolder() const { return FList->GetBaseFolder(); }
 
     // What a batch run formats, in list order: the full name of every
     // listed file that exists, each file once (names compared with letter
     // case, as full names); the listed names that name no file go to
     // Missing, for the run to report and skip.
     void GetBatchFiles(TStrings& files, TStrings& missing) const;
+    // The names of the uses clause that name no file (never listed).
+    const TStrings& GetUnfoundUnits() const { return FList->Unfound(); }
 
 private:
-    void LoadList(const std::string& fileName);
+    void ShowNames();
     TBatchProject& FProject;
-    std::string FListFile;
-    std::string FBaseFolder;
+    std::unique_ptr<TBatchList> FList;
 };
 
 // The batch list of the Format command that runs now; null otherwise.
 extern TFrmBFL* FrmBFL;
-
-// The line a batch run writes to the results list for a listed unit that
-// does not exist.
-std::string MissingUnitMessage(const std::string& listedName);
-
-// The marker line naming ListFile.
-std::string BatchMarkerLine(const std::string& listFile);

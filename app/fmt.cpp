@@ -2,17 +2,17 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 #include "app/Program.h"
-#include "app/fmt_tabs.h"
-#include "engine/hold.h"
+#include "app/result.h"
+#include "app/tools/greppas.h"
+#include "components/controls/scrlist.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
+#include "platform/core/ScopeExit.h"
 #include "platform/ui/SingleInstance.h"
 
 uint32_t InstanceFindMessage = 0;
@@ -21,19 +21,12 @@ TFrmFmt* FrmFmt = nullptr;
 namespace {
 
 const char* const MainCaption = "Zarad Erov Uvovazari";
-const char* const SettingsKey = "Software\\Vorn\\Tadrix\\";
+// Where the favourite folders of the open and save dialogs are kept.
+const char* const FavoritesKey = "\\Software\\Vorn\\Tadrix\\fav";
 
 // The program's own files in the data folder, each by its name: removing
 // the program never deletes by pattern.
 const char* const OwnDataFiles[] = {"reswrds.txt", "Autotext.dci", "brisko.INI"};
-
-// True when a parameter asks for formatting from the command line: such a
-// run changes no settings.
-bool FormatRun() {
-    for (int i = 1; i <= ParamCount(); ++i)
-        if (SameText(ParamStr(i), "/f")) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -53,139 +46,20 @@ std::string ProgramFileName() { return ExtractFileName(ProgramFullPath()); }
 
 // ---------------------------------------------------------------- settings
 
-namespace {
-
-enum TSettingKind { skBool, skInt, skString };
-
-struct TSetting {
-    const char* Name;
-    TSettingKind Kind;
-    TVariant Default;
-    std::function<TVariant()> Get;
-    std::function<void(const TVariant&)> Set;
-};
-
-TSetting BoolSetting(const char* name, bool def, bool& field) {
-    return {name, skBool, TVariant(def), [&field] { return TVariant(field); },
-            [&field](const TVariant& v) { field = v.AsBoolean(); }};
-}
-
-TSetting IntSetting(const char* name, int def, int& field) {
-    return {name, skInt, TVariant(def), [&field] { return TVariant(field); },
-            [&field](const TVariant& v) { field = v.AsInteger(); }};
-}
-
-TSetting StringSetting(const char* name, const char* def, std::string& field) {
-    return {name, skString, TVariant(def), [&field] { return TVariant(field); },
-            [&field](const TVariant& v) { field = v.AsString(); }};
-}
-
-// Every value the window keeps under its key; the order of reading and of
-// writing is given by the lists below.
-std::vector<TSetting> SettingsTable(TFrmFmt& f) {
-    TFormatSettings& fs = f.Settings();
-    TFmtConfig& c = f.Cfg;
-    return {
-        IntSetting("Indent", 3, fs.IndentWidth),
-        BoolSetting("AutoIndent", true, c.AutoIndent),
-        BoolSetting("DisInsertKey", false, c.DisInsertKey),
-        BoolSetting("DragnDropEdit", true, c.DragnDropEdit),
-        BoolSetting("FTabToSpace", true, c.FTabToSpace),
-        StringSetting("MResFontName", "Courier New", c.MResFontName),
-        BoolSetting("ShowFilePathOnTab", false, c.ShowFilePathOnTab),
-        IntSetting("MaxFileLength", 0, c.MaxFileLength),
-        BoolSetting("AutoBack", false, c.AutoBack),
-        StringSetting("BMPFileName", "", c.BMPFileName),
-        BoolSetting("DocProp", false, c.DocProp),
-        {"MethodToolbar", skBool, TVariant(true),
-         [&f] {
-             TMenuItem* m = f.MenuItem("mnuMethodToolbar");
-             return TVariant(m ? m->GetChecked() : true);
-         },
-         [&f](const TVariant& v) {
-             TMenuItem* m = f.MenuItem("mnuMethodToolbar");
-             if (m && !v.AsBoolean() && m->GetChecked()) f.ViewMethodToolbarClick(m);
-         }},
-        {"ReopenFileMax", skInt, TVariant(7), [&c] { return TVariant(c.ReopenFileMax); },
-         // Zero or less keeps the recent-files list's own maximum.
-         [&c](const TVariant& v) { c.ReopenFileMax = v.AsInteger() > 0 ? v.AsInteger() : 7; }},
-        BoolSetting("ShowResults", true, fs.ShowResults),
-        IntSetting("ModifyResWords", 0, fs.ModifyResWords),
-        BoolSetting("UnixSave", false, c.UnixSave),
-        IntSetting("Format Style", 0, fs.FormatStyle),
-        BoolSetting("StripBlanks", false, fs.StripBlanks),
-        BoolSetting("TidyCmt", false, fs.TidyCmt),
-        BoolSetting("TidyDel", true, fs.TidyDel),
-        {"OpenDialog", skString, TVariant(""), [&f] { return TVariant(f.OD->GetFilter()); },
-         [&f](const TVariant& v) {
-             if (!v.AsString().empty()) f.OD->SetFilter(v.AsString());
-         }},
-        {"SaveDialog", skString, TVariant(""), [&f] { return TVariant(f.SD->GetFilter()); },
-         [&f](const TVariant& v) {
-             if (!v.AsString().empty()) f.SD->SetFilter(v.AsString());
-         }},
-        IntSetting("NoLinesBetweenMethods", -1, fs.NoLinesBetweenMethods),
-        StringSetting("BorderChar", "-", fs.BorderChar),
-        BoolSetting("CodeTemplates", false, f.CodeTemplatesChecked),
-        StringSetting("LastFile", "", f.LastFile),
-    };
-}
-
-const char* const ReadOrder[] = {
-    "Indent",       "AutoIndent",  "DisInsertKey",  "DragnDropEdit",  "FTabToSpace",    "MResFontName",
-    "ShowFilePathOnTab", "MaxFileLength", "AutoBack", "BMPFileName",  "DocProp",        "MethodToolbar",
-    "ReopenFileMax", "ShowResults", "ModifyResWords", "UnixSave",     "Format Style",   "StripBlanks",
-    "TidyCmt",      "TidyDel",     "OpenDialog",    "SaveDialog",     "NoLinesBetweenMethods", "BorderChar",
-};
-
-const char* const WriteOrder[] = {
-    "OpenDialog",  "SaveDialog",   "CodeTemplates", "MethodToolbar", "ShowFilePathOnTab", "MaxFileLength",
-    "Indent",      "TidyCmt",      "TidyDel",       "NoLinesBetweenMethods", "BorderChar", "AutoIndent",
-    "DisInsertKey", "DragnDropEdit", "DocProp",     "FTabToSpace",   "MResFontName",      "Format Style",
-    "StripBlanks", "AutoBack",     "BMPFileName",   "ReopenFileMax", "ShowResults",       "ModifyResWords",
-    "UnixSave",    "LastFile",
-};
-
-// A stored value as the setting's kind; a value of another kind (a damaged
-// or hand-edited store) gives the default instead of stopping the start.
-TVariant AsKind(const TVariant& v, TSettingKind kind, const TVariant& def) {
-    switch (kind) {
-        case skBool:
-            if (v.VarType() == varInteger || v.VarType() == varBoolean) return TVariant(v.AsBoolean());
-            return def;
-        case skInt: {
-            if (v.VarType() == varInteger) return v;
-            int n = 0;
-            if (v.VarType() == varString && TryStrToInt(Trim(v.AsString()), n)) return TVariant(n);
-            return def;
-        }
-        case skString:
-            if (v.VarType() == varString || v.VarType() == varInteger) return TVariant(v.AsString());
-            return def;
-    }
-    return def;
-}
-
-int ReadInt(TRegistryEnhanced& reg, const char* name, int def) {
-    return AsKind(reg.ReadValueDef(name, TVariant(def)), skInt, TVariant(def)).AsInteger();
-}
-
-}  // namespace
-
 void TFrmFmt::ReadSettings(bool& setupWasTrue) {
-    Reg->SetKey(SettingsKey);
-    Reg->SetRootKey(hkCurrentUser);
-    int width = ReadInt(*Reg, "Width", 0);
-    int height = ReadInt(*Reg, "Height", 0);
-    setupWasTrue = AsKind(Reg->ReadValueDef("Setup", TVariant(true)), skBool, TVariant(true)).AsBoolean();
-    if (!FormatRun()) Reg->WriteValue("Setup", TVariant(false));
-    std::vector<TSetting> table = SettingsTable(*this);
-    for (const char* name : ReadOrder)
-        for (TSetting& s : table)
-            if (std::string(s.Name) == name) s.Set(AsKind(Reg->ReadValueDef(name, s.Default), s.Kind, s.Default));
+    const int width = ReadFmtInteger(*Reg, "Width", 0);
+    const int height = ReadFmtInteger(*Reg, "Height", 0);
+    setupWasTrue = ReadFmtBoolean(*Reg, "Setup", true);
+    Reg->WriteValue("Setup", TVariant(false));
+    ReadFmtSettings(*Reg, FSettings);
+    // What the settings apply to beyond their fields.
+    if (TMenuItem* m = MenuItem("mnuMethodToolbar"); m && !FSettings.MethodToolbar && m->GetChecked())
+        ViewMethodToolbarClick(m);
+    if (!FSettings.OpenFilter.empty()) OD->SetFilter(FSettings.OpenFilter);
+    if (!FSettings.SaveFilter.empty()) SD->SetFilter(FSettings.SaveFilter);
     if (width > 100 && height > 100) {
-        int top = ReadInt(*Reg, "Top", 0);
-        int left = ReadInt(*Reg, "Left", 0);
+        const int top = ReadFmtInteger(*Reg, "Top", 0);
+        const int left = ReadFmtInteger(*Reg, "Left", 0);
         SetBounds(left, top, width, height);
     }
     TVariant bg = Reg->ReadValue("bg");
@@ -193,12 +67,12 @@ void TFrmFmt::ReadSettings(bool& setupWasTrue) {
 }
 
 void TFrmFmt::WriteSettings() {
-    Reg->SetKey(SettingsKey);
-    Reg->SetRootKey(hkCurrentUser);
-    std::vector<TSetting> table = SettingsTable(*this);
-    for (const char* name : WriteOrder)
-        for (TSetting& s : table)
-            if (std::string(s.Name) == name) Reg->WriteValue(name, s.Get());
+    TMenuItem* methods = MenuItem("mnuMethodToolbar");
+    FSettings.MethodToolbar = methods ? methods->GetChecked() : true;
+    FSettings.OpenFilter = OD->GetFilter();
+    FSettings.SaveFilter = SD->GetFilter();
+    FSettings.LastFile = LastFile;
+    WriteFmtSettings(*Reg, FSettings);
     // A minimized window keeps the size, place and caret an earlier run
     // wrote.
     if (GetWindowState() != wsMinimized) {
@@ -216,18 +90,29 @@ void TFrmFmt::WriteSettings() {
 TFrmFmt::TFrmFmt(TComponent* owner) : TForm(owner) {
     FrmFmt = this;
     SetMainForm(this);
-    try {
-        MakeComponents();
-        BuildMenus();
-        FormCreate();
-    } catch (...) {
+    TScopeExit unset([this] {
         if (FrmFmt == this) FrmFmt = nullptr;
-        throw;
-    }
+        // A window that never got going (the uninstall command among
+        // others) leaves the stored recent files as they are.
+        if (MRUFileList1) MRUFileList1->SetAutoSave(false);
+    });
+    MakeComponents();
+    BuildMenus();
+    MRUFileList1->SetFileMenu(MenuItem("mnuFile"));
+    MRUFileList1->Loaded();
+    FormCreate();
+    unset.Release();
 }
 
 TFrmFmt::~TFrmFmt() {
     FormDestroy();
+    // The tabs go while the documents they tell of their changes still
+    // exist: a tab never shown makes its editor's window as another goes.
+    ClosingTab = true;
+    while (PgeCtrl && PgeCtrl->GetPageCount() > 0) delete PgeCtrl->GetPages(PgeCtrl->GetPageCount() - 1);
+    // The results window outlives the list it shows (it goes with the
+    // window's components).
+    if (FrmResults) FrmResults->ShowList(nullptr);
     if (FrmFmt == this) FrmFmt = nullptr;
 }
 
@@ -267,22 +152,52 @@ void TFrmFmt::MakeComponents() {
     FontDialog1 = new TFontDialog(this);
     ColorDialog1 = new TColorDialog(this);
     Reg = new TRegistryEnhanced(this);
-    OD = new TOpenDialog(this);
-    SD = new TSaveDialog(this);
+    OD = new TFavOpenDialog(this);
+    SD = new TFavSaveDialog(this);
+    for (TFavOpenDialog* d : std::initializer_list<TFavOpenDialog*>{OD, SD}) {
+        d->SetMaxCount(10);
+        d->SetLabelCaption("Favorites:");
+    }
+    OD->SetAssociated(SD);
+    SD->SetAssociated(OD);
+    MRUFileList1 = new TMRUFileList(this);
+    MRUFileList1->SetMaximum(7);
+    MRUFileList1->SetUseSubmenu(true);
+    MRUFileList1->SetSubmenuName("Reopen");
+    MRUFileList1->SetAutoSaveName("\\Software\\Vorn\\Tadrix");
+    MRUFileList1->SetAutoSaveKey("MRU Items");
+    MRUFileList1->OnMRUItemClick = [this](TObject* s, const std::string& name) { MRUFileList1MRUItemClick(s, name); };
+    FileOperator1 = new TFileOperator(this);
+    FileOperator1->SetProgressTitle("File Operation");
+    FResWords = new THold(this);
+    LoadBuiltInReservedWords(FResWords->GetHolder());
+    FResWords->SetRightMargin(132);
     Brk = new TBrkApart(this);
     Brk->SetAllowEmptyString(true);
-    ResWords().SetRightMargin(132);
     AppEvents = new TApplicationEvents(this);
 
-    OnShow = [this](TObject* s) { FormShow(s); };
+    ScrollListBox = new TScrollListBox(this);
+    ScrollListBox->SetName("ScrollListBox");
+    ScrollListBox->SetParent(this);
+    ScrollListBox->SetVisible(false);
+    ScrollListBox->SetSorted(true);
+    ScrollListBox->SetBounds(0, 0, 200, 150);
+    ScrollListBox->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { ScrollListBoxKeyDown(s, k, sh); };
+    ScrollListBox->OnDblClick = [this](TObject* s) { ScrollListBoxDblClick(s); };
+    ScrollListBox->OnExit = [this](TObject* s) { ScrollListBoxExit(s); };
+
+    FDocuments = std::make_unique<TDocumentList>(*PgeCtrl);
+    FHost = std::make_unique<TFormatterHost>(*Prog, *Stat, FResults);
+
     OnActivate = [this](TObject* s) { FormActivate(s); };
     OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
-    SetFormatHost(this);
 }
 
 void TFrmFmt::FormCreate() {
     if (ParamCount() >= 1 && ParamStr(1) == "/U") {
+        // The list must not write back the recent files just removed.
+        MRUFileList1->SetAutoSave(false);
         DoUninstall();
         throw EHalt{0};
     }
@@ -290,7 +205,7 @@ void TFrmFmt::FormCreate() {
     ResultsPrepared = false;
     HtmlTagsOpen = false;
     FindFilesOpen = false;
-    Cfg.UnixSave = false;
+    Config().UnixSave = false;
     try {
         WriteReservedWordFileIfMissing();
     } catch (const std::exception& e) {
@@ -301,17 +216,17 @@ void TFrmFmt::FormCreate() {
     OnDropFiles = [this](TObject* s, const std::vector<std::string>& files) { DropFiles(s, files); };
     bool setup = false;
     ReadSettings(setup);
+    MRUFileList1->SetMaximum(Config().ReopenFileMax & 0xFF);
     LastFile.clear();
+    try {
+        BuildAutoTextMenu();
+    } catch (const std::exception& e) {
+        // An unreadable template file leaves the menu empty; the program starts.
+        std::fprintf(stderr, "brisko: %s\n", e.what());
+    }
     MethodList = std::make_unique<TMethodList>();
-    if (setup && !FormatRun()) RegisterShellEntries();
-    FormatAndExit = false;
-}
-
-void TFrmFmt::FormShow(TObject*) {
-    if (!FormatAndExit) return;
-    GetApplication().ProcessMessages();
-    ExitCode = FormatActiveAndSave() ? 0 : 3;
-    GetApplication().Terminate();
+    if (setup) RegisterShellEntries();
+    OD->LoadFavorites(HKEY_CURRENT_USER, FavoritesKey);
 }
 
 void TFrmFmt::FormActivate(TObject*) {
@@ -323,6 +238,13 @@ void TFrmFmt::ShowHint(TObject*) {
 }
 
 void TFrmFmt::FormCloseQuery(TObject*, bool& canClose) {
+    // A search in files runs on this window's events: it is stopped first,
+    // and the window closes once it has ended.
+    if (FrmGrep && FrmGrep->Searching()) {
+        canClose = false;
+        FrmGrep->StopSearchThen([this] { Close(); });
+        return;
+    }
     // Cancel in any prompt keeps the window open.
     try {
         AskSaveAll();
@@ -337,6 +259,7 @@ void TFrmFmt::FormClose(TObject*, TCloseAction&) {
     MethodList.reset();
     AppEvents->OnActivate = nullptr;
     AppEvents->OnHint = nullptr;
+    OD->SaveFavorites(HKEY_CURRENT_USER, FavoritesKey);
     WriteSettings();
 }
 
@@ -345,27 +268,6 @@ void TFrmFmt::FormDestroy() {
         AppEvents->OnActivate = nullptr;
         AppEvents->OnHint = nullptr;
     }
-}
-
-// ---------------------------------------------------------------- progress and status for the formatter
-
-void TFrmFmt::ProgressShow(int64_t max) {
-    Prog->SetMax(int(std::clamp<int64_t>(max, 1, INT_MAX)));
-    Prog->SetPosition(0);
-    Prog->SetVisible(true);
-    Prog->Update();
-}
-
-void TFrmFmt::ProgressPosition(int64_t position) {
-    Prog->SetPosition(int(std::clamp<int64_t>(position, 0, Prog->GetMax())));
-    Prog->Update();
-}
-
-void TFrmFmt::ProgressHide() { Prog->SetVisible(false); }
-
-void TFrmFmt::SetStatusText(const std::string& text) {
-    Stat->GetPanel(0).SetText(text);
-    Stat->Update();
 }
 
 // ---------------------------------------------------------------- shell entries and removal

@@ -1,49 +1,47 @@
-// The main window: its components, its settings under the current user's
-// "Software\Vorn\Tadrix\" key, its life from creation to closing, the
-// first-run registration with the shell, the uninstall command, and the
-// receiving side of the single-instance hand-off.
+// The main window: its components, its life from creation to closing, the
+// first-run registration with the shell, the uninstall command, the
+// receiving side of the single-instance hand-off, and the commands of its
+// menus.
 //
-// The window's parts live in several files: fmt.cpp (creation, settings,
-// lifecycle, registration, uninstall, messages), fmt_menus.cpp (the menus
-// and the view commands), fmt_tabs.cpp (tabs, documents and the file
-// commands), fmt_format.cpp (the formatter's host, the format and code-tool
-// commands, the syntax check), fmt_results.cpp (the results list and its
-// window).
+// The window's duties live apart: the documents (Document.h: a tab, its
+// editor, its file binding and time stamp, and the list of them), the
+// settings (Settings.h), the formatter's host (FormatterHost.h, an adapter
+// onto the progress bar, the status bar and the results list), the results
+// list (ResultsList.h, shown by the results window of result.h). The
+// window's own code is in several files: fmt.cpp (creation, settings,
+// lifecycle, registration, uninstall, messages), fmt_tabs.cpp (the tab and
+// document services the rest of the program calls, the editors' events
+// and the status bar's upkeep), fmt_menus.cpp (building the menus, the
+// popup menu), fmt_results.cpp (the results window), and one file per menu
+// of the bar holding that menu's table and its commands: fmt_file.cpp,
+// fmt_edit.cpp, fmt_search.cpp, fmt_insert.cpp, fmt_comments.cpp,
+// fmt_view.cpp, fmt_format.cpp, fmt_tools.cpp, fmt_routines.cpp,
+// fmt_help.cpp (MenuTable.h says how a menu is described).
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/Document.h"
+#include "app/FormatterHost.h"
+#include "app/ResultsList.h"
+#include "app/Settings.h"
+#include "components/shell/FavOpenDialog.h"
+#include "components/shell/FileOperator.h"
+#include "components/shell/MRUList.h"
 #include "components/shell/RegistryEnhanced.h"
 #include "engine/BrkApart.h"
-#include "engine/FormatHost.h"
 #include "engine/ParsPas.h"
+#include "engine/hold.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
-
-// The window's settings that are not the formatter's (those live in the
-// format host's settings: indent, layout, case mode, comment and blank-line
-// rules). Defaults are the values a first run starts with.
-struct TFmtConfig {
-    bool AutoIndent = true;
-    bool DisInsertKey = false;
-    bool DragnDropEdit = true;
-    bool FTabToSpace = true;
-    std::string MResFontName = "Courier New";
-    bool ShowFilePathOnTab = false;
-    int MaxFileLength = 0;
-    bool AutoBack = false;
-    std::string BMPFileName;
-    bool DocProp = false;
-    int ReopenFileMax = 7;
-    bool UnixSave = false;
-};
 
 // The registered message a starting instance sends to find a running one.
 extern uint32_t InstanceFindMessage;
@@ -58,15 +56,18 @@ struct EHalt {
 };
 
 class TCodeEdit;
-class TDocSheet;
 class TFrmResults;
+class TFrmGrep;
+class TGrepHost;
+class TScrollListBox;
 
-class TFrmFmt : public TForm, public TFormatHost {
+class TFrmFmt : public TForm {
 public:
     explicit TFrmFmt(TComponent* owner);
     ~TFrmFmt() override;
 
-    // ---- components
+    // ---- components (the engine's host, the tool windows and the options
+    // dialog reach these)
     TStatusBar* Stat = nullptr;
     TProgressBar* Prog = nullptr;
     TPageControl* PgeCtrl = nullptr;
@@ -76,35 +77,33 @@ public:
     TFontDialog* FontDialog1 = nullptr;
     TColorDialog* ColorDialog1 = nullptr;
     TRegistryEnhanced* Reg = nullptr;
-    TOpenDialog* OD = nullptr;
-    TSaveDialog* SD = nullptr;
+    // The open and save dialogs share their favourite folders.
+    TFavOpenDialog* OD = nullptr;
+    TFavSaveDialog* SD = nullptr;
+    // The recent files: the File menu's "Reopen" submenu.
+    TMRUFileList* MRUFileList1 = nullptr;
+    TFileOperator* FileOperator1 = nullptr;
+    // The search-in-files window, made on first use.
+    TFrmGrep* FrmGrep = nullptr;
     TBrkApart* Brk = nullptr;
     TApplicationEvents* AppEvents = nullptr;
+    // The code templates' pick list, hidden until Ctrl+J; sorted.
+    TScrollListBox* ScrollListBox = nullptr;
 
-    // ---- state
-    TFmtConfig Cfg;
-    std::unique_ptr<TStringList> TemplateNames;
-    bool ResultsPrepared = false;
-    bool HtmlTagsOpen = false;
-    bool FindFilesOpen = false;
-    std::string BackgroundText;
-    TDocSheet* NewSheet = nullptr;
-    bool FormatAndExit = false;
+    // The last file name handled; tool windows set it before they open a
+    // file, and it is stored at the close.
     std::string LastFile;
-    bool ClosingTab = false;
-    int CaretLine = 0;
-    int CaretColumn = 0;
-    std::string CommentStart;
-    std::string CommentStop;
-    std::unique_ptr<TMethodList> MethodList;
-    // The check mark the Insert menu's "Code Templates" item keeps.
-    bool CodeTemplatesChecked = false;
-    // What the program returns when the message loop ends.
-    int ExitCode = 0;
 
-    // ---- lifecycle
+    // ---- settings (fmt.cpp)
+    // The formatter's settings and reserved words, and the window's others.
+    TFormatSettings& Settings() { return FSettings.Format; }
+    THold& ResWords() { return *FResWords; }
+    TFmtConfig& Config() { return FSettings.Cfg; }
+    void ReadSettings(bool& setupWasTrue);
+    void WriteSettings();
+
+    // ---- lifecycle (fmt.cpp)
     void FormCreate();
-    void FormShow(TObject* sender);
     void FormActivate(TObject* sender);
     void FormCloseQuery(TObject* sender, bool& canClose);
     void FormClose(TObject* sender, TCloseAction& action);
@@ -114,25 +113,14 @@ public:
     void RegisterShellEntries();
     void DoUninstall();
 
-    // ---- messages from other instances
+    // ---- messages from other instances (fmt.cpp)
     void DefaultHandler(TMessage& message) override;
     void WndProc(TMessage& message) override;
     void WMRestoreInstance();
 
-    // ---- menus (fmt_menus.cpp)
-    void BuildMenus();
-    // The menu item of a name given in the menu table (null when the item
-    // is not built).
-    TMenuItem* MenuItem(const std::string& name) const;
-    void ViewToolbarClick(TObject* sender);
-    void ViewStatusBarClick(TObject* sender);
-    void ViewMethodToolbarClick(TObject* sender);
-    void ViewPreviousPageClick(TObject* sender);
-    void ViewNextPageClick(TObject* sender);
-    void FileExitClick(TObject* sender);
-
     // ---- tabs and documents (fmt_tabs.cpp)
-    TDocSheet* ActiveSheet() const;
+    TDocumentList& Documents() { return *FDocuments; }
+    TDocSheet* ActiveSheet() const { return FDocuments->Active(); }
     // The editor of the active tab; with no tab, an "Untitled.txt" tab is
     // made first.
     TCodeEdit* ActiveEditor();
@@ -152,6 +140,10 @@ public:
     void ReloadIntoEditor(const std::string& fileName);
     // Writes the active editor to its file.
     void SaveFile();
+    // The Save and Save As commands on the active tab: false when the
+    // Save As dialog was cancelled.
+    bool SaveActive();
+    bool SaveActiveAs();
     // "Save changes to %s?" for the active tab when it is modified: Yes
     // saves, No goes on, Cancel (or cancelling the save) raises the silent
     // abort.
@@ -167,20 +159,35 @@ public:
     int ActiveLineLength(int line);
     int ActiveCaretLine();
     void UpdateCaretStatus();
+    // Every tab's caption again, after the settings for captions changed.
+    void UpdateTabCaptions();
+    // The caret's line and column (from 0) at the last status update.
+    int GetCaretLine() const { return CaretLine; }
+    int GetCaretColumn() const { return CaretColumn; }
     // The active document is a file on disk: bound to its name, which
     // exists.
     bool ActiveFileOnDisk() const;
     void DropFiles(TObject* sender, const std::vector<std::string>& files);
-    // The Format and Save commands as "/f" runs them on the active file;
-    // false when the file was not formatted and saved.
-    bool FormatActiveAndSave();
+    // The application's activation: files changed by another program are
+    // offered for reloading.
+    void CheckFilesChanged(TObject* sender);
+    // The editors' events and the tab change.
+    void EditorChange(TObject* sender);
+    void EditorSelMove(TObject* sender);
+    void EditorContext(TObject* sender, int16_t context, int64_t startOffset, int64_t stopOffset);
+    void EditorKeyDown(TObject* sender, uint16_t& key, TShiftState shift);
+    // The jump between a routine's declaration and its implementation.
+    void JumpDeclImpl();
 
-    // The Save and Save As commands on the active tab: false when the
-    // Save As dialog was cancelled.
-    bool SaveActive();
-    bool SaveActiveAs();
+    // ---- menus (fmt_menus.cpp)
+    void BuildMenus();
+    // The menu item of a name given in the menu tables (null when the item
+    // is not built).
+    TMenuItem* MenuItem(const std::string& name) const;
+    // Popup menu commands.
+    void OpenFileAtCursorClick(TObject* sender);
 
-    // File commands.
+    // ---- File menu (fmt_file.cpp)
     void FileMenuOpen(TObject* sender);
     void FileOpenClick(TObject* sender);
     void FileReloadClick(TObject* sender);
@@ -189,73 +196,139 @@ public:
     void FileSaveAllClick(TObject* sender);
     void FileCloseClick(TObject* sender);
     void FileCloseAllClick(TObject* sender);
-    void ViewAsHexClick(TObject* sender);
+    void FileExitClick(TObject* sender);
+    // A name of the Reopen submenu.
+    void MRUFileList1MRUItemClick(TObject* sender, const std::string& fileName);
+
+    // ---- Edit menu (fmt_edit.cpp)
     void MarkCleanClick(TObject* sender);
-    void OpenFileAtCursorClick(TObject* sender);
-    // The application's activation: files changed by another program are
-    // offered for reloading.
-    void CheckFilesChanged(TObject* sender);
+    // Adds the selection as a code template.
+    void CodeTemplateClick(TObject* sender);
 
-    // The editors' events and the tab change.
-    void EditorChange(TObject* sender);
-    void EditorSelMove(TObject* sender);
-    void EditorContext(TObject* sender, int16_t context, int64_t startOffset, int64_t stopOffset);
-    void EditorKeyDown(TObject* sender, uint16_t& key, TShiftState shift);
+    // ---- Search menu (fmt_search.cpp)
+    void SearchMenuOpen(TObject* sender);
+    void MatchDelimiterClick(TObject* sender);
+    // The method navigator on the active unit.
+    void MethodsClick(TObject* sender);
 
-    // ---- format and code-tool commands (fmt_format.cpp)
+    // ---- Insert menu (fmt_insert.cpp)
+    // The AutoText items and the pick list from the template file.
+    void BuildAutoTextMenu();
+    void AutoTextMenuOpen(TObject* sender);
+    void AutoTextItemClick(TObject* sender);
+    // Ctrl+J: the pick list under the caret.
+    void CodeTemplatesClick(TObject* sender);
+    void ScrollListBoxKeyDown(TObject* sender, uint16_t& key, TShiftState shift);
+    void ScrollListBoxDblClick(TObject* sender);
+    void ScrollListBoxExit(TObject* sender);
+    void CommentClick(TObject* sender);
+    void FunctionClick(TObject* sender);
+    // The template whose header is line Tag - 1 of the template file, put
+    // at the caret with the caret's indentation; the caret goes where its
+    // "|" was.
+    void InsertTemplate(int tag);
+
+    // ---- Comments menu (fmt_comments.cpp)
+    void CommentsMenuOpen(TObject* sender);
+    void StripCommentsClick(TObject* sender);
+    void UncommentClick(TObject* sender);
+    void ConvertCommentsClick(TObject* sender);
+    void UnitHeaderClick(TObject* sender);
+    // The unit header read back into its dialog, edited there and written
+    // in place of what stands above the unit line; Cancel raises the
+    // silent abort. On the save road only a text with a unit line gets one.
+    void UpdateUnitHeader(bool onSave);
+    void CommentLinesClick(TObject* sender);
+
+    // ---- View menu (fmt_view.cpp)
+    void ViewToolbarClick(TObject* sender);
+    void ViewStatusBarClick(TObject* sender);
+    void ViewMethodToolbarClick(TObject* sender);
+    void ViewAsHexClick(TObject* sender);
+    void ViewResultsClick(TObject* sender);
+    void ViewPreviousPageClick(TObject* sender);
+    void ViewNextPageClick(TObject* sender);
+    void ViewOptionsClick(TObject* sender);
+
+    // ---- Format menu (fmt_format.cpp)
     void FormatMenuOpen(TObject* sender);
     // The Format command; false when it stopped before formatting the
     // active file.
     bool FormatActiveFile();
     void FormatCodeClick(TObject* sender);
     void FormatMessyClick(TObject* sender);
-    void StripCommentsClick(TObject* sender);
-    void UncommentClick(TObject* sender);
-    void CommentLinesClick(TObject* sender);
+    // The active file as an HTML page in a new tab, not saved.
+    void HtmlConversionClick(TObject* sender);
     void SyntaxCheckClick(TObject* sender);
-    void MatchDelimiterClick(TObject* sender);
     // A compiler run of the syntax check is going.
     bool SyntaxCheckRunning() const;
 
-    // ---- what the formatter reaches (fmt.cpp, fmt_format.cpp)
-    void ProgressShow(int64_t max) override;
-    void ProgressPosition(int64_t position) override;
-    void ProgressHide() override;
-    void SetStatusText(const std::string& text) override;
-    std::string GetEditorText() override;
-    void SetEditorLines(const TStrings& lines) override;
-    int GetCaretLine() override;
-    int64_t GetCaretOffset() override;
-    void SetCaret(int line, int column) override;
-    void RunFormatCommand() override;
+    // ---- File Routines menu (fmt_routines.cpp)
+    // Shows the search-in-files window (made on first use) with no hit
+    // chosen yet.
+    void GrepClick(TObject* sender);
 
-    // ---- the results list (fmt_results.cpp): the window shows it once it
-    // exists, and the list the formatter host keeps always holds the same
-    // lines.
-    void AddResult(const std::string& line) override;
-    void ClearResults() override;
-    void RefreshResults() override;
+    // ---- the results list (fmt_results.cpp): the one list the formatter,
+    // the syntax check and the results window share; the window shows it
+    // once it exists.
+    const TStrings& Results() const { return FResults.Lines(); }
+    void AddResult(const std::string& line) { FResults.Add(line); }
+    void ClearResults() { FResults.Clear(); }
+    void RefreshResults() { FResults.Refresh(); }
     // The results window, made when there is none yet.
     TFrmResults& NeedResults();
-    void ViewResultsClick(TObject* sender);
-
-    // ---- settings (fmt.cpp)
-    void ReadSettings(bool& setupWasTrue);
-    void WriteSettings();
+    // The formatting engine's host: progress bar, status text, results.
+    TFormatterHost& FormatHost() { return *FHost; }
 
 private:
     void MakeComponents();
-    // The editor of a tab, and the tab a sheet serial names (null when it
-    // was closed).
-    static TCodeEdit* EditorOf(TTabSheet* sheet);
-    TDocSheet* SheetBySerial(uint64_t serial) const;
+    // Prepares a new tab's editor as the settings say.
+    void SetUpEditor(TCodeEdit& editor, const std::string& fileName);
     // Puts Editor's caret at the start of a line and shows it.
     void GotoLineIn(TCodeEdit& editor, int line);
     // Marks the lines of the compiler's errors in the sheet checked.
     void SyntaxCheckDone(uint64_t serial);
     void ActiveSheetChanged();
+    // AskSaveActive, asking also when the text is about to change
+    // (PendingChange) though the editor holds no unsaved edit.
+    void AskSaveChanges(bool pendingChange);
+    // The Format command on the active document, formatting Text (the
+    // editor's own text when null) into it; Changed: Text is not the
+    // editor's.
+    bool FormatActiveText(const std::string* text, bool changed);
+    // Replaces the active editor's text by a formatted one in one step
+    // that Undo takes back whole, the caret kept on its line.
+    void ReplaceActiveText(std::string_view text);
+
+    TFmtSettings FSettings;
+    THold* FResWords = nullptr;  // owned (a component of the window)
+    std::unique_ptr<TDocumentList> FDocuments;
+    TResultsList FResults;
+    std::unique_ptr<TFormatterHost> FHost;
+    // What the search-in-files window reaches of this window.
+    std::unique_ptr<TGrepHost> FGrepHost;
     std::map<std::string, TMenuItem*> FMenuItems;
+
+    // The names of the code templates.
+    std::unique_ptr<TStringList> TemplateNames;
+    // The results window was made ready by the Format command.
+    bool ResultsPrepared = false;
+    // The HTML-tag and find-files tool windows exist.
+    bool HtmlTagsOpen = false;
+    bool FindFilesOpen = false;
+    // The "bg" value as text: not empty when a background colour is stored.
+    std::string BackgroundText;
+    // Set while a tab is being closed; while files are checked for changes.
+    bool ClosingTab = false;
     bool FCheckingFiles = false;
+    // The active editor's caret at the last status update.
+    int CaretLine = 0;
+    int CaretColumn = 0;
+    // The comment delimiters chosen last in the Convert Comments dialog.
+    std::string CommentStart;
+    std::string CommentStop;
+    // The lister of the active unit's classes and methods.
+    std::unique_ptr<TMethodList> MethodList;
 };
 
 // The one main window.

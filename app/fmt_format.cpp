@@ -1,58 +1,68 @@
-// The main window as the formatter's host (the active editor's text, its
-// caret) and the commands that hand the active document to the formatter
-// and the code tools: Format (with the batch run of a project's units),
-// Format Messy Code, the comment commands, the syntax check through the
-// command-line compiler, and delimiter matching.
-#include <algorithm>
-#include <cstdio>
+// The Format menu: the commands that hand the active document to the
+// formatting engine (Format, with the batch run of a project's units, and
+// Format Messy Code) and the syntax check through the command-line
+// compiler. The engine is given the editor's text and the file's name and
+// gives the formatted text back, which replaces the editor's text in one
+// step that Undo takes back whole.
 #include <memory>
 
+#include "app/MenuTable.h"
 #include "app/bfl.h"
 #include "app/fmt.h"
-#include "app/fmt_tabs.h"
 #include "app/result.h"
 #include "app/synglb.h"
+#include "app/tools/htmtag.h"
 #include "editor/CodeEdit.h"
-#include "engine/CommentTools.h"
 #include "engine/Formatter.h"
+#include "engine/PasToHtml.h"
 #include "engine/SyntaxParser.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/ScopeExit.h"
 
-// ---------------------------------------------------------------- the formatter's host
-
-std::string TFrmFmt::GetEditorText() { return ActiveEditor()->GetText(); }
-
-void TFrmFmt::SetEditorLines(const TStrings& lines) {
-    TCodeEdit& ed = *ActiveEditor();
-    ed.LoadFromStrings(lines);
-    // The new text is not on disk.
-    ed.SetModified(true);
-    EditorChange(&ed);
+const TMenuTable& FormatMenuTable() {
+    static const TMenuTable table = {
+        {0, "F&ormat", "", "mnuFormat", &TFrmFmt::FormatMenuOpen},
+        {1, "F&ont...", "", "mnuFont", nullptr},
+        {1, "Convert &Tabs to Spaces", "Ctrl+T", "mnuConvertTabs", nullptr},
+        {1, "Format &Messy Code", "", "mnuFormatMessy", &TFrmFmt::FormatMessyClick},
+        {1, "&Format Delphi Code", "F9", "mnuFormatCode", &TFrmFmt::FormatCodeClick},
+        {1, "&HTML Conversion", "", "mnuHtmlConversion", &TFrmFmt::HtmlConversionClick},
+        {1, "&Syntax Check", "F4", "mnuSyntaxCheck", &TFrmFmt::SyntaxCheckClick},
+    };
+    return table;
 }
 
-int TFrmFmt::GetCaretLine() { return int(ActiveEditor()->GetSelLine()); }
+// ---------------------------------------------------------------- HTML Conversion
 
-int64_t TFrmFmt::GetCaretOffset() { return ActiveEditor()->GetSelStart(); }
-
-void TFrmFmt::SetCaret(int line, int column) {
+void TFrmFmt::HtmlConversionClick(TObject*) {
     TCodeEdit& ed = *ActiveEditor();
-    GotoLineIn(ed, line);
-    ed.SetSelCol(column);
-    ed.ScrollInView();
-    UpdateCaretStatus();
+    const std::string name = GetActiveFileName();
+    TPasConversion page;
+    page.SetDataString(ed.GetText());
+    std::string title, heading;
+    if (!AskHtmlTitle(title, heading)) return;
+    page.SetTitle(title);
+    page.SetHeading(heading);
+    // Pascal by the file's kind; a name without an extension is text.
+    page.SetPlainText(ExtractFileExt(name).empty() || !IsPascalKind(name));
+    page.ConvertToHtml();
+    LastFile = ChangeFileExt(name, ".html");
+    NewTab(LastFile);
+    TCodeEdit& html = *ActiveEditor();
+    try {
+        html.SetFocus();
+    } catch (const std::exception&) {
+        // Not focused: the page is there all the same.
+    }
+    html.LoadFromStream(page);
+    // A page that was never written: closing it asks, saving names it.
+    html.SetModified(true);
+    EditorChange(&html);
 }
-
-void TFrmFmt::RunFormatCommand() { FormatCodeClick(nullptr); }
 
 // ---------------------------------------------------------------- Format
 
 namespace {
-
-// Clears the batch switch however the run ends.
-struct TBatchScope {
-    TFormatSettings& Settings;
-    ~TBatchScope() { Settings.BatchFormatting = false; }
-};
 
 bool FormatsWithCode(const std::string& fileName) {
     const std::string ext = LowerCase(ExtractFileExt(fileName));
@@ -67,7 +77,9 @@ void TFrmFmt::FormatMenuOpen(TObject*) {
     if (TMenuItem* m = MenuItem("mnuSyntaxCheck")) m->SetEnabled(pascal && !SyntaxCheckRunning());
 }
 
-bool TFrmFmt::FormatActiveFile() {
+bool TFrmFmt::FormatActiveFile() { return FormatActiveText(nullptr, false); }
+
+bool TFrmFmt::FormatActiveText(const std::string* text, bool changed) {
     TFormatSettings& fs = Settings();
     if (fs.ShowResults && !ResultsPrepared) {
         ResultsPrepared = true;
@@ -78,112 +90,53 @@ bool TFrmFmt::FormatActiveFile() {
     if (!ActiveFileOnDisk()) {
         if (!SaveActive() || !ActiveFileOnDisk()) return false;
     }
-    AskSaveActive();
+    // A text other than the editor's (broken messy code) is a change to the
+    // document: the user is asked to save it first, as for one typed.
+    AskSaveChanges(changed);
     if (fs.ShowResults) ClearResults();
     const std::string name = GetActiveFileName();
     if (!FileExists(name)) return false;
-    // The window stays out of the way of a run from the command line.
     auto showResults = [&] {
-        if (fs.ShowResults && !FormatAndExit) NeedResults().Show();
+        if (fs.ShowResults) NeedResults().Show();
     };
-    {
-        TBatchScope batch{fs};
-        if (ExtractFileExt(name) == ".dpr") {
-            std::unique_ptr<TBatchProject> project = ActiveBatchProject(*this);
-            TStringList files, missing;
-            {
-                std::unique_ptr<TFrmBFL> list = std::make_unique<TFrmBFL>(this, *project);
-                FrmBFL = list.get();
-                // A run from the command line asks nobody: the list as the
-                // project gives it.
-                if (!FormatAndExit && list->ShowModal() != mrOk) return false;
-                list->GetBatchFiles(files, missing);
-            }
-            fs.BatchFormatting = true;
-            showResults();
-            for (int i = 0; i < missing.GetCount(); ++i) AddResult(MissingUnitMessage(missing[i]));
-            for (int i = 0; i < files.GetCount(); ++i) FormatSourceFile(files[i]);
+    if (ExtractFileExt(name) == ".dpr") {
+        std::unique_ptr<TBatchProject> project = ActiveBatchProject(*this);
+        TStringList files, missing, unfound;
+        {
+            std::unique_ptr<TFrmBFL> list = std::make_unique<TFrmBFL>(this, *project);
+            FrmBFL = list.get();
+            if (list->ShowModal() != mrOk) return false;
+            list->GetBatchFiles(files, missing);
+            unfound.Assign(list->GetUnfoundUnits());
         }
+        TValueScope batch(fs.BatchFormatting, true);
+        showResults();
+        for (const TStrings* names : {&unfound, &missing})
+            for (int i = 0; i < names->GetCount(); ++i) AddResult(MissingUnitMessage((*names)[i]));
+        FormatSourceFiles(files, fs, ResWords(), &FormatHost());
     }
     showResults();
-    TCodeEdit& ed = *ActiveEditor();
-    const int line = int(ed.GetSelLine());
-    FormatSourceFile(name);
+    const int line = int(ActiveEditor()->GetSelLine());
+    const std::string formatted =
+        FormatSource(text ? *text : ActiveEditor()->GetText(), name, fs, ResWords(), &FormatHost());
+    ReplaceActiveText(formatted);
     GotoLine(line);
-    ActiveEditor()->SetFileAge(FileAge(name));
+    ActiveSheet()->SetTimeStamp(FileAge(name));
     return true;
+}
+
+void TFrmFmt::ReplaceActiveText(std::string_view text) {
+    // One edit, modified (the new text is not on disk), told once.
+    ActiveEditor()->ReplaceAllText(text);
 }
 
 void TFrmFmt::FormatCodeClick(TObject*) { FormatActiveFile(); }
 
-void TFrmFmt::FormatMessyClick(TObject*) { FormatMessyCode(); }
-
-bool TFrmFmt::FormatActiveAndSave() {
-    bool done = false;
-    try {
-        done = FormatActiveFile() && SaveActive() && !ActiveEditor()->GetModified();
-    } catch (const EAbort&) {
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "brisko: %s\n", e.what());
-    }
-    if (!done) std::fprintf(stderr, "brisko: %s was not formatted and saved\n", GetActiveFileName().c_str());
-    return done;
-}
-
-// ---------------------------------------------------------------- comments
-
-namespace {
-
-// The selection, or the whole text when nothing is selected.
-void SelectAllWhenEmpty(TCodeEdit& ed) {
-    if (ed.GetSelLength() == 0) ed.SelectAll();
-}
-
-}  // namespace
-
-void TFrmFmt::StripCommentsClick(TObject*) {
-    TCodeEdit& ed = *ActiveEditor();
-    SelectAllWhenEmpty(ed);
-    if (MessageDlg("Are you sure you want to strip the\rselected comments?", mtConfirmation, mbYesNo) == mrNo) return;
-    ed.SetSelText(StripComments(ed.GetSelText(), false));
-}
-
-void TFrmFmt::UncommentClick(TObject*) {
-    TCodeEdit& ed = *ActiveEditor();
-    SelectAllWhenEmpty(ed);
-    ed.SetSelText(UncommentLines(ed.GetSelText()));
-}
-
-void TFrmFmt::CommentLinesClick(TObject*) {
-    TCodeEdit& ed = *ActiveEditor();
-    const int64_t caret = ed.GetSelStart();
-    if (ed.GetSelLength() == 0) {
-        ed.SetSelLine(ed.GetSelLine());
-        ed.SetSelText("//");
-        ed.SetSelStart(caret + 2);
-        return;
-    }
-    std::string selected = ed.GetSelText();
-    std::erase_if(selected, [](char c) { return c == '{' || c == '}'; });
-    TStringList lines;
-    lines.SetText(selected);
-    const std::string caretLine = ed.GetLineText(ed.GetSelLine());
-    const size_t indent = std::min(caretLine.find_first_not_of(' '), caretLine.size());
-    size_t width = 10;
-    for (int i = 0; i < lines.GetCount(); ++i) width = std::max(width, TrimLeft(lines[i]).size());
-    const std::string& bc = Settings().BorderChar;
-    const char border = bc.empty() || bc[0] == '\0' ? '-' : bc[0];
-    const std::string pad(indent, ' ');
-    const std::string rule = pad + "{" + std::string(width + 1, border) + "}";
-    std::string out = "\r\n" + rule + "\r\n";
-    for (int i = 0; i < lines.GetCount(); ++i) {
-        std::string t = TrimLeft(lines[i]);
-        t.resize(width + 1, ' ');
-        out += pad + "{" + t + "}\r\n";
-    }
-    out += rule + "\r\n";
-    ed.SetSelText(out);
-    ed.SetSelStart(std::min(caret, ed.GetTextLength()));
+void TFrmFmt::FormatMessyClick(TObject*) {
+    // A string that does not end raises here, before anything changed.
+    const std::string text = ActiveEditor()->GetText();
+    const std::string broken = FormatMessyCode(text, &FormatHost());
+    FormatActiveText(&broken, broken != text);
 }
 
 // ---------------------------------------------------------------- syntax check
@@ -228,7 +181,7 @@ void TFrmFmt::SyntaxCheckClick(TObject*) {
 void TFrmFmt::SyntaxCheckDone(uint64_t serial) {
     if (TMenuItem* item = MenuItem("mnuSyntaxCheck")) item->SetEnabled(true);
     // The tab checked may have been closed while the compiler ran.
-    TDocSheet* sheet = SheetBySerial(serial);
+    TDocSheet* sheet = FDocuments->BySerial(serial);
     if (!sheet) return;
     TCodeEdit& ed = *sheet->Editor;
     const std::string file = ed.GetFileName();
@@ -251,12 +204,4 @@ void TFrmFmt::SyntaxCheckDone(uint64_t serial) {
     }
     if (first >= 0) GotoLineIn(ed, first);
     if (sheet == ActiveSheet()) UpdateCaretStatus();
-}
-
-// ---------------------------------------------------------------- delimiters
-
-void TFrmFmt::MatchDelimiterClick(TObject*) {
-    const std::string message = MatchDelimiter(*ActiveEditor());
-    if (!message.empty()) Stat->GetPanel(0).SetText(message);
-    UpdateCaretStatus();
 }

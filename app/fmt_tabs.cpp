@@ -1,27 +1,22 @@
-// Tabs and documents of the main window: one tab sheet per document, each
-// holding one code editor; the services the rest of the program calls
-// (active editor, open, reload, save, save prompts, go to line), the file
-// commands, the changed-on-disk check and the status bar's upkeep.
-#include "app/fmt_tabs.h"
-
+// Tabs and documents of the main window: the services the rest of the
+// program calls (active editor, new tabs, open, reload, save, save
+// prompts, go to line), the changed-on-disk check, drops, the editors'
+// events and the status bar's upkeep.
 #include <sys/stat.h>
 
 #include <algorithm>
 
 #include "app/fmt.h"
 #include "app/synglb.h"
+#include "app/tools/greppas.h"
 #include "editor/CodeEdit.h"
 #include "engine/CommentTools.h"
-#include "engine/Formatter.h"
 #include "platform/core/FileUtils.h"
-#include "platform/ui/Screen.h"
+#include "platform/core/ScopeExit.h"
 
 namespace {
 
-uint64_t nextSerial = 1;
-
 const char* const UntitledName = "Untitled.txt";
-const char* const SettingsKey = "Software\\Vorn\\Tadrix\\";
 
 // The editors' word separators. TAB separates words too, so that a word
 // after a TAB is found (and coloured) like one after a blank.
@@ -34,86 +29,22 @@ bool IsRegularFile(const std::string& name) {
     return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool HasFolderPart(const std::string& name) { return !ExtractFilePath(name).empty(); }
-
-// The filter description the Open command selects for an extension.
-const char* FilterForExtension(const std::string& ext) {
-    struct TEntry {
-        const char* Ext;
-        const char* Filter;
-    };
-    static const TEntry table[] = {
-        {".pas", "Delphi Files"}, {".dpr", "Delphi Files"},   {".dfm", "Delphi Files"},
-        {".inc", "Delphi Files"}, {".int", "Delphi Files"},   {".txt", "Text File"},
-        {".c", "C Source"},       {".h", "C Source"},         {".cpp", "C Source"},
-        {".hpp", "C Source"},     {".htm", "HTML"},           {".html", "HTML"},
-        {".frm", "Visual Basic Files"}, {".bas", "Visual Basic Files"}, {".per", "Informix"},
-        {".trg", "Informix"},     {".4gl", "Informix"},       {".4gh", "Informix"},
-        {".sql", "SQL"},
-    };
-    for (const TEntry& e : table)
-        if (ext == e.Ext) return e.Filter;
-    return nullptr;
+std::string TabCaption(const TFmtConfig& cfg, const std::string& fileName) {
+    if (!cfg.ShowFilePathOnTab) return ExtractFileName(fileName);
+    if (cfg.MaxFileLength >= 1) return ShortenPath(fileName, cfg.MaxFileLength);
+    return fileName;
 }
 
-// Sets a flag for the length of a scope.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& flag) : FFlag(flag) { FFlag = true; }
-    ~TFlagScope() { FFlag = false; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& FFlag;
-};
+// The window forward and the editor focused, when the window is shown.
+void BringForward(TFrmFmt& form, TCodeEdit* editor) {
+    if (!form.GetVisible()) return;
+    form.Show();
+    if (editor && editor->CanFocus()) editor->SetFocus();
+}
 
 }  // namespace
 
-TDocSheet::TDocSheet(TComponent* owner) : TTabSheet(owner), Serial(nextSerial++) { Tag = 1; }
-
-bool IsPascalKind(const std::string& fileName) {
-    const std::string ext = ExtractFileExt(fileName);
-    if (ext == ".bat") return false;
-    switch (ExtSum(LowerCase(ext))) {
-        case 0:
-        case 357:
-        case 360:
-        case 370:
-        case 372:
-        case 377: return true;
-        default: return false;
-    }
-}
-
-bool IsKeywordExtension(const std::string& fileName) {
-    const std::string ext = LowerCase(ExtractFileExt(fileName));
-    for (const char* e : {".dfm", ".pas", ".dpr", ".dpk", ".inc", ".int", ".sql"})
-        if (ext == e) return true;
-    return false;
-}
-
-bool SameFileName(const std::string& a, const std::string& b) {
-    // A name without a folder ("Untitled.txt") names no file on disk yet:
-    // it is only the same as itself.
-    if (!HasFolderPart(a) || !HasFolderPart(b)) return a == b;
-    return ExpandFileName(a) == ExpandFileName(b);
-}
-
 // ---------------------------------------------------------------- the active tab
-
-TCodeEdit* TFrmFmt::EditorOf(TTabSheet* sheet) {
-    if (!sheet || sheet->GetControlCount() == 0) return nullptr;
-    return dynamic_cast<TCodeEdit*>(sheet->GetControls(0));
-}
-
-TDocSheet* TFrmFmt::ActiveSheet() const { return dynamic_cast<TDocSheet*>(PgeCtrl->GetActivePage()); }
-
-TDocSheet* TFrmFmt::SheetBySerial(uint64_t serial) const {
-    for (int i = 0; i < PgeCtrl->GetPageCount(); ++i)
-        if (auto* s = dynamic_cast<TDocSheet*>(PgeCtrl->GetPages(i)); s && s->Serial == serial) return s;
-    return nullptr;
-}
 
 TCodeEdit* TFrmFmt::ActiveEditor() {
     if (PgeCtrl->GetPageCount() == 0) NewTab("");
@@ -132,104 +63,71 @@ void TFrmFmt::SetActiveFileName(const std::string& fileName) {
 
 bool TFrmFmt::ActiveFileOnDisk() const {
     TDocSheet* s = ActiveSheet();
-    return s && s->Bound && HasFolderPart(s->Editor->GetFileName()) && FileExists(s->Editor->GetFileName());
+    return s && s->OnDisk();
 }
 
 void TFrmFmt::ActiveSheetChanged() { EditorSelMove(nullptr); }
 
 // ---------------------------------------------------------------- new tabs, opening, reloading
 
-namespace {
-
-std::string TabCaption(const TFmtConfig& cfg, const std::string& fileName) {
-    if (!cfg.ShowFilePathOnTab) return ExtractFileName(fileName);
-    if (cfg.MaxFileLength >= 1) return ShortenPath(fileName, cfg.MaxFileLength);
-    return fileName;
-}
-
-}  // namespace
-
-void TFrmFmt::NewTab(const std::string& fileName) {
-    const std::string name = fileName.empty() ? UntitledName : fileName;
-    auto* sheet = new TDocSheet(this);
-    sheet->SetCaption(TabCaption(Cfg, name));
-    sheet->SetPageControl(PgeCtrl);
-    PgeCtrl->SetActivePage(sheet);
-    NewSheet = sheet;
-
-    auto* ed = new TCodeEdit(sheet);
-    sheet->Editor = ed;
-    ed->SetParent(sheet);
-    SetAlign(ed, alClient);
-    ed->SetScrollBars(ssBoth);
-    ed->SetWordWrap(false);
-    ed->SetWantTabs(true);
-    ed->SetTabStops(std::max(1, Settings().IndentWidth));
-    ed->SetUpdateMode(umBackground);
-    ed->SetHideSelection(false);
-    if (!Cfg.BMPFileName.empty() && FileExists(Cfg.BMPFileName)) {
+void TFrmFmt::SetUpEditor(TCodeEdit& ed, const std::string& name) {
+    const TFmtConfig& cfg = Config();
+    SetAlign(&ed, alClient);
+    ed.SetScrollBars(ssBoth);
+    ed.SetWordWrap(false);
+    ed.SetWantTabs(true);
+    ed.SetTabStops(std::max(1, Settings().IndentWidth));
+    ed.SetUpdateMode(umBackground);
+    ed.SetHideSelection(false);
+    if (!cfg.BMPFileName.empty() && FileExists(cfg.BMPFileName)) {
         try {
-            ed->GetBackgroundBmp().LoadFromFile(Cfg.BMPFileName);
+            ed.GetBackgroundBmp().LoadFromFile(cfg.BMPFileName);
         } catch (const std::exception&) {
             // A picture that does not load leaves the plain background.
         }
     }
-    SetPopupMenu(ed, PopupMenu1);
-    ed->SetConvertTabToSpace(Cfg.FTabToSpace);
-    ed->SetAutoIndent(true);
-    ed->GetFont().SetName(Cfg.MResFontName.empty() ? std::string("Courier New") : Cfg.MResFontName);
-    ed->GetFont().SetSize(10);
-    ed->SetModified(false);
-    ed->SetFileName(name);
-    ed->SetProgressBar(Prog);
-    ed->SetSeparators(EditorSeparators());
-    ed->SetNullReplacement(' ');
+    SetPopupMenu(&ed, PopupMenu1);
+    ed.SetConvertTabToSpace(cfg.FTabToSpace);
+    ed.SetAutoIndent(true);
+    ed.GetFont().SetName(cfg.MResFontName.empty() ? std::string("Courier New") : cfg.MResFontName);
+    ed.GetFont().SetSize(10);
+    ed.SetModified(false);
+    ed.SetProgressBar(Prog);
+    ed.SetSeparators(EditorSeparators());
+    ed.SetNullReplacement(' ');
     TParaMemoOptions options = pmoKeepColumnPos | pmoPutExtraSpaces | pmoAutoScrollBars;
-    if (!Cfg.DisInsertKey) options |= pmoInsertKeyActive | pmoWideOverwriteCaret;
-    if (!Cfg.DragnDropEdit) options |= pmoNoDragnDrop;
-    ed->SetOptions(options);
-    // Every Object Pascal editor shows the user's colours: also a package
-    // (".dpk"), which the extension set-up colours as Pascal too.
-    if (IsPascalKind(name) || TCodeEdit::LanguageOfExtension(ExtractFileExt(name)) == lsPascal)
-        LoadHighlightSettings(*ed, *Reg, ResWords());
-    ed->SetLanguageByExtension(name);
+    if (!cfg.DisInsertKey) options |= pmoInsertKeyActive | pmoWideOverwriteCaret;
+    if (!cfg.DragnDropEdit) options |= pmoNoDragnDrop;
+    ed.SetOptions(options);
+    if (TakesUserHighlighting(name)) LoadHighlightSettings(ed, *Reg, ResWords());
+    ed.SetLanguageByExtension(name);
 
-    Reg->SetKey(SettingsKey);
+    Reg->SetKey(FmtSettingsKey);
     Reg->SetRootKey(hkCurrentUser);
     const TVariant bg = Reg->ReadValue("bg");
     BackgroundText = bg.VarType() == varInteger ? bg.AsString() : std::string();
-    if (!BackgroundText.empty()) ed->SetColor(TColor(bg.AsInteger()));
+    if (!BackgroundText.empty()) ed.SetColor(TColor(bg.AsInteger()));
 
-    ed->OnChange = [this](TObject* s) { EditorChange(s); };
-    ed->OnSelMove = [this](TObject* s) { EditorSelMove(s); };
-    ed->OnContext = [this](TObject* s, int16_t c, int64_t a, int64_t b) { EditorContext(s, c, a, b); };
-    ed->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { EditorKeyDown(s, k, sh); };
-    EditorSelMove(ed);
+    ed.OnChange = [this](TObject* s) { EditorChange(s); };
+    ed.OnSelMove = [this](TObject* s) { EditorSelMove(s); };
+    ed.OnContext = [this](TObject* s, int16_t c, int64_t a, int64_t b) { EditorContext(s, c, a, b); };
+    ed.OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { EditorKeyDown(s, k, sh); };
+}
+
+void TFrmFmt::NewTab(const std::string& fileName) {
+    const std::string name = fileName.empty() ? UntitledName : fileName;
+    TDocSheet* sheet =
+        FDocuments->Add(name, TabCaption(Config(), name), [&](TCodeEdit& ed) { SetUpEditor(ed, name); });
+    EditorSelMove(sheet->Editor);
 }
 
 bool TFrmFmt::SelectTabByFileName(const std::string& fileName) {
-    if (fileName.empty()) return false;
-    for (int i = 0; i < PgeCtrl->GetPageCount(); ++i) {
-        TCodeEdit* e = EditorOf(PgeCtrl->GetPages(i));
-        if (e && SameFileName(e->GetFileName(), fileName)) {
-            PgeCtrl->SetActivePage(PgeCtrl->GetPages(i));
-            ActiveSheetChanged();
-            return true;
-        }
-    }
-    return false;
+    TDocSheet* doc = FDocuments->ByFileName(fileName);
+    if (!doc) return false;
+    FDocuments->Activate(doc);
+    ActiveSheetChanged();
+    return true;
 }
-
-namespace {
-
-// The window forward and the editor focused, when the window is shown.
-void BringForward(TFrmFmt& form, TCodeEdit* editor) {
-    if (!form.GetVisible()) return;
-    form.Show();
-    if (editor && editor->CanFocus()) editor->SetFocus();
-}
-
-}  // namespace
 
 void TFrmFmt::OpenFile(const std::string& fileName) {
     const std::string name = ExpandFileName(fileName);
@@ -237,18 +135,15 @@ void TFrmFmt::OpenFile(const std::string& fileName) {
         BringForward(*this, ActiveSheet()->Editor);
         return;
     }
+    MRUFileList1->AddFile(0, name);
     NewTab(name);
-    TDocSheet* sheet = NewSheet;
+    TDocSheet* sheet = FDocuments->Newest();
     TCodeEdit& ed = *sheet->Editor;
     const bool keywords = IsKeywordExtension(name);
     ed.SetApplyKeyWords(keywords);
     ed.SetApplyStartStopKeys(keywords);
-    ed.SetReadOnly(false);
-    ed.LoadFromFile(name);
-    sheet->Bound = true;
+    sheet->Load(name, (OD->GetOptions() & ofReadOnly) != 0);
     BringForward(*this, &ed);
-    ed.SetModified(false);
-    if (!ed.GetReadOnly()) ed.SetReadOnly((OD->GetOptions() & ofReadOnly) != 0);
     Stat->GetPanel(4).SetText(ed.GetReadOnly() ? "ReadOnly" : "");
     ActiveSheetChanged();
 }
@@ -259,13 +154,8 @@ void TFrmFmt::ReloadIntoEditor(const std::string& fileName) {
     // The load replaces the whole text; one that fails keeps it.
     ed.SetApplyKeyWords(IsKeywordExtension(fileName));
     ed.SetApplyStartStopKeys(true);
-    ed.SetReadOnly(false);
-    ed.LoadFromFile(fileName);
-    sheet->Bound = true;
-    sheet->HexView = false;
+    sheet->Load(fileName, (OD->GetOptions() & ofReadOnly) != 0);
     if (GetVisible() && ed.CanFocus()) ed.SetFocus();
-    ed.SetModified(false);
-    if (!ed.GetReadOnly()) ed.SetReadOnly((OD->GetOptions() & ofReadOnly) != 0);
     Stat->GetPanel(4).SetText(ed.GetReadOnly() ? "ReadOnly" : "");
     BringForward(*this, nullptr);
     ActiveSheetChanged();
@@ -274,25 +164,14 @@ void TFrmFmt::ReloadIntoEditor(const std::string& fileName) {
 // ---------------------------------------------------------------- saving
 
 void TFrmFmt::SaveFile() {
-    TCodeEdit& ed = *ActiveEditor();
-    TDocSheet* sheet = ActiveSheet();
-    const std::string name = ed.GetFileName();
-    if (Cfg.AutoBack) ed.SetAutoBackUp(true);
-    if (Cfg.UnixSave) {
-        // An empty text writes nothing (the editor says so): the document
-        // is not on disk, and stays modified.
-        if (ed.GetCharCount() == 0) {
-            ed.SaveToFileUnix(name);
-            return;
-        }
-        ed.SaveToFileUnix(name);
-    } else {
-        ed.SaveToFile(name);
-    }
-    ed.SetModified(false);
-    sheet->Bound = true;
+    ActiveEditor();
+    // Document properties: a unit gets its header brought up to date (the
+    // ".bat" extension counts here, its letters summing as a form's do).
+    const std::string name = GetActiveFileName();
+    if (Config().DocProp && (IsPascalKind(name) || ExtractFileExt(name) == ".bat")) UpdateUnitHeader(true);
+    if (!ActiveSheet()->Save(Config())) return;
     Stat->GetPanel(3).SetText("");
-    ed.SetFileAge(FileAge(name));
+    MRUFileList1->AddFile(0, ActiveSheet()->FileName());
 }
 
 namespace {
@@ -357,31 +236,16 @@ bool TFrmFmt::SaveActiveAs() {
     else if (oldExt == ".dpr") RenameHeadLine(ed, {"program", "library"}, base);
     ed.SetFileName(name);
     sheet->Bound = false;  // until it is written under the new name
-    sheet->SetCaption(TabCaption(Cfg, name));
+    sheet->SetCaption(TabCaption(Config(), name));
     LastFile = name;
     return SaveOrOfferSaveAs(*this);
 }
 
-void TFrmFmt::FileSaveClick(TObject*) { SaveActive(); }
+void TFrmFmt::AskSaveActive() { AskSaveChanges(false); }
 
-void TFrmFmt::FileSaveAsClick(TObject*) { SaveActiveAs(); }
-
-void TFrmFmt::FileSaveAllClick(TObject*) {
-    for (int i = PgeCtrl->GetPageCount() - 1; i >= 0; --i) {
-        if (i >= PgeCtrl->GetPageCount()) continue;
-        TCodeEdit* e = EditorOf(PgeCtrl->GetPages(i));
-        // A read-only tab (a hex view, a file opened read-only) cannot be
-        // saved; the others still are.
-        if (!e || e->GetReadOnly()) continue;
-        PgeCtrl->SetActivePage(PgeCtrl->GetPages(i));
-        ActiveSheetChanged();
-        SaveActive();
-    }
-}
-
-void TFrmFmt::AskSaveActive() {
+void TFrmFmt::AskSaveChanges(bool pendingChange) {
     TCodeEdit& ed = *ActiveEditor();
-    if (!ed.GetModified() || ed.GetReadOnly()) return;
+    if ((!ed.GetModified() && !pendingChange) || ed.GetReadOnly()) return;
     std::string name = ed.GetFileName();
     if (name.empty()) name = "Untitled";
     switch (MessageDlg(Format("Save changes to %s?", {name}), mtConfirmation, mbYesNoCancel)) {
@@ -404,143 +268,27 @@ void TFrmFmt::AskSaveAll() {
     }
 }
 
-// ---------------------------------------------------------------- closing
-
-void TFrmFmt::FileCloseClick(TObject*) {
-    {
-        TFlagScope closing(ClosingTab);
-        AskSaveActive();
-        TDocSheet* sheet = ActiveSheet();
-        if (!sheet) return;
-        TCodeEdit& ed = *sheet->Editor;
-        ed.OnChange = nullptr;
-        ed.OnSelMove = nullptr;
-        ed.OnContext = nullptr;
-        delete sheet;
-        if (PgeCtrl->GetPageCount() > 0) PgeCtrl->SetActivePageIndex(PgeCtrl->GetPageCount() - 1);
-        Stat->GetPanel(4).SetText("");
-    }
-    ActiveSheetChanged();
-}
-
-void TFrmFmt::FileCloseAllClick(TObject*) {
-    for (int i = PgeCtrl->GetPageCount() - 1; i >= 0; --i) {
-        if (i >= PgeCtrl->GetPageCount()) continue;
-        PgeCtrl->SetActivePage(PgeCtrl->GetPages(i));
-        ActiveSheetChanged();
-        FileCloseClick(nullptr);
-    }
-}
-
-// ---------------------------------------------------------------- other file commands
-
-namespace {
-
-// A file of that name exists (a name without a folder names none).
-bool OnDisk(const std::string& name) { return HasFolderPart(name) && FileExists(name); }
-
-}  // namespace
-
-void TFrmFmt::FileMenuOpen(TObject*) {
-    if (TMenuItem* m = MenuItem("mnuReload")) m->SetEnabled(OnDisk(GetActiveFileName()));
-}
-
-void TFrmFmt::FileOpenClick(TObject*) {
-    const std::string active = GetActiveFileName();
-    const std::string ext = LowerCase(ExtractFileExt(OD->GetFileName().empty() ? active : OD->GetFileName()));
-    if (!ext.empty())
-        if (const char* filter = FilterForExtension(ext)) {
-            const int index = FilterIndexOf(filter, OD->GetFilter());
-            if (index > 0) OD->SetFilterIndex(index);
-        }
-    if (OnDisk(active)) OD->SetInitialDir(ExtractFilePath(active));
-    OD->SetOptions((OD->GetOptions() | ofAllowMultiSelect) & ~ofHideReadOnly);
-    struct THideReadOnly {
-        TOpenDialog* Dialog;
-        ~THideReadOnly() { Dialog->SetOptions(Dialog->GetOptions() | ofHideReadOnly); }
-    } hide{OD};
-    if (!OD->Execute()) return;
-    TStringList files;
-    files.Assign(OD->GetFiles());
-    for (int i = 0; i < files.GetCount(); ++i) OpenFile(files[i]);
-}
-
-void TFrmFmt::FileReloadClick(TObject*) {
-    const std::string name = GetActiveFileName();
-    if (!OnDisk(name)) return;
-    AskSaveActive();
-    ReloadIntoEditor(name);
-    ActiveEditor()->SetFileAge(FileAge(name));
-}
-
-void TFrmFmt::ViewAsHexClick(TObject*) {
-    const std::string name = GetActiveFileName();
-    LastFile = name;
-    if (!OnDisk(name)) {
-        ShowMessage("You need to save the file before hex viewing can work");
-        return;
-    }
-    NewTab(ChangeFileExt(name, ".hex"));
-    TDocSheet* sheet = NewSheet;
-    sheet->HexView = true;
-    sheet->Editor->LoadHexView(name);
-    ActiveSheetChanged();
-}
-
-void TFrmFmt::MarkCleanClick(TObject*) {
-    Beep();
-    ActiveEditor()->SetModified(false);
-    Stat->GetPanel(3).SetText("");
-}
-
-void TFrmFmt::OpenFileAtCursorClick(TObject*) {
-    TCodeEdit& ed = *ActiveEditor();
-    const std::string word = ed.WordAtCaret();
-    const std::string active = GetActiveFileName();
-    const std::string base = HasFolderPart(active) ? ExtractFilePath(ExpandFileName(active)) : std::string();
-    std::string name = word;
-    FindOnLibraryPath(name, base);
-    if (!name.empty() && name != word && FileExists(name)) {
-        OpenFile(name);
-        return;
-    }
-    if (!word.empty()) {
-        // Searched as the library path was: a unit name is its ".pas" file.
-        const std::string file = word.find('.') == std::string::npos ? word + ".pas" : word;
-        const std::string found =
-            SearchFileInTree(SearchTreeStartFolder(), file, [] { GetApplication().ProcessMessages(); });
-        if (!found.empty()) {
-            OpenFile(found);
-            return;
-        }
-    }
-    OD->SetFileName(word);
-    if (!OD->Execute()) return;
-    OpenFile(OD->GetFileName());
-}
+// ---------------------------------------------------------------- files changed elsewhere, drops
 
 void TFrmFmt::CheckFilesChanged(TObject*) {
     // Answering a prompt activates the program again: one check at a time.
     if (FCheckingFiles) return;
-    TFlagScope checking(FCheckingFiles);
-    for (int i = PgeCtrl->GetPageCount() - 1; i >= 0; --i) {
-        if (i >= PgeCtrl->GetPageCount()) continue;
-        auto* sheet = dynamic_cast<TDocSheet*>(PgeCtrl->GetPages(i));
+    TValueScope checking(FCheckingFiles, true);
+    for (int i = FDocuments->Count() - 1; i >= 0; --i) {
+        if (i >= FDocuments->Count()) continue;
+        TDocSheet* sheet = FDocuments->At(i);
         // Only a document of its file: not a hex view, not a text that
         // never came from its name.
-        if (!sheet || !sheet->Bound || sheet->HexView) continue;
-        TCodeEdit& ed = *sheet->Editor;
-        const std::string name = ed.GetFileName();
-        if (!HasFolderPart(name)) continue;
-        const int64_t age = FileAge(name);
-        if (age <= 0 || age == ed.GetFileAge()) continue;
-        PgeCtrl->SetActivePage(sheet);
+        int64_t age = 0;
+        if (!sheet || !sheet->Bound || sheet->HexView || !sheet->ChangedOnDisk(age)) continue;
+        FDocuments->Activate(sheet);
         ActiveSheetChanged();
-        ed.SetFileAge(age);
+        sheet->SetTimeStamp(age);
+        const std::string name = sheet->FileName();
         if (MessageDlg("The file " + name + "\r" + "has been modified. Reload?", mtConfirmation, mbYesNo) != mrNo)
             FileReloadClick(nullptr);
         else
-            ed.SetFileAge(age);
+            sheet->SetTimeStamp(age);
     }
 }
 
@@ -582,6 +330,13 @@ void TFrmFmt::MoveCaretRight(int count) {
     ed.SetSelStart(ed.GetSelStart() + std::clamp(count, 0, room));
 }
 
+void TFrmFmt::UpdateTabCaptions() {
+    for (int i = 0; i < FDocuments->Count(); ++i) {
+        TDocSheet* doc = FDocuments->At(i);
+        doc->SetCaption(TabCaption(Config(), doc->FileName()));
+    }
+}
+
 void TFrmFmt::UpdateCaretStatus() {
     TDocSheet* s = ActiveSheet();
     CaretLine = s ? int(s->Editor->GetSelLine()) : 0;
@@ -621,14 +376,11 @@ void TFrmFmt::EditorContext(TObject* sender, int16_t context, int64_t startOffse
     const std::string line = ed->GetLineText(ed->GetSelLine());
     if (!FileExists(name)) return;
     OpenFile(name);
-    const size_t close = line.find(">>");
-    std::string number;
-    for (size_t i = close == std::string::npos ? line.size() : close + 2; i < line.size(); ++i) {
-        const char c = line[i];
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '\r' || c == '\n') break;
-        number += c;
-    }
-    const int n = StrToIntDef(Trim(number), 0);
+    // The number is the run of digits after the name, whatever the hit's
+    // text begins with.
+    std::string named;
+    int n = 0;
+    if (!ReadGrepResultLine(line, named, n)) n = 0;
     if (n - 1 > 0) GotoLine(n - 1);
 }
 
@@ -637,4 +389,14 @@ void TFrmFmt::EditorKeyDown(TObject*, uint16_t& key, TShiftState shift) {
         key = 0;
         JumpDeclImpl();
     }
+}
+
+void TFrmFmt::JumpDeclImpl() {
+    TCodeEdit& ed = *ActiveEditor();
+    int line = 0, column = 0;
+    if (!FindDeclImplTarget(ed.GetText(), int(ed.GetSelLine()), ed.GetSelStart(), line, column)) return;
+    GotoLineIn(ed, line);
+    ed.SetSelCol(column);
+    ed.ScrollInView();
+    UpdateCaretStatus();
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/FormatRun.h"
 #include "app/Program.h"
-#include "platform/core/SysUtils.h"
 
 namespace {
 
@@ -20,25 +20,23 @@ bool IsSet(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> params;
-    for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
+    std::vector<std::string> params(argv + 1, argv + argc);
+    // A format run shows nothing: it starts no toolkit, and so needs no
+    // display.
+    if (IsFormatRun(params)) {
+        SetProgramParams(params);
+        return RunFormatFromCommandLine(params);
+    }
     // Without a display the toolkit would end the process with a list of
-    // its platforms. Formatting a file ("/f") shows nothing and runs on the
-    // off-screen platform; every other start needs a window.
+    // its platforms: every other start needs a window.
     if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("QT_QPA_PLATFORM")) {
-        bool formatRun = false;
-        for (const auto& p : params) formatRun = formatRun || SameText(p, "/f");
-        if (!formatRun) {
-            std::fprintf(stderr,
-                         "brisko: needs a display to show its window, and none is set (DISPLAY or "
-                         "WAYLAND_DISPLAY); only \"brisko /f file.pas\" runs without one\n");
-            return 1;
-        }
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        std::fprintf(stderr,
+                     "brisko: needs a display to show its window, and none is set (DISPLAY or "
+                     "WAYLAND_DISPLAY); only \"brisko /f file.pas\" runs without one\n");
+        return 1;
     }
     QApplication toolkit(argc, argv);
     // (The toolkit may have taken some of its own options out.)
-    params.clear();
-    for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
+    params.assign(argv + 1, argv + argc);
     return RunProgram(params);
 }

@@ -79,22 +79,37 @@ TFrmResults::TFrmResults(TComponent* owner) : TForm(owner) {
     };
     Realign();
     FormResize(this);
+    ShowList(nullptr);
 }
 
 TFrmResults::~TFrmResults() {
     FEndTimer->SetEnabled(false);
     FRun.reset();
+    FList->OnChange = nullptr;
     if (FrmResults == this) FrmResults = nullptr;
+}
+
+void TFrmResults::ShowList(TResultsList* list) {
+    FList->OnChange = nullptr;
+    FList = list ? list : &FOwnList;
+    FList->OnChange = [this](TResultsList::TChange change) { ListChanged(change); };
+    ListChanged(TResultsList::rcReplaced);
+}
+
+void TFrmResults::ListChanged(TResultsList::TChange change) {
+    TStringList& items = FmRes->GetItems();
+    switch (change) {
+        case TResultsList::rcAdded: items.Add(FList->Lines()[FList->GetCount() - 1]); break;
+        case TResultsList::rcReplaced: items.Assign(FList->Lines()); break;
+        case TResultsList::rcRefresh: FmRes->Update(); break;
+    }
 }
 
 void TFrmResults::FormResize(TObject*) { Panel1->SetLeft(Pan->GetWidth() / 2 - Panel1->GetWidth() / 2); }
 
 void TFrmResults::BtnCloseClick(TObject*) { Close(); }
 
-void TFrmResults::BitBtnw1Click(TObject*) {
-    FmRes->GetItems().Clear();
-    ListChanged();
-}
+void TFrmResults::BitBtnw1Click(TObject*) { FList->Clear(); }
 
 void TFrmResults::FmResDblClick(TObject*) {
     const int index = FmRes->GetItemIndex();
@@ -110,18 +125,13 @@ void TFrmResults::FmResDblClick(TObject*) {
     }
 }
 
-void TFrmResults::ListChanged() {
-    if (OnListChange) OnListChange(this);
-}
-
 bool TFrmResults::RunCaptured(const std::vector<std::string>& argv, std::function<void(int)> onDone) {
     if (FRun) return false;
     auto run = std::make_unique<TRun>();
     std::string error;
     if (!run->Process.Start(argv, error)) {
-        FmRes->GetItems().Add(StartsStr("Cannot make a pipe", error) ? std::string("Error building the pipe")
-                                                                     : "Error launching process: " + error);
-        ListChanged();
+        FList->Add(StartsStr("Cannot make a pipe", error) ? std::string("Error building the pipe")
+                                                          : "Error launching process: " + error);
         return false;
     }
     run->OnDone = std::move(onDone);
@@ -152,7 +162,6 @@ void TFrmResults::RunEnded() {
     run.reset();
     // A NUL byte is not text; the lines around it are.
     std::erase(output, '\0');
-    FmRes->GetItems().SetText(output);
-    ListChanged();
+    FList->SetText(output);
     if (onDone) onDone(code);
 }

@@ -1,7 +1,7 @@
-// The results window: one list of message lines. The formatter writes its
-// "Possible error on line " messages and a " completed" line per file into
-// it; the syntax check runs the command-line compiler and shows the
-// compiler's whole output in it. Double-clicking a line that names a line
+// The results window: it shows one list of message lines (the main
+// window's results list). The formatter writes its "Possible error on line "
+// messages and a " completed" line per file into it; the syntax check runs
+// the command-line compiler and puts the compiler's whole output in it. Double-clicking a line that names a line
 // number closes the window and puts the active editor's caret on that
 // line. The window is made on first use (FrmFmt.NeedResults) and kept
 // until the program ends.
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ResultsList.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
@@ -33,6 +34,11 @@ public:
     void BtnCloseClick(TObject* sender);
     void FormResize(TObject* sender);
 
+    // Shows List from now on, and changes it (the Clear button, a run's
+    // output); null: a list of the window's own.
+    void ShowList(TResultsList* list);
+    TResultsList& List() { return *FList; }
+
     // Runs Argv[0] with the other arguments as they are (never through a
     // shell), standard output and standard error together, and when it
     // has ended replaces the list by everything it wrote, split into lines
@@ -44,16 +50,14 @@ public:
     bool RunCaptured(const std::vector<std::string>& argv, std::function<void(int exitCode)> onDone = nullptr);
     bool Running() const { return FRun != nullptr; }
 
-    // Fires after the window changed its list by itself: the Clear button,
-    // a run's output or its failure.
-    TNotifyEvent OnListChange;
-
     struct TRun;
 
 private:
     void OutputReady();
     void RunEnded();
-    void ListChanged();
+    void ListChanged(TResultsList::TChange change);
+    TResultsList FOwnList;
+    TResultsList* FList = &FOwnList;
     std::unique_ptr<TRun> FRun;
     // Polls for the child's end when its output ended before it did.
     TTimer* FEndTimer = nullptr;

@@ -16,7 +16,7 @@
 #include "components/grids/Impstringgrid.h"
 #include "components/grids/SortingGrid.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/FormatSettings.h"
+#include "platform/ui/LocaleSettings.h"
 #include "platform/ui/Forms.h"
 
 namespace {
@@ -128,7 +128,7 @@ void PaintFigures(TForm& form, TCustomGrid& g, const char* what) {
 int main() {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     GetApplication().Initialize();
-    SetFormatSettings(TFormatSettings{});
+    SetLocaleSettings(TLocaleSettings{});
 
     TSortingGrid sortGrid(nullptr);
     double fill = Ms([&] { Fill(sortGrid); });

@@ -20,21 +20,16 @@ struct TSegment {
 // Progress of a long scan on the host's progress bar.
 class TScanProgress {
 public:
-    TScanProgress(bool show, size_t total) : FShow(show && total > 0) {
-        if (FShow) FormatHost().ProgressShow(int64_t(total));
-    }
-    ~TScanProgress() {
-        if (FShow) FormatHost().ProgressHide();
-    }
+    TScanProgress(TFormatHost* host, size_t total) : FProgress(total > 0 ? host : nullptr, int64_t(total)) {}
     void At(size_t pos) {
-        if (FShow && pos >= FNext) {
-            FormatHost().ProgressPosition(int64_t(pos));
+        if (pos >= FNext) {
+            FProgress.Position(int64_t(pos));
             FNext = pos + 65536;
         }
     }
 
 private:
-    bool FShow;
+    TProgressScope FProgress;
     size_t FNext = 0;
 };
 
@@ -151,8 +146,8 @@ bool IsRoutineKind(std::string_view w) {
 
 }  // namespace
 
-std::string StripComments(std::string_view text, bool singleLine) {
-    TScanProgress progress(!singleLine, text.size());
+std::string StripComments(std::string_view text, bool singleLine, TFormatHost* host) {
+    TScanProgress progress(singleLine ? nullptr : host, text.size());
     std::string out;
     out.reserve(text.size());
     ScanComments(text, progress, [&](const TSegment& s) {
@@ -161,8 +156,8 @@ std::string StripComments(std::string_view text, bool singleLine) {
     return out;
 }
 
-std::string UncommentLines(std::string_view text) {
-    TScanProgress progress(true, text.size());
+std::string UncommentLines(std::string_view text, TFormatHost* host) {
+    TScanProgress progress(host, text.size());
     std::string out;
     out.reserve(text.size());
     ScanComments(text, progress, [&](const TSegment& s) {
@@ -172,8 +167,9 @@ std::string UncommentLines(std::string_view text) {
     return out;
 }
 
-std::string ConvertComments(std::string_view text, std::string_view startDelim, std::string_view stopDelim) {
-    TScanProgress progress(true, text.size());
+std::string ConvertComments(std::string_view text, std::string_view startDelim, std::string_view stopDelim,
+                            TFormatHost* host) {
+    TScanProgress progress(host, text.size());
     std::string out;
     out.reserve(text.size() + text.size() / 8);
     ScanComments(text, progress, [&](const TSegment& s) {
@@ -254,11 +250,4 @@ bool FindDeclImplTarget(std::string_view text, int caretLine, int64_t caretOffse
         return true;
     }
     return false;
-}
-
-void JumpDeclImpl() {
-    TFormatHost& host = FormatHost();
-    const std::string text = host.GetEditorText();
-    int line, column;
-    if (FindDeclImplTarget(text, host.GetCaretLine(), host.GetCaretOffset(), line, column)) host.SetCaret(line, column);
 }

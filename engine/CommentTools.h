@@ -12,18 +12,19 @@
 #include <string>
 #include <string_view>
 
+#include "engine/FormatHost.h"
+
 // The text without its comments; line comments leave their line end. With
-// SingleLine false the progress bar follows the scan.
-std::string StripComments(std::string_view text, bool singleLine);
+// SingleLine false Host's progress bar follows the scan.
+std::string StripComments(std::string_view text, bool singleLine, TFormatHost* host = nullptr);
 // The text with every comment's delimiters removed and its words kept.
-std::string UncommentLines(std::string_view text);
+std::string UncommentLines(std::string_view text, TFormatHost* host = nullptr);
 // Every comment re-delimited with StartDelim and StopDelim (a line
 // comment's StopDelim goes before its line end).
-std::string ConvertComments(std::string_view text, std::string_view startDelim, std::string_view stopDelim);
+std::string ConvertComments(std::string_view text, std::string_view startDelim, std::string_view stopDelim,
+                            TFormatHost* host = nullptr);
 
 // Where the jump from the caret's line goes, in the text of an editor (CR LF
 // between lines): Line and Column from 0. False when the caret's line is
 // not a routine header (or no target is found).
 bool FindDeclImplTarget(std::string_view text, int caretLine, int64_t caretOffset, int& line, int& column);
-// The jump on the formatting host's active editor.
-void JumpDeclImpl();

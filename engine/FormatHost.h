@@ -1,13 +1,16 @@
-// What the formatting engine needs of the program around it: the
-// formatting settings and reserved-word list, the progress bar, the status
-// text, the results list and the active editor. The main window implements
-// it; tests and the command line use TFormatHost's own plain behaviour.
+// What a formatting run is given and what it reports to. The settings and
+// the reserved-word list come in as parameters of each run; as it goes, a
+// run shows its progress and a status text and adds its messages to a
+// results list, all through a host that the caller hands down. The main
+// window's adapter puts them on its progress bar, status bar and results
+// window; tests and the command line use TFormatHost's own plain behaviour,
+// which keeps the messages in a list. The engine never reaches anything
+// else of the program around it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "engine/hold.h"
 #include "platform/core/Classes.h"
 
 struct TFormatSettings {
@@ -20,17 +23,15 @@ struct TFormatSettings {
     bool TidyDel = false;      // space delimiters on code lines
     int NoLinesBetweenMethods = -1;  // blank lines after a routine; -1 leaves them
     std::string BorderChar = "-";
-    bool BatchFormatting = false;    // format files in place on disk
+    // Set by the main window while the units of a project are formatted in
+    // place on disk (the file road); nothing else reads it.
+    bool BatchFormatting = false;
 };
 
 class TFormatHost {
 public:
-    TFormatHost();
-    virtual ~TFormatHost();
-
-    // Settings, read at the start of every run.
-    virtual TFormatSettings& Settings() { return FSettings; }
-    virtual THold& ResWords() { return FResWords; }
+    TFormatHost() = default;
+    virtual ~TFormatHost() = default;
 
     // Progress bar.
     virtual void ProgressShow(int64_t /*max*/) {}
@@ -43,35 +44,30 @@ public:
     virtual void AddResult(const std::string& line) { FResults.Add(line); }
     virtual void ClearResults() { FResults.Clear(); }
     virtual void RefreshResults() {}
+    // The plain host's own list (an adapter that passes the lines on keeps
+    // it empty).
     TStringList& Results() { return FResults; }
 
-    // The active editor: its text with CR LF between paragraphs (so string
-    // offsets equal editor offsets), its whole text replaced by lines
-    // (unsaved), and the caret.
-    virtual std::string GetEditorText();
-    virtual void SetEditorLines(const TStrings& lines) { FEditor.Assign(lines); }
-    virtual int GetCaretLine() { return FCaretLine; }
-    virtual int64_t GetCaretOffset();
-    virtual void SetCaret(int line, int column) {
-        FCaretLine = line;
-        FCaretColumn = column;
-    }
-    // Runs the program's Format command on the active editor.
-    virtual void RunFormatCommand() {}
-
-    TStringList& EditorLines() { return FEditor; }
-    int CaretColumn() const { return FCaretColumn; }
-
 private:
-    TFormatSettings FSettings;
-    THold FResWords;
     TStringList FResults;
-    TStringList FEditor;
-    int FCaretLine = 0;
-    int FCaretColumn = 0;
 };
 
-// The host the engine talks to: the one installed, or a plain one.
-TFormatHost& FormatHost();
-// Installs Host (nullptr: back to the plain one); returns the previous one.
-TFormatHost* SetFormatHost(TFormatHost* host);
+// Shows progress on Host (when there is one) for as long as it lives: the
+// bar is hidden again however the scope ends.
+class TProgressScope {
+public:
+    TProgressScope(TFormatHost* host, int64_t max) : FHost(host) {
+        if (FHost) FHost->ProgressShow(max);
+    }
+    ~TProgressScope() {
+        if (FHost) FHost->ProgressHide();
+    }
+    TProgressScope(const TProgressScope&) = delete;
+    TProgressScope& operator=(const TProgressScope&) = delete;
+    void Position(int64_t position) {
+        if (FHost) FHost->ProgressPosition(position);
+    }
+
+private:
+    TFormatHost* FHost;
+};

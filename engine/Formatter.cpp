@@ -1,21 +1,22 @@
 #include "engine/Formatter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <exception>
+#include <thread>
 #include <vector>
 
 #include "engine/CommentTools.h"
 #include "engine/Tidy.h"
 #include "engine/Utils.h"
 #include "engine/WordRoutines.h"
+#include "platform/core/FileBatch.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/ScopeExit.h"
 #include "platform/core/SysUtils.h"
 
 namespace {
-
-// The Begin On EOL switch: set by FormatSourceFile for style 2, read by
-// IndentSource.
-bool beginOnEOLSwitch = false;
 
 const std::string_view Utf8Bom = "\xEF\xBB\xBF";
 
@@ -868,25 +869,19 @@ std::string FormatSplit(TSplitText split, size_t textSize, const TFormatSettings
     TStringList tidied;
     if (settings.TidyCmt) {
         for (auto l : split.Lines) tidied.Add(std::string(l));
-        const char border =
-            settings.BorderChar.empty() || settings.BorderChar[0] == '\0' ? '-' : settings.BorderChar[0];
-        TidyComments(tidied, border);
+        TidyComments(tidied, BorderCharOf(settings.BorderChar));
         split.Lines.clear();
         for (int i = 0; i < tidied.GetCount(); ++i) split.Lines.push_back(tidied[i]);
     }
-    if (host) host->ProgressShow(int64_t(split.Lines.size()));
     TFormatSettings s = settings;
     if (s.IndentWidth < 0) s.IndentWidth = 0;
     TOutput out(split.LineBreak, textSize);
-    TLineSource source(std::move(split.Lines));
-    TIndenter indenter(s, resWords, isProject, host, newLineLayout, beginOnEOL);
-    try {
+    {
+        TProgressScope progress(host, int64_t(split.Lines.size()));
+        TLineSource source(std::move(split.Lines));
+        TIndenter indenter(s, resWords, isProject, host, newLineLayout, beginOnEOL);
         indenter.Run(source, out);
-    } catch (...) {
-        if (host) host->ProgressHide();
-        throw;
     }
-    if (host) host->ProgressHide();
     std::string text = out.Finish(split.TrailingBreak);
     if (bom && out.Count() > 0) text.insert(0, Utf8Bom);
     return text;
@@ -915,31 +910,48 @@ void FormatLinesAs(const TStrings& input, TStrings& output, const TFormatSetting
     output.EndUpdate();
 }
 
-// One run on a file: its text from the editor, or from disk in batch mode,
-// formatted and delivered back to where it came from.
-bool FormatFile(const std::string& fileName, bool newLineLayout, bool beginOnEOL) {
-    TFormatHost& host = FormatHost();
-    const TFormatSettings settings = host.Settings();
-    const bool isProject = ExtractFileExt(fileName) == ".dpr";
-    const std::string text = settings.BatchFormatting ? ReadFileBytes(fileName) : host.GetEditorText();
-    std::string result = FormatSplit(SplitText(text), text.size(), settings, host.ResWords().GetHolder(), isProject,
-                                     &host, newLineLayout, beginOnEOL);
-    if (settings.BatchFormatting) {
-        // The old version stays under the backup name; the file is replaced
-        // only once the new text is safely on disk.
-        ReplaceFileContents(fileName, result, BackupName(fileName));
-    } else {
-        TStringList lines;
-        lines.SetText(result);
-        result.clear();
-        host.SetEditorLines(lines);
-    }
-    if (settings.ShowResults) {
-        host.AddResult(fileName + " completed");
-        host.RefreshResults();
-    }
-    return true;
+bool IsProjectFile(const std::string& fileName) { return ExtractFileExt(fileName) == ".dpr"; }
+
+// In the custom case mode the list comes from the word file, for this run
+// and later ones.
+void LoadCaseWords(const TFormatSettings& settings, THold& resWords) {
+    if (settings.ModifyResWords == rcCustom) resWords.GetHolder().LoadFromFile(ReservedWordFile());
 }
+
+// The run on one text, with the word list as it stands; the messages of
+// the end of a run are left to the caller.
+std::string FormatWithWords(std::string_view text, const std::string& fileName, const TFormatSettings& settings,
+                            const THold& resWords, TFormatHost* host) {
+    return FormatText(text, settings, resWords.GetHolder(), IsProjectFile(fileName), host);
+}
+
+void ReportCompleted(const std::string& fileName, const TFormatSettings& settings, TFormatHost* host) {
+    if (!settings.ShowResults || !host) return;
+    host->AddResult(fileName + " completed");
+    host->RefreshResults();
+}
+
+// Runs Work(0) .. Work(Count - 1) on a few threads at once.
+template <typename F>
+void ParallelFor(int count, F&& work) {
+    std::atomic<int> next{0};
+    auto run = [&] {
+        for (int k; (k = next++) < count;) work(k);
+    };
+    const int threads = std::min(count, int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; ++t) workers.emplace_back(run);
+    run();
+    for (std::thread& t : workers) t.join();
+}
+
+// One unit of a batch, formatted: its text, its messages, or why it could
+// not be.
+struct TFormattedUnit {
+    std::string Text;
+    TStringList Messages;
+    std::exception_ptr Failure;
+};
 
 }  // namespace
 
@@ -968,19 +980,66 @@ void FormatLines(const TStrings& input, TStrings& output, const TFormatSettings&
                   settings.FormatStyle == fsBeginOnEOL);
 }
 
-bool IndentSource(const std::string& fileName) { return FormatFile(fileName, false, beginOnEOLSwitch); }
+std::string FormatSource(std::string_view text, const std::string& fileName, const TFormatSettings& settings,
+                         THold& resWords, TFormatHost* host) {
+    LoadCaseWords(settings, resWords);
+    std::string result = FormatWithWords(text, fileName, settings, resWords, host);
+    ReportCompleted(fileName, settings, host);
+    return result;
+}
 
-bool IndentSourceBeginOnNewLine(const std::string& fileName) { return FormatFile(fileName, true, false); }
+bool FormatSourceFile(const std::string& fileName, const TFormatSettings& settings, THold& resWords,
+                      TFormatHost* host) {
+    TStringList one;
+    one.Add(fileName);
+    FormatSourceFiles(one, settings, resWords, host);
+    return true;
+}
 
-bool FormatSourceFile(const std::string& fileName) {
-    TFormatHost& host = FormatHost();
-    if (host.Settings().ModifyResWords == rcCustom) host.ResWords().GetHolder().LoadFromFile(ReservedWordFile());
-    beginOnEOLSwitch = false;
-    switch (host.Settings().FormatStyle) {
-    case fsBeginsOnNewLine: return IndentSourceBeginOnNewLine(fileName);
-    case fsBeginOnEOL:
-        beginOnEOLSwitch = true;
-        return IndentSource(fileName);
-    default: return IndentSource(fileName);
+void FormatSourceFiles(const TStrings& fileNames, const TFormatSettings& settings, THold& resWords,
+                       TFormatHost* host) {
+    LoadCaseWords(settings, resWords);
+    const int count = fileNames.GetCount();
+    TProgressScope progress(host, count);
+    TFileBatch batch;
+    // The units staged, with their messages: reported once they are in
+    // place, each unit's messages followed by its " completed".
+    std::vector<std::pair<std::string, TStringList>> staged;
+    // The files staged are put in place, then reported, however the run
+    // ends: what was done before a failure stands.
+    TScopeExit commit([&] {
+        batch.Commit();
+        for (const auto& [name, messages] : staged) {
+            if (host)
+                for (int i = 0; i < messages.GetCount(); ++i) host->AddResult(messages[i]);
+            ReportCompleted(name, settings, host);
+        }
+    });
+    // The units are read and formatted several at a time (they share
+    // nothing), and staged in list order.
+    const int slice = 64;
+    for (int first = 0; first < count; first += slice) {
+        const int n = std::min(slice, count - first);
+        std::vector<TFormattedUnit> units(static_cast<size_t>(n));
+        ParallelFor(n, [&](int k) {
+            const std::string& name = fileNames[first + k];
+            TFormattedUnit& u = units[size_t(k)];
+            try {
+                TFormatHost messages;
+                u.Text = FormatWithWords(ReadFileBytes(name), name, settings, resWords, &messages);
+                u.Messages.Assign(messages.Results());
+            } catch (...) {
+                u.Failure = std::current_exception();
+            }
+        });
+        for (int k = 0; k < n; ++k) {
+            TFormattedUnit& u = units[size_t(k)];
+            if (u.Failure) std::rethrow_exception(u.Failure);
+            const std::string& name = fileNames[first + k];
+            batch.Add(name, u.Text, BackupName(name));
+            std::string().swap(u.Text);
+            staged.emplace_back(name, std::move(u.Messages));
+            progress.Position(first + k + 1);
+        }
     }
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/FormatHost.h"
+#include "engine/hold.h"
 #include "platform/core/Classes.h"
 
 // Layouts of "begin" (the Format Style setting).
@@ -20,14 +21,31 @@ int ExtSum(std::string_view s);
 // when there is no extension.
 std::string BackupName(const std::string& fileName);
 
-// Formats the named file: in batch mode the file on disk, in place beside a
-// backup; otherwise the host's active editor text, whose whole text the
-// result replaces (unsaved). Settings and messages go through the host.
-// Returns true when it completes; file errors raise.
-bool FormatSourceFile(const std::string& fileName);
-// The two indenting variants (the Begin On EOL layout runs IndentSource).
-bool IndentSource(const std::string& fileName);
-bool IndentSourceBeginOnNewLine(const std::string& fileName);
+// The text road: formats Text, the contents of FileName (which names it in
+// the messages; the extension ".dpr" marks a project), with Settings, and
+// returns the result. In the custom case mode the word list is read from
+// "reswrds.txt" into ResWords first (and stays there for later runs). Host,
+// when given, shows the progress and gets the messages ("Possible error on
+// line N", then FileName + " completed", only with ShowResults).
+std::string FormatSource(std::string_view text, const std::string& fileName, const TFormatSettings& settings,
+                         THold& resWords, TFormatHost* host = nullptr);
+
+// The file road (batch mode): formats the named file on disk in place, its
+// old text kept under its backup name, as FormatSource would format its
+// text. Returns true when it completes; a file that cannot be read or
+// written raises and leaves the file as it was.
+bool FormatSourceFile(const std::string& fileName, const TFormatSettings& settings, THold& resWords,
+                      TFormatHost* host = nullptr);
+
+// The file road for the units of a project, in list order, as one batch:
+// each new text and each backup goes to disk before any file is replaced,
+// and their syncs are shared, so that a crash at any moment leaves every
+// file either whole-old or whole-new beside its backup (a file that saving
+// writes in place or refuses goes that way at once; see TFileBatch). Each
+// file's messages go to Host once it is in place. A file that cannot be
+// read or written raises, after the files before it were put in place.
+void FormatSourceFiles(const TStrings& fileNames, const TFormatSettings& settings, THold& resWords,
+                       TFormatHost* host = nullptr);
 
 // The line loop on a whole text: the result keeps the text's line-break
 // kind and whether it ends with a break.

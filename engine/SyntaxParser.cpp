@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "engine/FormatHost.h"
+#include "platform/core/ScopeExit.h"
 #include "platform/core/SysUtils.h"
 
 namespace {
@@ -194,16 +194,16 @@ bool BreakMessyCode(TStream& stream) {
     return true;
 }
 
-void FormatMessyCode() {
-    TFormatHost& host = FormatHost();
-    host.SetStatusText("Formatting Messy Code...");
+std::string FormatMessyCode(std::string_view text, TFormatHost* host) {
     TMemoryStream stream;
-    stream.SetDataString(host.GetEditorText());
-    BreakMessyCode(stream);  // raises before the editor is touched
-    TStringList lines;
-    lines.SetText(stream.GetDataString());
-    host.SetEditorLines(lines);
-    host.SetStatusText("");
-    host.ProgressPosition(0);
-    host.RunFormatCommand();
+    stream.SetDataString(std::string(text));
+    if (host) host->SetStatusText("Formatting Messy Code...");
+    {
+        TScopeExit status([host] {
+            if (host) host->SetStatusText("");
+        });
+        BreakMessyCode(stream);
+    }
+    if (host) host->ProgressPosition(0);
+    return stream.GetDataString();
 }

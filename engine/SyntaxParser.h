@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "engine/FormatHost.h"
 #include "platform/core/Classes.h"
 
 // Token kinds; any other character is a token by itself whose kind is its
@@ -46,5 +48,7 @@ private:
 // ends stand at line starts or ends. An unterminated string raises
 // "Invalid string constant on line N" and leaves the stream as it was.
 bool BreakMessyCode(TStream& stream);
-// The command: breaks the active editor's text and runs the Format command.
-void FormatMessyCode();
+// The engine's part of the Format Messy Code command: Text broken as
+// BreakMessyCode breaks it, the status text on Host saying so meanwhile.
+// Raises as BreakMessyCode does; the caller formats the result.
+std::string FormatMessyCode(std::string_view text, TFormatHost* host = nullptr);

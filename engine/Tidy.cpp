@@ -9,12 +9,6 @@
 
 namespace {
 
-char HostBorderChar() {
-    const std::string& b = FormatHost().Settings().BorderChar;
-    // An empty setting would put NUL bytes into source files.
-    return b.empty() || b[0] == '\0' ? '-' : b[0];
-}
-
 // Width of a comment line as a reader sees it: characters, not bytes, when
 // the text is UTF-8, so boxes stay square around accented text.
 size_t DisplayWidth(std::string_view s, bool utf8) {
@@ -55,8 +49,6 @@ static bool CommentBody(std::string_view text, std::string_view& body) {
     return false;
 }
 
-void BoxComment(std::string_view text, TStrings& lines, int index) { BoxComment(text, lines, index, HostBorderChar()); }
-
 void BoxComment(std::string_view text, TStrings& lines, int index, char borderChar) {
     if (text.substr(0, 2) == "//") {
         std::string_view t = TrimRightView(text);
@@ -84,7 +76,10 @@ void BoxComment(std::string_view text, TStrings& lines, int index, char borderCh
     for (size_t k = 0; k < box.size(); ++k) lines.Insert(index + int(k), std::move(box[k]));
 }
 
-void TidyComments(TStrings& lines) { TidyComments(lines, HostBorderChar()); }
+char BorderCharOf(std::string_view setting) {
+    // An empty setting would put NUL bytes into source files.
+    return setting.empty() || setting[0] == '\0' ? '-' : setting[0];
+}
 
 void TidyComments(TStrings& lines, char borderChar) {
     // The last line is never examined: a comment starting there has no body.
@@ -124,18 +119,17 @@ void TidyComments(TStrings& lines, char borderChar) {
     }
 }
 
-std::string TidyDelimiters(std::string_view text, bool singleLine) {
+std::string TidyDelimiters(std::string_view text, bool singleLine, TFormatHost* host) {
     std::string out;
-    TidyDelimitersInto(text, singleLine, out);
+    TidyDelimitersInto(text, singleLine, out, host);
     return out;
 }
 
-void TidyDelimitersInto(std::string_view text, bool singleLine, std::string& out) {
+void TidyDelimitersInto(std::string_view text, bool singleLine, std::string& out, TFormatHost* host) {
     // Characters the scan must stop at; everything else is copied in runs.
     static const TCharSet special{'\'', '/', '{', '(', '+', '-', '*', ',', ':', ';', '='};
     const size_t n = text.size();
-    const bool showProgress = !singleLine && n > 0;
-    if (showProgress) FormatHost().ProgressShow(int64_t(n));
+    TProgressScope progress(!singleLine && n > 0 ? host : nullptr, int64_t(n));
     out.clear();
     out.reserve(n + n / 4 + 8);
     auto prevIsBlank = [&] {
@@ -146,8 +140,8 @@ void TidyDelimitersInto(std::string_view text, bool singleLine, std::string& out
     size_t i = 0;
     size_t nextProgress = 0;
     while (i < n) {
-        if (showProgress && i >= nextProgress) {
-            FormatHost().ProgressPosition(int64_t(i));
+        if (i >= nextProgress) {
+            progress.Position(int64_t(i));
             nextProgress = i + 65536;
         }
         size_t run = i;
@@ -231,6 +225,5 @@ void TidyDelimitersInto(std::string_view text, bool singleLine, std::string& out
         if (blankAfter && !last && next != ' ' && next != '\t' && next != '\r' && next != '\n') out.push_back(' ');
         ++i;
     }
-    if (showProgress) FormatHost().ProgressHide();
     if (singleLine) out.resize(TrimRightView(out).size());
 }

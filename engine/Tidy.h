@@ -5,21 +5,24 @@
 #include <string>
 #include <string_view>
 
+#include "engine/FormatHost.h"
 #include "platform/core/Classes.h"
+
+// The border character of the BorderChar setting: its first character,
+// "-" when it is empty.
+char BorderCharOf(std::string_view setting);
 
 // Boxes every multi-line brace or "(*" comment of Lines and closes every
 // line comment that starts in the first column with " //". Border lines use
-// the first character of the host's BorderChar ("-" when it is empty).
-void TidyComments(TStrings& lines);
+// BorderChar.
 void TidyComments(TStrings& lines, char borderChar);
 
 // Boxes one comment Text into Lines at Index (a "//" text closes line Index
 // instead).
-void BoxComment(std::string_view text, TStrings& lines, int index);
 void BoxComment(std::string_view text, TStrings& lines, int index, char borderChar);
 
 // Blanks around operators and after separators, outside literals and
-// comments. With SingleLine false the progress bar follows the scan.
-std::string TidyDelimiters(std::string_view text, bool singleLine);
+// comments. With SingleLine false Host's progress bar follows the scan.
+std::string TidyDelimiters(std::string_view text, bool singleLine, TFormatHost* host = nullptr);
 // The same into a buffer the caller keeps.
-void TidyDelimitersInto(std::string_view text, bool singleLine, std::string& out);
+void TidyDelimitersInto(std::string_view text, bool singleLine, std::string& out, TFormatHost* host = nullptr);

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/FormatHost.h"
 #include "engine/Utils.h"
 
 namespace {
@@ -161,8 +160,9 @@ public:
     }
 
 private:
+    // One table a thread: the units of a batch are formatted on several.
     static TWordTable& Table() {
-        static TWordTable table;
+        static thread_local TWordTable table;
         return table;
     }
     const TStrings& FList;
@@ -348,14 +348,4 @@ std::string CaseReservedWord(std::string_view word, int caseMode, const TStrings
     }
     default: return std::string(word);
     }
-}
-
-std::string CaseReservedWords(std::string_view line) {
-    TFormatHost& host = FormatHost();
-    return CaseReservedWords(line, host.Settings().ModifyResWords, host.ResWords().GetHolder());
-}
-
-std::string CaseReservedWord(std::string_view word) {
-    TFormatHost& host = FormatHost();
-    return CaseReservedWord(word, host.Settings().ModifyResWords, host.ResWords().GetHolder());
 }

@@ -52,6 +52,3 @@ void CaseReservedWordsInto(std::string_view line, int caseMode, const TStrings& 
 void CaseReservedWordsInPlace(std::string& line, int caseMode, const TStrings& list);
 std::string CaseReservedWord(std::string_view word, int caseMode, const TStrings& list);
 
-// The same with the mode and word list of the formatting host.
-std::string CaseReservedWords(std::string_view line);
-std::string CaseReservedWord(std::string_view word);

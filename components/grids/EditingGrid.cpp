@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/ScopeExit.h"
+
 namespace {
 
 // Deleting and moving rows or columns works with the editor not forced on;
@@ -194,14 +196,10 @@ void TEditingGrid::ChangeColumn(int target) {
     if (target == GetCol()) return;
     if (!FInColExit) {
         int before = GetCol();
-        FInColExit = true;
-        try {
+        {
+            TValueScope inColExit(FInColExit, true);
             Fire(OnColExit, this);
-        } catch (...) {
-            FInColExit = false;
-            throw;
         }
-        FInColExit = false;
         if (GetCol() != before) return;
     }
     if (!(GetOptions() & goAlwaysShowEditor)) HideEditor();

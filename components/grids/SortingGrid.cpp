@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "platform/core/FileUtils.h"
-#include "platform/ui/FormatSettings.h"
+#include "platform/ui/LocaleSettings.h"
 #include "platform/ui/Screen.h"
 
 namespace {

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/core/FileUtils.h"
+#include "platform/core/ScopeExit.h"
 
 // ---------------------------------------------------------------- TPersistent
 
@@ -182,14 +184,8 @@ int TStrings::AddObject(std::string s, TObject* object) {
 }
 
 void TStrings::AddStrings(const TStrings& strings) {
-    BeginUpdate();
-    try {
-        for (int i = 0; i < strings.GetCount(); ++i) AddObject(strings.GetStrings(i), strings.GetObjects(i));
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TUpdateLock update(*this);
+    for (int i = 0; i < strings.GetCount(); ++i) AddObject(strings.GetStrings(i), strings.GetObjects(i));
 }
 
 int TStrings::IndexOf(std::string_view s) const {
@@ -278,17 +274,11 @@ void TStrings::SetText(std::string_view text) {
     std::string lb = FLineBreak;
     bool trailing = true;
     SplitLines(text, lines, &lb, &trailing);
-    BeginUpdate();
-    try {
-        Clear();
-        for (auto& l : lines) Add(std::move(l));
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
+    TUpdateLock update(*this);
+    Clear();
+    for (auto& l : lines) Add(std::move(l));
     FLineBreak = lb;
     FTrailingLineBreak = trailing;
-    EndUpdate();
 }
 
 std::string TStrings::GetCommaText() const {
@@ -373,17 +363,11 @@ void TStrings::Assign(const TPersistent& source) {
         return;
     }
     if (src == this) return;
-    BeginUpdate();
-    try {
-        Clear();
-        AddStrings(*src);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
+    TUpdateLock update(*this);
+    Clear();
+    AddStrings(*src);
     FLineBreak = src->FLineBreak;
     FTrailingLineBreak = src->FTrailingLineBreak;
-    EndUpdate();
 }
 
 bool TStrings::Equals(const TStrings& other) const {
@@ -561,7 +545,7 @@ void TStringList::Changing() {
 
 namespace {
 uint64_t NextChangeStamp() {
-    static uint64_t stamp = 0;
+    static std::atomic<uint64_t> stamp{0};
     return ++stamp;
 }
 }  // namespace

@@ -13,10 +13,12 @@
 #include <cstring>
 #include <random>
 
+#include "platform/core/FileInternal.h"
 #include "platform/core/Paths.h"
+#include "platform/core/ScopeExit.h"
 #include "platform/core/SysUtils.h"
 
-namespace {
+namespace file_internal {
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
@@ -81,12 +83,8 @@ bool InGroup(gid_t gid) {
     return got > 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
 }
 
-// Writes Data to a fresh temporary file beside Target with Mode; returns its
-// name. With Owner, the file gets Owner's owner and group, or, when this
-// process may not give them, is removed again and "" is returned. Raises
-// EFCreateError or EWriteError and leaves nothing behind.
 std::string WriteTempBeside(const std::string& target, std::string_view data, mode_t mode, bool keepTimes,
-                            const struct stat* times, const struct stat* owner = nullptr) {
+                            const struct stat* times, const struct stat* owner, bool sync) {
     const std::string dir = ExtractFilePath(target);
     // The temporary name has to fit the file system's limit on a name even
     // when the target's own name is close to it.
@@ -118,10 +116,13 @@ std::string WriteTempBeside(const std::string& target, std::string_view data, mo
     if (ok && ::fchmod(fd, mode) != 0) {
         // A file system without modes is no reason to fail.
     }
-    if (ok && !Flushed(fd)) {
+    if (ok && sync && !Flushed(fd)) {
         ok = false;
         err = errno;
     }
+    // Unsynced: the write-back starts now, so that the sync that follows
+    // later finds little left to do.
+    if (ok && !sync) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (ok && keepTimes && times) {
         struct timespec ts[2] = {times->st_atim, times->st_mtim};
         ::futimens(fd, ts);
@@ -158,7 +159,9 @@ void SyncFolder(const std::string& dir) {
     }
 }
 
-}  // namespace
+}  // namespace file_internal
+
+using namespace file_internal;
 
 bool FileExists(const std::string& fileName) {
     struct stat st;
@@ -318,13 +321,10 @@ std::string KeepBackup(const std::string& target, const struct stat& st, const s
     if (sameFile || ExpandFileName(backupTarget) == ExpandFileName(target)) return std::string();
     // The old bytes are copied, not renamed, so the backup can live in
     // another folder than a linked target and the file keeps its inode.
-    std::string btmp = WriteTempBeside(backupTarget, old, st.st_mode & 07777, true, &st);
-    try {
-        RenameOrRaise(btmp, backupTarget);
-    } catch (...) {
-        ::unlink(btmp.c_str());
-        throw;
-    }
+    const std::string btmp = WriteTempBeside(backupTarget, old, st.st_mode & 07777, true, &st);
+    TScopeExit removeTemp([&] { ::unlink(btmp.c_str()); });
+    RenameOrRaise(btmp, backupTarget);
+    removeTemp.Release();
     return backupTarget;
 }
 
@@ -438,18 +438,15 @@ void ReplaceFileContents(const std::string& fileName, std::string_view data, con
     const mode_t mode = exists ? (st.st_mode & 07777) : DefaultMode();
     // The new text goes to disk first, so that a full disk or a failed
     // write changes nothing, not even the backup.
-    std::string tmp = WriteTempBeside(target, data, mode, false, nullptr, exists ? &st : nullptr);
+    const std::string tmp = WriteTempBeside(target, data, mode, false, nullptr, exists ? &st : nullptr);
     if (tmp.empty()) {  // the owner or group could not be given after all
         WriteInPlace(fileName, target, st, data, backupName);
         return;
     }
-    try {
-        if (exists && !backupName.empty()) KeepBackup(target, st, backupName, ReadFileBytes(target));
-        RenameOrRaise(tmp, target);
-    } catch (...) {
-        ::unlink(tmp.c_str());
-        throw;
-    }
+    TScopeExit removeTemp([&] { ::unlink(tmp.c_str()); });
+    if (exists && !backupName.empty()) KeepBackup(target, st, backupName, ReadFileBytes(target));
+    RenameOrRaise(tmp, target);
+    removeTemp.Release();
     SyncFolder(ExtractFileDir(target));
 }
 

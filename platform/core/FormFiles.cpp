@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/ScopeExit.h"
 #include "platform/core/SysUtils.h"
 
 namespace {
@@ -1137,16 +1138,13 @@ std::string ResourceHeader(const std::string& className, size_t dataSize) {
 template <class F>
 void Convert(TStream& input, TStream& output, F convert) {
     const int64_t start = input.GetPosition();
-    try {
-        const std::string data = input.ReadString();
-        std::string result;
-        const size_t used = convert(std::string_view(data), result);
-        output.WriteBuffer(result.data(), int64_t(result.size()));
-        input.SetPosition(start + int64_t(used));
-    } catch (...) {
-        input.SetPosition(start);
-        throw;
-    }
+    TScopeExit restore([&] { input.SetPosition(start); });
+    const std::string data = input.ReadString();
+    std::string result;
+    const size_t used = convert(std::string_view(data), result);
+    output.WriteBuffer(result.data(), int64_t(result.size()));
+    restore.Release();
+    input.SetPosition(start + int64_t(used));
 }
 
 std::string TextToBinary(std::string_view text, std::string& className) {

@@ -10,10 +10,10 @@
 #include "platform/core/SysUtils.h"
 
 namespace {
-std::string XdgFolder(const char* var, const char* fallback) {
+std::string XdgHome(const char* var, const char* fallback) {
     std::string base = GetEnvironmentVariable(var);
     if (base.empty() || base[0] != '/') base = IncludeTrailingPathDelimiter(HomeFolder()) + fallback;
-    return IncludeTrailingPathDelimiter(base) + "brisko/";
+    return IncludeTrailingPathDelimiter(base);
 }
 }  // namespace
 
@@ -31,9 +31,13 @@ std::string ProgramFolder() {
     return ExtractFilePath(std::string(buf.data(), size_t(n)));
 }
 
-std::string ConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
+std::string UserConfigHome() { return XdgHome("XDG_CONFIG_HOME", ".config"); }
 
-std::string DataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+std::string UserDataHome() { return XdgHome("XDG_DATA_HOME", ".local/share"); }
+
+std::string ConfigFolder() { return UserConfigHome() + "brisko/"; }
+
+std::string DataFolder() { return UserDataHome() + "brisko/"; }
 
 std::string RuntimeFolder() {
     std::string dir = GetEnvironmentVariable("XDG_RUNTIME_DIR");

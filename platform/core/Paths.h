@@ -6,6 +6,11 @@
 
 // The folder of the running executable.
 std::string ProgramFolder();
+// The user's own XDG base folders: $XDG_CONFIG_HOME (default ~/.config/)
+// and $XDG_DATA_HOME (default ~/.local/share/); a relative setting counts as
+// unset, as the XDG rules say.
+std::string UserConfigHome();
+std::string UserDataHome();
 // $XDG_CONFIG_HOME/brisko/ (default ~/.config/brisko/); the registry store.
 std::string ConfigFolder();
 // $XDG_DATA_HOME/brisko/ (default ~/.local/share/brisko/); files the program

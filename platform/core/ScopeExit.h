@@ -37,3 +37,44 @@ private:
     int FExceptions;
     bool FArmed = true;
 };
+
+// Holds an object's updates (its BeginUpdate and EndUpdate) for a scope; the
+// end of the updates raises as TScopeExit's work does.
+template <class T>
+class [[nodiscard]] TUpdateLock {
+public:
+    explicit TUpdateLock(T& object) : FObject(object), FExceptions(std::uncaught_exceptions()) {
+        FObject.BeginUpdate();
+    }
+    TUpdateLock(const TUpdateLock&) = delete;
+    TUpdateLock& operator=(const TUpdateLock&) = delete;
+    ~TUpdateLock() noexcept(false) {
+        if (std::uncaught_exceptions() > FExceptions) {
+            try {
+                FObject.EndUpdate();
+            } catch (...) {
+            }
+        } else {
+            FObject.EndUpdate();
+        }
+    }
+
+private:
+    T& FObject;
+    int FExceptions;
+};
+
+// Sets a variable for the length of a scope and gives it back its old value
+// at the end.
+template <class T>
+class [[nodiscard]] TValueScope {
+public:
+    TValueScope(T& variable, T value) : FVariable(variable), FOld(std::move(variable)) { FVariable = std::move(value); }
+    TValueScope(const TValueScope&) = delete;
+    TValueScope& operator=(const TValueScope&) = delete;
+    ~TValueScope() { FVariable = std::move(FOld); }
+
+private:
+    T& FVariable;
+    T FOld;
+};

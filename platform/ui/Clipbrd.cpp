@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QString>
 
+#include "platform/ui/QtConvert.h"
 #include "platform/ui/UiInternal.h"
 
 namespace {
@@ -50,7 +51,7 @@ bool ClipboardHasText() {
 std::string ClipboardGetText(TTextEncoding encoding) {
     ui_internal::EnsureToolkit();
     QString s = QGuiApplication::clipboard()->text();
-    if (encoding == teUtf8) return ui_internal::EncodeUtf8(s);
+    if (encoding == teUtf8) return ui_internal::FromQ(s);
     return ToWin1252(s, nullptr);
 }
 
@@ -64,3 +65,5 @@ bool Utf8ToWin1252(std::string_view utf8, std::string& out) {
     out = ToWin1252(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())), &lossless);
     return lossless;
 }
+
+std::string Win1252ToUtf8(std::string_view text) { return ui_internal::FromQ(ui_internal::DecodeText(text, teWin1252)); }

@@ -1,6 +1,7 @@
 #include "platform/ui/Controls.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -23,8 +24,12 @@
 
 #include <algorithm>
 
+#include "platform/ui/InputInternal.h"
+#include "platform/ui/QtConvert.h"
 #include "platform/ui/UiInternal.h"
+#include "platform/ui/WindowServices.h"
 
+using ui_internal::ShiftOf;
 using ui_internal::ToQColor;
 
 // The toolkit side of a window and the protected entry points it calls.
@@ -45,6 +50,7 @@ struct TWinControlAccess {
         auto* cc = dynamic_cast<TCustomControl*>(&c);
         return cc ? &cc->GetCanvas() : nullptr;
     }
+    static void SetInSetBounds(TWinControl& c, bool on) { c.FInSetBounds = on; }
 };
 
 namespace {
@@ -82,7 +88,14 @@ Qt::CursorShape QtCursor(TCursor c) {
     }
 }
 
-TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
+QCursor CursorOf(TCursor c) {
+    QCursor own;
+    return ui_internal::ProgramCursor(c, own) ? own : QCursor(QtCursor(c));
+}
+
+}  // namespace
+
+TShiftState ui_internal::ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
     TShiftState s = 0;
     if (m & Qt::ShiftModifier) s |= ssShift;
     if (m & Qt::ControlModifier) s |= ssCtrl;
@@ -92,8 +105,6 @@ TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
     if (b & Qt::MiddleButton) s |= ssMiddle;
     return s;
 }
-
-}  // namespace
 
 // The virtual key of a key event. Shifted punctuation and digits map back
 // to the key that carries them on a US layout, so Shift+1 is still '1'.
@@ -194,7 +205,7 @@ char CharOf(uint16_t vk, Qt::KeyboardModifiers mods, const QString& typed, std::
     }
     if (ctrl && !alt) return (vk >= 'A' && vk <= 'Z') ? char(vk - 'A' + 1) : 0;
     if (alt && !ctrl) return 0;
-    std::string s = ui_internal::EncodeUtf8(typed);
+    std::string s = ui_internal::FromQ(typed);
     if (s.size() == 1) {
         unsigned char c = static_cast<unsigned char>(s[0]);
         return (c >= 32 && c < 127) ? char(c) : 0;
@@ -233,6 +244,7 @@ public:
         else if (params.Style & WS_BORDER) BorderWidth = 1;
         if (params.Style & WS_HSCROLL) MakeBar(sbHorizontal);
         if (params.Style & WS_VSCROLL) MakeBar(sbVertical);
+        CalcNC();
     }
 
     TWinControl* Owner;
@@ -242,11 +254,33 @@ public:
     bool Grabbing = false;
     QRegion Pending;  // invalid, not yet painted (widget coordinates)
     bool Clicked = false;
+    // The frame the control computes, paints and hit-tests itself, inside
+    // the border; its children sit in client coordinates past it.
+    QMargins NC;
+    bool NCCursor = false;
 
     bool BarShown(TScrollBarKind k) const { return Bars[k] && !Bars[k]->isHidden(); }
 
+    void CalcNC() {
+        TRect m;
+        if (Owner) Owner->Perform(WM_NCCALCSIZE, 0, reinterpret_cast<intptr_t>(&m));
+        NC = QMargins(std::max(0, m.Left), std::max(0, m.Top), std::max(0, m.Right), std::max(0, m.Bottom));
+    }
+
+    QRect Inner() const {
+        return rect().adjusted(BorderWidth + NC.left(), BorderWidth + NC.top(), -BorderWidth - NC.right(),
+                               -BorderWidth - NC.bottom());
+    }
+
+    // Where a child window's client-coordinate bounds start in this window.
+    static QPoint ChildOrigin(const QWidget* child) {
+        if (child->isWindow()) return QPoint();
+        auto* p = dynamic_cast<const TQtWindow*>(child->parentWidget());
+        return p ? QPoint(p->NC.left(), p->NC.top()) : QPoint();
+    }
+
     QRect ClientRect() const {
-        QRect r = rect().adjusted(BorderWidth, BorderWidth, -BorderWidth, -BorderWidth);
+        QRect r = Inner();
         int ext = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         if (BarShown(sbVertical)) r.setRight(r.right() - ext);
         if (BarShown(sbHorizontal)) r.setBottom(r.bottom() - ext);
@@ -256,7 +290,7 @@ public:
     }
 
     void LayoutBars() {
-        QRect r = rect().adjusted(BorderWidth, BorderWidth, -BorderWidth, -BorderWidth);
+        QRect r = Inner();
         int ext = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         bool v = BarShown(sbVertical), h = BarShown(sbHorizontal);
         if (v) Bars[sbVertical]->setGeometry(r.right() - ext + 1, r.top(), ext, std::max(0, r.height() - (h ? ext : 0)));
@@ -344,6 +378,18 @@ protected:
             }
             return true;
         }
+        if (e->type() == QEvent::ShortcutOverride) {
+            // A control that takes every key (a multi-line editor) gets
+            // Enter and Escape itself: its form's default and cancel
+            // buttons do not take them away.
+            auto* k = static_cast<QKeyEvent*>(e);
+            const bool dialogKey = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape;
+            if (dialogKey && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+                WantsKey(DLGC_WANTALLKEYS)) {
+                e->accept();
+                return true;
+            }
+        }
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && WantsKey(DLGC_WANTTAB)) {
@@ -363,6 +409,7 @@ protected:
         QPainter p(this);
         Pending -= e->region();
         DrawFrame(p);
+        if (!NC.isNull() && !PaintNC(p, e->region())) return;
         QRect cr = ClientRect();
         QRegion rgn = e->region() & cr;
         if (rgn.isEmpty() || !Owner) return;
@@ -384,6 +431,23 @@ protected:
             p.fillRect(c.R, Qt::white);
         }
         p.restore();
+    }
+
+    // The control paints its frame on its canvas in window coordinates;
+    // false when painting it took the window away.
+    bool PaintNC(QPainter& p, const QRegion& region) {
+        QRegion rgn = region - QRegion(Inner());
+        if (rgn.isEmpty() || !Owner) return true;
+        TWinControl* owner = Owner;
+        TCanvas* canvas = TWinControlAccess::Canvas(*owner);
+        p.save();
+        p.setClipRegion(rgn);
+        if (canvas) ui_internal::BindCanvas(*canvas, &p);
+        QPointer<TQtWindow> self(this);
+        SafeCall([&] { owner->Perform(WM_NCPAINT); });
+        if (canvas && self && Owner) ui_internal::UnbindCanvas(*canvas);
+        p.restore();
+        return self && Owner;
     }
 
     void DrawFrame(QPainter& p) {
@@ -408,7 +472,7 @@ protected:
         }
         if (BarShown(sbVertical) && BarShown(sbHorizontal)) {
             int ext = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-            QRect inner = rect().adjusted(BorderWidth, BorderWidth, -BorderWidth, -BorderWidth);
+            QRect inner = Inner();
             p.fillRect(QRect(inner.right() - ext + 1, inner.bottom() - ext + 1, ext, ext), ToQColor(clBtnFace));
         }
     }
@@ -418,7 +482,7 @@ protected:
         if (!Owner) return;
         TWinControl* owner = Owner;
         if (!TWinControlAccess::InSetBounds(*owner)) {
-            QRect g = geometry();
+            QRect g = geometry().translated(-ChildOrigin(this));
             SafeCall([&] { owner->SetBounds(g.x(), g.y(), g.width(), g.height()); });
         }
         if (Owner) SafeCall([&] { owner->Perform(WM_SIZE, 0, MakeWParam(ClientRect().width(), ClientRect().height())); });
@@ -426,7 +490,7 @@ protected:
 
     void moveEvent(QMoveEvent*) override {
         if (!Owner || TWinControlAccess::InSetBounds(*Owner)) return;
-        QRect g = geometry();
+        QRect g = geometry().translated(-ChildOrigin(this));
         TWinControl* owner = Owner;
         SafeCall([&] { owner->SetBounds(g.x(), g.y(), g.width(), g.height()); });
     }
@@ -463,7 +527,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent* e) override {
         e->accept();
         if (!Owner || e->commitString().isEmpty()) return;
-        std::string text = ui_internal::EncodeUtf8(e->commitString());
+        std::string text = ui_internal::FromQ(e->commitString());
         TWinControl* owner = Owner;
         if (text.size() == 1 && static_cast<unsigned char>(text[0]) >= 32 && static_cast<unsigned char>(text[0]) < 127) {
             char ch = text[0];
@@ -477,9 +541,64 @@ protected:
         return b == Qt::RightButton ? mbRight : b == Qt::MiddleButton ? mbMiddle : mbLeft;
     }
 
+    // A press on the frame: the control's hit test decides. Its client part
+    // is pressed like the client area (at negative client coordinates left
+    // of or above it); any other part gets the frame's own message.
+    void NCPress(QMouseEvent* e, bool dbl) {
+        QPoint pt = e->position().toPoint();
+        QRect cr = ClientRect();
+        TWinControl* owner = Owner;
+        intptr_t where = MakeWParam(pt.x(), pt.y());
+        intptr_t hit = HTNOWHERE;
+        SafeCall([&] { hit = owner->Perform(WM_NCHITTEST, 0, where); });
+        if (!Owner) return;
+        TMouseButton b = ButtonOf(e->button());
+        if (hit == HTCLIENT) {
+            QPointer<TQtWindow> self(this);
+            TShiftState shift = ShiftOf(e->modifiers(), e->buttons()) | (dbl ? ssDouble : 0);
+            Clicked = b == mbLeft;
+            if (dbl && (TWinControlAccess::Style(*owner) & csClickEvents))
+                SafeCall([&] { TWinControlAccess::DblClick(*owner); });
+            if (!self || !Owner) return;
+            SafeCall([&] { TWinControlAccess::MouseDown(*owner, b, shift, pt.x() - cr.left(), pt.y() - cr.top()); });
+        } else if (hit != HTNOWHERE && b == mbLeft) {
+            SafeCall([&] { owner->Perform(dbl ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN, hit, where); });
+        }
+    }
+
+    // The pointer over the frame takes the shape of the part under it.
+    void NCHover(const QPoint& pt) {
+        intptr_t hit = HTNOWHERE;
+        TWinControl* owner = Owner;
+        SafeCall([&] { hit = owner->Perform(WM_NCHITTEST, 0, MakeWParam(pt.x(), pt.y())); });
+        if (!Owner) return;
+        Qt::CursorShape shape = Qt::ArrowCursor;
+        switch (hit) {
+            case HTLEFT:
+            case HTRIGHT: shape = Qt::SizeHorCursor; break;
+            case HTTOP:
+            case HTBOTTOM: shape = Qt::SizeVerCursor; break;
+            case HTTOPLEFT:
+            case HTBOTTOMRIGHT: shape = Qt::SizeFDiagCursor; break;
+            case HTTOPRIGHT:
+            case HTBOTTOMLEFT: shape = Qt::SizeBDiagCursor; break;
+            case HTCLIENT: SetClientCursor(); return;
+            default: break;
+        }
+        NCCursor = true;
+        setCursor(shape);
+    }
+
+    void SetClientCursor() {
+        if (!NCCursor || !Owner) return;
+        NCCursor = false;
+        setCursor(QtCursor(Owner->GetCursor()));
+    }
+
     void mousePressEvent(QMouseEvent* e) override {
         QPoint pt = e->position().toPoint();
         QRect cr = ClientRect();
+        if (Owner && !NC.isNull() && !cr.contains(pt) && rect().contains(pt)) return NCPress(e, false);
         if (!Owner || !cr.contains(pt)) return;
         TWinControl* owner = Owner;
         TMouseButton b = ButtonOf(e->button());
@@ -493,6 +612,7 @@ protected:
         if (!(TWinControlAccess::Style(*Owner) & csDoubleClicks)) return mousePressEvent(e);
         QPoint pt = e->position().toPoint();
         QRect cr = ClientRect();
+        if (!NC.isNull() && !cr.contains(pt) && rect().contains(pt)) return NCPress(e, true);
         if (!cr.contains(pt)) return;
         QPointer<TQtWindow> self(this);
         TWinControl* owner = Owner;
@@ -525,6 +645,10 @@ protected:
         if (!Owner) return;
         QPoint pt = e->position().toPoint();
         QRect cr = ClientRect();
+        if (!NC.isNull() && e->buttons() == Qt::NoButton) {
+            if (!cr.contains(pt) && rect().contains(pt)) return NCHover(pt);
+            SetClientCursor();
+        }
         TWinControl* owner = Owner;
         TShiftState shift = ShiftOf(e->modifiers(), e->buttons());
         SafeCall([&] { TWinControlAccess::MouseMove(*owner, shift, pt.x() - cr.left(), pt.y() - cr.top()); });
@@ -566,6 +690,17 @@ bool PostMessage(TWinControl* control, uint32_t msg, intptr_t wParam, intptr_t l
 
 // ---------------------------------------------------------------- TControl
 
+namespace {
+
+// A container lays out its children again when one moves, is sized, shown
+// or hidden.
+void ChildChanged(TControl* c) {
+    TWinControl* p = c->GetParent();
+    if (p && !(p->GetComponentState() & csDestroying)) p->Perform(CM_CONTROLCHANGED, reinterpret_cast<intptr_t>(c), 0);
+}
+
+}  // namespace
+
 TControl::TControl(TComponent* owner) : TComponent(owner) {
     FFont.OnChange = [this](TObject*) { Perform(CM_FONTCHANGED); };
 }
@@ -586,6 +721,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     FHeight = height;
     BoundsChanged();
     if (resized) Resize();
+    ChildChanged(this);
 }
 
 void TControl::SetParent(TWinControl* parent) {
@@ -600,6 +736,7 @@ void TControl::SetVisible(bool visible) {
     FVisible = visible;
     Perform(CM_VISIBLECHANGED, visible);
     if (FParent) FParent->Invalidate();
+    ChildChanged(this);
 }
 
 void TControl::SetEnabled(bool enabled) {
@@ -723,9 +860,9 @@ void TWinControl::CreateWnd() {
     auto* w = new TQtWindow(this, parentWidget, params);
     FImpl->Widget = w;
     FInSetBounds = true;
-    w->setGeometry(FLeft, FTop, FWidth, FHeight);
+    w->setGeometry(QRect(FLeft, FTop, FWidth, FHeight).translated(TQtWindow::ChildOrigin(w)));
     FInSetBounds = false;
-    w->setCursor(QtCursor(FCursor));
+    w->setCursor(CursorOf(FCursor));
     w->setFocusPolicy(FTabStop ? Qt::StrongFocus : Qt::ClickFocus);
     w->setEnabled(FEnabled);
     for (TScrollBarKind k : {sbHorizontal, sbVertical}) w->ApplyScroll(k, FScroll[k]);
@@ -765,7 +902,10 @@ void TWinControl::SetVisible(bool visible) {
     } else if (HandleAllocated()) {
         FImpl->Widget->hide();
     }
-    if (changed) Perform(CM_VISIBLECHANGED, visible);
+    if (changed) {
+        Perform(CM_VISIBLECHANGED, visible);
+        ChildChanged(this);
+    }
 }
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
@@ -779,11 +919,13 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
     FHeight = height;
     if (HandleAllocated()) {
         FInSetBounds = true;
-        FImpl->Widget->setGeometry(left, top, width, height);
+        TQtWindow* w = FImpl->Widget.data();
+        w->setGeometry(QRect(left, top, width, height).translated(TQtWindow::ChildOrigin(w)));
         FInSetBounds = false;
     }
     BoundsChanged();
     if (resized) Resize();
+    ChildChanged(this);
 }
 
 TRect TWinControl::GetClientRect() const {
@@ -795,12 +937,20 @@ TRect TWinControl::GetClientRect() const {
     TCreateParams p;
     const_cast<TWinControl*>(this)->CreateParams(p);
     int b = (p.ExStyle & WS_EX_CLIENTEDGE) ? 2 : (p.Style & WS_BORDER) ? 1 : 0;
-    return Rect(0, 0, std::max(0, FWidth - 2 * b), std::max(0, FHeight - 2 * b));
+    TRect nc;
+    const_cast<TWinControl*>(this)->Perform(WM_NCCALCSIZE, 0, reinterpret_cast<intptr_t>(&nc));
+    return Rect(0, 0, std::max(0, FWidth - 2 * b - nc.Left - nc.Right), std::max(0, FHeight - 2 * b - nc.Top - nc.Bottom));
 }
 
-void TWinControl::AddChild(TControl* c) { FChildren.push_back(c); }
+void TWinControl::AddChild(TControl* c) {
+    FChildren.push_back(c);
+    if (!(FComponentState & csDestroying)) Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<intptr_t>(c), 1);
+}
 
-void TWinControl::RemoveChild(TControl* c) { FChildren.erase(std::remove(FChildren.begin(), FChildren.end(), c), FChildren.end()); }
+void TWinControl::RemoveChild(TControl* c) {
+    FChildren.erase(std::remove(FChildren.begin(), FChildren.end(), c), FChildren.end());
+    if (!(FComponentState & csDestroying)) Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<intptr_t>(c), 0);
+}
 
 bool TWinControl::Focused() const { return HandleAllocated() && FImpl->Widget->hasFocus(); }
 
@@ -972,7 +1122,7 @@ void TWinControl::WndProc(TMessage& m) {
         case WM_PAINT: PaintWindow(); break;
         case WM_GETDLGCODE: m.Result = 0; break;
         case CM_CURSORCHANGED:
-            if (HandleAllocated()) FImpl->Widget->setCursor(QtCursor(FCursor));
+            if (HandleAllocated()) FImpl->Widget->setCursor(CursorOf(FCursor));
             break;
         case CM_ENABLEDCHANGED:
             if (HandleAllocated()) FImpl->Widget->setEnabled(FEnabled);
@@ -1006,3 +1156,66 @@ void TWinControl::DoExit() {
 // ---------------------------------------------------------------- TCustomControl
 
 TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner) {}
+
+// ---------------------------------------------------------------- window services
+
+void RecalcNCArea(TWinControl& control) {
+    if (!control.HandleAllocated()) return;
+    auto* w = static_cast<TQtWindow*>(control.GetHandle());
+    QMargins old = w->NC;
+    QRect before = w->ClientRect();
+    w->CalcNC();
+    if (w->NC != old) {
+        w->LayoutBars();
+        // The children keep their client coordinates; their windows move.
+        for (int i = 0; i < control.GetControlCount(); ++i) {
+            auto* wc = dynamic_cast<TWinControl*>(control.GetControls(i));
+            if (!wc || !wc->HandleAllocated()) continue;
+            auto* cw = static_cast<TQtWindow*>(wc->GetHandle());
+            TWinControlAccess::SetInSetBounds(*wc, true);
+            cw->setGeometry(QRect(wc->GetLeft(), wc->GetTop(), wc->GetWidth(), wc->GetHeight()).translated(TQtWindow::ChildOrigin(cw)));
+            TWinControlAccess::SetInSetBounds(*wc, false);
+        }
+    }
+    control.Invalidate();
+    QRect after = w->ClientRect();
+    if (after.size() != before.size()) control.Perform(WM_SIZE, 0, MakeWParam(after.width(), after.height()));
+}
+
+TPoint GetClientOrigin(TWinControl& control) {
+    if (control.HandleAllocated()) {
+        QPoint o = static_cast<TQtWindow*>(control.GetHandle())->ClientRect().topLeft();
+        return TPoint{o.x(), o.y()};
+    }
+    TRect nc;
+    control.Perform(WM_NCCALCSIZE, 0, reinterpret_cast<intptr_t>(&nc));
+    return TPoint{nc.Left, nc.Top};
+}
+
+TRect GetWindowRect(TWinControl& control) {
+    if (control.HandleAllocated()) {
+        auto* w = static_cast<QWidget*>(control.GetHandle());
+        QPoint g = w->mapToGlobal(QPoint(0, 0));
+        return Bounds(g.x(), g.y(), w->width(), w->height());
+    }
+    TPoint at{control.GetLeft(), control.GetTop()};
+    if (TWinControl* parent = control.GetParent()) at = ClientToScreen(*parent, at);
+    return Bounds(at.X, at.Y, control.GetWidth(), control.GetHeight());
+}
+
+TPoint ClientToScreen(TWinControl& control, TPoint p) {
+    TRect w = GetWindowRect(control);
+    TPoint o = GetClientOrigin(control);
+    return TPoint{p.X + w.Left + o.X, p.Y + w.Top + o.Y};
+}
+
+TPoint ScreenToClient(TWinControl& control, TPoint p) {
+    TPoint z = ClientToScreen(control, TPoint{});
+    return TPoint{p.X - z.X, p.Y - z.Y};
+}
+
+TWinControl* FindControl(void* handle) {
+    for (auto* w = static_cast<QWidget*>(handle); w; w = w->parentWidget())
+        if (auto* t = dynamic_cast<TQtWindow*>(w)) return t->Owner;
+    return nullptr;
+}

@@ -22,7 +22,10 @@
 #include "platform/core/MessageBoxes.h"
 #include "platform/ui/FormsInternal.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/MenusInternal.h"
+#include "platform/ui/QtConvert.h"
 #include "platform/ui/UiInternal.h"
+#include "platform/ui/WindowHooks.h"
 
 namespace {
 
@@ -58,6 +61,8 @@ std::unordered_map<QWidget*, TForm*>& FormWindows() {
 }
 
 TForm* mainForm = nullptr;
+// The forms whose ShowModal runs, the innermost last.
+std::vector<TForm*> modalForms;
 std::string applicationHint;
 std::vector<TApplicationEvents*>& EventSinks() {
     static std::vector<TApplicationEvents*> sinks;
@@ -94,11 +99,11 @@ public:
                 if (!w) return false;
                 auto* c = static_cast<QContextMenuEvent*>(e);
                 bool shown = false;
-                SafeCall([&] { shown = forms_internal::PopupContextMenu(w, c->globalPos().x(), c->globalPos().y()); });
+                SafeCall([&] { shown = menus_internal::PopupContextMenu(w, c->globalPos().x(), c->globalPos().y()); });
                 return shown;
             }
             case QEvent::StatusTip:
-                forms_internal::SetHint(forms_internal::FromQ(static_cast<QStatusTipEvent*>(e)->tip()));
+                forms_internal::SetHint(ui_internal::FromQ(static_cast<QStatusTipEvent*>(e)->tip()));
                 return false;
             default: break;
         }
@@ -121,7 +126,7 @@ public:
         TShortCut sc = ShortCutOfEvent(e);
         if (sc == scNone) return false;
         bool handled = false;
-        SafeCall([&] { handled = forms_internal::DispatchShortCut(*form, sc, focus ? focus : w); });
+        SafeCall([&] { handled = menus_internal::DispatchShortCut(form->GetMenu(), sc, focus ? focus : w); });
         return handled;
     }
 
@@ -175,7 +180,7 @@ bool TAppFilter::FormEvent(TForm& form, QEvent* e) {
             if (!TFormAccess::AcceptFiles(form) || !d->mimeData()->hasUrls()) break;
             std::vector<std::string> files;
             for (const QUrl& u : d->mimeData()->urls())
-                if (u.isLocalFile()) files.push_back(forms_internal::FromQ(u.toLocalFile()));
+                if (u.isLocalFile()) files.push_back(ui_internal::FromQ(u.toLocalFile()));
             d->acceptProposedAction();
             if (!files.empty() && form.OnDropFiles) SafeCall([&] { form.OnDropFiles(&form, files); });
             return true;
@@ -186,18 +191,6 @@ bool TAppFilter::FormEvent(TForm& form, QEvent* e) {
 }
 
 namespace forms_internal {
-
-QString ToQ(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-
-std::string FromQ(const QString& s) {
-    QByteArray b = s.toUtf8();
-    return std::string(b.constData(), size_t(b.size()));
-}
-
-QWidget* WindowOf(const TWinControl& control) {
-    if (!control.HandleAllocated()) return nullptr;
-    return static_cast<QWidget*>(const_cast<TWinControl&>(control).GetHandle());
-}
 
 void HostWidget(TWinControl& control, QWidget* child) {
     QWidget* host = static_cast<QWidget*>(control.GetHandle());
@@ -244,7 +237,7 @@ void SetHint(const std::string& hint) {
 
 }  // namespace forms_internal
 
-using forms_internal::WindowOf;
+using ui_internal::WindowOf;
 
 // ---------------------------------------------------------------- alignment
 
@@ -311,6 +304,8 @@ TForm::TForm(TComponent* owner) : TCustomControl(owner) {
 }
 
 TForm::~TForm() {
+    // Windows it owns hear of it while the form is still whole.
+    NotifyWindowDestroying(this);
     if (mainForm == this) mainForm = nullptr;
     auto& m = FormWindows();
     for (auto it = m.begin(); it != m.end();)
@@ -319,13 +314,13 @@ TForm::~TForm() {
 
 void TForm::SetCaption(const std::string& caption) {
     FCaption = caption;
-    if (QWidget* w = WindowOf(*this)) w->setWindowTitle(forms_internal::ToQ(caption));
+    if (QWidget* w = WindowOf(*this)) w->setWindowTitle(ui_internal::ToQ(caption));
 }
 
 void TForm::SetMenu(TMainMenu* menu) {
     if (menu == FMenu) return;
     if (FMenu && HandleAllocated())
-        if (QWidget* bar = forms_internal::MenuBarOf(*this, nullptr)) bar->hide();
+        if (QWidget* bar = menus_internal::MenuBarOf(GetMenu(), nullptr)) bar->hide();
     FMenu = menu;
     MenuChanged();
 }
@@ -334,7 +329,7 @@ void TForm::MenuChanged() {
     if (!HandleAllocated()) return;
     if (FMenu) {
         QWidget* w = WindowOf(*this);
-        QWidget* bar = forms_internal::MenuBarOf(*this, w);
+        QWidget* bar = menus_internal::MenuBarOf(GetMenu(), w);
         bar->setGeometry(0, 0, w->width(), bar->sizeHint().height());
         bar->show();
     }
@@ -364,11 +359,43 @@ void TForm::CreateWnd() {
     TCustomControl::CreateWnd();
     QWidget* w = WindowOf(*this);
     FormWindows()[w] = this;
-    w->setWindowTitle(forms_internal::ToQ(FCaption));
+    w->setWindowTitle(ui_internal::ToQ(FCaption));
     w->setAcceptDrops(FAcceptFiles);
     w->setFocusPolicy(Qt::NoFocus);
     if (FPendingState != wsNormal) SetWindowState(FPendingState);
+    ApplyFrame();
     MenuChanged();
+}
+
+void TForm::SetFormBorderStyle(TFormBorderStyle style) {
+    FBorderStyle = style;
+    ApplyFrame();
+}
+
+void TForm::SetFormStyle(TFormStyle style) {
+    FFormStyle = style;
+    ApplyFrame();
+}
+
+void TForm::ApplyFrame() {
+    QWidget* w = HandleAllocated() ? WindowOf(*this) : nullptr;
+    if (!w) return;
+    const bool visible = w->isVisible();
+    Qt::WindowFlags flags = w->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, FFormStyle == fsStayOnTop);
+    if (FBorderStyle == bsDialog) {
+        flags |= Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        flags &= ~(Qt::WindowMinMaxButtonsHint);
+        w->setFixedSize(GetWidth(), GetHeight());
+    } else {
+        w->setMinimumSize(0, 0);
+        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    if (flags != w->windowFlags()) {
+        w->setWindowFlags(flags);
+        // A window whose flags change is hidden by the toolkit.
+        if (visible) w->show();
+    }
 }
 
 void TForm::DestroyWnd() {
@@ -377,9 +404,10 @@ void TForm::DestroyWnd() {
 }
 
 void TForm::Resize() {
+    if (FBorderStyle == bsDialog && HandleAllocated()) WindowOf(*this)->setFixedSize(GetWidth(), GetHeight());
     if (FMenu && HandleAllocated()) {
         QWidget* w = WindowOf(*this);
-        if (QWidget* bar = forms_internal::MenuBarOf(*this, w)) bar->setGeometry(0, 0, w->width(), bar->sizeHint().height());
+        if (QWidget* bar = menus_internal::MenuBarOf(GetMenu(), w)) bar->setGeometry(0, 0, w->width(), bar->sizeHint().height());
     }
     Realign();
     TCustomControl::Resize();
@@ -394,7 +422,7 @@ void TForm::Paint() {
 TRect TForm::GetAlignArea() const {
     TRect r = GetClientRect();
     if (FMenu && HandleAllocated()) {
-        QWidget* bar = forms_internal::MenuBarOf(const_cast<TForm&>(*this), WindowOf(*this));
+        QWidget* bar = menus_internal::MenuBarOf(GetMenu(), WindowOf(*this));
         if (bar && !bar->isHidden()) r.Top = std::min(r.Bottom, bar->sizeHint().height());
     }
     return r;
@@ -445,6 +473,11 @@ void TForm::Close() {
 int TForm::ShowModal() {
     FModalResult = mrNone;
     FInModal = true;
+    modalForms.push_back(this);
+    struct TPop {
+        TForm* Form;
+        ~TPop() { std::erase(modalForms, Form); }
+    } pop{this};
     HandleNeeded();
     QPointer<QWidget> w = WindowOf(*this);
     w->setWindowModality(Qt::ApplicationModal);
@@ -507,6 +540,7 @@ void TForm::WndProc(TMessage& message) {
 }
 
 TForm* GetMainForm() { return mainForm; }
+TForm* GetModalForm() { return modalForms.empty() ? nullptr : modalForms.back(); }
 void SetMainForm(TForm* form) { mainForm = form; }
 
 TForm* GetParentForm(TControl* control) {

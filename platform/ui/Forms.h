@@ -27,6 +27,11 @@ TAlign GetAlign(const TControl* control);
 void AlignControls(TWinControl* parent, const TRect& area);
 
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+// A sizeable frame, or a dialog's: a fixed size, no minimize or maximize
+// button.
+enum TFormBorderStyle { bsSizeable, bsDialog };
+// A normal window, or one that stays above the program's other windows.
+enum TFormStyle { fsNormal, fsStayOnTop };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
 using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
@@ -52,6 +57,10 @@ public:
 
     TWindowState GetWindowState() const;
     void SetWindowState(TWindowState state);
+    TFormBorderStyle GetFormBorderStyle() const { return FBorderStyle; }
+    void SetFormBorderStyle(TFormBorderStyle style);
+    TFormStyle GetFormStyle() const { return FFormStyle; }
+    void SetFormStyle(TFormStyle style);
 
     // Shows the window (and raises it when it is already shown).
     void Show();
@@ -103,11 +112,16 @@ private:
     bool FAcceptFiles = false;
     bool FInModal = false;
     TWindowState FPendingState = wsNormal;
+    TFormBorderStyle FBorderStyle = bsSizeable;
+    TFormStyle FFormStyle = fsNormal;
+    void ApplyFrame();
 };
 
 // The form whose closing ends the program (the first form made unless set).
 TForm* GetMainForm();
 void SetMainForm(TForm* form);
+// The form whose ShowModal runs now (the innermost one), or null.
+TForm* GetModalForm();
 // The form that holds Control (walking up its parents), or null.
 TForm* GetParentForm(TControl* control);
 

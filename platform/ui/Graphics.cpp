@@ -237,11 +237,6 @@ QString DecodeText(std::string_view text, TTextEncoding encoding) {
     return s;
 }
 
-std::string EncodeUtf8(const QString& text) {
-    QByteArray b = text.toUtf8();
-    return std::string(b.constData(), size_t(b.size()));
-}
-
 QFont ToQFont(const TFont& f) {
     EnsureToolkit();
     QFont q;
@@ -357,6 +352,8 @@ QPen ToQPen(const TPen& p) {
 
 struct TBitmap::TImpl {
     QImage Image;
+    bool Alpha = false;
+    QImage::Format Format() const { return Alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32; }
     std::unique_ptr<QPainter> Painter;
     // Ends painting so that the image can be read or resized.
     void Release() {
@@ -441,9 +438,16 @@ namespace ui_internal {
 
 void SetBitmapImage(TBitmap& bitmap, const QImage& image) {
     bitmap.Impl().Release();
-    bitmap.Impl().Image = image.convertToFormat(QImage::Format_RGB32);
+    bitmap.Impl().Image = image.convertToFormat(bitmap.Impl().Format());
     if (bitmap.OnChange) bitmap.OnChange(&bitmap);
 }
+
+QImage& BitmapImage(TBitmap& bitmap) {
+    bitmap.Impl().Release();
+    return bitmap.Impl().Image;
+}
+
+QPainter* CanvasPainter(TCanvas& canvas) { return canvas.Impl().P(); }
 
 }  // namespace ui_internal
 
@@ -592,6 +596,7 @@ void TBitmap::Assign(const TPersistent& source) {
     FImpl->Release();
     b->FImpl->Release();
     FImpl->Image = b->FImpl->Image.copy();
+    FImpl->Alpha = b->FImpl->Alpha;
     Changed();
 }
 
@@ -606,7 +611,7 @@ void TBitmap::SetSize(int width, int height) {
     if (width == 0 || height == 0) {
         FImpl->Image = QImage();
     } else {
-        FImpl->Image = QImage(width, height, QImage::Format_RGB32);
+        FImpl->Image = QImage(width, height, FImpl->Format());
         FImpl->Image.fill(Qt::white);
     }
     Changed();
@@ -620,12 +625,30 @@ void TBitmap::LoadFromFile(const std::string& fileName) {
     if (!img.load(QString::fromStdString(fileName))) throw EInvalidGraphic("Bitmap image is not valid");
     FImpl->Release();
     FImpl->Image = img.convertToFormat(QImage::Format_RGB32);
+    FImpl->Alpha = false;
     Changed();
 }
 
 void TBitmap::SaveToFile(const std::string& fileName) {
     FImpl->Release();
     if (!FImpl->Image.save(QString::fromStdString(fileName))) throw EFCreateError("Cannot create file \"" + fileName + "\"");
+}
+
+TAlphaFormat TBitmap::GetAlphaFormat() const { return FImpl->Alpha ? afDefined : afIgnored; }
+
+void TBitmap::SetAlphaFormat(TAlphaFormat format) {
+    bool alpha = format == afDefined;
+    if (alpha == FImpl->Alpha) return;
+    FImpl->Release();
+    FImpl->Alpha = alpha;
+    if (!FImpl->Image.isNull()) FImpl->Image = FImpl->Image.convertToFormat(FImpl->Format());
+    Changed();
+}
+
+uint32_t* TBitmap::GetScanLine(int y) {
+    FImpl->Release();
+    if (y < 0 || y >= FImpl->Image.height()) throw EInvalidGraphic("Scan line index out of range");
+    return reinterpret_cast<uint32_t*>(FImpl->Image.scanLine(y));
 }
 
 TPicture::TPicture() = default;

@@ -304,6 +304,10 @@ protected:
     void Changed();
 };
 
+// Whether a bitmap's alpha bytes count: images that come with their own
+// transparency (image lists, icons) keep it; plain bitmaps are opaque.
+enum TAlphaFormat { afIgnored, afDefined };
+
 // An off-screen 32-bit image with a canvas.
 class TBitmap : public TGraphic {
 public:
@@ -321,6 +325,15 @@ public:
     // Reads a PNG, BMP, XPM or other image file; EInvalidGraphic on failure.
     void LoadFromFile(const std::string& fileName) override;
     void SaveToFile(const std::string& fileName) override;
+
+    // Switching to afIgnored makes every pixel opaque; switching to
+    // afDefined keeps the pixels as they are (opaque).
+    TAlphaFormat GetAlphaFormat() const;
+    void SetAlphaFormat(TAlphaFormat format);
+    // The pixels of row Y, one 0xAARRGGBB value each (alpha 0xFF while it
+    // is ignored; write it so). Valid until the bitmap is resized or
+    // assigned; drawing on the canvas afterwards sees the changes.
+    uint32_t* GetScanLine(int y);
 
     struct TImpl;
     TImpl& Impl() { return *FImpl; }

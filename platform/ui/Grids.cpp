@@ -10,7 +10,8 @@
 #include <algorithm>
 #include <numeric>
 
-#include "platform/ui/FormsInternal.h"
+#include "platform/core/ScopeExit.h"
+#include "platform/ui/QtConvert.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiInternal.h"
 
@@ -135,14 +136,6 @@ TCustomGrid::TAxis TCustomGrid::Rows() const {
 }
 
 // ---------------------------------------------------------------- helpers
-
-TPoint ClientToScreen(TWinControl& control, TPoint p) {
-    auto* w = static_cast<QWidget*>(control.GetHandle());
-    int bar = control.ScrollBarShown(sbVertical) ? w->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
-    int border = std::max(0, (w->width() - control.GetClientWidth() - bar) / 2);
-    QPoint g = w->mapToGlobal(QPoint(border + p.X, border + p.Y));
-    return TPoint{g.x(), g.y()};
-}
 
 int VerticalScrollBarWidth() {
     ui_internal::EnsureToolkit();
@@ -1195,14 +1188,10 @@ std::string TStringGrid::GetEditText(int col, int row) {
 }
 
 void TStringGrid::SetEditText(int col, int row, const std::string& value) {
-    FFromEditor = true;
-    try {
+    {
+        TValueScope fromEditor(FFromEditor, true);
         SetCells(col, row, value);
-    } catch (...) {
-        FFromEditor = false;
-        throw;
     }
-    FFromEditor = false;
     TDrawGrid::SetEditText(col, row, value);
 }
 
@@ -1251,7 +1240,7 @@ void TInplaceEdit::SetButtonWidth(int width) {
 }
 
 void TInplaceEdit::ApplyButtonWidth() {
-    QWidget* host = forms_internal::WindowOf(*this);
+    QWidget* host = ui_internal::WindowOf(*this);
     if (!host || !host->layout()) return;
     host->layout()->setContentsMargins(0, 0, FButtonWidth, 0);
     host->layout()->activate();
@@ -1269,16 +1258,12 @@ void TInplaceEdit::SetCharCase(TEditCharCase c) {
 
 void TInplaceEdit::UpdateContents() {
     TGridCoord cell = FGrid->FEditCell.X >= 0 ? FGrid->FEditCell : FGrid->FCurrent;
-    FLoading = true;
-    try {
+    {
+        TValueScope loading(FLoading, true);
         SetMaxLength(FGrid->GetEditLimit());
         SetReadOnly(!FGrid->CanEditModify());
         SetText(FGrid->GetEditText(cell.X, cell.Y));
-    } catch (...) {
-        FLoading = false;
-        throw;
     }
-    FLoading = false;
     FOriginal = GetText();
     SelectAll();
 }

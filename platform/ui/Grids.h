@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/WindowServices.h"  // ClientToScreen
 
 BRISKO_EXCEPTION(EInvalidGridOperation, Exception)
 
@@ -433,8 +434,6 @@ private:
 
 // ---------------------------------------------------------------- helpers
 
-// Where a client point of Control lies on the screen.
-TPoint ClientToScreen(TWinControl& control, TPoint p);
 // The width of a vertical scroll bar (and of the buttons that look like one).
 int VerticalScrollBarWidth();
 

@@ -4,18 +4,20 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 
-#include "platform/ui/Forms.h"
-#include "platform/ui/FormsInternal.h"
+#include "platform/ui/MenusInternal.h"
+#include "platform/ui/QtConvert.h"
 #include "platform/ui/UiInternal.h"
 
-using forms_internal::FromQ;
-using forms_internal::ToQ;
+using ui_internal::FromQ;
+using ui_internal::ToQ;
 
 // ---------------------------------------------------------------- shortcuts
 
@@ -296,12 +298,43 @@ TPopupMenu::TPopupMenu(TComponent* owner) : TMenu(owner) {}
 
 TPopupMenu::~TPopupMenu() { SetPopupMenu(nullptr, this); }
 
+namespace {
+
+// Marks a press (or double click) that closes the menu over one widget as
+// not to be passed on to the widget under the pointer.
+class TNoReplayFilter : public QObject {
+public:
+    TNoReplayFilter(QMenu* menu, QWidget* widget) : Menu(menu), Widget(widget) { menu->installEventFilter(this); }
+    ~TNoReplayFilter() override {
+        if (Menu) Menu->removeEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        const bool press = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
+        if (!press || !Menu || !Widget) return false;
+        QPoint at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+        if (QRect(Widget->mapToGlobal(QPoint(0, 0)), Widget->size()).contains(at))
+            Menu->setAttribute(Qt::WA_NoMouseReplay, true);
+        return false;
+    }
+    QPointer<QMenu> Menu;
+    QPointer<QWidget> Widget;
+};
+
+}  // namespace
+
 void TPopupMenu::Popup(int x, int y) {
     if (OnPopup) OnPopup(this);
     TMenuItem::TImpl& d = GetItems()->Impl();
     if (!d.Container) d.Container = new QMenu();
     Rebuild(GetItems());
     QPointer<QMenu> menu = static_cast<QMenu*>(d.Container.data());
+    menu->setAttribute(Qt::WA_NoMouseReplay, false);
+    std::unique_ptr<QObject> filter;
+    if (FNoReplayFor && FNoReplayFor->HandleAllocated())
+        filter = std::make_unique<TNoReplayFilter>(menu, static_cast<QWidget*>(FNoReplayFor->GetHandle()));
+    QSize size = menu->sizeHint();
+    if (FAlignment == paRight) x -= size.width();
+    else if (FAlignment == paCenter) x -= size.width() / 2;
     menu->exec(QPoint(x, y));
 }
 
@@ -370,7 +403,7 @@ std::pair<TControl*, TPopupMenu*> NearestPopup(QWidget* widget) {
     for (auto& [comp, menu] : Popups().Menus) {
         auto* wc = dynamic_cast<TWinControl*>(const_cast<TComponent*>(comp));
         if (!wc) continue;
-        QWidget* w = forms_internal::WindowOf(*wc);
+        QWidget* w = ui_internal::WindowOf(*wc);
         if (!w) continue;
         int depth = 0;
         QWidget* p = widget;
@@ -396,12 +429,11 @@ TPopupMenu* GetPopupMenu(const TControl* control) {
     return it == m.end() ? nullptr : it->second;
 }
 
-namespace forms_internal {
+namespace menus_internal {
 
-bool DispatchShortCut(TForm& form, uint16_t shortCut, QWidget* focus) {
+bool DispatchShortCut(TMainMenu* menu, uint16_t shortCut, QWidget* focus) {
     auto [control, popup] = NearestPopup(focus);
     if (popup && popup->IsShortCut(shortCut)) return true;
-    TMainMenu* menu = form.GetMenu();
     return menu && menu->IsShortCut(shortCut);
 }
 
@@ -413,8 +445,7 @@ bool PopupContextMenu(QWidget* target, int screenX, int screenY) {
     return true;
 }
 
-QWidget* MenuBarOf(TForm& form, QWidget* parent) {
-    TMainMenu* menu = form.GetMenu();
+QWidget* MenuBarOf(TMainMenu* menu, QWidget* parent) {
     if (!menu) return nullptr;
     TMenuItem::TImpl& d = menu->GetItems()->Impl();
     if (!d.Container) {
@@ -429,4 +460,4 @@ QWidget* MenuBarOf(TForm& form, QWidget* parent) {
     return d.Container;
 }
 
-}  // namespace forms_internal
+}  // namespace menus_internal

@@ -117,6 +117,9 @@ public:
     explicit TMainMenu(TComponent* owner);
 };
 
+// Which edge of a popup menu stands at the point it is shown at.
+enum TPopupAlignment { paLeft, paRight, paCenter };
+
 class TPopupMenu : public TMenu {
 public:
     explicit TPopupMenu(TComponent* owner);
@@ -124,6 +127,12 @@ public:
     // Runs OnPopup and shows the menu at a screen position; returns when
     // the menu has closed.
     void Popup(int x, int y);
+    TPopupAlignment GetAlignment() const { return FAlignment; }
+    void SetAlignment(TPopupAlignment a) { FAlignment = a; }
+    // While the menu shows, a press that closes it over Control is not
+    // passed on to Control (which opened the menu: its press only closes
+    // it); presses elsewhere are. Null: every press is passed on.
+    void SetNoReplayFor(TWinControl* control) { FNoReplayFor = control; }
     // The control the menu was last shown for.
     TControl* GetPopupComponent() const { return FPopupComponent; }
     void SetPopupComponent(TControl* c) { FPopupComponent = c; }
@@ -131,6 +140,8 @@ public:
 
 private:
     TControl* FPopupComponent = nullptr;
+    TPopupAlignment FAlignment = paLeft;
+    TWinControl* FNoReplayFor = nullptr;
 };
 
 // The popup menu a control shows on a right click and whose shortcuts

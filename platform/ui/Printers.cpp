@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/ui/FormsInternal.h"
+#include "platform/ui/QtConvert.h"
 #include "platform/ui/UiInternal.h"
 
 // The printer runs at the screen's resolution: fonts are sized in pixels at
@@ -43,19 +44,19 @@ void TPrinter::BeginDoc() {
     QPrinter& q = TImpl::Device();
     if (!FOutputFileName.empty()) {
         q.setOutputFormat(QPrinter::PdfFormat);
-        q.setOutputFileName(forms_internal::ToQ(FOutputFileName));
+        q.setOutputFileName(ui_internal::ToQ(FOutputFileName));
         FImpl->OwnFile = true;
     } else if (FImpl->OwnFile) {
         // Back to the printer the dialog chose.
         q.setOutputFileName(QString());
         FImpl->OwnFile = false;
     }
-    q.setDocName(forms_internal::ToQ(FTitle));
+    q.setDocName(ui_internal::ToQ(FTitle));
     q.setResolution(ScreenPixelsPerInch);
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(&q)) {
         const QString file = q.outputFileName();
-        const std::string where = file.isEmpty() ? std::string() : ": " + forms_internal::FromQ(file);
+        const std::string where = file.isEmpty() ? std::string() : ": " + ui_internal::FromQ(file);
         throw EPrinter(SInvalidPrinter + where);
     }
     FImpl->Painter = std::move(painter);

@@ -29,6 +29,11 @@ Qt::CursorShape ShapeOf(TCursor c) {
     }
 }
 
+QCursor CursorOf(TCursor c) {
+    QCursor own;
+    return ui_internal::ProgramCursor(c, own) ? own : QCursor(ShapeOf(c));
+}
+
 }  // namespace
 
 TCursor GetScreenCursor() { return gScreenCursor; }
@@ -41,9 +46,9 @@ void SetScreenCursor(TCursor cursor) {
     if (cursor == crDefault) {
         if (had) QGuiApplication::restoreOverrideCursor();
     } else if (had) {
-        QGuiApplication::changeOverrideCursor(QCursor(ShapeOf(cursor)));
+        QGuiApplication::changeOverrideCursor(CursorOf(cursor));
     } else {
-        QGuiApplication::setOverrideCursor(QCursor(ShapeOf(cursor)));
+        QGuiApplication::setOverrideCursor(CursorOf(cursor));
     }
 }
 

@@ -18,11 +18,11 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/FormsInternal.h"
+#include "platform/ui/QtConvert.h"
 #include "platform/ui/UiInternal.h"
 
-using forms_internal::FromQ;
-using forms_internal::ToQ;
+using ui_internal::FromQ;
+using ui_internal::ToQ;
 
 // ---------------------------------------------------------------- registered messages and atoms
 

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -15,13 +16,16 @@
 
 #include <algorithm>
 
+#include "platform/ui/DialogChars.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/FormsInternal.h"
+#include "platform/ui/InputInternal.h"
+#include "platform/ui/QtConvert.h"
 #include "platform/ui/UiInternal.h"
 
-using forms_internal::FromQ;
-using forms_internal::ToQ;
+using ui_internal::FromQ;
+using ui_internal::ToQ;
 
 namespace {
 
@@ -69,6 +73,15 @@ struct TWidgetControl::TImpl {
 
 struct TWidgetControlAccess {
     static void Changed(TWidgetControl& c) { c.FaceChanged(); }
+    // A key released: the control's KeyUp hears it (the face acts on it
+    // anyway).
+    static void KeyUp(TWidgetControl& c, QKeyEvent* e) {
+        if (e->isAutoRepeat()) return;
+        uint16_t key = forms_internal::VirtualKeyOf(e);
+        if (!key) return;
+        TShiftState shift = ui_internal::ShiftOf(e->modifiers(), Qt::NoButton);
+        SafeCall([&] { c.KeyUp(key, shift); });
+    }
     // The key as the control's KeyDown and KeyPress see it; true when the
     // control swallowed it.
     static bool Key(TWidgetControl& c, QKeyEvent* e, QPointer<THostLink> link) {
@@ -97,7 +110,13 @@ struct TWidgetControlAccess {
             std::string t = FromQ(e->text());
             if (t.size() == 1 && static_cast<unsigned char>(t[0]) >= 32 && static_cast<unsigned char>(t[0]) < 127) ch = t[0];
         }
-        if (!ch) return false;
+        if (!ch) {
+            // Typed text beyond ASCII: the control may refuse it.
+            std::string text = (shift & (ssCtrl | ssAlt)) ? std::string() : FromQ(e->text());
+            if (text.empty() || static_cast<unsigned char>(text[0]) < 0x80) return false;
+            SafeCall([&] { c.KeyPressText(text); });
+            return text.empty() || !link || !link->Control;
+        }
         bool swallowed = false;
         SafeCall([&] {
             char key = ch;
@@ -121,6 +140,7 @@ bool THostLink::eventFilter(QObject*, QEvent* e) {
             return false;
         }
         case QEvent::KeyPress: return TWidgetControlAccess::Key(*Control, static_cast<QKeyEvent*>(e), this);
+        case QEvent::KeyRelease: TWidgetControlAccess::KeyUp(*Control, static_cast<QKeyEvent*>(e)); return false;
         default: return false;
     }
 }
@@ -257,6 +277,29 @@ void TButton::SetCaption(const std::string& caption) {
 void TButton::SetDefault(bool d) {
     FDefault = d;
     SyncFace();
+    SetDialogKeys(*this, FDefault, FCancel);
+}
+
+void TButton::SetCancel(bool c) {
+    FCancel = c;
+    SetDialogKeys(*this, FDefault, FCancel);
+}
+
+void TButton::CreateWnd() {
+    TWidgetControl::CreateWnd();
+    SetDialogKeys(*this, FDefault, FCancel);
+}
+
+void TButton::WndProc(TMessage& m) {
+    if (m.Msg == CM_DIALOGKEY) {
+        if (((m.WParam == VK_RETURN && FDefault) || (m.WParam == VK_ESCAPE && FCancel)) && GetEnabled() &&
+            GetVisible()) {
+            Click();
+            m.Result = 1;
+        }
+        return;
+    }
+    TWidgetControl::WndProc(m);
 }
 
 void* TButton::CreateFace() {
@@ -297,9 +340,36 @@ void* TEdit::CreateFace() {
     return e;
 }
 
+void TEdit::ApplyLook() {
+    auto* e = static_cast<QLineEdit*>(Face());
+    if (!e) return;
+    QPalette pal = e->palette();
+    pal.setColor(QPalette::Base, ui_internal::ToQColor(FColor));
+    pal.setColor(QPalette::Text, ui_internal::ToQColor(FFont.GetColor()));
+    e->setPalette(pal);
+    Qt::Alignment a = FAlignment == taRightJustify ? Qt::AlignRight : FAlignment == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+    e->setAlignment(a | Qt::AlignVCenter);
+}
+
+void TEdit::SetAlignment(TAlignment a) {
+    if (a == FAlignment) return;
+    FAlignment = a;
+    ApplyLook();
+}
+
+void TEdit::Undo() {
+    if (auto* e = static_cast<QLineEdit*>(Face())) e->undo();
+}
+
+void TEdit::WndProc(TMessage& m) {
+    TWidgetControl::WndProc(m);
+    if (m.Msg == CM_COLORCHANGED || m.Msg == CM_FONTCHANGED) ApplyLook();
+}
+
 void TEdit::SyncFace() {
     auto* e = static_cast<QLineEdit*>(Face());
     if (!e) return;
+    ApplyLook();
     QSignalBlocker block(e);
     e->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
     e->setReadOnly(FReadOnly);

@@ -9,6 +9,9 @@
 
 #include "platform/ui/Controls.h"
 
+// The states of a check box.
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
 // The common base: a windowed control that paints its background, lays
 // out aligned children and, when a toolkit widget is its face, hears that
 // widget's focus and keys as its own.
@@ -81,12 +84,18 @@ public:
     // A non-zero result ends the modal form that holds the button.
     int GetModalResult() const { return FModalResult; }
     void SetModalResult(int r) { FModalResult = r; }
+    // The default button is pressed by Enter, the cancel button by Escape,
+    // anywhere in its form.
     bool GetDefault() const { return FDefault; }
     void SetDefault(bool d);
+    bool GetCancel() const { return FCancel; }
+    void SetCancel(bool c);
     // Presses the button as a click would.
     void Click() override;
+    void WndProc(TMessage& message) override;
 
 protected:
+    void CreateWnd() override;
     void* CreateFace() override;
     void SyncFace() override;
 
@@ -94,6 +103,7 @@ private:
     std::string FCaption;
     int FModalResult = 0;
     bool FDefault = false;
+    bool FCancel = false;
 };
 
 class TEdit : public TWidgetControl {
@@ -111,8 +121,15 @@ public:
     int GetSelLength() const;
     void SetSelLength(int length);
     void SelectAll();
+    // Takes back the last edit.
+    void Undo();
+    // How the text stands in the box.
+    TAlignment GetAlignment() const { return FAlignment; }
+    void SetAlignment(TAlignment a);
     // Fires whenever the text changes, by the user or by the program.
     TNotifyEvent OnChange;
+
+    void WndProc(TMessage& message) override;
 
 protected:
     void* CreateFace() override;
@@ -121,6 +138,9 @@ protected:
     virtual void Change();
 
 private:
+    // The colour, the font's colour and the alignment on the face.
+    void ApplyLook();
+    TAlignment FAlignment = taLeftJustify;
     std::string FText;
     bool FReadOnly = false;
     int FMaxLength = 0;

@@ -13,6 +13,7 @@ class QString;
 class QColor;
 class QFont;
 class QImage;
+class QCursor;
 
 namespace ui_internal {
 
@@ -26,13 +27,21 @@ void BindCanvas(TCanvas& canvas, QPainter* painter);
 void UnbindCanvas(TCanvas& canvas);
 // Replaces a bitmap's pixels.
 void SetBitmapImage(TBitmap& bitmap, const QImage& image);
+// A bitmap's pixels, to read or change in place.
+QImage& BitmapImage(TBitmap& bitmap);
+// The painter a canvas draws with now (null without a device).
+QPainter* CanvasPainter(TCanvas& canvas);
 
 // The virtual key of a toolkit key code (keypad keys apart when Keypad).
 uint16_t VirtualKeyOf(int key, bool keypad);
 
+// The program's own cursor at a slot of the screen's cursor table (see
+// Resources.h); false for the toolkit's standard shapes.
+bool ProgramCursor(int16_t cursor, QCursor& out);
+
 QColor ToQColor(TColor color);
 QFont ToQFont(const TFont& font);
+// Text in an encoding (UTF-8 or Windows-1252) for the toolkit.
 QString DecodeText(std::string_view text, TTextEncoding encoding);
-std::string EncodeUtf8(const QString& text);
 
 }  // namespace ui_internal

@@ -90,6 +90,8 @@ TEST_F(BatchList, UsesClauseScanKeepsExistingFilesFoundAsWindowsFoundThem) {
     bfl.GetBatchFiles(files, missing);
     EXPECT_EQ(Of(files), (std::vector<std::string>{unit1, sub, shared}));
     EXPECT_EQ(missing.GetCount(), 0);
+    // The name of no file is not listed, but the run reports it.
+    EXPECT_EQ(Of(bfl.GetUnfoundUnits()), std::vector<std::string>{"gone.pas"});
 }
 
 TEST_F(BatchList, MarkerLineNamesTheListFile) {

@@ -14,7 +14,8 @@
 
 #include "app/bfl.h"
 #include "app/fmt.h"
-#include "app/fmt_tabs.h"
+#include "app/Document.h"
+#include "app/MainWindowFixture.h"
 #include "app/result.h"
 #include "app/synglb.h"
 #include "components/shell/RegistryEnhanced.h"
@@ -30,40 +31,29 @@
 
 namespace {
 
-class Documents : public ::testing::Test {
+class Documents : public TMainWindowFixture {
 protected:
     void SetUp() override {
-        Dir.UseAsHome();
-        RegistryStore::Reset();
-        Script("");
-        Form = std::make_unique<TFrmFmt>(nullptr);
-    }
-    void TearDown() override {
-        Form.reset();
-        ClearDialogScript();
-        RegistryStore::Reset();
+        TMainWindowFixture::SetUp();
+        Start();
     }
 
-    void Script(const std::string& answers) { SetDialogScript(answers, Dir / "prompts.log"); }
-    std::string Prompts() { return FileExists(Dir / "prompts.log") ? ReadFileBytes(Dir / "prompts.log") : ""; }
-    std::string Write(const std::string& name, const std::string& text) {
-        const std::string path = Dir / name;
-        ForceDirectories(ExtractFilePath(path));
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
+    // The Format command on a project, its batch list answered OK (the list
+    // runs its own loop: it is answered from inside it).
+    void FormatAnsweringTheBatchList() {
+        TTimer ok(nullptr);
+        ok.SetInterval(5);
+        ok.OnTimer = [](TObject*) {
+            if (FrmBFL && FrmBFL->GetVisible()) FrmBFL->SetModalResult(mrOk);
+        };
+        ok.SetEnabled(true);
+        Form->FormatCodeClick(nullptr);
+        ok.SetEnabled(false);
     }
-    TCodeEdit& Ed() { return *Form->ActiveEditor(); }
-    // The active text, paragraphs joined by LF.
-    std::string Text() {
-        std::string out;
-        for (int64_t p = 0; p < Ed().GetParagraphCount(); ++p) out += (p ? "\n" : "") + Ed().GetParagraphText(p);
-        return out;
-    }
-    // Replaces the active text as typing would (modified afterwards); each
-    // LF is a line break typed.
-    void Type(const std::string& text) {
-        Ed().SelectAll();
-        Ed().SetSelText(StringReplace(StringReplace(text, "\r\n", "\n", rfReplaceAll), "\n", "\r\n", rfReplaceAll));
+    std::vector<std::string> ResultLines() {
+        std::vector<std::string> results;
+        for (int i = 0; i < Form->Results().GetCount(); ++i) results.push_back(Form->Results()[i]);
+        return results;
     }
     static bool Pump(const std::function<bool()>& done) {
         for (int i = 0; i < 30000 && !done(); ++i) {
@@ -72,9 +62,6 @@ protected:
         }
         return done();
     }
-
-    TTempDir Dir;
-    std::unique_ptr<TFrmFmt> Form;
 };
 
 TEST_F(Documents, FileKindsAndNames) {
@@ -292,7 +279,7 @@ TEST_F(Documents, SearchResultLinksAndTheDeclarationKey) {
     Ed().OnKeyDown(&Ed(), key, ssCtrl | ssShift);
     EXPECT_EQ(key, 0);
     EXPECT_EQ(Ed().GetSelLine(), 9);
-    EXPECT_EQ(Form->CaretLine, 9);
+    EXPECT_EQ(Form->GetCaretLine(), 9);
 }
 
 TEST_F(Documents, SaveAllSavesEveryTabButTheReadOnlyOnes) {
@@ -310,8 +297,8 @@ TEST_F(Documents, SaveAllSavesEveryTabButTheReadOnlyOnes) {
 }
 
 TEST_F(Documents, UnixSavesKeepABackupAndAnEmptyTextStaysModified) {
-    Form->Cfg.UnixSave = true;
-    Form->Cfg.AutoBack = true;
+    Form->Config().UnixSave = true;
+    Form->Config().AutoBack = true;
     const std::string file = Write("x.pas", "a\r\nb\r\n");
     Form->OpenFile(file);
     Type("a\r\nc\r\n");
@@ -530,6 +517,13 @@ TEST_F(Documents, FormatMessyCodeBreaksThenFormatsTheEditorsText) {
     EXPECT_GT(Ed().GetParagraphCount(), 8);
     EXPECT_EQ(ReadFileBytes(file), messy);
     EXPECT_EQ(Prompts(), "message: Save changes to " + file + "? => No\n");
+
+    // Cancel in the save prompt leaves the text as it was, not broken.
+    Form->OpenFile(Write("n.pas", messy));
+    Script("Save changes to => Cancel");
+    EXPECT_THROW(Form->FormatMessyClick(nullptr), EAbort);
+    EXPECT_EQ(Text(), messy);
+    EXPECT_FALSE(Ed().GetModified());
 }
 
 TEST_F(Documents, ABatchListNamingAMissingUnitFormatsTheRest) {
@@ -537,23 +531,24 @@ TEST_F(Documents, ABatchListNamingAMissingUnitFormatsTheRest) {
     const std::string unit = Write("p/a.pas", source);
     Write("p/list.BFL", "a.pas\r\ngone.pas\r\n");
     Form->OpenFile(Write("p/proj.dpr", " // BFM " + Dir / "p/list.BFL //\nprogram proj;\nbegin\nend.\n"));
-    // The batch list runs its own loop: it is answered from inside it.
-    TTimer ok(nullptr);
-    ok.SetInterval(5);
-    ok.OnTimer = [](TObject*) {
-        if (FrmBFL && FrmBFL->GetVisible()) FrmBFL->SetModalResult(mrOk);
-    };
-    ok.SetEnabled(true);
-    Form->FormatCodeClick(nullptr);
-    ok.SetEnabled(false);
+    FormatAnsweringTheBatchList();
     EXPECT_EQ(FrmBFL, nullptr);
     EXPECT_FALSE(Form->Settings().BatchFormatting);
     EXPECT_NE(ReadFileBytes(unit), source);
     EXPECT_EQ(ReadFileBytes(Dir / "p/a.~pa"), source);
-    std::vector<std::string> results;
-    for (int i = 0; i < Form->Results().GetCount(); ++i) results.push_back(Form->Results()[i]);
-    EXPECT_EQ(results, (std::vector<std::string>{MissingUnitMessage("gone.pas"), unit + " completed",
-                                                 Dir / "p/proj.dpr completed"}));
+    EXPECT_EQ(ResultLines(), (std::vector<std::string>{MissingUnitMessage("gone.pas"), unit + " completed",
+                                                       Dir / "p/proj.dpr completed"}));
+}
+
+TEST_F(Documents, AUnitOfTheUsesClauseThatIsMissingIsReported) {
+    const std::string source = "unit a;\ninterface\nimplementation\nprocedure P;\nbegin\nx;\nend;\nend.\n";
+    const std::string unit = Write("p/a.pas", source);
+    const std::string project = Write("p/proj.dpr", "program proj;\nuses\n  a in 'a.pas',\n  Gone in 'Gone.pas';\nbegin\nend.\n");
+    Form->OpenFile(project);
+    FormatAnsweringTheBatchList();
+    EXPECT_EQ(ReadFileBytes(Dir / "p/a.~pa"), source);
+    EXPECT_EQ(ResultLines(), (std::vector<std::string>{MissingUnitMessage("gone.pas"), unit + " completed",
+                                                       project + " completed"}));
 }
 
 TEST_F(Documents, ASyntaxCheckWhoseTabWasClosedMarksNothing) {

@@ -1,7 +1,7 @@
 // Keys as the toolkit delivers them to the focused editor of the main
 // window: the Format key on a unit and on a text file (whose Format menu
-// disables it), and the close key, which frees the very editor the key was
-// sent to.
+// disables it), the undo key after a format of a big unit, and the close
+// key, which frees the very editor the key was sent to.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,12 +12,13 @@
 #include <memory>
 
 #include "app/fmt.h"
-#include "app/fmt_tabs.h"
+#include "app/Document.h"
 #include "editor/CodeEdit.h"
 #include "engine/Formatter.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
+#include "support/PascalText.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -69,6 +70,24 @@ TEST_F(MainWindowKeys, FormatKeyOnAUnitAndOnAText) {
     Press(Qt::Key_F9, Qt::NoModifier);
     EXPECT_EQ(Text(), FormatText(source, Form->Settings(), Form->ResWords().GetHolder(), false));
     EXPECT_NE(Text(), source);
+}
+
+TEST_F(MainWindowKeys, OneUndoTakesBackAFormatOfABigUnit) {
+    // Two megabytes: far beyond the undo space an editor starts with.
+    const std::string source = PascalUnit(2 * 1000 * 1000);
+    Form->OpenFile(Write("big.pas", source));
+    const std::string before = Text();
+    Press(Qt::Key_F9, Qt::NoModifier);
+    ASSERT_FALSE(Text() == before);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Text() == before);  // too large to print
+
+    // Format Messy Code likewise; its save prompt is answered No.
+    SetDialogScript("Save changes to => No", Dir / "prompts.log");
+    Form->MenuItem("mnuFormatMessy")->Click();
+    ASSERT_FALSE(Text() == before);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Text() == before);
 }
 
 TEST_F(MainWindowKeys, CloseKeyFreesTheEditorItWasSentTo) {

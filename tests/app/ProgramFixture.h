@@ -173,6 +173,8 @@ inline std::string FormattedAsStored(const std::string& text, bool project = fal
     TFormatSettings settings;
     settings.IndentWidth = 3;
     settings.TidyDel = true;
-    return FormatText(text, settings, TFormatHost().ResWords().GetHolder(), project);
+    TStringList words;
+    LoadBuiltInReservedWords(words);
+    return FormatText(text, settings, words, project);
 }
 

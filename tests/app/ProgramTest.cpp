@@ -369,4 +369,14 @@ TEST_F(Program, FormatFlagActsOnlyOnANamedPascalFile) {
     EXPECT_EQ(first->Wait(), 0);
 }
 
+TEST_F(Program, FormatFlagOnAProjectNamesTheUnitsItSkips) {
+    const std::string unit = "unit a;\ninterface\nimplementation\nprocedure P;\nbegin\nx;\nend;\nend.\n";
+    const std::string a = Write("p/a.pas", unit);
+    const std::string project = Write("p/p.dpr", "program p;\nuses\n  a in 'a.pas',\n  b in 'b.pas';\nbegin\nend.\n");
+    std::string err;
+    EXPECT_EQ(RunToEnd({project, "/f"}, "", &err), 0) << err;
+    EXPECT_EQ(ReadFileBytes(a), FormattedAsStored(unit));
+    EXPECT_EQ(err, "brisko: b.pas not found, skipped\n");
+}
+
 }  // namespace

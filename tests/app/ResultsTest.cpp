@@ -15,7 +15,7 @@
 
 #include "app/bfl.h"
 #include "app/fmt.h"
-#include "app/fmt_tabs.h"
+#include "app/Document.h"
 #include "app/result.h"
 #include "app/synglb.h"
 #include "editor/CodeEdit.h"
@@ -113,7 +113,7 @@ TEST_F(Results, DoubleClickGoesToTheLineALineNames) {
         w.FmRes->SetItemIndex(0);
         w.FmResDblClick(w.FmRes);
         EXPECT_EQ(Form->ActiveSheet()->Editor->GetSelLine(), c.Caret) << c.Item;
-        EXPECT_EQ(Form->CaretLine, c.Caret) << c.Item;
+        EXPECT_EQ(Form->GetCaretLine(), c.Caret) << c.Item;
         EXPECT_EQ(w.GetVisible(), !c.Closes) << c.Item;
     }
     // Nothing selected: nothing happens.

@@ -16,15 +16,15 @@
 
 #include "components/grids/SortingGrid.h"
 #include "platform/core/FileUtils.h"
-#include "platform/ui/FormatSettings.h"
+#include "platform/ui/LocaleSettings.h"
 #include "platform/ui/Screen.h"
 #include "support/TempDir.h"
 #include "support/GridFixture.h"
 
 namespace {
 
-TFormatSettings German() {
-    TFormatSettings fs;
+TLocaleSettings German() {
+    TLocaleSettings fs;
     fs.DecimalSeparator = ',';
     fs.DateSeparator = '.';
     fs.DateOrder = doDMY;
@@ -34,10 +34,10 @@ TFormatSettings German() {
 class SortGrid : public GridFixture<TSortingGrid> {
 protected:
     void SetUp() override {
-        SetFormatSettings(TFormatSettings{});  // the tests' own locale: US
+        SetLocaleSettings(TLocaleSettings{});  // the tests' own locale: US
         GridFixture::SetUp();
     }
-    void TearDown() override { SetFormatSettings(TFormatSettings{}); }
+    void TearDown() override { SetLocaleSettings(TLocaleSettings{}); }
     // Data rows from Values in column 0 (row 0 is the title), the row's
     // first position as "#n" in column 1.
     void Load(const std::vector<std::string>& values) {
@@ -92,7 +92,7 @@ TEST_F(SortGrid, GuessesTheKindOfAColumn) {
         {{"1.5", "2.5"}, true, ssDateTime},  // day and month there
     };
     for (auto& c : cases) {
-        SetFormatSettings(c.german ? German() : TFormatSettings{});
+        SetLocaleSettings(c.german ? German() : TLocaleSettings{});
         Load(c.values);
         EXPECT_EQ(grid->GuessSortKind(0), c.kind) << c.values[0] << (c.german ? " de" : " us");
     }
@@ -247,7 +247,7 @@ TEST_F(SortGrid, TitleClicksSortWithEachButton) {
 // every row once, leave the fixed rows alone, take the current cell along
 // and be undone by RestoreOrder.
 TEST(SortGridRandom, AgreesWithAReferenceStableSort) {
-    SetFormatSettings(TFormatSettings{});
+    SetLocaleSettings(TLocaleSettings{});
     std::mt19937 rng(20240611);
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
     auto randomText = [&] {

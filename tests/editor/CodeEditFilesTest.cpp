@@ -4,10 +4,7 @@
 // Unix line ends, the line-list hand-over and progress.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -18,6 +15,7 @@
 #include "platform/core/FormFiles.h"
 #include "platform/core/MessageBoxes.h"
 #include "platform/ui/Screen.h"
+#include "support/Child.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -147,25 +145,17 @@ TEST(CodeEditFiles, AFailedSaveLeavesTheFileAsItWas) {
     m.SetSelStart(m.GetCharCount());
     m.SetSelText(std::string(5000, 'x'));
 
-    // The disk refuses the write part way (a file size limit, which binds
-    // root as well).
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit lim = {1000, 1000};
-        ::setrlimit(RLIMIT_FSIZE, &lim);
-        try {
-            m.SaveToFile(file);
-        } catch (const Exception&) {
-            ::_exit(3);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3);
+    // The disk refuses the write part way.
+    EXPECT_EQ(WithFileSizeLimit(1000,
+                                [&] {
+                                    try {
+                                        m.SaveToFile(file);
+                                    } catch (const Exception&) {
+                                        return 3;
+                                    }
+                                    return 0;
+                                }),
+              3);
     EXPECT_EQ(ReadFileBytes(file), original);
     EXPECT_EQ(ListFolder(dir.Path(), false), std::vector<std::string>{"Unit1.pas"});
 

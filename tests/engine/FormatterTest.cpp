@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include "engine/Formatter.h"
-#include "engine/FormatHost.h"
 #include "platform/core/FileUtils.h"
 #include "support/Child.h"
 #include "support/TempDir.h"
@@ -23,11 +22,21 @@ struct TRun {
     std::vector<std::string> Results;
 };
 
+// The built-in reserved words.
+const TStrings& Words() {
+    static const TStringList words = [] {
+        TStringList list;
+        LoadBuiltInReservedWords(list);
+        return list;
+    }();
+    return words;
+}
+
 TRun Format(const std::vector<std::string>& input, TFormatSettings s, bool isProject = false) {
     TFormatHost host;
     TStringList in, out;
     for (const auto& l : input) in.Add(l);
-    FormatLines(in, out, s, host.ResWords().GetHolder(), isProject, &host);
+    FormatLines(in, out, s, Words(), isProject, &host);
     TRun r;
     for (int i = 0; i < out.GetCount(); ++i) r.Lines.push_back(out[i]);
     for (int i = 0; i < host.Results().GetCount(); ++i) r.Results.push_back(host.Results()[i]);
@@ -984,23 +993,24 @@ class FormatRun : public ::testing::Test {
 protected:
     void SetUp() override {
         dir.UseAsHome();
-        old = SetFormatHost(&host);
-        host.Settings().IndentWidth = 2;
+        settings.IndentWidth = 2;
+        LoadBuiltInReservedWords(words.GetHolder());
     }
-    void TearDown() override { SetFormatHost(old); }
+    bool FormatFile(const std::string& file) { return FormatSourceFile(file, settings, words, &host); }
     TTempDir dir;
     TFormatHost host;
-    TFormatHost* old = nullptr;
+    TFormatSettings settings;
+    THold words;
 };
 
 TEST_F(FormatRun, TheEditorTextIsFormattedAndTheFileLeftAlone) {
     const std::string file = dir / "Unit1.pas";
     ReplaceFileContents(file, "unit Unit1;\n");
-    host.EditorLines().SetText(
-        "unit Unit1;\r\nimplementation\r\nprocedure P;\r\nbegin\r\nif a then begin\r\nx;\r\nend;\r\nend;\r\nend;\r\n");
-    EXPECT_TRUE(FormatSourceFile(file));
-    EXPECT_EQ(host.GetEditorText(), "unit Unit1;\r\nimplementation\r\nprocedure P;\r\nbegin\r\n  if a then begin\r\n"
-                                    "    x;\r\n  end;\r\nend;\r\nend;");
+    const std::string text =
+        "unit Unit1;\r\nimplementation\r\nprocedure P;\r\nbegin\r\nif a then begin\r\nx;\r\nend;\r\nend;\r\nend;";
+    EXPECT_EQ(FormatSource(text, file, settings, words, &host),
+              "unit Unit1;\r\nimplementation\r\nprocedure P;\r\nbegin\r\n  if a then begin\r\n"
+              "    x;\r\n  end;\r\nend;\r\nend;");
     EXPECT_EQ(ReadFileBytes(file), "unit Unit1;\n");
     ASSERT_EQ(host.Results().GetCount(), 2);
     EXPECT_EQ(host.Results()[0], "Possible error on line 9");
@@ -1012,35 +1022,32 @@ TEST_F(FormatRun, BatchModeKeepsABackupTheModeAndTheLineBreaks) {
     const std::string old = "implementation\nprocedure P;\nbegin\nx;\nend;\n";
     ReplaceFileContents(file, old);
     ::chmod(file.c_str(), 0640);
-    host.Settings().BatchFormatting = true;
-    ASSERT_TRUE(FormatSourceFile(file));
+    ASSERT_TRUE(FormatFile(file));
     EXPECT_EQ(ReadFileBytes(file), "implementation\nprocedure P;\nbegin\n  x;\nend;\n");
     EXPECT_EQ(ReadFileBytes(dir / "Unit1.~pa"), old);
     struct stat st;
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     // A second run replaces the backup with the formatted text.
-    ASSERT_TRUE(FormatSourceFile(file));
+    ASSERT_TRUE(FormatFile(file));
     EXPECT_EQ(ReadFileBytes(dir / "Unit1.~pa"), "implementation\nprocedure P;\nbegin\n  x;\nend;\n");
     // CR LF files stay CR LF.
     ReplaceFileContents(file, "implementation\r\nbegin\r\nx;\r\nend;");
-    ASSERT_TRUE(FormatSourceFile(file));
+    ASSERT_TRUE(FormatFile(file));
     EXPECT_EQ(ReadFileBytes(file), "implementation\r\nbegin\r\n  x;\r\nend;");
 }
 
 TEST_F(FormatRun, BatchModeFailureLeavesTheFileUntouched) {
-    // The disk fills up while the new text is written: a child process
-    // with a tiny file size limit runs the format.
+    // The disk fills up while the new text is written.
     const std::string file = dir / "Unit1.pas";
     std::string text = "implementation\nbegin\n";
     for (int i = 0; i < 200; ++i) text += "x;\n";
     text += "end;\n";
     ReplaceFileContents(file, text);
-    host.Settings().BatchFormatting = true;
     EXPECT_EQ(WithFileSizeLimit(1000,
                                 [&] {
                                     try {
-                                        FormatSourceFile(file);
+                                        FormatFile(file);
                                     } catch (const Exception&) {
                                         return 3;
                                     }
@@ -1058,8 +1065,7 @@ TEST_F(FormatRun, BatchModeInAnUnwritableFolder) {
     const std::string file = sub + "/Unit1.pas";
     ReplaceFileContents(file, "begin\nx;\nend;\n");
     ::chmod(sub.c_str(), 0555);
-    host.Settings().BatchFormatting = true;
-    EXPECT_THROW(FormatSourceFile(file), Exception);
+    EXPECT_THROW(FormatFile(file), Exception);
     ::chmod(sub.c_str(), 0755);
     EXPECT_EQ(ReadFileBytes(file), "begin\nx;\nend;\n");
     EXPECT_FALSE(FileExists(sub + "/Unit1.~pa"));
@@ -1069,34 +1075,30 @@ TEST_F(FormatRun, BatchModeWhenTheBackupCannotBeMade) {
     const std::string file = dir / "Unit1.pas";
     ReplaceFileContents(file, "begin\nx;\nend;\n");
     ForceDirectories(dir / "Unit1.~pa");  // a folder stands where the backup goes
-    host.Settings().BatchFormatting = true;
-    EXPECT_THROW(FormatSourceFile(file), Exception);
+    EXPECT_THROW(FormatFile(file), Exception);
     EXPECT_EQ(ReadFileBytes(file), "begin\nx;\nend;\n");
 }
 
 TEST_F(FormatRun, BatchModeWithoutABackupName) {
     const std::string file = dir / "Unit1.~~~";  // its backup name is its own name
     ReplaceFileContents(file, "implementation\nbegin\nx;\nend;\n");
-    host.Settings().BatchFormatting = true;
-    ASSERT_TRUE(FormatSourceFile(file));
+    ASSERT_TRUE(FormatFile(file));
     EXPECT_EQ(ReadFileBytes(file), "implementation\nbegin\n  x;\nend;\n");
 }
 
 TEST_F(FormatRun, MissingFileRaisesAndChangesNothing) {
-    host.Settings().BatchFormatting = true;
-    EXPECT_THROW(FormatSourceFile(dir / "nothere.pas"), EFOpenError);
+    EXPECT_THROW(FormatFile(dir / "nothere.pas"), EFOpenError);
     EXPECT_FALSE(FileExists(dir / "nothere.~pa"));
 }
 
 TEST_F(FormatRun, CustomCaseModeReadsTheWordFile) {
-    host.Settings().ModifyResWords = 4;
-    host.EditorLines().SetText("implementation\nprocedure p;\nbegin\nend;");
-    EXPECT_THROW(FormatSourceFile(dir / "u.pas"), EFOpenError);  // no word file yet
+    settings.ModifyResWords = 4;
+    const std::string text = "implementation\r\nprocedure p;\r\nbegin\r\nend;";
+    EXPECT_THROW(FormatSource(text, dir / "u.pas", settings, words, &host), EFOpenError);  // no word file yet
     ReplaceFileContents(dir / "data/brisko/reswrds.txt", "Begin\nEND\n");
-    ASSERT_TRUE(FormatSourceFile(dir / "u.pas"));
-    EXPECT_EQ(host.GetEditorText(), "implementation\r\nprocedure p;\r\nBegin\r\nEND;");
+    EXPECT_EQ(FormatSource(text, dir / "u.pas", settings, words, &host), "implementation\r\nprocedure p;\r\nBegin\r\nEND;");
     // The list read stays for later runs in other modes.
-    EXPECT_EQ(host.ResWords().GetHolder().GetCount(), 2);
+    EXPECT_EQ(words.GetHolder().GetCount(), 2);
 }
 
 TEST_F(FormatRun, BinaryBytesPassThrough) {
@@ -1105,12 +1107,14 @@ TEST_F(FormatRun, BinaryBytesPassThrough) {
     std::string junk;
     for (int c = 0; c < 256; ++c)
         if (c != '\n' && c != '\r' && c != '\t' && c != '\'') junk.push_back(char(c));
-    host.Settings().IndentWidth = 0;
-    host.Settings().ModifyResWords = 1;
-    host.EditorLines().SetText("begin<" + junk + ">end\n" + std::string("\0x\0", 3));
-    ASSERT_TRUE(FormatSourceFile(dir / "b.pas"));
-    EXPECT_EQ(host.EditorLines()[0], "BEGIN<" + junk + ">END");
-    EXPECT_EQ(host.EditorLines()[1], "x");
+    settings.IndentWidth = 0;
+    settings.ModifyResWords = 1;
+    const std::string out = FormatSource("begin<" + junk + ">end\r\n" + std::string("\0x\0", 3), dir / "b.pas", settings, words);
+    std::vector<std::string> lines;
+    SplitLines(out, lines);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "BEGIN<" + junk + ">END");
+    EXPECT_EQ(lines[1], "x");
 }
 
 }  // namespace

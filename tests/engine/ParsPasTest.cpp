@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/ParsPas.h"
+#include "support/FpcSources.h"
 
 namespace {
 
@@ -191,8 +192,8 @@ TEST(MethodList, LocateMethodStopsAtTheEndOfTheText) {
 // Real units: every entry listed must be located or cleanly not found, and
 // the scan must neither loop nor read past the end.
 TEST(MethodList, RunsOnFreePascalSources) {
-    const std::string root = "/usr/share/fpcsrc/3.2.2/";
-    if (!std::filesystem::is_directory(root)) GTEST_SKIP() << "Free Pascal sources not installed";
+    const std::string root = FreePascalSources();
+    if (root.empty()) GTEST_SKIP() << "Free Pascal sources not installed";
     const char* files[] = {
         "packages/rtl-objpas/src/inc/strutils.pp", "packages/fcl-base/src/contnrs.pp",
         "packages/fcl-json/src/fpjson.pp",         "packages/fcl-base/src/inifiles.pp",

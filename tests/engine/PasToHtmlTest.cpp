@@ -6,6 +6,7 @@
 #include "engine/PasToHtml.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
+#include "support/FpcSources.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -188,8 +189,8 @@ TEST_F(PasToHtmlTest, AnySizeAndAnyByte) {
 }
 
 TEST_F(PasToHtmlTest, RunsOnFreePascalSources) {
-    const std::string root = "/usr/share/fpcsrc/3.2.2/";
-    if (!std::filesystem::is_directory(root)) GTEST_SKIP() << "Free Pascal sources not installed";
+    const std::string root = FreePascalSources();
+    if (root.empty()) GTEST_SKIP() << "Free Pascal sources not installed";
     const char* files[] = {
         "packages/rtl-objpas/src/inc/strutils.pp", "packages/fcl-base/src/contnrs.pp",
         "packages/fcl-json/src/fpjson.pp",         "packages/fcl-xml/src/dom.pp",

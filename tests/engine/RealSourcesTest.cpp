@@ -10,10 +10,11 @@
 #include "engine/SyntaxParser.h"
 #include "engine/WordRoutines.h"
 #include "platform/core/FileUtils.h"
+#include "support/FpcSources.h"
 
 namespace {
 
-const char* const Root = "/usr/share/fpcsrc/3.2.2/";
+const std::string Root = FreePascalSources();
 
 const char* const Sample[] = {
     "rtl/inc/strings.pp",
@@ -89,7 +90,7 @@ void ExpectSameTokens(const std::vector<std::string>& a, const std::vector<std::
 class RealSources : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!DirectoryExists(Root)) GTEST_SKIP() << "no Free Pascal sources at " << Root;
+        if (Root.empty()) GTEST_SKIP() << "no Free Pascal sources installed";
     }
 };
 
@@ -98,7 +99,7 @@ TEST_F(RealSources, FormattingKeepsEveryToken) {
     THold words;
     LoadBuiltInReservedWords(words.GetHolder());
     for (const char* name : Sample) {
-        const std::string path = std::string(Root) + name;
+        const std::string path = Root + name;
         ASSERT_TRUE(FileExists(path)) << path;
         const std::string text = ReadFileBytes(path);
         TStringList in;

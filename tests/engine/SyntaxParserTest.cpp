@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/FormatHost.h"
 #include "engine/SyntaxParser.h"
 
 namespace {
@@ -92,27 +91,19 @@ TEST(BreakMessyCode, BadStringLeavesTheTextAlone) {
     EXPECT_EQ(m.GetDataString(), "begin x := 'oops; end;");
 }
 
-class CommandHost : public TFormatHost {
+class StatusHost : public TFormatHost {
 public:
     void SetStatusText(const std::string& text) override { Status.push_back(text); }
-    void RunFormatCommand() override { ++Formats; }
     std::vector<std::string> Status;
-    int Formats = 0;
 };
 
-TEST(BreakMessyCode, TheCommandBreaksTheEditorTextThenFormats) {
-    CommandHost host;
-    TFormatHost* old = SetFormatHost(&host);
-    host.EditorLines().SetText("begin x; y; end;");
-    FormatMessyCode();
-    EXPECT_EQ(host.GetEditorText(), "begin\r\n x;\r\n y;\r\n end;");
-    EXPECT_EQ(host.Formats, 1);
+TEST(BreakMessyCode, TheCommandBreaksTheTextSayingSo) {
+    StatusHost host;
+    EXPECT_EQ(FormatMessyCode("begin x; y; end;", &host), "begin\r\n x;\r\n y;\r\n end;");
     EXPECT_EQ(host.Status, (std::vector<std::string>{"Formatting Messy Code...", ""}));
-    host.EditorLines().SetText("x := 'a");
-    EXPECT_THROW(FormatMessyCode(), EParserError);
-    EXPECT_EQ(host.GetEditorText(), "x := 'a");
-    EXPECT_EQ(host.Formats, 1);
-    SetFormatHost(old);
+    // A bad string: nothing comes back, and the status text is cleared.
+    EXPECT_THROW(FormatMessyCode("x := 'a", &host), EParserError);
+    EXPECT_EQ(host.Status.back(), "");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/CommentTools.h"
-#include "engine/FormatHost.h"
 #include "engine/Tidy.h"
 
 namespace {
@@ -92,18 +91,14 @@ TEST(TidyComments, CommentsThatMustStayAsTheyAre) {
     EXPECT_EQ(last[1], "{ starts on the last line");
 }
 
-TEST(TidyComments, UsesTheHostBorderAndNeverANul) {
-    TFormatHost host;
-    TFormatHost* old = SetFormatHost(&host);
-    host.Settings().BorderChar = "";
+TEST(TidyComments, UsesTheBorderSettingAndNeverANul) {
     TStringList l = List({"{ a", "b }", "x;"});
-    TidyComments(l);
+    TidyComments(l, BorderCharOf(""));
     EXPECT_EQ(l[1], "{-----------}");
-    host.Settings().BorderChar = "=+";
     TStringList m = List({"{ a", "b }", "x;"});
-    TidyComments(m);
+    TidyComments(m, BorderCharOf("=+"));
     EXPECT_EQ(m[1], "{===========}");
-    SetFormatHost(old);
+    EXPECT_EQ(BorderCharOf(std::string(1, '\0')), '-');
 }
 
 TEST(TidyComments, WidthCountsCharactersOfUtf8Text) {
@@ -197,20 +192,15 @@ TEST(CommentTools, JumpBetweenDeclarationAndImplementation) {
     }
 }
 
-TEST(CommentTools, JumpWorksOnTheHostEditor) {
-    TFormatHost host;
-    TFormatHost* old = SetFormatHost(&host);
-    host.EditorLines().SetText(JumpUnit);
-    host.SetCaret(4, 10);
-    JumpDeclImpl();
-    EXPECT_EQ(host.GetCaretLine(), 15);
-    EXPECT_EQ(host.CaretColumn(), 0);
-    // A header split over lines has no name: nothing happens.
-    host.EditorLines().SetText("interface\r\nprocedure\r\n  X;\r\nimplementation\r\nprocedure X;\r\nbegin\r\nend;");
-    host.SetCaret(1, 0);
-    JumpDeclImpl();
-    EXPECT_EQ(host.GetCaretLine(), 1);
-    SetFormatHost(old);
+TEST(CommentTools, JumpFromAColumnInsideTheLine) {
+    const std::string text = JumpUnit;
+    int line = -1, column = -1;
+    ASSERT_TRUE(FindDeclImplTarget(text, 4, OffsetOf(text, 4) + 10, line, column));
+    EXPECT_EQ(line, 15);
+    EXPECT_EQ(column, 0);
+    // A header split over lines has no name: nothing to go to.
+    const std::string split = "interface\r\nprocedure\r\n  X;\r\nimplementation\r\nprocedure X;\r\nbegin\r\nend;";
+    EXPECT_FALSE(FindDeclImplTarget(split, 1, OffsetOf(split, 1), line, column));
 }
 
 }  // namespace

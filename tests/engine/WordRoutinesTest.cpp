@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/FormatHost.h"
+#include "engine/hold.h"
 #include "engine/WordRoutines.h"
 #include "platform/core/FileUtils.h"
 #include "support/TempDir.h"
@@ -78,16 +78,13 @@ TEST(ReservedWords, ProperCaseModeTakesTheListEntry) {
     EXPECT_EQ(r, "x BEGIN y");
 }
 
-TEST(ReservedWords, HostModeAndList) {
-    TFormatHost host;
-    TFormatHost* old = SetFormatHost(&host);
-    host.Settings().ModifyResWords = 1;
-    EXPECT_EQ(CaseReservedWords("begin x end"), "BEGIN x END");
-    EXPECT_EQ(CaseReservedWord("begin"), "BEGIN");
-    host.Settings().ModifyResWords = 4;
-    host.ResWords().SetHolder(TStringList{"bEGIN"});
-    EXPECT_EQ(CaseReservedWords("begin x end"), "bEGIN x end");
-    SetFormatHost(old);
+TEST(ReservedWords, ModeAndListOfTheSettings) {
+    THold words;
+    LoadBuiltInReservedWords(words.GetHolder());
+    EXPECT_EQ(CaseReservedWords("begin x end", rcUpper, words.GetHolder()), "BEGIN x END");
+    EXPECT_EQ(CaseReservedWord("begin", rcUpper, words.GetHolder()), "BEGIN");
+    words.SetHolder(TStringList{"bEGIN"});
+    EXPECT_EQ(CaseReservedWords("begin x end", rcCustom, words.GetHolder()), "bEGIN x end");
 }
 
 TEST(ReservedWords, FileIsWrittenToTheDataFolderWhenMissing) {

@@ -1,5 +1,6 @@
 // Work a test runs in a child process because it must not happen to the
-// test itself: a disk that fills up, or losing the powers of root.
+// test itself: a disk that fills up, losing the powers of root, or a
+// process that dies part way.
 #pragma once
 
 #include <grp.h>
@@ -16,7 +17,8 @@ inline constexpr uid_t Nobody = 65534;
 inline constexpr gid_t NoGroup = 65534;
 
 // Runs Body in a child process after Setup; the child's exit status (what
-// Body returned; 99 when it raised), -1 when it did not end normally.
+// Body returned; 99 when it raised), 128 + N when signal N ended it, -1
+// when it could not be run or waited for.
 inline int InChild(const std::function<int()>& body, const std::function<bool()>& setup = {}) {
     const pid_t pid = ::fork();
     if (pid < 0) return -1;
@@ -31,6 +33,7 @@ inline int InChild(const std::function<int()>& body, const std::function<bool()>
     }
     int status = 0;
     if (::waitpid(pid, &status, 0) != pid) return -1;
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

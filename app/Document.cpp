@@ -1,0 +1,145 @@
+#include "app/Document.h"
+
+#include "editor/CodeEdit.h"
+#include "engine/Formatter.h"
+#include "platform/core/FileUtils.h"
+
+namespace {
+
+uint64_t nextSerial = 1;
+
+}  // namespace
+
+// ---------------------------------------------------------------- the document
+
+TDocSheet::TDocSheet(TComponent* owner) : TTabSheet(owner), Serial(nextSerial++) { Tag = 1; }
+
+std::string TDocSheet::FileName() const { return Editor->GetFileName(); }
+
+bool TDocSheet::OnDisk() const { return Bound && ::OnDisk(FileName()); }
+
+int64_t TDocSheet::TimeStamp() const { return Editor->GetFileAge(); }
+
+void TDocSheet::SetTimeStamp(int64_t age) { Editor->SetFileAge(age); }
+
+bool TDocSheet::ChangedOnDisk(int64_t& age) const {
+    const std::string name = FileName();
+    if (!HasFolderPart(name)) return false;
+    age = FileAge(name);
+    return age > 0 && age != TimeStamp();
+}
+
+void TDocSheet::Load(const std::string& fileName, bool readOnly) {
+    TCodeEdit& ed = *Editor;
+    ed.SetReadOnly(false);
+    ed.LoadFromFile(fileName);
+    Bound = true;
+    HexView = false;
+    ed.SetModified(false);
+    if (!ed.GetReadOnly()) ed.SetReadOnly(readOnly);
+}
+
+bool TDocSheet::Save(const TFmtConfig& cfg) {
+    TCodeEdit& ed = *Editor;
+    const std::string name = ed.GetFileName();
+    if (cfg.AutoBack) ed.SetAutoBackUp(true);
+    if (cfg.UnixSave) {
+        // An empty text writes nothing (the editor says so): the document
+        // is not on disk, and stays modified.
+        const bool empty = ed.GetCharCount() == 0;
+        ed.SaveToFileUnix(name);
+        if (empty) return false;
+    } else {
+        ed.SaveToFile(name);
+    }
+    ed.SetModified(false);
+    Bound = true;
+    SetTimeStamp(FileAge(name));
+    return true;
+}
+
+TCodeEdit* EditorOf(TTabSheet* sheet) {
+    if (!sheet || sheet->GetControlCount() == 0) return nullptr;
+    return dynamic_cast<TCodeEdit*>(sheet->GetControls(0));
+}
+
+// ---------------------------------------------------------------- the list
+
+TDocSheet* TDocumentList::At(int index) const { return dynamic_cast<TDocSheet*>(FPages.GetPages(index)); }
+
+TDocSheet* TDocumentList::Active() const { return dynamic_cast<TDocSheet*>(FPages.GetActivePage()); }
+
+TDocSheet* TDocumentList::BySerial(uint64_t serial) const {
+    for (int i = 0; i < Count(); ++i)
+        if (TDocSheet* d = At(i); d && d->Serial == serial) return d;
+    return nullptr;
+}
+
+TDocSheet* TDocumentList::ByFileName(const std::string& fileName) const {
+    if (fileName.empty()) return nullptr;
+    for (int i = 0; i < Count(); ++i)
+        if (TDocSheet* d = At(i); d && d->Editor && SameFileName(d->FileName(), fileName)) return d;
+    return nullptr;
+}
+
+void TDocumentList::Activate(TDocSheet* doc) { FPages.SetActivePage(doc); }
+
+TDocSheet* TDocumentList::Add(const std::string& fileName, const std::string& caption,
+                              const std::function<void(TCodeEdit&)>& setUp) {
+    auto* sheet = new TDocSheet(FPages.GetOwner());
+    sheet->SetCaption(caption);
+    sheet->SetPageControl(&FPages);
+    FPages.SetActivePage(sheet);
+    FNewest = sheet;
+    auto* ed = new TCodeEdit(sheet);
+    sheet->Editor = ed;
+    ed->SetParent(sheet);
+    ed->SetFileName(fileName);
+    if (setUp) setUp(*ed);
+    return sheet;
+}
+
+void TDocumentList::Remove(TDocSheet* doc) {
+    if (FNewest == doc) FNewest = nullptr;
+    delete doc;
+    if (Count() > 0) FPages.SetActivePageIndex(Count() - 1);
+}
+
+// ---------------------------------------------------------------- file kinds
+
+bool IsPascalKind(const std::string& fileName) {
+    const std::string ext = ExtractFileExt(fileName);
+    if (ext == ".bat") return false;
+    switch (ExtSum(LowerCase(ext))) {
+        case 0:
+        case 357:
+        case 360:
+        case 370:
+        case 372:
+        case 377: return true;
+        default: return false;
+    }
+}
+
+bool TakesUserHighlighting(const std::string& fileName) {
+    return IsPascalKind(fileName) ||
+           TCodeEdit::LanguageOfExtension(LowerCase(ExtractFileExt(fileName))) == lsPascal;
+}
+
+bool IsKeywordExtension(const std::string& fileName) {
+    const std::string ext = LowerCase(ExtractFileExt(fileName));
+    for (const char* e : {".dfm", ".pas", ".dpr", ".dpk", ".inc", ".int", ".sql"})
+        if (ext == e) return true;
+    return false;
+}
+
+bool HasFolderPart(const std::string& name) { return !ExtractFilePath(name).empty(); }
+
+bool OnDisk(const std::string& name) { return HasFolderPart(name) && FileExists(name); }
+
+bool SameFileName(const std::string& a, const std::string& b) {
+    // A name without a folder ("Untitled.txt") names no file on disk yet:
+    // it is only the same as itself.
+    if (!HasFolderPart(a) || !HasFolderPart(b)) return a == b;
+    return ExpandFileName(a) == ExpandFileName(b);
+}

@@ -1,0 +1,103 @@
+// The main window's documents: a tab each, holding one code editor bound to
+// a file (or to nothing yet), with the time stamp of the file as the
+// document last read or wrote it; and the list of them over the window's
+// page control.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/Settings.h"
+#include "platform/ui/ComCtrls.h"
+
+class TCodeEdit;
+
+class TDocSheet : public TTabSheet {
+public:
+    explicit TDocSheet(TComponent* owner);
+
+    // The editor, owned by the sheet, its first control.
+    TCodeEdit* Editor = nullptr;
+    // The document was loaded from its file or saved to it. A document
+    // that never was (a new one, a converted text, a load that failed) is
+    // not written to its name without the Save As dialog.
+    bool Bound = false;
+    // A read-only hex dump of a file, named after it with ".hex".
+    bool HexView = false;
+    // Names the sheet for work that outlives events (a compiler run): a
+    // sheet closed meanwhile is not found by it again.
+    const uint64_t Serial;
+
+    // The editor's file name ("Untitled.txt" for a new document).
+    std::string FileName() const;
+    // Bound to its name, which exists on disk.
+    bool OnDisk() const;
+    // The file's modification time as the document last read or wrote it.
+    int64_t TimeStamp() const;
+    void SetTimeStamp(int64_t age);
+    // The file on disk has another time stamp than the document's (a file
+    // that is gone does not count); Age is the file's.
+    bool ChangedOnDisk(int64_t& age) const;
+
+    // Reads the file into the editor: the document becomes that file's
+    // (bound, unmodified, time-stamped); a load that fails keeps the text
+    // and raises. ReadOnly asks for a read-only document.
+    void Load(const std::string& fileName, bool readOnly);
+    // Writes the document to its name as the settings say (LF breaks for a
+    // Unix save, the old file kept as the backup with AutoBack): false when
+    // there was nothing to write (an empty Unix save), and the document
+    // stays modified.
+    bool Save(const TFmtConfig& cfg);
+};
+
+// The editor of any tab made by the main window; null for another sheet.
+TCodeEdit* EditorOf(TTabSheet* sheet);
+
+// The documents of a page control, in tab order.
+class TDocumentList {
+public:
+    explicit TDocumentList(TPageControl& pages) : FPages(pages) {}
+
+    int Count() const { return FPages.GetPageCount(); }
+    TDocSheet* At(int index) const;
+    // The active document; null without tabs.
+    TDocSheet* Active() const;
+    // The document a serial names; null once its tab is closed.
+    TDocSheet* BySerial(uint64_t serial) const;
+    // The first document of that file; null when none.
+    TDocSheet* ByFileName(const std::string& fileName) const;
+    void Activate(TDocSheet* doc);
+
+    // A new, active tab with an empty editor named FileName, captioned
+    // Caption; SetUp prepares the editor before the tab is shown.
+    TDocSheet* Add(const std::string& fileName, const std::string& caption,
+                   const std::function<void(TCodeEdit&)>& setUp);
+    // Closes a tab; the last one becomes active.
+    void Remove(TDocSheet* doc);
+    // The tab Add made last.
+    TDocSheet* Newest() const { return FNewest; }
+
+private:
+    TPageControl& FPages;
+    TDocSheet* FNewest = nullptr;
+};
+
+// File kinds the tab model tells apart by a file's name.
+// The Pascal kinds (no extension, ".dfm", ".inc", ".pas", ".dpr", ".int"),
+// by the sum of the lower-cased extension's characters; ".bat" (exactly
+// so) is not one.
+bool IsPascalKind(const std::string& fileName);
+// The editor of such a file shows the user's highlight colours: the Pascal
+// kinds, and a package (".dpk"), which the extension set-up colours as
+// Pascal too.
+bool TakesUserHighlighting(const std::string& fileName);
+// The extensions that get keyword highlighting when a file opens.
+bool IsKeywordExtension(const std::string& fileName);
+// Two names of one file: compared as absolute names, with letter case.
+bool SameFileName(const std::string& a, const std::string& b);
+// The name has a folder part (a name without one, "Untitled.txt", names
+// no file on disk yet).
+bool HasFolderPart(const std::string& name);
+// A file of that name exists (a name without a folder names none).
+bool OnDisk(const std::string& name);

@@ -1,0 +1,40 @@
+// How a menu of the main window is described: a table of entries, each with
+// its caption, shortcut and name and the command behind it, the entries of
+// a submenu following their item one level deeper. Each menu of the bar
+// has its table in the file of its commands; fmt_menus.cpp builds the bar
+// from them in order. An item is built once its command exists (a handler
+// in the table); a submenu or menu with no built item is left out. A top
+// menu's handler runs when it opens, and before a shortcut of one of its
+// items fires: that is where items are enabled.
+#pragma once
+
+#include <vector>
+
+class TFrmFmt;
+class TObject;
+
+using TMenuHandler = void (TFrmFmt::*)(TObject*);
+
+struct TMenuEntry {
+    int Level;              // 0 a menu of the bar, 1 its item, 2 a submenu's item
+    const char* Caption;
+    const char* ShortCut;   // as ShortCutToText writes it
+    const char* Name;       // for TFrmFmt::MenuItem(); may be empty
+    TMenuHandler Handler;   // null: the command is not built yet
+    bool Checked = false;
+    int Tag = 0;
+};
+
+using TMenuTable = std::vector<TMenuEntry>;
+
+// The menus of the bar, in their order there.
+const TMenuTable& FileMenuTable();
+const TMenuTable& EditMenuTable();
+const TMenuTable& SearchMenuTable();
+const TMenuTable& InsertMenuTable();
+const TMenuTable& CommentsMenuTable();
+const TMenuTable& ViewMenuTable();
+const TMenuTable& FormatMenuTable();
+const TMenuTable& ToolsMenuTable();
+const TMenuTable& FileRoutinesMenuTable();
+const TMenuTable& HelpMenuTable();

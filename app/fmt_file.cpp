@@ -1,0 +1,130 @@
+// The File menu: open, reload, save, save as, save all, close, close all,
+// exit and the recent files.
+#include "app/MenuTable.h"
+#include "app/fmt.h"
+#include "app/synglb.h"
+#include "editor/CodeEdit.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/ScopeExit.h"
+
+const TMenuTable& FileMenuTable() {
+    static const TMenuTable table = {
+        {0, "&File", "", "mnuFile", &TFrmFmt::FileMenuOpen},
+        {1, "&New", "Ctrl+N", "mnuNew", nullptr},
+        {1, "&Open...", "Ctrl+O", "mnuOpen", &TFrmFmt::FileOpenClick},
+        {1, "&Reload", "", "mnuReload", &TFrmFmt::FileReloadClick},
+        {1, "&Save", "Ctrl+S", "mnuSave", &TFrmFmt::FileSaveClick},
+        {1, "Save &As...", "", "mnuSaveAs", &TFrmFmt::FileSaveAsClick},
+        {1, "Sa&ve All", "", "mnuSaveAll", &TFrmFmt::FileSaveAllClick},
+        {1, "Se&nd...", "", "mnuSend", nullptr},
+        {1, "&Close", "Ctrl+F4", "mnuClose", &TFrmFmt::FileCloseClick},
+        {1, "Clos&e All", "", "mnuCloseAll", &TFrmFmt::FileCloseAllClick},
+        {1, "&Print", "Ctrl+P", "mnuPrint", nullptr},
+        {1, "E&xit", "Alt+F4", "mnuExit", &TFrmFmt::FileExitClick},
+    };
+    return table;
+}
+
+namespace {
+
+// The filter description the Open command selects for an extension.
+const char* FilterForExtension(const std::string& ext) {
+    struct TEntry {
+        const char* Ext;
+        const char* Filter;
+    };
+    static const TEntry table[] = {
+        {".pas", "Delphi Files"}, {".dpr", "Delphi Files"},   {".dfm", "Delphi Files"},
+        {".inc", "Delphi Files"}, {".int", "Delphi Files"},   {".txt", "Text File"},
+        {".c", "C Source"},       {".h", "C Source"},         {".cpp", "C Source"},
+        {".hpp", "C Source"},     {".htm", "HTML"},           {".html", "HTML"},
+        {".frm", "Visual Basic Files"}, {".bas", "Visual Basic Files"}, {".per", "Informix"},
+        {".trg", "Informix"},     {".4gl", "Informix"},       {".4gh", "Informix"},
+        {".sql", "SQL"},
+    };
+    for (const TEntry& e : table)
+        if (ext == e.Ext) return e.Filter;
+    return nullptr;
+}
+
+}  // namespace
+
+void TFrmFmt::FileMenuOpen(TObject*) {
+    if (TMenuItem* m = MenuItem("mnuReload")) m->SetEnabled(OnDisk(GetActiveFileName()));
+}
+
+void TFrmFmt::FileOpenClick(TObject*) {
+    const std::string active = GetActiveFileName();
+    const std::string ext = LowerCase(ExtractFileExt(OD->GetFileName().empty() ? active : OD->GetFileName()));
+    if (!ext.empty())
+        if (const char* filter = FilterForExtension(ext)) {
+            const int index = FilterIndexOf(filter, OD->GetFilter());
+            if (index > 0) OD->SetFilterIndex(index);
+        }
+    if (OnDisk(active)) OD->SetInitialDir(ExtractFilePath(active));
+    OD->SetOptions((OD->GetOptions() | ofAllowMultiSelect) & ~ofHideReadOnly);
+    TScopeExit hideReadOnly([this] { OD->SetOptions(OD->GetOptions() | ofHideReadOnly); });
+    if (!OD->Execute()) return;
+    TStringList files;
+    files.Assign(OD->GetFiles());
+    for (int i = 0; i < files.GetCount(); ++i) OpenFile(files[i]);
+}
+
+void TFrmFmt::FileReloadClick(TObject*) {
+    const std::string name = GetActiveFileName();
+    if (!OnDisk(name)) return;
+    AskSaveActive();
+    ReloadIntoEditor(name);
+    ActiveSheet()->SetTimeStamp(FileAge(name));
+}
+
+void TFrmFmt::FileSaveClick(TObject*) { SaveActive(); }
+
+void TFrmFmt::FileSaveAsClick(TObject*) { SaveActiveAs(); }
+
+void TFrmFmt::FileSaveAllClick(TObject*) {
+    for (int i = FDocuments->Count() - 1; i >= 0; --i) {
+        if (i >= FDocuments->Count()) continue;
+        TDocSheet* doc = FDocuments->At(i);
+        // A read-only tab (a hex view, a file opened read-only) cannot be
+        // saved; the others still are.
+        if (!doc || doc->Editor->GetReadOnly()) continue;
+        FDocuments->Activate(doc);
+        ActiveSheetChanged();
+        SaveActive();
+    }
+}
+
+void TFrmFmt::FileCloseClick(TObject*) {
+    {
+        TValueScope closing(ClosingTab, true);
+        AskSaveActive();
+        TDocSheet* sheet = ActiveSheet();
+        if (!sheet) return;
+        TCodeEdit& ed = *sheet->Editor;
+        ed.OnChange = nullptr;
+        ed.OnSelMove = nullptr;
+        ed.OnContext = nullptr;
+        FDocuments->Remove(sheet);
+        Stat->GetPanel(4).SetText("");
+    }
+    ActiveSheetChanged();
+}
+
+void TFrmFmt::FileCloseAllClick(TObject*) {
+    for (int i = PgeCtrl->GetPageCount() - 1; i >= 0; --i) {
+        if (i >= PgeCtrl->GetPageCount()) continue;
+        PgeCtrl->SetActivePage(PgeCtrl->GetPages(i));
+        ActiveSheetChanged();
+        FileCloseClick(nullptr);
+    }
+}
+
+void TFrmFmt::FileExitClick(TObject*) { Close(); }
+
+void TFrmFmt::MRUFileList1MRUItemClick(TObject*, const std::string& fileName) {
+    if (!FileExists(fileName)) return;
+    LastFile = fileName;
+    OD->SetFileName(fileName);
+    OpenFile(fileName);
+}

@@ -1,0 +1,38 @@
+// The Search menu.
+#include "app/MenuTable.h"
+#include "app/fmt.h"
+#include "app/synglb.h"
+#include "app/tools/activetext.h"
+#include "app/tools/mnavexp.h"
+#include "editor/CodeEdit.h"
+
+const TMenuTable& SearchMenuTable() {
+    static const TMenuTable table = {
+        {0, "&Search", "", "mnuSearch", &TFrmFmt::SearchMenuOpen},
+        {1, "&Find...", "Ctrl+F", "mnuFind", nullptr},
+        {1, "Find &Next", "F3", "mnuFindNext", nullptr},
+        {1, "&Replace...", "Ctrl+R", "mnuReplace", nullptr},
+        {1, "&Methods", "F2", "mnuMethods", &TFrmFmt::MethodsClick},
+        {1, "&Go to...", "Ctrl+G", "mnuGoto", nullptr},
+        {1, "&Bookmarks", "", "mnuBookmarks", nullptr},
+        {2, "&Set New Bookmark", "Ctrl+B", "mnuSetBookmark", nullptr},
+        {1, "Match &Delimiter", "Ctrl+Alt+M", "mnuMatchDelimiter", &TFrmFmt::MatchDelimiterClick},
+    };
+    return table;
+}
+
+void TFrmFmt::MatchDelimiterClick(TObject*) {
+    const std::string message = MatchDelimiter(*ActiveEditor());
+    if (!message.empty()) Stat->GetPanel(0).SetText(message);
+    UpdateCaretStatus();
+}
+
+void TFrmFmt::SearchMenuOpen(TObject*) {
+    if (TMenuItem* m = MenuItem("mnuMethods")) m->SetEnabled(IsMethodListFile(GetActiveFileName()));
+}
+
+void TFrmFmt::MethodsClick(TObject*) {
+    std::unique_ptr<TActiveText> text = EditorText(*ActiveEditor());
+    ShowMethodNavigator(*text);
+    UpdateCaretStatus();
+}

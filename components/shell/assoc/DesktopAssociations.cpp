@@ -1,0 +1,404 @@
+#include "components/shell/assoc/DesktopAssociations.h"
+
+#include <cstdio>
+#include <functional>
+
+#include "platform/core/FileUtils.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Process.h"
+#include "platform/core/SysUtils.h"
+
+namespace {
+
+const char* const OwnTypePrefix = "text/x-brisko-";
+// A line only the entries we write carry: an entry without it is someone
+// else's and is never changed or removed.
+const char* const OwnEntryMark = "X-Brisko-Associations=true";
+const char* const DefaultSection = "[Default Applications]";
+const char* const AddedSection = "[Added Associations]";
+const char* const RemovedSection = "[Removed Associations]";
+
+bool HasControlCharacter(std::string_view s) {
+    for (char ch : s)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) return true;
+    return false;
+}
+
+// The extension's name for our own type and package: lower-case letters,
+// digits, "+", "." and "-" as they are; any other byte as "_" and two hex
+// digits, so two extensions never share a name.
+std::string TypeNamePart(const std::string& ext) {
+    std::string name;
+    for (char ch : ext.substr(1)) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if ((c >= 'a' && c <= 'z') || IsAsciiDigit(c) || c == '+' || c == '.' || c == '-') name.push_back(ch);
+        else name += "_" + LowerCase(IntToHex(c, 2));
+    }
+    return name;
+}
+
+// Text for an XML or desktop file, which must be UTF-8: bytes that are not
+// become "?".
+std::string AsUtf8(const std::string& text) {
+    if (IsValidUtf8(text)) return text;
+    std::string r = text;
+    for (char& ch : r)
+        if (static_cast<unsigned char>(ch) >= 0x80) ch = '?';
+    return r;
+}
+
+std::string XmlEscaped(const std::string& text) {
+    std::string r;
+    for (char ch : AsUtf8(text)) {
+        switch (ch) {
+        case '&': r += "&amp;"; break;
+        case '<': r += "&lt;"; break;
+        case '>': r += "&gt;"; break;
+        case '"': r += "&quot;"; break;
+        default: r.push_back(ch);
+        }
+    }
+    return r;
+}
+
+// The program as the first argument of an Exec line: quoted when it holds a
+// character the desktop entry rules reserve, "%" doubled, and then escaped
+// as every desktop file string is.
+std::string ExecArgument(const std::string& program) {
+    const std::string reserved = " \t\"'\\><~|&;$*?#()`";
+    std::string arg;
+    const bool quote = program.find_first_of(reserved) != std::string::npos;
+    if (quote) arg.push_back('"');
+    for (char ch : AsUtf8(program)) {
+        if (quote && (ch == '"' || ch == '`' || ch == '$' || ch == '\\')) arg.push_back('\\');
+        if (ch == '%') arg.push_back('%');
+        arg.push_back(ch);
+    }
+    if (quote) arg.push_back('"');
+    return StringReplace(arg, "\\", "\\\\", rfReplaceAll);
+}
+
+std::string DesktopEntryText(const std::string& program) {
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=" + AsUtf8(ExtractFileName(program)) + "\n"
+           "Exec=" + ExecArgument(program) + " %f\n"
+           "Terminal=false\n" +
+           OwnEntryMark + "\n";
+}
+
+bool IsOwnEntry(const std::string& file) {
+    try {
+        return FileExists(file) && ReadFileBytes(file).find(OwnEntryMark) != std::string::npos;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+// Rebuilds the user's MIME database from its packages. Without the tool the
+// packages still serve the next time any program rebuilds it.
+void UpdateMimeDatabase() {
+    const std::string tool = FindOnPath("update-mime-database");
+    if (tool.empty()) return;
+    std::string output;
+    if (TProcess::Run({tool, ExcludeTrailingPathDelimiter(UserDataHome() + "mime")}, output) != 0)
+        std::fprintf(stderr, "brisko: update-mime-database: %s\n", output.c_str());
+}
+
+// The pieces of Text between the separators, empty ones included.
+std::vector<std::string> SplitAt(std::string_view text, char separator) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(separator, start);
+        pieces.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) return pieces;
+        start = end + 1;
+    }
+}
+
+// The lines of a file, whatever its line breaks.
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines = SplitAt(text, '\n');
+    if (lines.back().empty()) lines.pop_back();
+    for (auto& line : lines)
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+    return lines;
+}
+
+// The desktop ids of a mimeapps.list value ("a.desktop;b.desktop;").
+std::vector<std::string> SplitIds(std::string_view value) {
+    std::vector<std::string> ids;
+    for (const auto& piece : SplitAt(value, ';'))
+        if (std::string id = Trim(piece); !id.empty()) ids.push_back(std::move(id));
+    return ids;
+}
+
+bool IsSectionLine(const std::string& line) {
+    std::string_view t = TrimView(line);
+    return !t.empty() && t.front() == '[' && t.back() == ']';
+}
+
+// The key of a "key=value" line; '' for any other line.
+std::string KeyOf(const std::string& line) {
+    if (IsSectionLine(line)) return std::string();
+    std::string_view t = TrimView(line);
+    if (t.empty() || t.front() == '#') return std::string();
+    size_t eq = t.find('=');
+    return eq == std::string_view::npos ? std::string() : Trim(t.substr(0, eq));
+}
+
+// mimeapps.list as lines, edited one type's list of desktop ids at a time.
+class TMimeApps {
+public:
+    explicit TMimeApps(std::string fileName) : FFileName(std::move(fileName)) {
+        if (FileExists(FFileName)) FLines = SplitLines(ReadFileBytes(FFileName));
+    }
+
+    // The ids of Type in Section (the first such line).
+    std::vector<std::string> Ids(const std::string& section, const std::string& type) const {
+        bool in = false;
+        for (const auto& line : FLines) {
+            if (IsSectionLine(line)) in = Trim(line) == section;
+            else if (in && SameText(KeyOf(line), type)) return SplitIds(line.substr(line.find('=') + 1));
+        }
+        return {};
+    }
+
+    // Runs Edit on the ids of Type in Section; a list left empty loses its
+    // line, a new list goes at the end of its section (made when missing).
+    void Edit(const std::string& section, const std::string& type,
+              const std::function<void(std::vector<std::string>&)>& edit) {
+        bool in = false, found = false;
+        size_t insertAt = std::string::npos;
+        for (size_t i = 0; i < FLines.size(); ++i) {
+            if (IsSectionLine(FLines[i])) {
+                in = Trim(FLines[i]) == section;
+                if (in && insertAt == std::string::npos) insertAt = i + 1;
+                continue;
+            }
+            if (!in) continue;
+            if (!found && insertAt != std::string::npos && !TrimView(FLines[i]).empty() && FLines[i][0] != '#')
+                insertAt = i + 1;
+            if (!SameText(KeyOf(FLines[i]), type)) continue;
+            std::vector<std::string> ids = SplitIds(FLines[i].substr(FLines[i].find('=') + 1));
+            const std::vector<std::string> before = ids;
+            edit(ids);
+            if (ids == before) {
+                found = true;
+                continue;
+            }
+            FChanged = true;
+            if (ids.empty()) {
+                FLines.erase(FLines.begin() + ptrdiff_t(i--));
+            } else {
+                FLines[i] = Line(type, ids);
+            }
+            found = true;
+        }
+        if (found) return;
+        std::vector<std::string> ids;
+        edit(ids);
+        if (ids.empty()) return;
+        FChanged = true;
+        if (insertAt == std::string::npos) {
+            if (!FLines.empty() && !TrimView(FLines.back()).empty()) FLines.emplace_back();
+            FLines.push_back(section);
+            insertAt = FLines.size();
+        }
+        FLines.insert(FLines.begin() + ptrdiff_t(insertAt), Line(type, ids));
+    }
+
+    // Whether a default or an added association names Id.
+    bool Refers(const std::string& id) const {
+        bool in = false;
+        for (const auto& line : FLines) {
+            if (IsSectionLine(line)) {
+                const std::string section = Trim(line);
+                in = section == DefaultSection || section == AddedSection;
+            } else if (in && !KeyOf(line).empty()) {
+                for (const auto& each : SplitIds(line.substr(line.find('=') + 1)))
+                    if (each == id) return true;
+            }
+        }
+        return false;
+    }
+
+    void Save() {
+        if (!FChanged) return;
+        std::string text;
+        for (const auto& line : FLines) text += line + "\n";
+        ForceDirectories(ExtractFileDir(FFileName));
+        ReplaceFileContents(FFileName, text);
+        FChanged = false;
+    }
+
+private:
+    static std::string Line(const std::string& type, const std::vector<std::string>& ids) {
+        std::string line = type + "=";
+        for (const auto& id : ids) line += id + ";";
+        return line;
+    }
+    std::string FFileName;
+    std::vector<std::string> FLines;
+    bool FChanged = false;
+};
+
+void Drop(std::vector<std::string>& ids, const std::string& id) { std::erase(ids, id); }
+
+void PutFirst(std::vector<std::string>& ids, const std::string& id) {
+    Drop(ids, id);
+    ids.insert(ids.begin(), id);
+}
+
+// Glob patterns we can match: "*" and a fixed ending.
+bool SimpleSuffixPattern(const std::string& pattern) {
+    return pattern.size() > 1 && pattern[0] == '*' && pattern.find_first_of("*?[", 1) == std::string::npos;
+}
+
+}  // namespace
+
+TDesktopAssociations::TDesktopAssociations() {
+    ReadGlobs(UserDataHome() + "mime/globs2");
+    std::string dirs = GetEnvironmentVariable("XDG_DATA_DIRS");
+    if (dirs.empty()) dirs = "/usr/local/share/:/usr/share/";
+    for (const auto& dir : SplitAt(dirs, ':'))
+        if (!dir.empty() && dir[0] == '/') ReadGlobs(IncludeTrailingPathDelimiter(dir) + "mime/globs2");
+}
+
+// Lines "weight:type:pattern[:flags]"; only patterns of the form "*.ext"
+// are kept, and never our own types, so an extension we gave a type of our
+// own still counts as unknown.
+void TDesktopAssociations::ReadGlobs(const std::string& file) {
+    if (!FileExists(file)) return;
+    std::string text;
+    try {
+        text = ReadFileBytes(file);
+    } catch (const Exception&) {
+        return;
+    }
+    for (const auto& line : SplitLines(text)) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t a = line.find(':');
+        const size_t b = a == std::string::npos ? a : line.find(':', a + 1);
+        if (b == std::string::npos) continue;
+        const size_t c = line.find(':', b + 1);
+        TGlob glob;
+        glob.Weight = StrToIntDef(line.substr(0, a), 50);
+        glob.Type = line.substr(a + 1, b - a - 1);
+        glob.Pattern = line.substr(b + 1, c == std::string::npos ? std::string::npos : c - b - 1);
+        if (c != std::string::npos) glob.CaseSensitive = line.find("cs", c) != std::string::npos;
+        if (!SimpleSuffixPattern(glob.Pattern) || StartsText(OwnTypePrefix, glob.Type)) continue;
+        FGlobs.push_back(std::move(glob));
+    }
+}
+
+bool TDesktopAssociations::Handles(const std::string& ext) {
+    return ext.size() > 1 && ext[0] == '.' && !HasControlCharacter(ext) &&
+           ext.find_first_of(" \t/\\*?[]") == std::string::npos;
+}
+
+std::string TDesktopAssociations::MimeTypeOf(const std::string& ext, bool* known) const {
+    if (known) *known = false;
+    if (!Handles(ext)) return std::string();
+    // As the MIME database matches a file name: a case-sensitive pattern
+    // first, then the heaviest pattern; on equal weight the first read.
+    const TGlob* best = nullptr;
+    for (const bool caseSensitive : {true, false}) {
+        for (const auto& glob : FGlobs) {
+            if (glob.CaseSensitive != caseSensitive) continue;
+            const std::string_view ending(glob.Pattern.data() + 1, glob.Pattern.size() - 1);
+            if (!(caseSensitive ? ending == ext : SameText(ending, ext))) continue;
+            if (!best || glob.Weight > best->Weight) best = &glob;
+        }
+        if (best) break;
+    }
+    if (best) {
+        if (known) *known = true;
+        return best->Type;
+    }
+    return OwnTypePrefix + TypeNamePart(ext);
+}
+
+std::string TDesktopAssociations::DesktopFileId(const std::string& program) {
+    std::string name = ExtractFileName(program);
+    for (char& ch : name) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != '_' && c != '-' && c != '.') ch = '_';
+    }
+    return (name == "brisko" ? name : "brisko-" + name) + ".desktop";
+}
+
+std::string TDesktopAssociations::DesktopFilePath(const std::string& program) {
+    return UserDataHome() + "applications/" + DesktopFileId(program);
+}
+
+std::string TDesktopAssociations::PackagePath(const std::string& ext) {
+    return UserDataHome() + "mime/packages/brisko-" + TypeNamePart(ext) + ".xml";
+}
+
+std::string TDesktopAssociations::MimeAppsPath() { return UserConfigHome() + "mimeapps.list"; }
+
+std::string TDesktopAssociations::UserDefault(const std::string& mimeType) {
+    std::vector<std::string> ids = TMimeApps(MimeAppsPath()).Ids(DefaultSection, mimeType);
+    return ids.empty() ? std::string() : ids.front();
+}
+
+void TDesktopAssociations::Add(const std::string& ext, const std::string& program, const std::string& typeName) const {
+    bool known = false;
+    const std::string type = MimeTypeOf(ext, &known);
+    if (type.empty() || program.empty() || HasControlCharacter(program)) return;
+    const std::string fullProgram = ExpandFileName(program);
+
+    const std::string entry = DesktopFilePath(fullProgram);
+    const std::string entryText = DesktopEntryText(fullProgram);
+    if (!FileExists(entry) || (IsOwnEntry(entry) && ReadFileBytes(entry) != entryText)) {
+        ForceDirectories(ExtractFileDir(entry));
+        ReplaceFileContents(entry, entryText);
+    }
+
+    if (!known) {
+        const std::string comment = typeName.empty() ? UpperCase(ext.substr(1)) + " File" : typeName;
+        const std::string package =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+            "  <mime-type type=\"" + type + "\">\n"
+            "    <sub-class-of type=\"text/plain\"/>\n"
+            "    <comment>" + XmlEscaped(comment) + "</comment>\n"
+            "    <glob pattern=\"*" + XmlEscaped(ext) + "\"/>\n"
+            "  </mime-type>\n"
+            "</mime-info>\n";
+        const std::string file = PackagePath(ext);
+        if (!FileExists(file) || ReadFileBytes(file) != package) {
+            ForceDirectories(ExtractFileDir(file));
+            ReplaceFileContents(file, package);
+            UpdateMimeDatabase();
+        }
+    }
+
+    const std::string id = DesktopFileId(fullProgram);
+    TMimeApps apps(MimeAppsPath());
+    apps.Edit(DefaultSection, type, [&](std::vector<std::string>& ids) { PutFirst(ids, id); });
+    apps.Edit(AddedSection, type, [&](std::vector<std::string>& ids) { PutFirst(ids, id); });
+    apps.Edit(RemovedSection, type, [&](std::vector<std::string>& ids) { Drop(ids, id); });
+    apps.Save();
+}
+
+void TDesktopAssociations::Remove(const std::string& ext, const std::string& program, bool keepDefault) const {
+    const std::string type = MimeTypeOf(ext);
+    if (type.empty()) return;
+    const std::string package = PackagePath(ext);
+    if (FileExists(package)) {
+        DeleteFile(package);
+        UpdateMimeDatabase();
+    }
+    if (program.empty() || keepDefault) return;
+    const std::string fullProgram = ExpandFileName(program);
+    const std::string id = DesktopFileId(fullProgram);
+    TMimeApps apps(MimeAppsPath());
+    apps.Edit(DefaultSection, type, [&](std::vector<std::string>& ids) { Drop(ids, id); });
+    apps.Edit(AddedSection, type, [&](std::vector<std::string>& ids) { Drop(ids, id); });
+    apps.Save();
+    const std::string entry = DesktopFilePath(fullProgram);
+    if (!apps.Refers(id) && IsOwnEntry(entry)) DeleteFile(entry);
+}

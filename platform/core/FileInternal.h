@@ -1,0 +1,27 @@
+// Steps of a safe file replacement that FileUtils and FileBatch share. Only
+// the files of platform/core include this.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+#include <string_view>
+
+namespace file_internal {
+
+std::string ErrnoText(int err);
+bool StatOf(const std::string& name, struct stat& st);
+// Writes Data to a fresh temporary file beside Target with Mode (and the
+// access and modification times of Times when KeepTimes); returns its name.
+// With Owner, the file gets Owner's owner and group, or, when this process
+// may not give them, is removed again and "" is returned. With Sync the
+// data is on disk when it returns; without, its write-back has only begun.
+// Raises EFCreateError or EWriteError and leaves nothing behind.
+std::string WriteTempBeside(const std::string& target, std::string_view data, mode_t mode, bool keepTimes,
+                            const struct stat* times, const struct stat* owner = nullptr, bool sync = true);
+void RenameOrRaise(const std::string& from, const std::string& to);
+// The mode a new file gets (0666 less the process's mask).
+mode_t DefaultMode();
+void SyncFolder(const std::string& dir);
+
+}  // namespace file_internal

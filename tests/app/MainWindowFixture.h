@@ -1,0 +1,58 @@
+// What the tests of the main window in this process share: a home of
+// their own, scripted dialog answers with their log, files written into the
+// home, and the active editor's text read and typed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/fmt.h"
+#include "editor/CodeEdit.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Dialogs.h"
+#include "support/TempDir.h"
+
+class TMainWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dir.UseAsHome();
+        RegistryStore::Reset();
+        Script("");
+    }
+    void TearDown() override {
+        Form.reset();
+        ClearDialogScript();
+        RegistryStore::Reset();
+    }
+    // The main window, made once the files it reads at start are in place.
+    void Start() { Form = std::make_unique<TFrmFmt>(nullptr); }
+
+    void Script(const std::string& answers) { SetDialogScript(answers, Dir / "prompts.log"); }
+    std::string Prompts() { return FileExists(Dir / "prompts.log") ? ReadFileBytes(Dir / "prompts.log") : ""; }
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = Dir / name;
+        ForceDirectories(ExtractFilePath(path));
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    TCodeEdit& Ed() { return *Form->ActiveEditor(); }
+    // The active text, paragraphs joined by LF.
+    std::string Text() {
+        std::string out;
+        for (int64_t p = 0; p < Ed().GetParagraphCount(); ++p) out += (p ? "\n" : "") + Ed().GetParagraphText(p);
+        return out;
+    }
+    // Replaces the active text as typing would (modified afterwards); each
+    // LF is a line break typed.
+    void Type(const std::string& text) {
+        Ed().SelectAll();
+        Ed().SetSelText(StringReplace(StringReplace(text, "\r\n", "\n", rfReplaceAll), "\n", "\r\n", rfReplaceAll));
+    }
+
+    TTempDir Dir;
+    std::unique_ptr<TFrmFmt> Form;
+};

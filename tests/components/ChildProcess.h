@@ -1,0 +1,155 @@
+// Tests that need the toolkit started differently (several screens, a
+// real X server) run again in a child process of this test program, with
+// a few environment variables set; and a private X server for them.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Process.h"
+
+extern char** environ;
+
+// The mode a child runs in; empty in the test program itself.
+inline std::string ChildMode() {
+    const char* m = std::getenv("BRISKO_TEST_CHILD");
+    return m ? m : "";
+}
+
+namespace child_process {
+
+// Reads Fd to its end (or to the first line break when Line), or until
+// Limit has passed; false on the limit.
+inline bool ReadAll(int fd, std::string& out, std::chrono::seconds limit, bool line = false) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    char buf[4096];
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        int r = ::poll(&p, 1, int(left));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return r == 0 ? false : true;
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return true;
+        out.append(buf, size_t(n));
+        if (line && out.find('\n') != std::string::npos) return true;
+    }
+}
+
+}  // namespace child_process
+
+// Runs the current test again in a child with Env added; its exit code
+// (-1 when it could not run or did not end in time), Output what it wrote.
+inline int RunCurrentTestInChild(const std::string& mode, const std::vector<std::pair<std::string, std::string>>& env,
+                                 std::string& output) {
+    const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string filter = std::string("--gtest_filter=") + t->test_suite_name() + "." + t->name();
+    std::vector<std::string> vars;
+    for (char** e = environ; *e; ++e) {
+        std::string v = *e;
+        bool replaced = v.rfind("BRISKO_TEST_CHILD=", 0) == 0;
+        for (auto& [name, value] : env) replaced = replaced || v.rfind(name + "=", 0) == 0;
+        if (!replaced) vars.push_back(v);
+    }
+    vars.push_back("BRISKO_TEST_CHILD=" + mode);
+    for (auto& [name, value] : env) vars.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& v : vars) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe";
+    std::vector<char*> argv{self.data(), filter.data(), nullptr};
+
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::dup2(fds[1], 2);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        ::execve(self.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    bool ended = child_process::ReadAll(fds[0], output, std::chrono::seconds(120));
+    ::close(fds[0]);
+    if (!ended) ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!ended) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// An X server of our own on a display number it picks itself.
+class TXvfb {
+public:
+    TXvfb() {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        FPid = ::fork();
+        if (FPid < 0) return;
+        if (FPid == 0) {
+            int devnull = ::open("/dev/null", O_RDWR);
+            ::dup2(devnull, 0);
+            ::dup2(devnull, 1);
+            ::dup2(devnull, 2);
+            ::close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        std::string number;
+        // The server writes its display number once it accepts clients.
+        child_process::ReadAll(fds[0], number, std::chrono::seconds(20), true);
+        ::close(fds[0]);
+        while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+        if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos) FDisplay = ":" + number;
+    }
+    ~TXvfb() {
+        if (FPid > 0) {
+            ::kill(FPid, SIGTERM);
+            ::waitpid(FPid, nullptr, 0);
+        }
+    }
+    TXvfb(const TXvfb&) = delete;
+    TXvfb& operator=(const TXvfb&) = delete;
+    // Empty when the server could not start.
+    const std::string& Display() const { return FDisplay; }
+
+private:
+    pid_t FPid = -1;
+    std::string FDisplay;
+};
+
+// Runs the current test again in a child (mode "x11") on a private Xvfb,
+// and expects it to pass there; skips the test when the program was built
+// without the X test extension or no server can be started.
+inline void RunCurrentTestOnXvfb() {
+#ifndef BRISKO_HAVE_XTEST
+    GTEST_SKIP() << "built without the X test extension (scripts/setup installs it)";
+#endif
+    if (FindOnPath("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+    TXvfb server;
+    if (server.Display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    std::string output;
+    int code = RunCurrentTestInChild("x11", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", server.Display()}}, output);
+    EXPECT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}

@@ -1,0 +1,159 @@
+// A toolbar's layout of its controls: one row docked, one column on a side
+// dock, wrapped lines while floating (with the separators between the
+// lines), the sizes a floating toolbar snaps to, and its separators.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/components/DockSupport.h"
+
+namespace {
+
+// A control of a fixed size, as a button or a combo box is to the toolbar.
+class TBox : public TCustomControl {
+public:
+    TBox(TComponent* owner, int w, int h) : TCustomControl(owner) { SetBounds(0, 0, w, h); }
+};
+
+// 'b' a 23x22 button, 'c' a 100x20 combo box, '|' a separator, '_' a
+// blank separator.
+std::vector<TControl*> Fill(TToolbar* bar, const std::string& items) {
+    std::vector<TControl*> controls;
+    for (char k : items) {
+        TControl* c;
+        if (k == '|' || k == '_') {
+            auto* s = new TToolbarSep(bar->GetOwner());
+            s->SetBlank(k == '_');
+            c = s;
+        } else {
+            c = new TBox(bar->GetOwner(), k == 'c' ? 100 : 23, k == 'c' ? 20 : 22);
+        }
+        c->SetParent(bar);
+        controls.push_back(c);
+    }
+    return controls;
+}
+
+struct TToolbarCase {
+    const char* Name;
+    const char* Where;  // "top", "left" or "float"
+    int FloatRightX;
+    std::string Items;
+    TPoint ClientSize;
+    std::vector<TRect> Bounds;  // of each item, in the toolbar's client area
+    std::vector<int> LineSeps;  // tops of the lines after a separator ("-n": blank)
+};
+
+void PrintTo(const TToolbarCase& c, std::ostream* os) { *os << c.Name; }
+
+class ToolbarLayout : public ::testing::TestWithParam<TToolbarCase> {};
+
+TEST_P(ToolbarLayout, OrderControls) {
+    const TToolbarCase& c = GetParam();
+    TDockedForm f;
+    f.Show();
+    auto* bar = new TToolbar(&f.Form);
+    bar->FloatRightX = c.FloatRightX;
+    std::vector<TControl*> controls = Fill(bar, c.Items);
+    std::string where = c.Where;
+    if (where == "float") bar->SetParent(&f.Form);
+    else bar->SetParent(where == "top" ? f.Top : f.Left);
+    EXPECT_EQ((TPoint{bar->GetClientWidth(), bar->GetClientHeight()}), c.ClientSize) << c.Name;
+    ASSERT_EQ(controls.size(), c.Bounds.size());
+    for (size_t i = 0; i < controls.size(); ++i)
+        EXPECT_EQ(controls[i]->GetBoundsRect(), c.Bounds[i]) << c.Name << " item " << i;
+    std::vector<int> lines;
+    for (const auto& l : bar->GetLineSeps()) lines.push_back(l.Blank ? -l.Top : l.Top);
+    EXPECT_EQ(lines, c.LineSeps) << c.Name;
+}
+
+const TToolbarCase kToolbars[] = {
+    {"DockedOneRow", "top", 0, "bb|b", {75, 22},
+     {Bounds(0, 0, 23, 22), Bounds(23, 0, 23, 22), Bounds(46, 0, 6, 22), Bounds(52, 0, 23, 22)}, {}},
+    {"DockedNeverWraps", "top", 30, "bbb", {69, 22}, {Bounds(0, 0, 23, 22), Bounds(23, 0, 23, 22), Bounds(46, 0, 23, 22)}, {}},
+    {"SmallerControlsCentredAcross", "top", 0, "b|c", {129, 22},
+     {Bounds(0, 0, 23, 22), Bounds(23, 0, 6, 22), Bounds(29, 1, 100, 20)}, {}},
+    {"SideDockOneColumn", "left", 0, "bb|b", {23, 72},
+     {Bounds(0, 0, 23, 22), Bounds(0, 22, 23, 22), Bounds(0, 44, 23, 6), Bounds(0, 50, 23, 22)}, {}},
+    {"FloatingOneLineWithMargins", "float", 0, "bb|b", {83, 25},
+     {Bounds(4, 2, 23, 22), Bounds(27, 2, 23, 22), Bounds(50, 2, 6, 22), Bounds(56, 2, 23, 22)}, {}},
+    {"FloatingGroupWrapsAfterSeparator", "float", 60, "bb|b", {54, 53},
+     {Bounds(4, 2, 23, 22), Bounds(27, 2, 23, 22), Bounds(50, 2, 0, 22), Bounds(4, 30, 23, 22)}, {30}},
+    {"BlankSeparatorLeavesNoLine", "float", 60, "bb_b", {54, 53},
+     {Bounds(4, 2, 23, 22), Bounds(27, 2, 23, 22), Bounds(50, 2, 0, 22), Bounds(4, 30, 23, 22)}, {-30}},
+    {"GroupWrapsInsideWithoutGap", "float", 40, "bbb", {31, 69},
+     {Bounds(4, 2, 23, 22), Bounds(4, 24, 23, 22), Bounds(4, 46, 23, 22)}, {}},
+    {"WrapWidthNeverBelowTheWidestControl", "float", 10, "cb", {108, 47},
+     {Bounds(4, 3, 100, 20), Bounds(4, 24, 23, 22)}, {}},
+    {"EmptyFloatingToolbar", "float", 0, "", {16, 11}, {}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ToolbarLayout, ::testing::ValuesIn(kToolbars),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(Toolbar, ControlsJoinAndLeaveTheOrder) {
+    TDockedForm f;
+    auto* bar = new TToolbar(&f.Form);
+    bar->SetParent(f.Top);
+    std::vector<TControl*> c = Fill(bar, "bbb");
+    EXPECT_EQ(bar->GetOrderList(), c);
+    delete c[1];
+    EXPECT_EQ(bar->GetOrderList(), (std::vector<TControl*>{c[0], c[2]}));
+    EXPECT_EQ(c[2]->GetLeft(), 23);
+    EXPECT_EQ(bar->GetClientWidth(), 46);
+    c[0]->SetVisible(false);
+    EXPECT_EQ(c[2]->GetLeft(), 0);
+    EXPECT_EQ(bar->GetClientWidth(), 23);
+}
+
+TEST(Toolbar, LoadedOrderFollowsPositions) {
+    TDockedForm f;
+    auto* bar = new TToolbar(&f.Form);
+    bar->BeginLoading();
+    bar->SetParent(f.Top);
+    std::vector<TControl*> c = Fill(bar, "bbb");
+    c[0]->SetLeft(50);
+    c[1]->SetLeft(0);
+    c[2]->SetLeft(25);
+    bar->EndLoading();
+    EXPECT_EQ(bar->GetOrderList(), (std::vector<TControl*>{c[1], c[2], c[0]}));
+    EXPECT_EQ(c[0]->GetLeft(), 46);
+}
+
+TEST(Toolbar, SeparatorSizesRearrange) {
+    TDockedForm f;
+    auto* bar = new TToolbar(&f.Form);
+    bar->SetParent(f.Top);
+    std::vector<TControl*> c = Fill(bar, "b|b");
+    auto* sep = static_cast<TToolbarSep*>(c[1]);
+    sep->SetSizeHorz(10);
+    EXPECT_EQ(c[2]->GetLeft(), 33);
+    sep->SetSizeHorz(0);  // at least one pixel
+    EXPECT_EQ(sep->GetSizeHorz(), 1);
+    EXPECT_EQ(c[2]->GetLeft(), 24);
+}
+
+// One line, then every width at which the wrapping changes, each once:
+// three buttons make lines of three, two and one.
+TEST(Toolbar, FloatingSizesAreEveryDistinctWrap) {
+    TDockedForm f;
+    f.Show();
+    auto* bar = new TToolbar(&f.Form);
+    Fill(bar, "bbb");
+    bar->SetParent(&f.Form);
+    const int fx = 8, fy = 4 + 15 + 4;  // sizing frame and small caption
+    EXPECT_EQ(bar->FloatingSizes(1), (std::vector<TPoint>{{77 + fx, 25 + fy}, {54 + fx, 47 + fy}, {31 + fx, 69 + fy}}));
+    EXPECT_EQ(bar->FloatingSizes(5), (std::vector<TPoint>{{31 + fx, 69 + fy}, {54 + fx, 47 + fy}, {77 + fx, 25 + fy}}));
+    Fill(bar, "|bb");
+    // Lines of the two groups, of 3 + 2 and of one each; widths between
+    // them give one of these.
+    std::vector<TPoint> sizes = bar->FloatingSizes(1);
+    ASSERT_FALSE(sizes.empty());
+    for (size_t i = 1; i < sizes.size(); ++i) {
+        EXPECT_LT(sizes[i].X, sizes[i - 1].X);
+        EXPECT_GT(sizes[i].Y, sizes[i - 1].Y);
+    }
+}
+
+}  // namespace

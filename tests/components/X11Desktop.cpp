@@ -1,0 +1,79 @@
+#include "tests/components/X11Desktop.h"
+
+#ifdef BRISKO_HAVE_XTEST
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+Display* display = nullptr;
+}
+
+bool X11Open(std::string& why) {
+    if (display) return true;
+    display = XOpenDisplay(nullptr);
+    if (!display) {
+        why = "cannot open the X display";
+        return false;
+    }
+    int event, error, major, minor;
+    if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
+        why = "the X server has no test extension";
+        X11Close();
+        return false;
+    }
+    return true;
+}
+
+void X11Close() {
+    if (display) XCloseDisplay(display);
+    display = nullptr;
+}
+
+void X11MovePointer(int x, int y) {
+    XTestFakeMotionEvent(display, 0, x, y, CurrentTime);
+    XFlush(display);
+}
+
+void X11Button(bool down) {
+    XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
+    XFlush(display);
+}
+
+void X11Key(const char* keysymName, bool down) {
+    KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keysymName));
+    XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+    XFlush(display);
+}
+
+TX11Window X11Window(unsigned long window) {
+    TX11Window w;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, Window(window), &a)) return w;
+    w.Width = a.width;
+    w.Height = a.height;
+    w.Mapped = a.map_state == IsViewable;
+    Window root = DefaultRootWindow(display), child;
+    XTranslateCoordinates(display, Window(window), root, 0, 0, &w.X, &w.Y, &child);
+    Window parent, r, *children = nullptr;
+    unsigned n = 0;
+    if (XQueryTree(display, Window(window), &r, &parent, &children, &n)) w.TopLevel = parent == root;
+    if (children) XFree(children);
+    Window owner = 0;
+    if (XGetTransientForHint(display, Window(window), &owner)) w.TransientFor = owner;
+    return w;
+}
+
+#else
+
+bool X11Open(std::string& why) {
+    why = "built without the X test extension";
+    return false;
+}
+void X11Close() {}
+void X11MovePointer(int, int) {}
+void X11Button(bool) {}
+void X11Key(const char*, bool) {}
+TX11Window X11Window(unsigned long) { return {}; }
+
+#endif

@@ -1,0 +1,23 @@
+// The real X server seen from a second connection of its own: the pointer
+// and keys driven through the server's test extension, and where a window
+// really is. Kept apart from the toolkit's headers (X's names clash).
+#pragma once
+
+#include <string>
+
+struct TX11Window {
+    int X = 0, Y = 0;           // on the root window
+    int Width = 0, Height = 0;
+    bool TopLevel = false;      // a direct child of the root window
+    unsigned long TransientFor = 0;
+    bool Mapped = false;
+};
+
+// False (with Why) when there is no X server or no test extension.
+bool X11Open(std::string& why);
+void X11Close();
+void X11MovePointer(int x, int y);
+void X11Button(bool down);
+// Escape or Control.
+void X11Key(const char* keysymName, bool down);
+TX11Window X11Window(unsigned long window);

@@ -1,0 +1,170 @@
+// The file road for a project's units as one batch: the messages of each
+// file in list order, a failure part way, and what a process killed at any
+// moment of the batch leaves on disk.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <vector>
+
+#include "engine/Formatter.h"
+#include "platform/core/FileBatch.h"
+#include "platform/core/FileUtils.h"
+#include "support/Child.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// A unit whose formatting changes it, and one that also reports a line.
+const std::string Plain = "unit a;\ninterface\nimplementation\nprocedure P;\nbegin\nif x then\ny;\nend;\nend.\n";
+const std::string Surplus =
+    "unit b;\ninterface\nimplementation\nprocedure Q;\nbegin\nif x then\nbegin\ny;\nend;\nend;\nend;\nend.\n";
+
+class BatchRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dir.UseAsHome();
+        Settings.IndentWidth = 2;
+        LoadBuiltInReservedWords(Words.GetHolder());
+    }
+    void TearDown() override { TFileBatch::SetStepHook(nullptr); }
+
+    // The units, written afresh; a second run's backup already stands
+    // beside the first.
+    struct TUnit {
+        std::string Name, Old, New;
+    };
+    std::vector<TUnit> Units() {
+        std::vector<TUnit> units = {{Dir / "p/a.pas", Plain, ""}, {Dir / "p/b.pas", Surplus, ""},
+                                    {Dir / "p/sub/c.pas", Plain + "{ c }\n", ""}};
+        ForceDirectories(Dir / "p/sub");
+        THold words;
+        LoadBuiltInReservedWords(words.GetHolder());
+        for (TUnit& u : units) {
+            ReplaceFileContents(u.Name, u.Old);
+            u.New = FormatSource(u.Old, u.Name, Settings, words);
+            EXPECT_NE(u.New, u.Old);
+        }
+        ReplaceFileContents(Dir / "p/a.~pa", "an older backup\n");
+        return units;
+    }
+    static TStringList Names(const std::vector<TUnit>& units) {
+        TStringList names;
+        for (const TUnit& u : units) names.Add(u.Name);
+        return names;
+    }
+
+    TTempDir Dir;
+    TFormatSettings Settings;
+    THold Words;
+};
+
+TEST_F(BatchRoad, EachFilesMessagesThenItsCompletionInListOrder) {
+    const std::vector<TUnit> units = Units();
+    TFormatHost host;
+    FormatSourceFiles(Names(units), Settings, Words, &host);
+    std::vector<std::string> results;
+    for (int i = 0; i < host.Results().GetCount(); ++i) results.push_back(host.Results()[i]);
+    EXPECT_EQ(results, (std::vector<std::string>{units[0].Name + " completed", "Possible error on line 11",
+                                                 units[1].Name + " completed", units[2].Name + " completed"}));
+    for (const TUnit& u : units) {
+        EXPECT_EQ(ReadFileBytes(u.Name), u.New) << u.Name;
+        EXPECT_EQ(ReadFileBytes(BackupName(u.Name)), u.Old) << u.Name;
+    }
+}
+
+TEST_F(BatchRoad, AFileThatCannotBeReadStopsTheRunAfterThoseBeforeIt) {
+    std::vector<TUnit> units = Units();
+    TStringList names = Names(units);
+    names.Insert(1, Dir / "p/gone.pas");
+    TFormatHost host;
+    EXPECT_THROW(FormatSourceFiles(names, Settings, Words, &host), EFOpenError);
+    EXPECT_EQ(ReadFileBytes(units[0].Name), units[0].New);
+    EXPECT_EQ(ReadFileBytes(units[1].Name), units[1].Old);
+    EXPECT_FALSE(FileExists(BackupName(units[1].Name)));
+    ASSERT_EQ(host.Results().GetCount(), 1);
+    EXPECT_EQ(host.Results()[0], units[0].Name + " completed");
+    EXPECT_EQ(ListFolder(Dir / "p", false), (std::vector<std::string>{"a.pas", "a.~pa", "b.pas"}));
+}
+
+TEST_F(BatchRoad, AWriteProtectedUnitIsRefusedAfterThoseBeforeIt) {
+    const std::vector<TUnit> units = Units();
+    ::chmod(units[1].Name.c_str(), 0444);  // nobody may write it
+    EXPECT_THROW(FormatSourceFiles(Names(units), Settings, Words), EFileProtected);
+    EXPECT_EQ(ReadFileBytes(units[0].Name), units[0].New);
+    EXPECT_EQ(ReadFileBytes(units[1].Name), units[1].Old);
+    EXPECT_EQ(ReadFileBytes(units[2].Name), units[2].Old);
+    EXPECT_FALSE(FileExists(BackupName(units[1].Name)));
+}
+
+TEST_F(BatchRoad, AUnitWithOtherLinksKeepsThem) {
+    const std::vector<TUnit> units = Units();
+    const std::string other = Dir / "other-name.pas";
+    ASSERT_EQ(::link(units[1].Name.c_str(), other.c_str()), 0);
+    FormatSourceFiles(Names(units), Settings, Words);
+    for (const TUnit& u : units) EXPECT_EQ(ReadFileBytes(u.Name), u.New) << u.Name;
+    EXPECT_EQ(ReadFileBytes(other), units[1].New);
+    EXPECT_EQ(ReadFileBytes(BackupName(units[1].Name)), units[1].Old);
+}
+
+TEST_F(BatchRoad, ABackupOnAnotherFileSystemIsACopy) {
+    // The unit is a link into another file system; its backup goes beside
+    // the link, where the old file cannot get a second name.
+    struct stat here, there;
+    const std::string shm = "/dev/shm";
+    if (::stat(shm.c_str(), &there) != 0 || ::stat(Dir.Path().c_str(), &here) != 0 || here.st_dev == there.st_dev)
+        GTEST_SKIP() << "no second file system";
+    char tmpl[] = "/dev/shm/brisko-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string target = std::string(tmpl) + "/a.pas";
+    ReplaceFileContents(target, Plain);
+    const std::string link = Dir / "a.pas";
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    FormatSourceFile(link, Settings, Words);
+    EXPECT_EQ(ReadFileBytes(target), FormatSource(Plain, link, Settings, Words));
+    EXPECT_EQ(ReadFileBytes(Dir / "a.~pa"), Plain);
+    struct stat st;
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ::unlink(target.c_str());
+    ::rmdir(tmpl);
+}
+
+TEST_F(BatchRoad, AProcessKilledAtAnyStepLeavesEveryUnitWholeOldOrWholeNewWithItsBackup) {
+    // The steps of one whole run.
+    int steps = 0;
+    TFileBatch::SetStepHook([&] { ++steps; });
+    FormatSourceFiles(Names(Units()), Settings, Words);
+    TFileBatch::SetStepHook(nullptr);
+    ASSERT_GT(steps, 6);
+
+    bool mixed = false;  // some unit new, another old: killed between files
+    for (int k = 1; k <= steps; ++k) {
+        const std::vector<TUnit> units = Units();
+        const int status = InChild([&] {
+            int n = 0;
+            TFileBatch::SetStepHook([&] {
+                if (++n == k) ::raise(SIGKILL);
+            });
+            FormatSourceFiles(Names(units), Settings, Words);
+            return 0;
+        });
+        EXPECT_EQ(status, 128 + SIGKILL) << "step " << k;
+        int fresh = 0;
+        for (const TUnit& u : units) {
+            const std::string now = ReadFileBytes(u.Name);
+            if (now == u.New) {
+                ++fresh;
+                EXPECT_EQ(ReadFileBytes(BackupName(u.Name)), u.Old) << u.Name << " at step " << k;
+            } else {
+                EXPECT_EQ(now, u.Old) << u.Name << " at step " << k;
+            }
+        }
+        mixed = mixed || (fresh > 0 && fresh < int(units.size()));
+    }
+    EXPECT_TRUE(mixed);
+}
+
+}  // namespace
