@@ -47,15 +47,14 @@
 #include <unistd.h>
 #include <ctime>
 
+#include "bench_memo_support.h"
 #include "editor/CodeEdit.h"
 #include "platform/ui/Application.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace bench_memo;
 namespace fs = std::filesystem;
-
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
 template <class F>
 double Timed(F&& f) {
@@ -64,58 +63,13 @@ double Timed(F&& f) {
     return Ms(a, Clock::now());
 }
 
-// Resident and peak resident memory of the process, in bytes.
-void Memory(size_t& rss, size_t& peak) {
-    rss = peak = 0;
-    std::ifstream f("/proc/self/status");
-    std::string key;
-    while (f >> key) {
-        size_t kb;
-        if (key == "VmRSS:" && f >> kb) rss = kb * 1024;
-        else if (key == "VmHWM:" && f >> kb) peak = kb * 1024;
-    }
-}
-
 // The peak is measured from here on.
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // Object Pascal source of about Bytes bytes, line breaks LF; the last line
 // holds a word found nowhere else.
-std::string PascalText(size_t bytes) {
-    std::string s;
-    s.reserve(bytes + 4096);
-    unsigned seed = 12345;
-    auto rnd = [&](unsigned n) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % n;
-    };
-    const char* names[] = {"Value", "Count", "Index", "Buffer", "Owner", "Caption", "Items", "Position"};
-    for (int unit = 0; s.size() < bytes; ++unit) {
-        std::string u = std::to_string(unit);
-        s += "unit Unit" + u + ";\n\n{ Generated unit " + u + ": classes, methods and loops. }\n\ninterface\n\n";
-        s += "uses\n  SysUtils, Classes, Windows;\n\ntype\n";
-        for (int c = 0; c < 4; ++c) {
-            std::string cls = "TThing" + u + "_" + std::to_string(c);
-            s += "  " + cls + " = class(TObject)\n  private\n";
-            for (int f = 0; f < 3; ++f) s += "    F" + std::string(names[rnd(8)]) + std::to_string(f) + ": Integer;\n";
-            s += "  public\n    procedure DoIt(A: Integer; const S: string);\n    function Total: Integer;\n  end;\n\n";
-        }
-        s += "implementation\n\n";
-        for (int c = 0; c < 4; ++c) {
-            std::string cls = "TThing" + u + "_" + std::to_string(c);
-            s += "procedure " + cls + ".DoIt(A: Integer; const S: string);\nvar\n  I, J: Integer;\nbegin\n";
-            int loops = 2 + int(rnd(4));
-            for (int l = 0; l < loops; ++l) {
-                s += "  for I := 0 to A - 1 do\n  begin\n";
-                s += "    if S <> '' then\n      F" + std::string(names[rnd(8)]) + "0 := F" +
-                     std::string(names[rnd(8)]) + "1 + Length(S) * I  // keep the sum\n";
-                s += "    else\n      Inc(FValue2, " + std::to_string(rnd(100)) + ");\n";
-                s += "    J := (I shl 2) + Ord(S[1]);\n  end;\n";
-            }
-            s += "end;\n\nfunction " + cls + ".Total: Integer;\nbegin\n  Result := 0; (* nothing yet *)\nend;\n\n";
-        }
-        s += "end.\n\n";
-    }
+std::string MarkedPascalText(size_t bytes) {
+    std::string s = PascalText(bytes);
     s += "// the end of the generated text: LastLineMarker\n";
     return s;
 }
@@ -270,7 +224,7 @@ void MemoryRows(TTempFolder& tmp, size_t mb) {
     std::string file;
     size_t size;
     {
-        std::string text = PascalText(mb * 1000 * 1000);
+        std::string text = MarkedPascalText(mb * 1000 * 1000);
         size = text.size();
         file = tmp.Write("big.pas", text);
     }
@@ -308,7 +262,7 @@ void MemoryRows(TTempFolder& tmp, size_t mb) {
 void JumpRows(TTempFolder& tmp, size_t mb, bool wrap) {
     std::string file;
     {
-        std::string text = PascalText(mb * 1000 * 1000);
+        std::string text = MarkedPascalText(mb * 1000 * 1000);
         file = tmp.Write("jump.pas", text);
     }
     std::printf("jumps right after opening a %zu MB Object Pascal file (before the background is done), with the "
@@ -396,7 +350,7 @@ void JumpRows(TTempFolder& tmp, size_t mb, bool wrap) {
 // ---------------------------------------------------------------- one long line
 
 void LongLineRows(TTempFolder& tmp, size_t mb) {
-    std::string text = PascalText(mb * 1000 * 1000);
+    std::string text = MarkedPascalText(mb * 1000 * 1000);
     std::replace(text.begin(), text.end(), '\n', ' ');
     for (const char* name : {"long.txt", "long.pas"}) {
         const std::string file = tmp.Write(name, text);
@@ -451,7 +405,7 @@ void LongLineRows(TTempFolder& tmp, size_t mb) {
 
 // Replace All of a word found about 19,000 times in 10 MB, with the repaint.
 void ReplaceRows(TTempFolder& tmp, size_t mb) {
-    const std::string text = PascalText(mb * 1000 * 1000);
+    const std::string text = MarkedPascalText(mb * 1000 * 1000);
     const std::string file = tmp.Write("replace.pas", text);
     const std::string find = "DoIt";
     const std::string repl = "Execute";
@@ -537,7 +491,7 @@ void SliceRows(TTempFolder& tmp, const std::vector<size_t>& sizes) {
         std::printf("background slices while highlighting, %u busy threads beside %s\n", n,
                     low ? "at low priority (nice 19)" : "at the program's priority");
         for (size_t mb : sizes) {
-            const std::string file = tmp.Write("slices.pas", PascalText(mb * 1000 * 1000));
+            const std::string file = tmp.Write("slices.pas", MarkedPascalText(mb * 1000 * 1000));
             auto ed = NewEditor();
             Open(*ed, file);
             std::vector<double> wall, own;

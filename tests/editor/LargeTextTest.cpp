@@ -7,22 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "CodeEditSupport.h"
 #include "EditEvents.h"
 #include "editor/CodeEdit.h"
 
 namespace {
 
-// A shown code editor with the background layout of the program's tabs.
-struct TBigText {
-    TCodeEdit M{nullptr};
+// A shown code editor with the background layout and the scroll bars of
+// the program's tabs.
+struct TBigText : TShownCode {
     explicit TBigText(bool wrap) {
         M.SetUpdateMode(umBackground);
         M.SetScrollBars(ssBoth);
         M.SetWordWrap(wrap);
-        M.GetFont().SetName("Courier New");
-        M.GetFont().SetSize(10);
         M.SetBounds(0, 0, 400, 300);
-        M.Show();
         GetApplication().ProcessMessages();
     }
 };

@@ -160,19 +160,44 @@ TEST(ParaText, RandomEditsMatchAPlainTextAndUndoBackToTheFirst) {
     EXPECT_EQ(Integrity(t), "");
 }
 
-TEST(ParaText, RandomEditsLeaveTheColoursOfATextReadAfresh) {
-    std::mt19937 rng(54321);
+namespace {
+
+// Random colouring edits on a text under each set-up's rules: Steps steps
+// of one edit (three now and then when the set-up groups them), each
+// followed by After(text, rules, step), and Done(text) at the end.
+template <class FAfter, class FDone>
+void RandomColouring(std::mt19937& rng, int steps, FAfter after, FDone done) {
     for (const TColourSetup& setup : ColourSetups) {
         TColourRules rules(setup);
         TParaText t;
         rules.Apply(t);
         t.Load("unit a;\r\nbegin\r\nend.");
         t.CatchUpColours();
-        for (int step = 0; step < 400; ++step) {
+        for (int step = 0; step < steps; ++step) {
             for (int e = 0, edits = setup.Grouped && rng() % 4 == 0 ? 3 : 1; e < edits; ++e) {
                 const TRandomEdit edit = RandomColourEdit(rng, t.CharCount());
                 Edit(t, edit.Start, edit.Length, edit.Text);
             }
+            after(t, rules, step);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+        done(t);
+    }
+}
+
+int64_t RecordCount(const TParagraphsList& s) {
+    int64_t records = 0;
+    for (int64_t p = 0; p < s.Count(); ++p) records += s.AttrCount(p);
+    return records;
+}
+
+}  // namespace
+
+TEST(ParaText, RandomEditsLeaveTheColoursOfATextReadAfresh) {
+    std::mt19937 rng(54321);
+    RandomColouring(
+        rng, 400,
+        [](TParaText& t, TColourRules& rules, int step) {
             t.CatchUpColours();
             ASSERT_EQ(Integrity(t), "") << step;
             TParaText fresh;
@@ -180,12 +205,11 @@ TEST(ParaText, RandomEditsLeaveTheColoursOfATextReadAfresh) {
             fresh.Load(TextOf(t));
             fresh.CatchUpColours();
             ASSERT_EQ(Dump(t.Store()), Dump(fresh.Store())) << "step " << step << " text:\n" << TextOf(t);
-        }
-        int64_t records = 0;
-        for (int64_t p = 0; p < t.Store().Count(); ++p) records += t.Store().AttrCount(p);
-        EXPECT_GT(records, 20);
-        EXPECT_GT(t.Store().Count(), 20);
-    }
+        },
+        [](TParaText& t) {
+            EXPECT_GT(RecordCount(t.Store()), 20);
+            EXPECT_GT(t.Store().Count(), 20);
+        });
 }
 
 // The records random colouring edits leave, step after step, read back
@@ -197,24 +221,15 @@ TEST(ParaText, RandomColouringEditsGiveBackTheRecordsStoredWhole) {
     std::mt19937 rng(777);
     uint64_t digest = 1469598103934665603ull;
     int64_t records = 0;
-    for (const TColourSetup& setup : ColourSetups) {
-        TColourRules rules(setup);
-        TParaText t;
-        rules.Apply(t);
-        t.Load("unit a;\r\nbegin\r\nend.");
-        t.CatchUpColours();
-        for (int step = 0; step < 300; ++step) {
-            for (int e = 0, edits = setup.Grouped && rng() % 4 == 0 ? 3 : 1; e < edits; ++e) {
-                const TRandomEdit edit = RandomColourEdit(rng, t.CharCount());
-                Edit(t, edit.Start, edit.Length, edit.Text);
-            }
+    RandomColouring(
+        rng, 300,
+        [&](TParaText& t, TColourRules&, int) {
             // Half of the steps leave the colouring behind, as an edit
             // does before the background catches up.
             if (rng() % 2) t.CatchUpColours();
             for (char c : Dump(t.Store())) digest = (digest ^ uint8_t(c)) * 1099511628211ull;
-        }
-        for (int64_t p = 0; p < t.Store().Count(); ++p) records += t.Store().AttrCount(p);
-    }
+        },
+        [&](TParaText& t) { records += RecordCount(t.Store()); });
     EXPECT_GT(records, 100);
     EXPECT_EQ(digest, 12944469781191125890ull);
 }
