@@ -219,9 +219,11 @@ void TCodeEdit::ReplaceText(std::string_view find, std::string_view replace, boo
                             bool down, bool prompt, bool replaceAll) {
     if (find.empty()) return;
     // Replacing every match without asking is one edit: undone and redone
-    // in one step, laid out and painted once.
+    // in one step, laid out and painted once. It begins with the first
+    // replacement it makes.
     bool bulk = false;
     auto beginBulk = [&] {
+        if (bulk) return;
         bulk = true;
         BeginUpdate();
         Text().BeginCompound();
@@ -232,9 +234,11 @@ void TCodeEdit::ReplaceText(std::string_view find, std::string_view replace, boo
         EndUpdate();
         ScrollInView();
     });
-    if (replaceAll && !prompt) beginBulk();
     std::string buffer;
-    if (SelectionMatches(find, wholeWord, matchCase)) ReplaceMatch(replace, down, buffer);
+    if (SelectionMatches(find, wholeWord, matchCase)) {
+        if (replaceAll && !prompt) beginBulk();
+        ReplaceMatch(replace, down, buffer);
+    }
     buffer = GetTextBuf();
     bool found = FindIn(buffer, find, down, wholeWord, matchCase);
     if (!found) replaceAll = false;
@@ -245,7 +249,6 @@ void TCodeEdit::ReplaceText(std::string_view find, std::string_view replace, boo
             if (answer == mrAll) {
                 replaceAll = true;
                 prompt = false;
-                beginBulk();
             } else {
                 if (answer == mrYes) ReplaceMatch(replace, down, buffer);
                 else if (answer != mrNo) break;
@@ -258,6 +261,7 @@ void TCodeEdit::ReplaceText(std::string_view find, std::string_view replace, boo
             ReplaceMatch(replace, down, buffer);
             break;
         }
+        beginBulk();
         ReplaceRest(buffer, find, replace, wholeWord, matchCase, down);
         found = false;
     }

@@ -214,10 +214,13 @@ int64_t PlainSearch(const std::string& t, const std::string& key, int64_t from, 
 // match first, then match after match, each search from the caret the
 // replacement left (downwards after it, upwards before it).
 std::string PlainReplaceAll(std::string t, int64_t selStart, int64_t selLength, const std::string& find,
-                            const std::string& repl, bool wholeWord, bool matchCase, bool down, int64_t& caret) {
+                            const std::string& repl, bool wholeWord, bool matchCase, bool down, int64_t& caret,
+                            int* replaced = nullptr) {
     const int64_t m = int64_t(find.size());
     int64_t lo = selStart, hi = selStart + selLength;
+    if (replaced) *replaced = 0;
     auto replaceAt = [&](int64_t at) {
+        if (replaced) ++*replaced;
         t.replace(size_t(at), size_t(m), repl);
         lo = hi = down ? at + int64_t(repl.size()) : at;
     };
@@ -242,8 +245,9 @@ std::string RandomTokens(std::mt19937& rng, int count) {
 }  // namespace
 
 // Every further match replaced as one edit: the text and the caret are
-// those of replacing match after match, one Undo brings back the text as
-// it was byte for byte, and one Redo the replaced one.
+// those of replacing match after match, the listeners hear of it once, one
+// Undo brings back the text as it was byte for byte, and one Redo the
+// replaced one.
 TEST(CodeEditCommands, ReplaceAllIsOneEditThatUndoAndRedoTakeWhole) {
     static const char* const finds[] = {"a", "A", "ab", "b a", "a\r\n", "aa", ".", "ba", "a.", "ab "};
     static const char* const repls[] = {"", "a", "x", "aa", "A b", "\r\n", "ab", "long replacement"};
@@ -283,11 +287,17 @@ TEST(CodeEditCommands, ReplaceAllIsOneEditThatUndoAndRedoTakeWhole) {
         if (start > 0 && before[size_t(start - 1)] == '\r') --start;
         Select(m, start, length);
         int64_t caret = 0;
+        int replaced = 0;
         const std::string after =
-            PlainReplaceAll(before, start, length, find, repl, wholeWord, matchCase, down, caret);
+            PlainReplaceAll(before, start, length, find, repl, wholeWord, matchCase, down, caret, &replaced);
         const std::string what = "round " + std::to_string(round) + " find '" + find + "' by '" + repl + "'";
+        // Listeners hear of it once, or not at all when nothing was found.
+        int changes = 0;
+        m.OnChange = [&](TObject*) { ++changes; };
         m.ReplaceText(find, repl, wholeWord, matchCase, down, false, true);
         ASSERT_EQ(m.GetText(), after) << what;
+        EXPECT_EQ(changes, replaced ? 1 : 0) << what;
+        m.OnChange = nullptr;
         if (after == before) continue;
         EXPECT_EQ(m.GetSelStart(), caret) << what;
         EXPECT_EQ(m.GetSelLength(), 0) << what;
