@@ -298,6 +298,9 @@ void TParagraphsList::Swap(TParagraphsList& o) noexcept {
     std::swap(FLines, o.FLines);
     std::swap(FPendingLength, o.FPendingLength);
     std::swap(FPending, o.FPending);
+    std::swap(FShiftFrom, o.FShiftFrom);
+    std::swap(FShiftChars, o.FShiftChars);
+    std::swap(FShiftLines, o.FShiftLines);
     FPool.Swap(o.FPool);
     std::swap(FSweepAt, o.FSweepAt);
     std::swap(FLastState, o.FLastState);
@@ -314,6 +317,8 @@ void TParagraphsList::Clear() {
     for (auto& b : FBlocks)
         for (auto& r : b->P) FreeRec(r);
     FBlocks.clear();
+    FShiftFrom = SIZE_MAX;
+    FShiftChars = FShiftLines = 0;
     FCount = FChars = FLines = 0;
     FPendingLength = 0;
     FPending = false;
@@ -367,7 +372,51 @@ TParagraphsList::TParaRec& TParagraphsList::Rec(int64_t p) {
     return l.B->P[l.I];
 }
 
+void TParagraphsList::ShiftAfter(size_t block, int64_t chars, int64_t lines) {
+    // The blocks after an edited one move on; with many edits in a row
+    // (a replace-all) they do so once at the end rather than at each
+    // edit: what they still owe is kept for all from FShiftFrom on, and
+    // paid for a stretch whenever an edit lands beyond it or before it.
+    const size_t from = block + 1;
+    if (from >= FBlocks.size() || (chars == 0 && lines == 0)) return;
+    if (FShiftFrom == SIZE_MAX) {
+        FShiftFrom = from;
+    } else if (from >= FShiftFrom) {
+        for (size_t i = FShiftFrom; i < from; ++i) {
+            FBlocks[i]->Start += FShiftChars;
+            FBlocks[i]->FirstLine += FShiftLines;
+        }
+        FShiftFrom = from;
+    } else {
+        for (size_t i = from; i < FShiftFrom; ++i) {
+            FBlocks[i]->Start += chars;
+            FBlocks[i]->FirstLine += lines;
+        }
+    }
+    FShiftChars += chars;
+    FShiftLines += lines;
+}
+
+void TParagraphsList::Settle() const {
+    if (FShiftFrom == SIZE_MAX) return;
+    for (size_t i = FShiftFrom; i < FBlocks.size(); ++i) {
+        FBlocks[i]->Start += FShiftChars;
+        FBlocks[i]->FirstLine += FShiftLines;
+    }
+    FShiftFrom = SIZE_MAX;
+    FShiftChars = FShiftLines = 0;
+}
+
+int64_t TParagraphsList::BlockStart(size_t i) const {
+    return FBlocks[i]->Start + (i >= FShiftFrom ? FShiftChars : 0);
+}
+
+int64_t TParagraphsList::BlockFirstLine(size_t i) const {
+    return FBlocks[i]->FirstLine + (i >= FShiftFrom ? FShiftLines : 0);
+}
+
 void TParagraphsList::Renumber(size_t from) {
+    Settle();
     int64_t start = 0, line = 0, para = 0;
     if (from > 0 && from <= FBlocks.size()) {
         const TBlock& prev = *FBlocks[from - 1];
@@ -395,11 +444,15 @@ void TParagraphsList::Renumber(size_t from) {
 int64_t TParagraphsList::IndexOfOffset(int64_t offset) const {
     if (FCount == 0) return -1;
     offset = std::clamp<int64_t>(offset, 0, CharCount());
-    auto it = std::upper_bound(FBlocks.begin(), FBlocks.end(), offset,
-                               [](int64_t v, const std::unique_ptr<TBlock>& b) { return v < b->Start; });
-    size_t bi = size_t(it - FBlocks.begin()) - 1;
+    size_t lob = 0, hib = FBlocks.size();
+    while (hib - lob > 1) {
+        const size_t mid = (lob + hib) / 2;
+        if (BlockStart(mid) <= offset) lob = mid;
+        else hib = mid;
+    }
+    const size_t bi = lob;
     const TBlock& b = *FBlocks[bi];
-    int64_t local = offset - b.Start;
+    int64_t local = offset - BlockStart(bi);
     // Paragraph I starts at TextOff + 2 I inside the block.
     size_t lo = 0, hi = b.P.size();
     while (hi - lo > 1) {
@@ -414,11 +467,15 @@ int64_t TParagraphsList::IndexOfOffset(int64_t offset) const {
 int64_t TParagraphsList::IndexOfLine(int64_t line) const {
     if (FCount == 0) return -1;
     line = std::clamp<int64_t>(line, 0, FLines - 1);
-    auto it = std::upper_bound(FBlocks.begin(), FBlocks.end(), line,
-                               [](int64_t v, const std::unique_ptr<TBlock>& b) { return v < b->FirstLine; });
-    size_t bi = size_t(it - FBlocks.begin()) - 1;
+    size_t lob = 0, hib = FBlocks.size();
+    while (hib - lob > 1) {
+        const size_t mid = (lob + hib) / 2;
+        if (BlockFirstLine(mid) <= line) lob = mid;
+        else hib = mid;
+    }
+    const size_t bi = lob;
     const TBlock& b = *FBlocks[bi];
-    int64_t local = line - b.FirstLine;
+    int64_t local = line - BlockFirstLine(bi);
     size_t lo = 0, hi = b.P.size();
     while (hi - lo > 1) {
         size_t mid = (lo + hi) / 2;
@@ -443,12 +500,12 @@ int32_t TParagraphsList::Length(int64_t p) const {
 
 int64_t TParagraphsList::Start(int64_t p) const {
     TLoc l = Loc(p);
-    return l.B->Start + l.B->P[l.I].TextOff + 2 * int64_t(l.I);
+    return BlockStart(l.Block) + l.B->P[l.I].TextOff + 2 * int64_t(l.I);
 }
 
 int64_t TParagraphsList::FirstLine(int64_t p) const {
     TLoc l = Loc(p);
-    return l.B->FirstLine + l.B->P[l.I].FirstLine;
+    return BlockFirstLine(l.Block) + l.B->P[l.I].FirstLine;
 }
 
 int32_t TParagraphsList::LineCount(int64_t p) const { return LineCountOf(Rec(p)); }
@@ -544,7 +601,7 @@ void TParagraphsList::SetLines(int64_t p, const std::vector<TLineRecord>& lines)
     for (size_t i = l.I + 1; i < l.B->P.size(); ++i) l.B->P[i].FirstLine += uint32_t(delta);
     l.B->Lines += delta;
     FLines += delta;
-    for (size_t i = l.Block + 1; i < FBlocks.size(); ++i) FBlocks[i]->FirstLine += delta;
+    ShiftAfter(l.Block, 0, delta);
 }
 
 void TParagraphsList::ResetLines(int64_t p, uint8_t style) {
@@ -742,7 +799,7 @@ void TParagraphsList::ReplaceText(int64_t p, int32_t from, int32_t count, std::s
     for (size_t i = l.I + 1; i < l.B->P.size(); ++i) l.B->P[i].TextOff = uint32_t(int64_t(l.B->P[i].TextOff) + delta);
     l.B->Chars += delta;
     FChars += delta;
-    for (size_t i = l.Block + 1; i < FBlocks.size(); ++i) FBlocks[i]->Start += delta;
+    ShiftAfter(l.Block, delta, 0);
     // Shrink only when the buffer is well over what it holds.
     if (t.capacity() > t.size() + t.size() / 8 + 4096) t.shrink_to_fit();
     if (t.size() > 2 * kMaxBlockText && l.B->P.size() > 1) SplitIfLarge(l.Block);
@@ -787,6 +844,7 @@ struct TBlockBuilder {
 }  // namespace
 
 void TParagraphsList::SplitIfLarge(size_t bi) {
+    Settle();
     std::unique_ptr<TBlock> old = std::move(FBlocks[bi]);
     TBlockBuilder<TBlock, TParaRec, TPacked> build;
     std::vector<TPacked> records;
@@ -809,6 +867,7 @@ void TParagraphsList::ReplaceParagraphs(int64_t a, int64_t b, std::vector<TNewPa
     for (const auto& n : paras)
         if (int64_t(n.Text.size()) > ParagraphLengthLimit()) throw Exception(STextTooLong);
     MakeRoom();
+    Settle();
     // The blocks to rebuild: those holding A..B, and a small neighbour so
     // that blocks do not crumble into many tiny ones.
     size_t ia, ib;
@@ -886,6 +945,7 @@ void TParagraphsList::ReplaceParagraphs(int64_t a, int64_t b, std::vector<TNewPa
 // ---------------------------------------------------------------- appending
 
 void TParagraphsList::AppendText(const char* data, size_t n) {
+    Settle();
     if (!FPending) {
         TBlock* last = FBlocks.empty() ? nullptr : FBlocks.back().get();
         if (!last || last->P.size() >= kMaxBlockParas || last->Text.size() >= kMaxBlockText) {
@@ -1037,11 +1097,15 @@ int64_t TParagraphsList::RunParagraphCount(size_t run) const { return int64_t(FB
 
 uint32_t TParagraphsList::RunParagraphStart(size_t run, size_t i) const { return FBlocks.at(run)->P.at(i).TextOff; }
 
-int64_t TParagraphsList::RunStart(size_t run) const { return FBlocks.at(run)->Start; }
+int64_t TParagraphsList::RunStart(size_t run) const {
+    if (run >= FBlocks.size()) throw EListError(SListIndexError);
+    return BlockStart(run);
+}
 
 // ---------------------------------------------------------------- checking
 
 std::string TParagraphsList::Verify() const {
+    Settle();
     int64_t start = 0, line = 0, para = 0;
     for (size_t bi = 0; bi < FBlocks.size(); ++bi) {
         const TBlock& b = *FBlocks[bi];

@@ -310,6 +310,12 @@ private:
     const TParaRec& Rec(int64_t p) const;
     TParaRec& Rec(int64_t p);
     void Renumber(size_t fromBlock);
+    // The blocks after Block move on by Chars characters and Lines lines.
+    void ShiftAfter(size_t block, int64_t chars, int64_t lines);
+    // Every block's start and first line made what it is.
+    void Settle() const;
+    int64_t BlockStart(size_t i) const;
+    int64_t BlockFirstLine(size_t i) const;
     void FreeRec(TParaRec& r);
     void CloseBlock(TBlock& b);
     void SplitIfLarge(size_t block);
@@ -331,6 +337,10 @@ private:
     size_t FPendingLength = 0;
     bool FPending = false;
     mutable size_t FHint = 0;
+    // What the blocks from FShiftFrom on still owe their starts and first
+    // lines (see ShiftAfter).
+    mutable size_t FShiftFrom = SIZE_MAX;
+    mutable int64_t FShiftChars = 0, FShiftLines = 0;
     TAttrPool FPool;
     size_t FSweepAt = 4096;
     uint32_t FLastState = 0;

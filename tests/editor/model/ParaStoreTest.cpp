@@ -64,6 +64,7 @@ TEST(ParaStore, EditsAcrossManyBlocksKeepEverySumExact) {
     TParagraphsList s;
     Fill(s, model);
     const TAttributeRecord state = *s.StartState(0);
+    std::mt19937 pick(8);
     for (int step = 0; step < 400; ++step) {
         int64_t n = int64_t(model.size());
         switch (rng() % 4) {
@@ -104,6 +105,14 @@ TEST(ParaStore, EditsAcrossManyBlocksKeepEverySumExact) {
                 s.SetLines(p, lines);
                 break;
             }
+        }
+        // Neighbours agree on where they stand, as the edits left them.
+        for (int k = 0; k < 20; ++k) {
+            const int64_t p = int64_t(pick() % uint64_t(s.Count() - 1));
+            ASSERT_EQ(s.Start(p + 1) - s.Start(p), s.Length(p) + 2) << "step " << step;
+            ASSERT_EQ(s.FirstLine(p + 1) - s.FirstLine(p), s.LineCount(p)) << "step " << step;
+            ASSERT_EQ(s.IndexOfOffset(s.Start(p + 1)), p + 1) << "step " << step;
+            ASSERT_EQ(s.IndexOfLine(s.FirstLine(p + 1)), p + 1) << "step " << step;
         }
         ASSERT_EQ(s.Verify(), "") << "step " << step;
     }
