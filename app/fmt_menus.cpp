@@ -23,7 +23,7 @@ const TMenuTable& PopupMenuTable() {
         {1, "&Replace", "Ctrl+F3", "popReplace", nullptr},
         {1, "&Set Bookmark", "", "popSetBookmark", nullptr},
         {1, "&Go to...", "Ctrl+G", "popGoto", nullptr},
-        {1, "Pr&operties", "", "popProperties", nullptr},
+        {1, "Pr&operties", "", "popProperties", &TFrmFmt::FilePropertiesClick},
     };
     return table;
 }
