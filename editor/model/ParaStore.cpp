@@ -441,49 +441,44 @@ void TParagraphsList::Renumber(size_t from) {
 
 // ---------------------------------------------------------------- finding
 
+namespace {
+
+// The last of N places, ordered by Key, whose key is at or before V (0
+// when none is).
+template <class F>
+size_t LastAtOrBefore(size_t n, int64_t v, F key) {
+    size_t lo = 0, hi = n;
+    while (hi - lo > 1) {
+        const size_t mid = (lo + hi) / 2;
+        if (key(mid) <= v) lo = mid;
+        else hi = mid;
+    }
+    return lo;
+}
+
+}  // namespace
+
 int64_t TParagraphsList::IndexOfOffset(int64_t offset) const {
     if (FCount == 0) return -1;
     offset = std::clamp<int64_t>(offset, 0, CharCount());
-    size_t lob = 0, hib = FBlocks.size();
-    while (hib - lob > 1) {
-        const size_t mid = (lob + hib) / 2;
-        if (BlockStart(mid) <= offset) lob = mid;
-        else hib = mid;
-    }
-    const size_t bi = lob;
+    const size_t bi = LastAtOrBefore(FBlocks.size(), offset, [&](size_t i) { return BlockStart(i); });
     const TBlock& b = *FBlocks[bi];
-    int64_t local = offset - BlockStart(bi);
     // Paragraph I starts at TextOff + 2 I inside the block.
-    size_t lo = 0, hi = b.P.size();
-    while (hi - lo > 1) {
-        size_t mid = (lo + hi) / 2;
-        if (int64_t(b.P[mid].TextOff) + 2 * int64_t(mid) <= local) lo = mid;
-        else hi = mid;
-    }
+    const size_t i = LastAtOrBefore(b.P.size(), offset - BlockStart(bi),
+                                    [&](size_t k) { return int64_t(b.P[k].TextOff) + 2 * int64_t(k); });
     FHint = bi;
-    return b.FirstPara + int64_t(lo);
+    return b.FirstPara + int64_t(i);
 }
 
 int64_t TParagraphsList::IndexOfLine(int64_t line) const {
     if (FCount == 0) return -1;
     line = std::clamp<int64_t>(line, 0, FLines - 1);
-    size_t lob = 0, hib = FBlocks.size();
-    while (hib - lob > 1) {
-        const size_t mid = (lob + hib) / 2;
-        if (BlockFirstLine(mid) <= line) lob = mid;
-        else hib = mid;
-    }
-    const size_t bi = lob;
+    const size_t bi = LastAtOrBefore(FBlocks.size(), line, [&](size_t i) { return BlockFirstLine(i); });
     const TBlock& b = *FBlocks[bi];
-    int64_t local = line - BlockFirstLine(bi);
-    size_t lo = 0, hi = b.P.size();
-    while (hi - lo > 1) {
-        size_t mid = (lo + hi) / 2;
-        if (int64_t(b.P[mid].FirstLine) <= local) lo = mid;
-        else hi = mid;
-    }
+    const size_t i =
+        LastAtOrBefore(b.P.size(), line - BlockFirstLine(bi), [&](size_t k) { return int64_t(b.P[k].FirstLine); });
     FHint = bi;
-    return b.FirstPara + int64_t(lo);
+    return b.FirstPara + int64_t(i);
 }
 
 // ---------------------------------------------------------------- reading
