@@ -2,10 +2,12 @@
 // project, the results list and its double-click, the syntax check with a
 // fake compiler and with the Free Pascal stand-in, closing with modified
 // tabs, and files changed on disk.
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include "app/ProgramFixture.h"
+#include "support/StringsOf.h"
 #include "platform/core/Process.h"
 
 namespace {
@@ -267,8 +269,14 @@ TEST_F(MainRoad, AFileDeletedOrMovedAwayIsReportedAndSavedOnlyWhereTheUserSays) 
     Send(*run, "activate");
     const std::string told = " has been deleted or moved. Its text stays here, marked as modified; Save asks where "
                              "to write it. => OK [default]\n";
-    EXPECT_EQ(Prompts(), "message: The file " + b + "\\r" + told.substr(1) + "message: The file " + a + "\\r" +
-                             told.substr(1));
+    // Each told once; the order depends on whether the program's own
+    // activation at start-up came between the two changes.
+    TStringList lines;
+    lines.SetText(Prompts());
+    std::vector<std::string> prompts = StringsOf(lines);
+    std::sort(prompts.begin(), prompts.end());
+    EXPECT_EQ(prompts, (std::vector<std::string>{"message: The file " + a + "\\r" + told.substr(1, told.size() - 2),
+                                                 "message: The file " + b + "\\r" + told.substr(1, told.size() - 2)}));
 
     // Save asks where: cancelled, nothing is written; then where it says.
     Send(*run, "tab 0");
