@@ -12,11 +12,13 @@
 // lifecycle, registration, uninstall, messages), fmt_tabs.cpp (the tab and
 // document services the rest of the program calls, the editors' events
 // and the status bar's upkeep), fmt_menus.cpp (building the menus, the
-// popup menu), fmt_results.cpp (the results window), and one file per menu
-// of the bar holding that menu's table and its commands: fmt_file.cpp,
-// fmt_edit.cpp, fmt_search.cpp, fmt_insert.cpp, fmt_comments.cpp,
-// fmt_view.cpp, fmt_format.cpp, fmt_tools.cpp, fmt_routines.cpp,
-// fmt_help.cpp (MenuTable.h says how a menu is described).
+// popup menu), fmt_bars.cpp (the status bar, the docks, the main toolbar
+// and the method toolbar), fmt_results.cpp (the results window), and one
+// file per menu of the bar holding that menu's table and its commands:
+// fmt_file.cpp, fmt_edit.cpp, fmt_search.cpp, fmt_insert.cpp,
+// fmt_comments.cpp, fmt_view.cpp, fmt_format.cpp, fmt_tools.cpp,
+// fmt_routines.cpp, fmt_help.cpp (MenuTable.h says how a menu is
+// described).
 #pragma once
 
 #include <cstdint>
@@ -30,7 +32,9 @@
 #include "app/FormatterHost.h"
 #include "app/ResultsList.h"
 #include "app/Settings.h"
+#include "components/controls/newpan.h"
 #include "components/shell/RegistryEnhanced.h"
+#include "components/toolbars/Toolbars.h"
 #include "engine/BrkApart.h"
 #include "engine/ParsPas.h"
 #include "engine/hold.h"
@@ -54,6 +58,8 @@ struct EHalt {
 
 class TCodeEdit;
 class TFrmResults;
+class TImageList;
+class TToolbarButton;
 
 class TFrmFmt : public TForm {
 public:
@@ -62,8 +68,18 @@ public:
 
     // ---- components (the engine's host, the tool windows and the options
     // dialog reach these)
-    TStatusBar* Stat = nullptr;
+    TAStatusBar* Stat = nullptr;
     TProgressBar* Prog = nullptr;
+    // The docks on the four edges; the top one holds the main toolbar and
+    // the method toolbar with its list of the unit's methods.
+    TDock* TopDock = nullptr;
+    TDock* Dock1 = nullptr;
+    TDock* Dock2 = nullptr;
+    TDock* Dock3 = nullptr;
+    TToolbar* MainToolbar = nullptr;
+    TToolbar* MthBar = nullptr;
+    TComboBox* cbFilter = nullptr;
+    TImageList* ToolImages = nullptr;
     TPageControl* PgeCtrl = nullptr;
     TMainMenu* MainMenu1 = nullptr;
     TPopupMenu* PopupMenu1 = nullptr;
@@ -168,8 +184,22 @@ public:
     // The menu item of a name given in the menu tables (null when the item
     // is not built).
     TMenuItem* MenuItem(const std::string& name) const;
+    // Enables or disables a menu item by name, as a menu's opening does; an
+    // item whose command is not there stays disabled.
+    void EnableItem(const std::string& name, bool enabled);
+    // The popup menu's enabling, when it opens.
+    void PopupMenuOpen(TObject* sender);
     // Popup menu commands.
     void OpenFileAtCursorClick(TObject* sender);
+
+    // ---- toolbars and status bar (fmt_bars.cpp)
+    // The main toolbar's button that runs the menu item of that name (null
+    // when there is none).
+    TToolbarButton* ToolButton(const std::string& menuItemName) const;
+    // The toolbar buttons the selection and the active file enable.
+    void UpdateToolButtons();
+    // The panels of the lock keys: Caps, and Ins or Ovr.
+    void UpdateKeyPanels();
 
     // ---- File menu (fmt_file.cpp)
     void FileMenuOpen(TObject* sender);
@@ -180,15 +210,18 @@ public:
     void FileSaveAllClick(TObject* sender);
     void FileCloseClick(TObject* sender);
     void FileCloseAllClick(TObject* sender);
+    void FilePrintClick(TObject* sender);
     void FileExitClick(TObject* sender);
 
     // ---- Edit menu (fmt_edit.cpp)
     void MarkCleanClick(TObject* sender);
 
     // ---- Search menu (fmt_search.cpp)
+    void SearchMenuOpen(TObject* sender);
     void MatchDelimiterClick(TObject* sender);
 
     // ---- Comments menu (fmt_comments.cpp)
+    void CommentsMenuOpen(TObject* sender);
     void StripCommentsClick(TObject* sender);
     void UncommentClick(TObject* sender);
     void CommentLinesClick(TObject* sender);
@@ -197,6 +230,7 @@ public:
     void ViewToolbarClick(TObject* sender);
     void ViewStatusBarClick(TObject* sender);
     void ViewMethodToolbarClick(TObject* sender);
+    void ViewBackgroundClick(TObject* sender);
     void ViewAsHexClick(TObject* sender);
     void ViewResultsClick(TObject* sender);
     void ViewPreviousPageClick(TObject* sender);
@@ -204,6 +238,7 @@ public:
 
     // ---- Format menu (fmt_format.cpp)
     void FormatMenuOpen(TObject* sender);
+    void FormatFontClick(TObject* sender);
     // The Format command; false when it stopped before formatting the
     // active file.
     bool FormatActiveFile();
@@ -212,6 +247,9 @@ public:
     void SyntaxCheckClick(TObject* sender);
     // A compiler run of the syntax check is going.
     bool SyntaxCheckRunning() const;
+
+    // ---- File Routines menu (fmt_routines.cpp)
+    void FileRoutinesMenuOpen(TObject* sender);
 
     // ---- the results list (fmt_results.cpp): the one list the formatter,
     // the syntax check and the results window share; the window shows it
@@ -227,6 +265,11 @@ public:
 
 private:
     void MakeComponents();
+    // The status bar, the docks and their toolbars (before the tabs: the
+    // client area takes what the edges leave).
+    void MakeBars();
+    void MakeMainToolbar();
+    void MakeMethodToolbar();
     // Prepares a new tab's editor as the settings say.
     void SetUpEditor(TCodeEdit& editor, const std::string& fileName);
     // Puts Editor's caret at the start of a line and shows it.
@@ -251,6 +294,7 @@ private:
     TResultsList FResults;
     std::unique_ptr<TFormatterHost> FHost;
     std::map<std::string, TMenuItem*> FMenuItems;
+    std::map<std::string, TToolbarButton*> FToolButtons;
 
     // The names of the code templates.
     std::unique_ptr<TStringList> TemplateNames;

@@ -10,7 +10,7 @@
 
 const TMenuTable& CommentsMenuTable() {
     static const TMenuTable table = {
-        {0, "&Comments", "", "mnuComments", nullptr},
+        {0, "&Comments", "", "mnuComments", &TFrmFmt::CommentsMenuOpen},
         {1, "&Strip Comments", "", "mnuStripComments", &TFrmFmt::StripCommentsClick},
         {1, "&Uncomment", "", "mnuUncomment", &TFrmFmt::UncommentClick},
         {1, "Con&vert Comments...", "", "mnuConvertComments", nullptr},
@@ -28,6 +28,10 @@ void SelectAllWhenEmpty(TCodeEdit& ed) {
 }
 
 }  // namespace
+
+void TFrmFmt::CommentsMenuOpen(TObject*) {
+    EnableItem("mnuUnitHeader", LowerCase(ActiveEditor()->GetText()).find("unit") != std::string::npos);
+}
 
 void TFrmFmt::StripCommentsClick(TObject*) {
     TCodeEdit& ed = *ActiveEditor();

@@ -57,6 +57,7 @@ std::vector<TNode> Tree(const TMenuEntry* begin, const TMenuEntry* end) {
 
 std::vector<TNode> Tree(const TMenuTable& table) { return Tree(table.data(), table.data() + table.size()); }
 
+// Whether an item has its command (a submenu: one of its items has).
 bool Built(const TNode& n) {
     if (n.Children.empty()) return n.Entry->Handler != nullptr;
     for (const TNode& c : n.Children)
@@ -66,7 +67,6 @@ bool Built(const TNode& n) {
 
 void Build(TFrmFmt& form, TMenuItem* parent, const std::vector<TNode>& nodes, std::map<std::string, TMenuItem*>& names) {
     for (const TNode& n : nodes) {
-        if (!Built(n)) continue;
         const TMenuEntry& e = *n.Entry;
         auto* item = new TMenuItem(&form);
         item->SetName(e.Name);
@@ -74,6 +74,9 @@ void Build(TFrmFmt& form, TMenuItem* parent, const std::vector<TNode>& nodes, st
         item->SetShortCut(TextToShortCut(e.ShortCut));
         item->SetChecked(e.Checked);
         item->Tag = e.Tag;
+        // The whole menu shows; an item whose command is not there is
+        // disabled, its shortcut with it.
+        item->SetEnabled(Built(n));
         if (e.Handler) {
             TMenuHandler h = e.Handler;
             TFrmFmt* f = &form;
@@ -90,12 +93,25 @@ void Build(TFrmFmt& form, TMenuItem* parent, const std::vector<TNode>& nodes, st
 void TFrmFmt::BuildMenus() {
     Build(*this, MainMenu1->GetItems(), Tree(MainMenuTable()), FMenuItems);
     Build(*this, PopupMenu1->GetItems(), Tree(PopupMenuTable()), FMenuItems);
+    PopupMenu1->OnPopup = [this](TObject* s) { PopupMenuOpen(s); };
     SetMenu(MainMenu1);
 }
 
 TMenuItem* TFrmFmt::MenuItem(const std::string& name) const {
     auto it = FMenuItems.find(name);
     return it == FMenuItems.end() ? nullptr : it->second;
+}
+
+void TFrmFmt::EnableItem(const std::string& name, bool enabled) {
+    TMenuItem* m = MenuItem(name);
+    if (m) m->SetEnabled(enabled && (m->OnClick || m->GetCount() > 0));
+}
+
+void TFrmFmt::PopupMenuOpen(TObject*) {
+    const bool selection = ActiveEditor()->GetSelLength() != 0;
+    EnableItem("popCut", selection);
+    EnableItem("popCopy", selection);
+    EnableItem("popProperties", OnDisk(GetActiveFileName()));
 }
 
 // ---------------------------------------------------------------- popup commands

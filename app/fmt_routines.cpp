@@ -4,7 +4,7 @@
 
 const TMenuTable& FileRoutinesMenuTable() {
     static const TMenuTable table = {
-        {0, "File &Routines", "", "mnuFileRoutines", nullptr},
+        {0, "File &Routines", "", "mnuFileRoutines", &TFrmFmt::FileRoutinesMenuOpen},
         {1, "&Copy...", "F8", "mnuFileCopy", nullptr},
         {1, "&Move...", "F7", "mnuFileMove", nullptr},
         {1, "&Delete...", "", "mnuFileDelete", nullptr},
@@ -16,4 +16,11 @@ const TMenuTable& FileRoutinesMenuTable() {
         {1, "&Properties", "Alt+Enter", "mnuProperties", nullptr},
     };
     return table;
+}
+
+void TFrmFmt::FileRoutinesMenuOpen(TObject*) {
+    // The file routines work on the active file as it is on disk.
+    const bool onDisk = OnDisk(GetActiveFileName());
+    for (const char* name : {"mnuFileCopy", "mnuFileMove", "mnuFileDelete", "mnuFileRename", "mnuProperties"})
+        EnableItem(name, onDisk);
 }

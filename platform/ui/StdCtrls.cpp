@@ -175,6 +175,9 @@ void TWidgetControl::CreateWnd() {
     forms_internal::HostWidget(*this, face);
     face->setFont(ui_internal::ToQFont(FFont));
     face->installEventFilter(link);
+    // A control out of the tab order is not where the focus lands when
+    // its window is activated either.
+    if (!GetTabStop() && (face->focusPolicy() & Qt::TabFocus)) face->setFocusPolicy(Qt::ClickFocus);
     FWidgetImpl->Face = face;
     face->lower();
     SyncFace();

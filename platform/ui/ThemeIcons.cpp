@@ -1,0 +1,67 @@
+#include "platform/ui/ThemeIcons.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
+#include "platform/ui/Resources.h"
+#include "platform/ui/UiInternal.h"
+
+namespace {
+
+// A desktop without a theme of its own (a bare X session, the off-screen
+// platform) still finds the common theme the program's set-up installs.
+void PrepareTheme() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    ui_internal::EnsureToolkit();
+    const QString fallback = QIcon::fallbackThemeName();
+    if (fallback.isEmpty() || fallback == QLatin1String("hicolor")) QIcon::setFallbackThemeName("Adwaita");
+}
+
+}  // namespace
+
+bool ThemeIconExists(const std::string& name) {
+    PrepareTheme();
+    return !name.empty() && QIcon::hasThemeIcon(QString::fromStdString(name));
+}
+
+void AddThemeImages(TCustomImageList& list, const std::vector<TThemeImage>& images) {
+    PrepareTheme();
+    const int width = list.GetWidth(), height = list.GetHeight();
+    for (const TThemeImage& entry : images) {
+        TBitmap image;
+        if (ThemeIconExists(entry.ThemeName)) {
+            const QIcon icon = QIcon::fromTheme(QString::fromStdString(entry.ThemeName));
+            QImage pixels = icon.pixmap(QSize(width, height), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+            if (pixels.size() != QSize(width, height)) {
+                // A theme without that size gives a smaller one: centred.
+                QImage cell(width, height, QImage::Format_ARGB32);
+                cell.fill(Qt::transparent);
+                for (int y = 0; y < pixels.height() && y < height; ++y)
+                    for (int x = 0; x < pixels.width() && x < width; ++x)
+                        cell.setPixel((width - pixels.width()) / 2 + x, (height - pixels.height()) / 2 + y,
+                                      pixels.pixel(x, y));
+                pixels = cell;
+            }
+            image.SetAlphaFormat(afDefined);
+            ui_internal::SetBitmapImage(image, pixels);
+            list.Add(&image, nullptr);
+            continue;
+        }
+        if (!entry.OwnImage.empty()) {
+            LoadBitmapResource(image, entry.OwnImage);
+            if (image.GetWidth() >= width && image.GetHeight() >= height) {
+                const TColor key = image.GetCanvas().GetPixel(0, image.GetHeight() - 1);
+                list.AddMasked(image, key);
+                continue;
+            }
+        }
+        QImage blank(width, height, QImage::Format_ARGB32);
+        blank.fill(Qt::transparent);
+        image.SetAlphaFormat(afDefined);
+        ui_internal::SetBitmapImage(image, blank);
+        list.Add(&image, nullptr);
+    }
+}
