@@ -1,5 +1,6 @@
 #include "platform/ui/ThemeIcons.h"
 
+#include <QDir>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -16,6 +17,21 @@ void PrepareTheme() {
     if (done) return;
     done = true;
     ui_internal::EnsureToolkit();
+    // Platforms without a desktop of their own (off-screen) name no theme
+    // and look in no system folder: the desktop's usual places.
+    QStringList paths = QIcon::themeSearchPaths();
+    QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dataDirs.isEmpty()) dataDirs = "/usr/local/share:/usr/share";
+    QStringList wanted = {QDir::homePath() + "/.local/share/icons"};
+    for (const QString& d : dataDirs.split(':', Qt::SkipEmptyParts)) wanted << d + "/icons";
+    bool added = false;
+    for (const QString& p : wanted)
+        if (!paths.contains(p)) {
+            paths << p;
+            added = true;
+        }
+    if (added) QIcon::setThemeSearchPaths(paths);
+    if (QIcon::themeName().isEmpty()) QIcon::setThemeName("hicolor");
     const QString fallback = QIcon::fallbackThemeName();
     if (fallback.isEmpty() || fallback == QLatin1String("hicolor")) QIcon::setFallbackThemeName("Adwaita");
 }

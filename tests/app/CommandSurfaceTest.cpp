@@ -1,0 +1,583 @@
+// The main window's command surface as a user meets it: every menu, the
+// editors' popup menu and the main toolbar against the one table of what
+// they hold; the enabling rules by file kind; shortcuts that a disabled
+// item lets through; the View menu's toolbars and status bar, a floating
+// toolbar closed by its button; the page keys; Print, Font and
+// Background; the Ins/Ovr panel.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/fmt.h"
+#include "app/result.h"
+#include "components/toolbars/ToolbarButtons.h"
+#include "editor/CodeEdit.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Printers.h"
+#include "platform/ui/WindowServices.h"
+#include "support/TempDir.h"
+#include "tests/components/DockSupport.h"
+
+namespace {
+
+// ---------------------------------------------------------------- what the surface holds
+
+// An item as "level caption [shortcut] (checked)": the level in tabs.
+std::string Line(int level, const std::string& caption, const std::string& shortCut, bool checked) {
+    std::string out(size_t(level), '\t');
+    out += caption;
+    if (!shortCut.empty()) out += " [" + shortCut + "]";
+    if (checked) out += " (checked)";
+    return out;
+}
+
+// The menu bar, in order, the items of a submenu one level deeper.
+const std::vector<std::string> MainMenuTable = {
+    "&File",
+    "\t&New [Ctrl+N]",
+    "\t&Open... [Ctrl+O]",
+    "\t&Reload",
+    "\t&Save [Ctrl+S]",
+    "\tSave &As...",
+    "\tSa&ve All",
+    "\tSe&nd...",
+    "\t&Close [Ctrl+F4]",
+    "\tClos&e All",
+    "\t&Print [Ctrl+P]",
+    "\tE&xit [Alt+F4]",
+    "&Edit",
+    "\tRedo [Shift+Ctrl+Z]",
+    "\tUnd&o [Ctrl+Z]",
+    "\tC&ut",
+    "\t&Copy",
+    "\t&Paste",
+    "\t&Delete [Ctrl+Del]",
+    "\tSelect &All [Ctrl+A]",
+    "\tCode &Template",
+    "\tC&hange Case",
+    "\t\t&Upper Case [Ctrl+U]",
+    "\t\tLower Case [Ctrl+L]",
+    "\t\tCapitalise",
+    "\t&Trim",
+    "\t\tTrim &Right Spaces",
+    "\t\tTrim &Left Spaces",
+    "\t\tTrim &Both",
+    "\t&Number Lines",
+    "\tSort File",
+    "\t\tAscending",
+    "\t\tDescending",
+    "\t&Word Wrap",
+    "\tBlock Indent",
+    "\t\t&Indent [Shift+Ctrl+I]",
+    "\t\t&Unindent [Shift+Ctrl+U]",
+    "\tCharacter Indent",
+    "\t\t&Indent [Shift+Ctrl+1]",
+    "\t\t&Unindent [Shift+Ctrl+0]",
+    "\t&Quote String",
+    "\t&Remove Quotes",
+    "\t&Mark Clean",
+    "&Search",
+    "\t&Find... [Ctrl+F]",
+    "\tFind &Next [F3]",
+    "\t&Replace... [Ctrl+R]",
+    "\t&Methods [F2]",
+    "\t&Go to... [Ctrl+G]",
+    "\t&Bookmarks",
+    "\t\t&Set New Bookmark [Ctrl+B]",
+    "\tMatch &Delimiter [Ctrl+Alt+M]",
+    "&Insert",
+    "\t&AutoText",
+    "\t&Code Templates [Ctrl+J]",
+    "\tCo&mment [Ctrl+M]",
+    "\t&File...",
+    "\tF&unction... [F5]",
+    "\tLine &Before",
+    "\tLine &After",
+    "\tS&pecial Character",
+    "\t&White Spaces",
+    "\tInsert Text",
+    "\t\tAt Current Column Position",
+    "\t\tBegin of Line",
+    "\t\tEnd of Line",
+    "\t\tBoth Begining and End of Line",
+    "\t&Long Date",
+    "\t&Short Date",
+    "\t&Time",
+    "\t&HTML Tags [Ctrl+H]",
+    "&Comments",
+    "\t&Strip Comments",
+    "\t&Uncomment",
+    "\tCon&vert Comments...",
+    "\t&Unit Header [Shift+Ctrl+H]",
+    "\t&Comment Selected Lines [F6]",
+    "&View",
+    "\t&Toolbar (checked)",
+    "\t&Status Bar (checked)",
+    "\tMethod Toolbar (checked)",
+    "\t&Background",
+    "\tAs &Hex",
+    "\t&Results...",
+    "\t&Previous Page [Ctrl+[]",
+    "\t&Next Page [Ctrl+]]",
+    "\t&Options...",
+    "F&ormat",
+    "\tF&ont...",
+    "\tConvert &Tabs to Spaces [Ctrl+T]",
+    "\tFormat &Messy Code",
+    "\t&Format Delphi Code [F9]",
+    "\t&HTML Conversion",
+    "\t&Syntax Check [F4]",
+    "&Tools",
+    "\tAscii Chart [Ctrl+Alt+A]",
+    "\t&Version Editor...",
+    "\t&Explorer [Ctrl+E]",
+    "File &Routines",
+    "\t&Copy... [F8]",
+    "\t&Move... [F7]",
+    "\t&Delete...",
+    "\t&Rename...",
+    "\t&Find File...",
+    "\t&Grep... [Ctrl+I]",
+    "\tR&un...",
+    "\tRelease C&opier...",
+    "\t&Properties [Alt+Enter]",
+    "&Help",
+    "\t&Contents [F1]",
+    "\t&Search from help on...",
+    "\tAbout Zarad Erov Uvovazari...",
+};
+
+// The page keys go the other way round from the View menu's.
+const std::vector<std::string> PopupMenuTable = {
+    "Close [Ctrl+F4]", "&Open File at Cursor [Ctrl+Enter]", "&Next Page [Ctrl+[]", "&Previous Page [Ctrl+]]",
+    "&Cut",            "&Copy",
+    "&Paste",          "&Find [Ctrl+F]",
+    "&Replace [Ctrl+F3]", "&Set Bookmark",
+    "&Go to... [Ctrl+G]", "Pr&operties",
+};
+
+// The main toolbar from left to right: hints, "|" a separator.
+const std::vector<std::string> MainToolbarTable = {
+    "New",  "Open", "Close", "Save",  "Save all open files", "|", "Print", "|", "Find", "Replace...", "|",
+    "Cut",  "Copy", "Paste", "Undo",  "|", "Decrease indent", "Increase indent", "Font...", "Format code", "|",
+    "Properties",
+};
+
+void Walk(TMenuItem* parent, int level, std::vector<std::string>& out) {
+    for (int i = 0; i < parent->GetCount(); ++i) {
+        TMenuItem* m = parent->GetItems(i);
+        out.push_back(Line(level, m->GetCaption(), ShortCutToText(m->GetShortCut()), m->GetChecked()));
+        Walk(m, level + 1, out);
+    }
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+// ---------------------------------------------------------------- the fixture
+
+class CommandSurface : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dir.UseAsHome();
+        RegistryStore::Reset();
+        Script("");
+        Form = std::make_unique<TFrmFmt>(nullptr);
+        Form->Show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        Form.reset();
+        ClearDialogScript();
+        RegistryStore::Reset();
+    }
+    void Script(const std::string& script) { SetDialogScript(script, Dir / "prompts.log"); }
+    std::string Prompts() { return FileExists(Dir / "prompts.log") ? ReadFileBytes(Dir / "prompts.log") : ""; }
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = Dir / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    TMenuItem& Item(const char* name) {
+        TMenuItem* m = Form->MenuItem(name);
+        EXPECT_NE(m, nullptr) << name;
+        return *m;
+    }
+    // Opens a menu of the bar as a person does (its items get enabled).
+    void Open(const char* menu) { Item(menu).Click(); }
+    TCodeEdit& Editor() { return *Form->ActiveEditor(); }
+    // A key as the toolkit delivers it to the focused active editor.
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, bool release = false, const QString& text = {}) {
+        TCodeEdit& ed = Editor();
+        ed.SetFocus();
+        QApplication::processEvents();
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_EQ(target, static_cast<QWidget*>(ed.GetHandle()));
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        QApplication::sendEvent(target, &press);
+        if (release) {
+            QKeyEvent up(QEvent::KeyRelease, key, mods);
+            QApplication::sendEvent(target, &up);
+        }
+        QApplication::processEvents();
+    }
+    std::string Panel(int i) { return Form->Stat->GetPanel(i).GetText(); }
+    std::string Stored(const std::string& name) {
+        RegistryStore::Reset();
+        TRegistry r;
+        if (!r.OpenKeyReadOnly("\\Software\\Vorn\\Tadrix") || !r.ValueExists(name)) return "(none)";
+        return std::to_string(r.ReadInteger(name));
+    }
+
+    TTempDir Dir;
+    std::unique_ptr<TFrmFmt> Form;
+};
+
+// ---------------------------------------------------------------- the surface
+
+TEST_F(CommandSurface, MenusPopupAndToolbarHoldWhatTheTableSays) {
+    std::vector<std::string> menu;
+    Walk(Form->MainMenu1->GetItems(), 0, menu);
+    EXPECT_EQ(Joined(menu), Joined(MainMenuTable));
+
+    std::vector<std::string> popup;
+    Walk(Form->PopupMenu1->GetItems(), 0, popup);
+    EXPECT_EQ(Joined(popup), Joined(PopupMenuTable));
+
+    // The toolbar's controls in their order; each button shows its hint
+    // and runs the command of its menu item.
+    std::vector<std::string> bar;
+    for (TControl* c : Form->MainToolbar->GetOrderList()) {
+        auto* b = dynamic_cast<TToolbarButton*>(c);
+        bar.push_back(b ? b->GetHint() : dynamic_cast<TToolbarSep*>(c) ? "|" : "?");
+        if (b) {
+            EXPECT_EQ(WidgetOf(*b)->toolTip().toStdString(), b->GetHint());
+            EXPECT_NE(b->GetImageIndex(), -1) << b->GetHint();
+        }
+    }
+    EXPECT_EQ(Joined(bar), Joined(MainToolbarTable));
+    EXPECT_EQ(Form->MainToolbar->GetCaption(), "Main");
+    EXPECT_EQ(Form->MainToolbar->GetDockedTo(), Form->TopDock);
+    EXPECT_EQ(Form->MthBar->GetCaption(), "Methods");
+    EXPECT_EQ(Form->MthBar->GetDockedTo(), Form->TopDock);
+    EXPECT_EQ(Form->cbFilter->GetParent(), Form->MthBar);
+    EXPECT_EQ(Form->cbFilter->GetHint(), "Unit Methods");
+
+    // Every image is there: none of the images the theme and the program
+    // give is left empty.
+    for (int i = 0; i < Form->ToolImages->GetCount(); ++i) {
+        TBitmap image;
+        Form->ToolImages->GetBitmap(i, image);
+        int opaque = 0;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x) opaque += (image.GetScanLine(y)[x] >> 24) > 0x80;
+        EXPECT_GT(opaque, 20) << "image " << i;
+    }
+
+    // The status bar holds the progress bar over its first panel.
+    EXPECT_NE(dynamic_cast<TAStatusBar*>(Form->Stat), nullptr);
+    EXPECT_EQ(Form->Prog->GetParent(), Form->Stat);
+    EXPECT_LE(Form->Prog->GetLeft() + Form->Prog->GetWidth(), Form->Stat->PanelRect(0).Right);
+    // The tabs take what the docks and the status bar leave.
+    EXPECT_GE(Form->PgeCtrl->GetTop(), Form->TopDock->GetTop() + Form->TopDock->GetHeight());
+    EXPECT_LE(Form->PgeCtrl->GetTop() + Form->PgeCtrl->GetHeight(), Form->Stat->GetTop());
+}
+
+TEST_F(CommandSurface, ToolbarButtonsRunTheirMenuCommands) {
+    Form->OpenFile(Write("a.pas", "unit a;\r\n"));
+    Form->OpenFile(Write("b.txt", "text\r\n"));
+    ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 2);
+    // Format code is for Pascal units and projects only; Save waits for a
+    // change.
+    EXPECT_FALSE(Form->ToolButton("mnuFormatCode")->GetEnabled());
+    EXPECT_FALSE(Form->ToolButton("mnuSave")->GetEnabled());
+    Key(Qt::Key_X, Qt::NoModifier, false, "x");
+    EXPECT_TRUE(Form->ToolButton("mnuSave")->GetEnabled());
+    Script("Save changes to => No");
+    Form->ToolButton("mnuClose")->Click();
+    ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 1);
+    EXPECT_EQ(Form->GetActiveFileName(), Dir / "a.pas");
+    EXPECT_TRUE(Form->ToolButton("mnuFormatCode")->GetEnabled());
+    EXPECT_FALSE(Form->ToolButton("mnuCut")->GetEnabled());
+    Editor().SelectAll();
+    EXPECT_EQ(Form->ToolButton("mnuCut")->GetEnabled(), Form->MenuItem("mnuCut")->OnClick != nullptr);
+}
+
+// ---------------------------------------------------------------- enabling
+
+TEST_F(CommandSurface, EnablingRulesByFileKind) {
+    // Items whose commands live elsewhere get a stand-in here: the rule is
+    // what is shown, whatever the command.
+    const char* const ruled[] = {"mnuReload",   "mnuMethods",   "mnuUnitHeader", "mnuFormatCode", "mnuSyntaxCheck",
+                                 "mnuFileCopy", "mnuFileMove",  "mnuFileDelete", "mnuFileRename", "mnuProperties",
+                                 "popProperties"};
+    for (const char* name : ruled)
+        if (!Item(name).OnClick) Item(name).OnClick = [](TObject*) {};
+    struct TCase {
+        const char* File;  // made on disk unless it starts with "new:"
+        const char* Text;
+        // Reload, Methods, Unit Header, Format and Syntax Check (and the
+        // Format code button), the file routines and the popup's Properties.
+        bool Reload, Methods, UnitHeader, Format, Routines;
+    };
+    const TCase cases[] = {
+        {"u.pas", "unit u;", true, true, true, true, true},
+        {"U2.PAS", "UNIT U2;", true, true, true, true, true},
+        {"p.dpr", "program p;", true, false, false, true, true},
+        {"i.inc", "x := 1;", true, true, false, false, true},
+        {"d.int", "unit d;", true, true, true, false, true},
+        {"f.dfm", "object F: TF end", true, false, false, false, true},
+        {"n.txt", "a community of units", true, false, true, false, true},
+        {"new:fresh.pas", "unit fresh;", false, true, true, true, false},
+        {"new:Untitled.txt", "", false, false, false, false, false},
+    };
+    for (const TCase& c : cases) {
+        const std::string file = c.File;
+        if (StartsStr("new:", file)) {
+            Form->NewTab(file.substr(4) == "Untitled.txt" ? "" : file.substr(4));
+            Editor().SetTextBuf(c.Text);
+        } else {
+            Form->OpenFile(Write(file, c.Text));
+        }
+        for (const char* menu : {"mnuFile", "mnuSearch", "mnuComments", "mnuFormat", "mnuFileRoutines"}) Open(menu);
+        Form->PopupMenu1->OnPopup(Form->PopupMenu1);
+        EXPECT_EQ(Item("mnuReload").GetEnabled(), c.Reload) << c.File;
+        EXPECT_EQ(Item("mnuMethods").GetEnabled(), c.Methods) << c.File;
+        EXPECT_EQ(Item("mnuUnitHeader").GetEnabled(), c.UnitHeader) << c.File;
+        EXPECT_EQ(Item("mnuFormatCode").GetEnabled(), c.Format) << c.File;
+        EXPECT_EQ(Item("mnuSyntaxCheck").GetEnabled(), c.Format) << c.File;
+        EXPECT_EQ(Form->ToolButton("mnuFormatCode")->GetEnabled(), c.Format) << c.File;
+        for (const char* name : {"mnuFileCopy", "mnuFileMove", "mnuFileDelete", "mnuFileRename", "mnuProperties",
+                                 "popProperties"})
+            EXPECT_EQ(Item(name).GetEnabled(), c.Routines) << c.File << " " << name;
+    }
+}
+
+TEST_F(CommandSurface, PopupCutAndCopyWantASelection) {
+    for (const char* name : {"popCut", "popCopy"})
+        if (!Item(name).OnClick) Item(name).OnClick = [](TObject*) {};
+    Editor().SetTextBuf("some text");
+    Form->PopupMenu1->OnPopup(Form->PopupMenu1);
+    EXPECT_FALSE(Item("popCut").GetEnabled());
+    EXPECT_FALSE(Item("popCopy").GetEnabled());
+    Editor().SetSelStart(0);
+    Editor().SetSelLength(4);
+    Form->PopupMenu1->OnPopup(Form->PopupMenu1);
+    EXPECT_TRUE(Item("popCut").GetEnabled());
+    EXPECT_TRUE(Item("popCopy").GetEnabled());
+}
+
+TEST_F(CommandSurface, ADisabledItemsShortcutDoesNothing) {
+    // The Format menu disables Format and Syntax Check for a text file:
+    // their keys do nothing at all there.
+    const std::string text = "unit u;\r\nbegin\r\nend.\r\n";
+    Form->OpenFile(Write("n.txt", text));
+    Key(Qt::Key_F9);
+    Key(Qt::Key_F4);
+    EXPECT_EQ(Editor().GetText(), text);
+    EXPECT_EQ(FrmResults, nullptr);
+    EXPECT_EQ(Prompts(), "");
+    EXPECT_FALSE(Item("mnuFormatCode").GetEnabled());
+
+    // An item the menu disables leaves its key to the editor: Ctrl+Del
+    // without a selection is the editor's own delete to the line's end.
+    Editor().SetTextBuf("abc def\r\nxyz");
+    Editor().SetSelStart(4);
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Editor().GetText(), "abc \r\nxyz");
+}
+
+// ---------------------------------------------------------------- View
+
+TEST_F(CommandSurface, ViewShowsAndHidesTheBars) {
+    struct TCase {
+        const char* Item;
+        TControl* (*Bar)(TFrmFmt&);
+    };
+    const TCase cases[] = {
+        {"mnuToolbar", [](TFrmFmt& f) -> TControl* { return f.MainToolbar; }},
+        {"mnuStatusBar", [](TFrmFmt& f) -> TControl* { return f.Stat; }},
+        {"mnuMethodToolbar", [](TFrmFmt& f) -> TControl* { return f.MthBar; }},
+    };
+    for (const TCase& c : cases) {
+        TControl* bar = c.Bar(*Form);
+        const int pagesTop = Form->PgeCtrl->GetTop(), pagesHeight = Form->PgeCtrl->GetHeight();
+        Item(c.Item).Click();
+        QApplication::processEvents();
+        EXPECT_FALSE(Item(c.Item).GetChecked()) << c.Item;
+        EXPECT_FALSE(bar->GetVisible()) << c.Item;
+        Item(c.Item).Click();
+        QApplication::processEvents();
+        EXPECT_TRUE(Item(c.Item).GetChecked()) << c.Item;
+        EXPECT_TRUE(bar->GetVisible()) << c.Item;
+        EXPECT_EQ(Form->PgeCtrl->GetTop(), pagesTop) << c.Item;
+        EXPECT_EQ(Form->PgeCtrl->GetHeight(), pagesHeight) << c.Item;
+    }
+    // Both toolbars gone: the docks give their room to the tabs.
+    const int pagesTop = Form->PgeCtrl->GetTop();
+    Item("mnuToolbar").Click();
+    Item("mnuMethodToolbar").Click();
+    QApplication::processEvents();
+    EXPECT_LT(Form->PgeCtrl->GetTop(), pagesTop);
+}
+
+TEST_F(CommandSurface, ClosingAFloatingToolbarClearsItsCheckMarkAndTheNextStartKeepsItHidden) {
+    for (TToolbar* bar : {Form->MainToolbar, Form->MthBar}) {
+        TMenuItem& item = Item(bar == Form->MainToolbar ? "mnuToolbar" : "mnuMethodToolbar");
+        bar->SetDockedTo(nullptr);
+        QApplication::processEvents();
+        ASSERT_FALSE(bar->GetDocked());
+        // The close button at the right of its caption.
+        TPoint button{-1, -1};
+        for (int x = bar->GetWidth() - 1; x >= 0 && button.X < 0; --x)
+            for (int y = 0; y < 20 && button.X < 0; ++y)
+                if (bar->HitTest(TPoint{x, y}) == HTCLOSE) button = TPoint{x - 3, y + 3};
+        ASSERT_EQ(bar->HitTest(button), HTCLOSE);
+        const TRect w = GetWindowRect(*bar);
+        const TPoint screen{w.Left + button.X, w.Top + button.Y};
+        TDragScript(*bar).MoveTo(screen).ReleaseAt(screen).PressAt(button);
+        EXPECT_FALSE(bar->GetVisible());
+        EXPECT_FALSE(item.GetChecked());
+        // Shown again from the menu.
+        item.Click();
+        EXPECT_TRUE(bar->GetVisible());
+        EXPECT_TRUE(item.GetChecked());
+    }
+    // Hidden at the close: hidden at the next start.
+    Item("mnuMethodToolbar").Click();
+    TCloseAction action = caFree;
+    Form->FormClose(nullptr, action);
+    EXPECT_EQ(Stored("MethodToolbar"), "0");
+    Form.reset();
+    RegistryStore::Reset();
+    Form = std::make_unique<TFrmFmt>(nullptr);
+    EXPECT_FALSE(Item("mnuMethodToolbar").GetChecked());
+    EXPECT_FALSE(Form->MthBar->GetVisible());
+    EXPECT_TRUE(Form->MainToolbar->GetVisible());
+}
+
+TEST_F(CommandSurface, PagesStepWithWrappingAndThePopupsKeysGoTheOtherWay) {
+    Form->OpenFile(Write("a.txt", "a"));
+    Form->OpenFile(Write("b.txt", "b"));
+    Form->OpenFile(Write("c.txt", "c"));
+    auto active = [&] { return ExtractFileName(Form->GetActiveFileName()); };
+    ASSERT_EQ(active(), "c.txt");
+    Item("mnuNextPage").Click();
+    EXPECT_EQ(active(), "a.txt");
+    Item("mnuPreviousPage").Click();
+    EXPECT_EQ(active(), "c.txt");
+    Item("mnuPreviousPage").Click();
+    EXPECT_EQ(active(), "b.txt");
+    // In an editor its popup menu's keys come first: Ctrl+[ is the next
+    // page there, Ctrl+] the previous.
+    Key(Qt::Key_BracketLeft, Qt::ControlModifier);
+    EXPECT_EQ(active(), "c.txt");
+    Key(Qt::Key_BracketLeft, Qt::ControlModifier);
+    EXPECT_EQ(active(), "a.txt");
+    Key(Qt::Key_BracketRight, Qt::ControlModifier);
+    EXPECT_EQ(active(), "c.txt");
+    // Without the editor's popup in the way the View menu's keys hold.
+    EXPECT_TRUE(Form->MainMenu1->IsShortCut(TextToShortCut("Ctrl+[")));
+    EXPECT_EQ(active(), "b.txt");
+}
+
+// ---------------------------------------------------------------- Print, Font, Background
+
+TEST_F(CommandSurface, PrintGoesThroughThePrintDialog) {
+    Form->OpenFile(Write("u.pas", "unit u;\r\ninterface\r\nend.\r\n"));
+    const std::string pdf = Dir / "out.pdf";
+    Printer().SetOutputFileName(pdf);
+    Script("Print => Cancel");
+    Item("mnuPrint").Click();
+    EXPECT_FALSE(FileExists(pdf));
+    Script("Print => OK");
+    Item("mnuPrint").Click();
+    ASSERT_TRUE(FileExists(pdf));
+    EXPECT_TRUE(StartsStr("%PDF", ReadFileBytes(pdf)));
+    Printer().SetOutputFileName("");
+}
+
+TEST_F(CommandSurface, FontChangesTheActiveEditorAndTheNameOfNewOnes) {
+    Form->OpenFile(Write("a.txt", "a"));
+    Form->OpenFile(Write("b.txt", "b"));
+    const std::string before = Editor().GetFont().GetName();
+    Script("Font => Cancel");
+    Item("mnuFont").Click();
+    EXPECT_EQ(Editor().GetFont().GetName(), before);
+    EXPECT_EQ(Form->Config().MResFontName, "Courier New");
+
+    Script("Font => DejaVu Sans");
+    Item("mnuFont").Click();
+    EXPECT_EQ(Editor().GetFont().GetName(), "DejaVu Sans");
+    EXPECT_EQ(Form->Config().MResFontName, "DejaVu Sans");
+    EXPECT_EQ(EditorOf(Form->PgeCtrl->GetPages(0))->GetFont().GetName(), before);
+    Form->NewTab("c.txt");
+    EXPECT_EQ(Editor().GetFont().GetName(), "DejaVu Sans");
+}
+
+TEST_F(CommandSurface, BackgroundColoursEveryEditorAndCancelChangesNothing) {
+    Form->OpenFile(Write("a.txt", "a"));
+    Form->OpenFile(Write("b.txt", "b"));
+    const TColor original = Editor().GetColor();
+    Script("Color => Cancel");
+    Item("mnuBackground").Click();
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(EditorOf(Form->PgeCtrl->GetPages(i))->GetColor(), original);
+    EXPECT_EQ(Stored("bg"), "(none)");
+    EXPECT_EQ(ExtractFileName(Form->GetActiveFileName()), "b.txt");
+
+    struct TCase {
+        const char* Answer;
+        TColor Editors;
+        int Stored;
+    };
+    const TCase cases[] = {
+        {"0x00FFFF", TColor(0x00FFFF), 0x00FFFF},
+        // White is the desktop's window colour, stored as it is now.
+        {"0xFFFFFF", clWindow, int(ColorToRGB(clWindow))},
+    };
+    for (const TCase& c : cases) {
+        Script(std::string("Color => ") + c.Answer);
+        Item("mnuBackground").Click();
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(EditorOf(Form->PgeCtrl->GetPages(i))->GetColor(), c.Editors) << c.Answer;
+        EXPECT_EQ(ExtractFileName(Form->GetActiveFileName()), "a.txt") << c.Answer;
+        EXPECT_EQ(Stored("bg"), std::to_string(c.Stored)) << c.Answer;
+    }
+    // A new tab takes the stored colour.
+    Form->NewTab("c.txt");
+    EXPECT_EQ(ColorToRGB(Editor().GetColor()), ColorToRGB(clWindow));
+}
+
+// ---------------------------------------------------------------- the lock keys' panels
+
+TEST_F(CommandSurface, InsertTogglesTheInsOvrPanel) {
+    Form->OpenFile(Write("a.txt", "abc"));
+    EXPECT_EQ(Panel(6), "Ins");
+    Key(Qt::Key_Insert, Qt::NoModifier, true);
+    EXPECT_TRUE(Editor().GetOverwrite());
+    EXPECT_EQ(Panel(6), "Ovr");
+    Key(Qt::Key_Insert, Qt::NoModifier, true);
+    EXPECT_FALSE(Editor().GetOverwrite());
+    EXPECT_EQ(Panel(6), "Ins");
+    // The panel follows the tab shown.
+    Key(Qt::Key_Insert, Qt::NoModifier, true);
+    Form->OpenFile(Write("b.txt", "b"));
+    EXPECT_EQ(Panel(6), "Ins");
+    Item("mnuPreviousPage").Click();
+    EXPECT_EQ(Panel(6), "Ovr");
+    // Off the screen no lock state is known: no Caps.
+    EXPECT_EQ(Panel(5), "");
+}
+
+}  // namespace
