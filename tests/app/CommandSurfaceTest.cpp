@@ -10,11 +10,14 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/ProgramFixture.h"
 #include "app/fmt.h"
 #include "app/result.h"
 #include "components/toolbars/ToolbarButtons.h"
@@ -247,33 +250,17 @@ protected:
 
 // ---------------------------------------------------------------- the surface
 
-TEST_F(CommandSurface, MenusPopupAndToolbarHoldWhatTheTableSays) {
-    std::vector<std::string> menu;
-    Walk(Form->MainMenu1->GetItems(), 0, menu);
-    EXPECT_EQ(Joined(menu), Joined(MainMenuTable));
-
-    std::vector<std::string> popup;
-    Walk(Form->PopupMenu1->GetItems(), 0, popup);
-    EXPECT_EQ(Joined(popup), Joined(PopupMenuTable));
-
-    // The toolbar's controls in their order; each button shows its hint
-    // and runs the command of its menu item.
-    std::vector<std::string> bar;
-    for (TControl* c : Form->MainToolbar->GetOrderList()) {
-        auto* b = dynamic_cast<TToolbarButton*>(c);
-        bar.push_back(b ? b->GetHint() : dynamic_cast<TToolbarSep*>(c) ? "|" : "?");
-        if (b) {
+TEST_F(CommandSurface, ToolbarsAndStatusBarInTheirPlaces) {
+    // Each button shows its hint as its tip and has an image.
+    for (TControl* c : Form->MainToolbar->GetOrderList())
+        if (auto* b = dynamic_cast<TToolbarButton*>(c)) {
             EXPECT_EQ(WidgetOf(*b)->toolTip().toStdString(), b->GetHint());
             EXPECT_NE(b->GetImageIndex(), -1) << b->GetHint();
         }
-    }
-    EXPECT_EQ(Joined(bar), Joined(MainToolbarTable));
-    EXPECT_EQ(Form->MainToolbar->GetCaption(), "Main");
     EXPECT_EQ(Form->MainToolbar->GetDockedTo(), Form->TopDock);
-    EXPECT_EQ(Form->MthBar->GetCaption(), "Methods");
     EXPECT_EQ(Form->MthBar->GetDockedTo(), Form->TopDock);
     EXPECT_EQ(Form->cbFilter->GetParent(), Form->MthBar);
-    EXPECT_EQ(Form->cbFilter->GetHint(), "Unit Methods");
+    EXPECT_EQ(WidgetOf(*Form->cbFilter)->toolTip().toStdString(), "Unit Methods");
 
     // Every image is there: none of the images the theme and the program
     // give is left empty.
@@ -578,6 +565,53 @@ TEST_F(CommandSurface, InsertTogglesTheInsOvrPanel) {
     EXPECT_EQ(Panel(6), "Ovr");
     // Off the screen no lock state is known: no Caps.
     EXPECT_EQ(Panel(5), "");
+}
+
+// ---------------------------------------------------------------- the running program
+
+class CommandSurfaceRun : public TProgramFixture {
+protected:
+    // The state dump's lines in their order.
+    std::vector<std::pair<std::string, std::string>> DumpLines(TProgramRun& run) {
+        Dump(run);
+        std::vector<std::pair<std::string, std::string>> out;
+        std::ifstream in(Dir / "state.txt");
+        std::string line;
+        while (std::getline(in, line))
+            if (size_t eq = line.find('='); eq != std::string::npos) out.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+        return out;
+    }
+};
+
+TEST_F(CommandSurfaceRun, MenusPopupAndToolbarHoldWhatTheTableSays) {
+    auto run = Start({});
+    const auto lines = DumpLines(*run);
+    std::map<std::string, std::string> shortCuts;
+    for (auto& [key, value] : lines)
+        if (StartsStr("shortcut.", key)) shortCuts[key.substr(9)] = value;
+    std::vector<std::string> menu, popup, toolbar;
+    for (auto& [key, value] : lines) {
+        if (StartsStr("menu.", key)) {
+            std::string path = key.substr(5);
+            const bool inPopup = StartsStr("popup|", path);
+            const std::string inMenu = inPopup ? path.substr(6) : path;
+            const size_t bar = inMenu.rfind('|');
+            const int level = int(std::count(inMenu.begin(), inMenu.end(), '|'));
+            const std::string caption = bar == std::string::npos ? inMenu : inMenu.substr(bar + 1);
+            (inPopup ? popup : menu)
+                .push_back(Line(level, caption, shortCuts.count(path) ? shortCuts[path] : "", EndsStr(",checked", value)));
+        } else if (StartsStr("toolbar.Main.", key)) {
+            toolbar.push_back(value == "-" ? "|" : value.substr(0, value.find(',')));
+        }
+    }
+    EXPECT_EQ(Joined(menu), Joined(MainMenuTable));
+    EXPECT_EQ(Joined(popup), Joined(PopupMenuTable));
+    EXPECT_EQ(Joined(toolbar), Joined(MainToolbarTable));
+    TState s = ReadState();
+    EXPECT_EQ(s["toolbar.Main"], "visible,docked");
+    EXPECT_EQ(s["toolbar.Methods"], "visible,docked");
+    EXPECT_EQ(s["toolbar.Methods.0"], "Unit Methods,enabled");
+    EXPECT_EQ(Close(*run), 0);
 }
 
 }  // namespace
