@@ -61,6 +61,15 @@ void AddThemeImages(TCustomImageList& list, const std::vector<TThemeImage>& imag
                                       pixels.pixel(x, y));
                 pixels = cell;
             }
+            // A disabled button draws the dark pixels of its image only;
+            // the theme shades its paper and labels near white, which
+            // would fill the disabled shape: those count as white.
+            for (int y = 0; y < pixels.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+                for (int x = 0; x < pixels.width(); ++x)
+                    if (qRed(line[x]) >= 0xE0 && qGreen(line[x]) >= 0xE0 && qBlue(line[x]) >= 0xE0)
+                        line[x] = qRgba(0xFF, 0xFF, 0xFF, qAlpha(line[x]));
+            }
             image.SetAlphaFormat(afDefined);
             ui_internal::SetBitmapImage(image, pixels);
             list.Add(&image, nullptr);
