@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/MainWindowFixture.h"
 #include "app/ProgramFixture.h"
 #include "app/fmt.h"
 #include "app/result.h"
@@ -191,27 +192,12 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 // ---------------------------------------------------------------- the fixture
 
-class CommandSurface : public ::testing::Test {
+class CommandSurface : public TMainWindowFixture {
 protected:
     void SetUp() override {
-        Dir.UseAsHome();
-        RegistryStore::Reset();
-        Script("");
-        Form = std::make_unique<TFrmFmt>(nullptr);
+        TMainWindowFixture::SetUp();
         Form->Show();
         QApplication::processEvents();
-    }
-    void TearDown() override {
-        Form.reset();
-        ClearDialogScript();
-        RegistryStore::Reset();
-    }
-    void Script(const std::string& script) { SetDialogScript(script, Dir / "prompts.log"); }
-    std::string Prompts() { return FileExists(Dir / "prompts.log") ? ReadFileBytes(Dir / "prompts.log") : ""; }
-    std::string Write(const std::string& name, const std::string& text) {
-        const std::string path = Dir / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
     }
     TMenuItem& Item(const char* name) {
         TMenuItem* m = Form->MenuItem(name);
@@ -221,21 +207,6 @@ protected:
     // Opens a menu of the bar as a person does (its items get enabled).
     void Open(const char* menu) { Item(menu).Click(); }
     TCodeEdit& Editor() { return *Form->ActiveEditor(); }
-    // A key as the toolkit delivers it to the focused active editor.
-    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, bool release = false, const QString& text = {}) {
-        TCodeEdit& ed = Editor();
-        ed.SetFocus();
-        QApplication::processEvents();
-        QWidget* target = QApplication::focusWidget();
-        ASSERT_EQ(target, static_cast<QWidget*>(ed.GetHandle()));
-        QKeyEvent press(QEvent::KeyPress, key, mods, text);
-        QApplication::sendEvent(target, &press);
-        if (release) {
-            QKeyEvent up(QEvent::KeyRelease, key, mods);
-            QApplication::sendEvent(target, &up);
-        }
-        QApplication::processEvents();
-    }
     std::string Panel(int i) { return Form->Stat->GetPanel(i).GetText(); }
     std::string Stored(const std::string& name) {
         RegistryStore::Reset();
@@ -243,9 +214,6 @@ protected:
         if (!r.OpenKeyReadOnly("\\Software\\Vorn\\Tadrix") || !r.ValueExists(name)) return "(none)";
         return std::to_string(r.ReadInteger(name));
     }
-
-    TTempDir Dir;
-    std::unique_ptr<TFrmFmt> Form;
 };
 
 // ---------------------------------------------------------------- the surface
@@ -290,7 +258,7 @@ TEST_F(CommandSurface, ToolbarButtonsRunTheirMenuCommands) {
     // change.
     EXPECT_FALSE(Form->ToolButton("mnuFormatCode")->GetEnabled());
     EXPECT_FALSE(Form->ToolButton("mnuSave")->GetEnabled());
-    Key(Qt::Key_X, Qt::NoModifier, false, "x");
+    Press(Qt::Key_X, Qt::NoModifier, "x");
     EXPECT_TRUE(Form->ToolButton("mnuSave")->GetEnabled());
     Script("Save changes to => No");
     Form->ToolButton("mnuClose")->Click();
@@ -371,8 +339,8 @@ TEST_F(CommandSurface, ADisabledItemsShortcutDoesNothing) {
     // their keys do nothing at all there.
     const std::string text = "unit u;\r\nbegin\r\nend.\r\n";
     Form->OpenFile(Write("n.txt", text));
-    Key(Qt::Key_F9);
-    Key(Qt::Key_F4);
+    Press(Qt::Key_F9);
+    Press(Qt::Key_F4);
     EXPECT_EQ(Editor().GetText(), text);
     EXPECT_EQ(FrmResults, nullptr);
     EXPECT_EQ(Prompts(), "");
@@ -382,7 +350,7 @@ TEST_F(CommandSurface, ADisabledItemsShortcutDoesNothing) {
     // without a selection is the editor's own delete to the line's end.
     Editor().SetTextBuf("abc def\r\nxyz");
     Editor().SetSelStart(4);
-    Key(Qt::Key_Delete, Qt::ControlModifier);
+    Press(Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(Editor().GetText(), "abc \r\nxyz");
 }
 
@@ -469,11 +437,11 @@ TEST_F(CommandSurface, PagesStepWithWrappingAndThePopupsKeysGoTheOtherWay) {
     EXPECT_EQ(active(), "b.txt");
     // In an editor its popup menu's keys come first: Ctrl+[ is the next
     // page there, Ctrl+] the previous.
-    Key(Qt::Key_BracketLeft, Qt::ControlModifier);
+    Press(Qt::Key_BracketLeft, Qt::ControlModifier);
     EXPECT_EQ(active(), "c.txt");
-    Key(Qt::Key_BracketLeft, Qt::ControlModifier);
+    Press(Qt::Key_BracketLeft, Qt::ControlModifier);
     EXPECT_EQ(active(), "a.txt");
-    Key(Qt::Key_BracketRight, Qt::ControlModifier);
+    Press(Qt::Key_BracketRight, Qt::ControlModifier);
     EXPECT_EQ(active(), "c.txt");
     // Without the editor's popup in the way the View menu's keys hold.
     EXPECT_TRUE(Form->MainMenu1->IsShortCut(TextToShortCut("Ctrl+[")));
@@ -551,14 +519,14 @@ TEST_F(CommandSurface, BackgroundColoursEveryEditorAndCancelChangesNothing) {
 TEST_F(CommandSurface, InsertTogglesTheInsOvrPanel) {
     Form->OpenFile(Write("a.txt", "abc"));
     EXPECT_EQ(Panel(6), "Ins");
-    Key(Qt::Key_Insert, Qt::NoModifier, true);
+    Press(Qt::Key_Insert, Qt::NoModifier, {}, true);
     EXPECT_TRUE(Editor().GetOverwrite());
     EXPECT_EQ(Panel(6), "Ovr");
-    Key(Qt::Key_Insert, Qt::NoModifier, true);
+    Press(Qt::Key_Insert, Qt::NoModifier, {}, true);
     EXPECT_FALSE(Editor().GetOverwrite());
     EXPECT_EQ(Panel(6), "Ins");
     // The panel follows the tab shown.
-    Key(Qt::Key_Insert, Qt::NoModifier, true);
+    Press(Qt::Key_Insert, Qt::NoModifier, {}, true);
     Form->OpenFile(Write("b.txt", "b"));
     EXPECT_EQ(Panel(6), "Ins");
     Item("mnuPreviousPage").Click();

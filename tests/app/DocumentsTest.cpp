@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/MainWindowFixture.h"
 #include "app/bfl.h"
 #include "app/fmt.h"
 #include "app/Document.h"
@@ -30,28 +31,8 @@
 
 namespace {
 
-class Documents : public ::testing::Test {
+class Documents : public TMainWindowFixture {
 protected:
-    void SetUp() override {
-        Dir.UseAsHome();
-        RegistryStore::Reset();
-        Script("");
-        Form = std::make_unique<TFrmFmt>(nullptr);
-    }
-    void TearDown() override {
-        Form.reset();
-        ClearDialogScript();
-        RegistryStore::Reset();
-    }
-
-    void Script(const std::string& answers) { SetDialogScript(answers, Dir / "prompts.log"); }
-    std::string Prompts() { return FileExists(Dir / "prompts.log") ? ReadFileBytes(Dir / "prompts.log") : ""; }
-    std::string Write(const std::string& name, const std::string& text) {
-        const std::string path = Dir / name;
-        ForceDirectories(ExtractFilePath(path));
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
     TCodeEdit& Ed() { return *Form->ActiveEditor(); }
     // The active text, paragraphs joined by LF.
     std::string Text() {
@@ -89,9 +70,6 @@ protected:
         }
         return done();
     }
-
-    TTempDir Dir;
-    std::unique_ptr<TFrmFmt> Form;
 };
 
 TEST_F(Documents, FileKindsAndNames) {

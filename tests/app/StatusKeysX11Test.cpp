@@ -2,13 +2,10 @@
 // Caps panel follows the Caps Lock key as the server keeps it.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
-#include <functional>
 #include <memory>
 
 #include "app/fmt.h"
@@ -16,22 +13,12 @@
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyState.h"
+#include "support/Eventually.h"
 #include "support/TempDir.h"
 #include "tests/components/ChildProcess.h"
 #include "tests/components/X11Desktop.h"
 
 namespace {
-
-// Lets the program run until Done holds (or a generous limit passes).
-bool Eventually(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 10000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 void OnX11() {
     std::string why;

@@ -1,0 +1,65 @@
+// What the tests of the main window made in the test's own process share:
+// a home of their own, the window (made, not shown) with every dialog
+// answering from a script, files written into the home, and keys as the
+// toolkit delivers them to the focused active editor.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/fmt.h"
+#include "editor/CodeEdit.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Dialogs.h"
+#include "support/TempDir.h"
+
+class TMainWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dir.UseAsHome();
+        RegistryStore::Reset();
+        Script("");
+        Form = std::make_unique<TFrmFmt>(nullptr);
+    }
+    void TearDown() override {
+        Form.reset();
+        ClearDialogScript();
+        RegistryStore::Reset();
+    }
+
+    void Script(const std::string& answers) { SetDialogScript(answers, Dir / "prompts.log"); }
+    std::string Prompts() { return FileExists(Dir / "prompts.log") ? ReadFileBytes(Dir / "prompts.log") : ""; }
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = Dir / name;
+        ForceDirectories(ExtractFilePath(path));
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    // A key pressed (and released, when asked) in the active editor, which
+    // has the focus.
+    void Press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}, bool release = false) {
+        TCodeEdit& ed = *Form->ActiveEditor();
+        ed.SetFocus();
+        QApplication::processEvents();
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_EQ(target, static_cast<QWidget*>(ed.GetHandle()));
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        QApplication::sendEvent(target, &press);
+        if (release) {
+            QKeyEvent up(QEvent::KeyRelease, key, mods, text);
+            QApplication::sendEvent(target, &up);
+        }
+        QApplication::processEvents();
+    }
+
+    TTempDir Dir;
+    std::unique_ptr<TFrmFmt> Form;
+};
