@@ -196,8 +196,13 @@ public:
     // The main toolbar's button that runs the menu item of that name (null
     // when there is none).
     TToolbarButton* ToolButton(const std::string& menuItemName) const;
+    // Each toolbar button enabled when its command is there, then as the
+    // selection and the active file say.
+    void EnableToolButtons();
     // The toolbar buttons the selection and the active file enable.
     void UpdateToolButtons();
+    // Whether the menu item of that name has its command.
+    bool HasCommand(const std::string& menuItemName) const;
     // The panels of the lock keys: Caps, and Ins or Ovr.
     void UpdateKeyPanels();
 

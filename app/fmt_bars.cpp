@@ -158,6 +158,17 @@ void TFrmFmt::MakeMethodToolbar() {
     };
 }
 
+bool TFrmFmt::HasCommand(const std::string& menuItemName) const {
+    TMenuItem* m = MenuItem(menuItemName);
+    return m && m->OnClick;
+}
+
+void TFrmFmt::EnableToolButtons() {
+    // A button whose command is not there stays disabled.
+    for (auto& [item, button] : FToolButtons) button->SetEnabled(HasCommand(item));
+    UpdateToolButtons();
+}
+
 TToolbarButton* TFrmFmt::ToolButton(const std::string& menuItemName) const {
     auto it = FToolButtons.find(menuItemName);
     return it == FToolButtons.end() ? nullptr : it->second;
@@ -167,9 +178,8 @@ void TFrmFmt::UpdateToolButtons() {
     TDocSheet* s = ActiveSheet();
     if (!s) return;
     TCodeEdit& ed = *s->Editor;
-    // A button whose command is not there stays disabled.
     auto enable = [this](const char* item, bool on) {
-        if (TToolbarButton* b = ToolButton(item)) b->SetEnabled(on && MenuItem(item));
+        if (TToolbarButton* b = ToolButton(item)) b->SetEnabled(on && HasCommand(item));
     };
     const bool selection = ed.GetSelLength() != 0;
     enable("mnuCut", selection);

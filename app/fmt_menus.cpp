@@ -95,6 +95,7 @@ void TFrmFmt::BuildMenus() {
     Build(*this, PopupMenu1->GetItems(), Tree(PopupMenuTable()), FMenuItems);
     PopupMenu1->OnPopup = [this](TObject* s) { PopupMenuOpen(s); };
     SetMenu(MainMenu1);
+    EnableToolButtons();
 }
 
 TMenuItem* TFrmFmt::MenuItem(const std::string& name) const {
@@ -104,7 +105,7 @@ TMenuItem* TFrmFmt::MenuItem(const std::string& name) const {
 
 void TFrmFmt::EnableItem(const std::string& name, bool enabled) {
     TMenuItem* m = MenuItem(name);
-    if (m) m->SetEnabled(enabled && (m->OnClick || m->GetCount() > 0));
+    if (m) m->SetEnabled(enabled && (HasCommand(name) || m->GetCount() > 0));
 }
 
 void TFrmFmt::PopupMenuOpen(TObject*) {

@@ -229,6 +229,12 @@ TEST_F(CommandSurface, ToolbarsAndStatusBarInTheirPlaces) {
     EXPECT_EQ(Form->MthBar->GetDockedTo(), Form->TopDock);
     EXPECT_EQ(Form->cbFilter->GetParent(), Form->MthBar);
     EXPECT_EQ(WidgetOf(*Form->cbFilter)->toolTip().toStdString(), "Unit Methods");
+    // A button is enabled when its command is there (and the selection
+    // and the file allow it).
+    for (const char* item : {"mnuNew", "mnuOpen", "mnuPrint", "mnuFind", "mnuPaste", "mnuBlockIndentIn", "mnuFont",
+                             "mnuProperties"})
+        EXPECT_EQ(Form->ToolButton(item)->GetEnabled(), Form->HasCommand(item)) << item;
+    EXPECT_TRUE(Form->ToolButton("mnuOpen")->GetEnabled());
 
     // Every image is there: none of the images the theme and the program
     // give is left empty.
