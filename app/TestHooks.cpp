@@ -9,6 +9,7 @@
 #include "app/fmt.h"
 #include "app/result.h"
 #include "components/toolbars/ToolbarButtons.h"
+#include "app/tools/greppas.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
 #include "platform/ui/Dialogs.h"
@@ -201,6 +202,50 @@ void Command(TFrmFmt& form, const std::string& line) {
         };
         modalTimer->SetEnabled(true);
         Reply("ok");
+    } else if (verb == "grep") {
+        // grep DIR|MASKS|TEXT: the search window's boxes filled and Find
+        // pressed (the window is open); the search runs after the answer,
+        // so that other commands can come while it runs.
+        if (!form.FrmGrep) return Reply("error no search window");
+        std::vector<std::string> parts;
+        for (size_t start = 0; start <= arg.size();) {
+            size_t bar = arg.find('|', start);
+            if (bar == std::string::npos) bar = arg.size();
+            parts.push_back(arg.substr(start, bar - start));
+            start = bar + 1;
+        }
+        if (parts.size() != 3) return Reply("error grep DIR|MASKS|TEXT");
+        form.FrmGrep->StartDir->SetText(parts[0]);
+        form.FrmGrep->FilePattern->SetText(parts[1]);
+        form.FrmGrep->SearchText->SetText(parts[2]);
+        Reply("ok");
+        form.FrmGrep->FindClick(form.FrmGrep->FindBtn);
+    } else if (verb == "grepopen" || verb == "grepresults") {
+        // grepopen ROW: a double-click on that row; grepresults: the
+        // results as a new file.
+        if (!form.FrmGrep) return Reply("error no search window");
+        if (verb == "grepresults") {
+            Reply("ok");
+            return form.FrmGrep->OpenResultsClick(nullptr);
+        }
+        const int row = StrToIntDef(arg, -1);
+        if (row < 0 || row >= form.FrmGrep->filelist->GetItemCount()) return Reply("error no row " + arg);
+        form.FrmGrep->filelist->SetItemIndex(row);
+        Reply("ok");
+        form.FrmGrep->OpenSelectedClick(form.FrmGrep->filelist);
+    } else if (verb == "link") {
+        // link LINE: a click on the file name between "<<" and ">>" of that
+        // line of the active text.
+        TCodeEdit& ed = *form.ActiveEditor();
+        const int line = StrToIntDef(arg, -1);
+        if (line < 0 || line >= ed.GetParagraphCount()) return Reply("error no line " + arg);
+        const std::string text = ed.GetParagraphText(line);
+        const size_t open = text.find("<<"), close = text.find(">>");
+        if (open == std::string::npos || close == std::string::npos) return Reply("error no link on line " + arg);
+        const int64_t start = ed.GetParagraphStart(line);
+        ed.SetSelStart(start + int64_t(open) + 2);
+        Reply("ok");
+        form.EditorContext(&ed, 2, start + int64_t(open), start + int64_t(close) + 2);
     } else {
         Reply("error unknown command " + verb);
     }
@@ -282,6 +327,19 @@ std::string StateDump(TFrmFmt& form) {
     put("results", IntToStr(form.Results().GetCount()));
     for (int i = 0; i < form.Results().GetCount(); ++i) put("result." + IntToStr(i), form.Results()[i]);
     put("lastFile", form.LastFile);
+    if (TFrmGrep* g = form.FrmGrep) {
+        put("grep", g->GetVisible() ? "visible" : "hidden");
+        put("grep.searching", g->Searching() ? "yes" : "no");
+        for (int i = 0; i < g->StatusBar1->GetPanelCount(); ++i)
+            put("grep.panel." + IntToStr(i), g->StatusBar1->GetPanel(i).GetText());
+        put("grep.rows", IntToStr(g->filelist->GetItemCount()));
+        for (int i = 0; i < g->filelist->GetItemCount(); ++i) {
+            TListItem& row = g->filelist->GetItem(i);
+            std::string cells = row.GetCaption();
+            for (int k = 0; k < row.GetSubItems().GetCount(); ++k) cells += "|" + row.GetSubItems()[k];
+            put("grep.row." + IntToStr(i), cells);
+        }
+    }
     DumpMenu(out, form.MainMenu1->GetItems(), "");
     DumpMenu(out, form.PopupMenu1->GetItems(), "popup|");
     DumpToolbar(out, form.MainToolbar);

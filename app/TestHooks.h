@@ -11,12 +11,18 @@
 //                               ("ok" or "error <why>"); "ready" is written
 //                               when the message loop starts. Commands:
 //                               dump, close, quit, minimize, restore,
-//                               menu <caption>|<caption>..., key <shortcut>.
+//                               menu <caption>|<caption>..., key <shortcut>,
+//                               grep <dir>|<masks>|<text> (in the open
+//                               search window), grepopen <row>, grepresults,
+//                               link <line> (a click on a result line's
+//                               file name).
 //
 // The state dump is text, one "name=value" a line (line breaks and
 // backslashes in values escaped as \n, \r, \\): caption, windowState,
 // bounds, tabs, tab.<i> (caption|file), activeTab, text, caret
-// (line,column), panel.<i>, results, result.<i>, lastFile,
+// (line,column), panel.<i>, results, result.<i>, lastFile, once the
+// search window exists grep (visible|hidden), grep.searching (yes|no),
+// grep.panel.<i>, grep.rows, grep.row.<i> (name|line|text|folder),
 // menu.<path> (enabled|disabled,checked|unchecked) for every menu item,
 // in menu order, with shortcut.<path> after it for an item that has one,
 // the path being its captions joined by "|" ("popup|" first for the

@@ -8,6 +8,7 @@
 
 #include "app/Program.h"
 #include "app/result.h"
+#include "app/tools/greppas.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
 #include "platform/core/ScopeExit.h"
@@ -19,6 +20,8 @@ TFrmFmt* FrmFmt = nullptr;
 namespace {
 
 const char* const MainCaption = "Zarad Erov Uvovazari";
+// Where the favourite folders of the open and save dialogs are kept.
+const char* const FavoritesKey = "\\Software\\Vorn\\Tadrix\\fav";
 
 // The program's own files in the data folder, each by its name: removing
 // the program never deletes by pattern.
@@ -88,9 +91,14 @@ TFrmFmt::TFrmFmt(TComponent* owner) : TForm(owner) {
     SetMainForm(this);
     TScopeExit unset([this] {
         if (FrmFmt == this) FrmFmt = nullptr;
+        // A window that never got going (the uninstall command among
+        // others) leaves the stored recent files as they are.
+        if (MRUFileList1) MRUFileList1->SetAutoSave(false);
     });
     MakeComponents();
     BuildMenus();
+    MRUFileList1->SetFileMenu(MenuItem("mnuFile"));
+    MRUFileList1->Loaded();
     FormCreate();
     unset.Release();
 }
@@ -123,8 +131,23 @@ void TFrmFmt::MakeComponents() {
     FontDialog1 = new TFontDialog(this);
     ColorDialog1 = new TColorDialog(this);
     Reg = new TRegistryEnhanced(this);
-    OD = new TOpenDialog(this);
-    SD = new TSaveDialog(this);
+    OD = new TFavOpenDialog(this);
+    SD = new TFavSaveDialog(this);
+    for (TFavOpenDialog* d : std::initializer_list<TFavOpenDialog*>{OD, SD}) {
+        d->SetMaxCount(10);
+        d->SetLabelCaption("Favorites:");
+    }
+    OD->SetAssociated(SD);
+    SD->SetAssociated(OD);
+    MRUFileList1 = new TMRUFileList(this);
+    MRUFileList1->SetMaximum(7);
+    MRUFileList1->SetUseSubmenu(true);
+    MRUFileList1->SetSubmenuName("Reopen");
+    MRUFileList1->SetAutoSaveName("\\Software\\Vorn\\Tadrix");
+    MRUFileList1->SetAutoSaveKey("MRU Items");
+    MRUFileList1->OnMRUItemClick = [this](TObject* s, const std::string& name) { MRUFileList1MRUItemClick(s, name); };
+    FileOperator1 = new TFileOperator(this);
+    FileOperator1->SetProgressTitle("File Operation");
     FResWords = new THold(this);
     LoadBuiltInReservedWords(FResWords->GetHolder());
     FResWords->SetRightMargin(132);
@@ -141,6 +164,8 @@ void TFrmFmt::MakeComponents() {
 
 void TFrmFmt::FormCreate() {
     if (ParamCount() >= 1 && ParamStr(1) == "/U") {
+        // The list must not write back the recent files just removed.
+        MRUFileList1->SetAutoSave(false);
         DoUninstall();
         throw EHalt{0};
     }
@@ -159,9 +184,11 @@ void TFrmFmt::FormCreate() {
     OnDropFiles = [this](TObject* s, const std::vector<std::string>& files) { DropFiles(s, files); };
     bool setup = false;
     ReadSettings(setup);
+    MRUFileList1->SetMaximum(Config().ReopenFileMax & 0xFF);
     LastFile.clear();
     MethodList = std::make_unique<TMethodList>();
     if (setup) RegisterShellEntries();
+    OD->LoadFavorites(HKEY_CURRENT_USER, FavoritesKey);
 }
 
 void TFrmFmt::FormActivate(TObject*) {
@@ -173,6 +200,13 @@ void TFrmFmt::ShowHint(TObject*) {
 }
 
 void TFrmFmt::FormCloseQuery(TObject*, bool& canClose) {
+    // A search in files runs on this window's events: it is stopped first,
+    // and the window closes once it has ended.
+    if (FrmGrep && FrmGrep->Searching()) {
+        canClose = false;
+        FrmGrep->StopSearchThen([this] { Close(); });
+        return;
+    }
     // Cancel in any prompt keeps the window open.
     try {
         AskSaveAll();
@@ -187,6 +221,7 @@ void TFrmFmt::FormClose(TObject*, TCloseAction&) {
     MethodList.reset();
     AppEvents->OnActivate = nullptr;
     AppEvents->OnHint = nullptr;
+    OD->SaveFavorites(HKEY_CURRENT_USER, FavoritesKey);
     WriteSettings();
 }
 

@@ -33,6 +33,9 @@
 #include "app/ResultsList.h"
 #include "app/Settings.h"
 #include "components/controls/newpan.h"
+#include "components/shell/FavOpenDialog.h"
+#include "components/shell/FileOperator.h"
+#include "components/shell/MRUList.h"
 #include "components/shell/RegistryEnhanced.h"
 #include "components/toolbars/Toolbars.h"
 #include "engine/BrkApart.h"
@@ -60,6 +63,8 @@ class TCodeEdit;
 class TFrmResults;
 class TImageList;
 class TToolbarButton;
+class TFrmGrep;
+class TGrepHost;
 
 class TFrmFmt : public TForm {
 public:
@@ -87,8 +92,14 @@ public:
     TFontDialog* FontDialog1 = nullptr;
     TColorDialog* ColorDialog1 = nullptr;
     TRegistryEnhanced* Reg = nullptr;
-    TOpenDialog* OD = nullptr;
-    TSaveDialog* SD = nullptr;
+    // The open and save dialogs share their favourite folders.
+    TFavOpenDialog* OD = nullptr;
+    TFavSaveDialog* SD = nullptr;
+    // The recent files: the File menu's "Reopen" submenu.
+    TMRUFileList* MRUFileList1 = nullptr;
+    TFileOperator* FileOperator1 = nullptr;
+    // The search-in-files window, made on first use.
+    TFrmGrep* FrmGrep = nullptr;
     TBrkApart* Brk = nullptr;
     TApplicationEvents* AppEvents = nullptr;
 
@@ -217,6 +228,8 @@ public:
     void FileCloseAllClick(TObject* sender);
     void FilePrintClick(TObject* sender);
     void FileExitClick(TObject* sender);
+    // A name of the Reopen submenu.
+    void MRUFileList1MRUItemClick(TObject* sender, const std::string& fileName);
 
     // ---- Edit menu (fmt_edit.cpp)
     void MarkCleanClick(TObject* sender);
@@ -255,6 +268,9 @@ public:
 
     // ---- File Routines menu (fmt_routines.cpp)
     void FileRoutinesMenuOpen(TObject* sender);
+    // Shows the search-in-files window (made on first use) with no hit
+    // chosen yet.
+    void GrepClick(TObject* sender);
 
     // ---- the results list (fmt_results.cpp): the one list the formatter,
     // the syntax check and the results window share; the window shows it
@@ -298,6 +314,8 @@ private:
     std::unique_ptr<TDocumentList> FDocuments;
     TResultsList FResults;
     std::unique_ptr<TFormatterHost> FHost;
+    // What the search-in-files window reaches of this window.
+    std::unique_ptr<TGrepHost> FGrepHost;
     std::map<std::string, TMenuItem*> FMenuItems;
     std::map<std::string, TToolbarButton*> FToolButtons;
 

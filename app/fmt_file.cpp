@@ -1,5 +1,5 @@
-// The File menu: open, reload, save, save as, save all, close, close all
-// and exit.
+// The File menu: open, reload, save, save as, save all, close, close all,
+// exit and the recent files.
 #include "app/MenuTable.h"
 #include "app/fmt.h"
 #include "app/synglb.h"
@@ -126,3 +126,10 @@ void TFrmFmt::FilePrintClick(TObject*) {
 }
 
 void TFrmFmt::FileExitClick(TObject*) { Close(); }
+
+void TFrmFmt::MRUFileList1MRUItemClick(TObject*, const std::string& fileName) {
+    if (!FileExists(fileName)) return;
+    LastFile = fileName;
+    OD->SetFileName(fileName);
+    OpenFile(fileName);
+}

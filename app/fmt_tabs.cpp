@@ -8,6 +8,7 @@
 
 #include "app/fmt.h"
 #include "app/synglb.h"
+#include "app/tools/greppas.h"
 #include "editor/CodeEdit.h"
 #include "engine/CommentTools.h"
 #include "platform/core/FileUtils.h"
@@ -142,6 +143,7 @@ void TFrmFmt::OpenFile(const std::string& fileName) {
         BringForward(*this, ActiveSheet()->Editor);
         return;
     }
+    MRUFileList1->AddFile(0, name);
     NewTab(name);
     TDocSheet* sheet = FDocuments->Newest();
     TCodeEdit& ed = *sheet->Editor;
@@ -171,7 +173,9 @@ void TFrmFmt::ReloadIntoEditor(const std::string& fileName) {
 
 void TFrmFmt::SaveFile() {
     ActiveEditor();
-    if (ActiveSheet()->Save(Config())) Stat->GetPanel(3).SetText("");
+    if (!ActiveSheet()->Save(Config())) return;
+    Stat->GetPanel(3).SetText("");
+    MRUFileList1->AddFile(0, ActiveSheet()->FileName());
 }
 
 namespace {
@@ -368,14 +372,11 @@ void TFrmFmt::EditorContext(TObject* sender, int16_t context, int64_t startOffse
     const std::string line = ed->GetLineText(ed->GetSelLine());
     if (!FileExists(name)) return;
     OpenFile(name);
-    const size_t close = line.find(">>");
-    std::string number;
-    for (size_t i = close == std::string::npos ? line.size() : close + 2; i < line.size(); ++i) {
-        const char c = line[i];
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '\r' || c == '\n') break;
-        number += c;
-    }
-    const int n = StrToIntDef(Trim(number), 0);
+    // The number is the run of digits after the name, whatever the hit's
+    // text begins with.
+    std::string named;
+    int n = 0;
+    if (!ReadGrepResultLine(line, named, n)) n = 0;
     if (n - 1 > 0) GotoLine(n - 1);
 }
 

@@ -1,6 +1,8 @@
 #include "platform/ui/ComCtrls.h"
 
 #include <QBoxLayout>
+#include <QFileIconProvider>
+#include <QHash>
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QSignalBlocker>
@@ -13,6 +15,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/FormsInternal.h"
 #include "platform/ui/QtConvert.h"
+#include "platform/ui/UiInternal.h"
 
 using ui_internal::ToQ;
 
@@ -376,6 +379,11 @@ void TListItem::SetCaption(const std::string& caption) {
     FView->SyncFace();
 }
 
+void TListItem::SetIconFile(const std::string& fileName) {
+    FIconFile = fileName;
+    FView->SyncFace();
+}
+
 TListView::TListView(TComponent* owner) : TWidgetControl(owner) {
     FTabStop = true;
     FWidth = 250;
@@ -413,6 +421,18 @@ TListItem& TListView::AddItem() {
 
 void TListView::ClearItems() {
     FItems.clear();
+    FItemIndex = -1;
+    SyncFace();
+}
+
+void TListView::BeginUpdate() { ++FUpdateCount; }
+
+void TListView::EndUpdate() {
+    if (FUpdateCount > 0 && --FUpdateCount == 0) SyncFace();
+}
+
+void TListView::SetItemIndex(int index) {
+    FItemIndex = index >= 0 && index < GetItemCount() ? index : -1;
     SyncFace();
 }
 
@@ -431,13 +451,54 @@ void* TListView::CreateFace() {
     t->setRootIsDecorated(false);
     t->setUniformRowHeights(true);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setAllColumnsShowFocus(true);
+    auto* link = static_cast<QObject*>(FaceLink());
+    QObject::connect(t, &QTreeWidget::currentItemChanged, link, [t, link](QTreeWidgetItem* current) {
+        auto* self = dynamic_cast<TListView*>(forms_internal::LinkedControl(link));
+        if (!self || self->FSyncing) return;
+        self->FItemIndex = current ? t->indexOfTopLevelItem(current) : -1;
+        if (self->OnSelectItem) SafeCall([self] { self->OnSelectItem(self); });
+    });
+    QObject::connect(t, &QTreeWidget::itemDoubleClicked, link, [t, link](QTreeWidgetItem* item) {
+        auto* self = dynamic_cast<TListView*>(forms_internal::LinkedControl(link));
+        if (!self || !item) return;
+        self->FItemIndex = t->indexOfTopLevelItem(item);
+        SafeCall([self] { self->DblClick(); });
+    });
     return t;
 }
 
+namespace {
+
+// A row's text: UTF-8 when it is valid UTF-8, else Windows-1252, as the
+// editor shows text.
+QString RowText(const std::string& text) {
+    return ui_internal::DecodeText(text, IsValidUtf8(text) ? teUtf8 : teWin1252);
+}
+
+// Small file icons by kind: asking the desktop once per kind keeps long
+// lists quick.
+QIcon FileIcon(const std::string& fileName) {
+    static QHash<QString, QIcon> icons;
+    static QFileIconProvider provider;
+    const QFileInfo info(ToQ(fileName));
+    const QString kind = info.suffix().toLower();
+    auto it = icons.find(kind);
+    if (it != icons.end()) return *it;
+    QIcon icon = provider.icon(info);
+    if (icon.isNull()) icon = provider.icon(QFileIconProvider::File);
+    icons.insert(kind, icon);
+    return icon;
+}
+
+}  // namespace
+
 void TListView::SyncFace() {
     auto* t = static_cast<QTreeWidget*>(Face());
-    if (!t) return;
+    if (!t || FUpdateCount > 0) return;
     QSignalBlocker block(t);
+    FSyncing = true;
     t->clear();
     t->setColumnCount(std::max(1, GetColumnCount()));
     QStringList headers;
@@ -448,15 +509,20 @@ void TListView::SyncFace() {
     QList<QTreeWidgetItem*> rows;
     for (const auto& item : FItems) {
         QStringList texts;
-        texts << ToQ(item->FCaption);
-        for (int i = 0; i < item->FSubItems.GetCount(); ++i) texts << ToQ(item->FSubItems[i]);
-        rows << new QTreeWidgetItem(texts);
+        texts << RowText(item->FCaption);
+        for (int i = 0; i < item->FSubItems.GetCount(); ++i) texts << RowText(item->FSubItems[i]);
+        auto* row = new QTreeWidgetItem(texts);
+        if (!item->FIconFile.empty()) row->setIcon(0, FileIcon(item->FIconFile));
+        rows << row;
     }
     t->addTopLevelItems(rows);
+    if (FItemIndex >= GetItemCount()) FItemIndex = -1;
+    if (FItemIndex >= 0) t->setCurrentItem(t->topLevelItem(FItemIndex));
     for (int i = 0; i < GetColumnCount(); ++i) {
         const int w = FColumns[size_t(i)]->FWidth;
         if (w == -1) t->resizeColumnToContents(i);
         else if (w == -2) t->setColumnWidth(i, t->header()->sectionSizeHint(i));
         else t->setColumnWidth(i, std::max(0, w));
     }
+    FSyncing = false;
 }

@@ -175,6 +175,12 @@ public:
     void SetCaption(const std::string& caption);
     // The texts of the columns after the first.
     TStringList& GetSubItems() { return FSubItems; }
+    // The file whose small icon the row shows (none when empty).
+    const std::string& GetIconFile() const { return FIconFile; }
+    void SetIconFile(const std::string& fileName);
+    // A value for the list's owner.
+    intptr_t GetData() const { return FData; }
+    void SetData(intptr_t data) { FData = data; }
 
 private:
     friend class TListView;
@@ -182,6 +188,8 @@ private:
     TListView* FView;
     std::string FCaption;
     TStringList FSubItems;
+    std::string FIconFile;
+    intptr_t FData = 0;
 };
 
 // Rows shown under column headers (the report style; the other styles show
@@ -207,6 +215,14 @@ public:
     // Whether the column headers can be clicked.
     bool GetColumnClick() const { return FColumnClick; }
     void SetColumnClick(bool click);
+    // Changes between these are shown once, at the end (for long fills).
+    void BeginUpdate();
+    void EndUpdate();
+    // The selected row (-1: none); OnSelectItem fires when the user moves
+    // it, OnDblClick on a double click on a row.
+    int GetItemIndex() const { return FItemIndex; }
+    void SetItemIndex(int index);
+    TNotifyEvent OnSelectItem;
 
 protected:
     void* CreateFace() override;
@@ -220,4 +236,7 @@ private:
     TViewStyle FViewStyle = vsIcon;
     bool FReadOnly = false;
     bool FColumnClick = true;
+    int FUpdateCount = 0;
+    int FItemIndex = -1;
+    bool FSyncing = false;
 };

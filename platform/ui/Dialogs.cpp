@@ -15,6 +15,7 @@
 
 #include "platform/core/FileUtils.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/FileDialogStripInternal.h"
 #include "platform/ui/FormsInternal.h"
 #include "platform/ui/QtConvert.h"
 #include "platform/ui/UiInternal.h"
@@ -249,6 +250,12 @@ void ClearDialogScript() {
 
 bool DialogScriptActive() { return Script().Active; }
 
+bool ScriptedAnswer(const std::string& kind, const std::string& text, const std::string& safe, std::string& answer) {
+    if (!Script().Active) return false;
+    answer = Answer(kind, text, safe);
+    return true;
+}
+
 // ---------------------------------------------------------------- input boxes
 
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
@@ -293,6 +300,7 @@ bool TOpenDialog::Run(bool save) {
     std::string title = FTitle.empty() ? (save ? "Save As" : "Open") : FTitle;
     auto filters = ParseFilter(FFilter);
     if (Script().Active) {
+        file_dialog_strip::TAttachment strip(nullptr, FStrip, FInitialDir);
         std::string a = Answer(save ? "save" : "open", title, "Cancel");
         if (a == "Cancel" || a.empty()) return false;
         FFiles.Clear();
@@ -322,6 +330,7 @@ bool TOpenDialog::Run(bool save) {
     if (!dir.empty()) dlg.setDirectory(ToQ(dir));
     if (!FFileName.empty()) dlg.selectFile(ToQ(ExtractFileName(FFileName)));
     if (!FDefaultExt.empty()) dlg.setDefaultSuffix(ToQ(FDefaultExt[0] == '.' ? FDefaultExt.substr(1) : FDefaultExt));
+    file_dialog_strip::TAttachment strip(&dlg, FStrip, dir);
     if (dlg.exec() != QDialog::Accepted) return false;
     FFiles.Clear();
     for (const QString& f : dlg.selectedFiles()) FFiles.Add(FromQ(f));

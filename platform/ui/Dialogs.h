@@ -29,7 +29,8 @@ void InstallDialogs();
 // boxes the text; for open dialogs the file name (several joined by "|");
 // for save dialogs the file name; for font dialogs the font name; for
 // colour dialogs the colour as a number (decimal, or "$"/"0x" hex); for
-// print dialogs OK. "Cancel" cancels any dialog. Each prompt is appended
+// print dialogs OK; for folder pickers the folder. "Cancel" cancels any
+// dialog. Each prompt is appended
 // to LogFile as "<kind>: <text> => <answer>" (kinds: message, input, open,
 // save, font, color, print; line breaks in the text written as \r and \n).
 // Returns false with Error set when the script cannot be read.
@@ -38,11 +39,17 @@ bool LoadDialogScript(const std::string& scriptFile, const std::string& logFile,
 void SetDialogScript(const std::string& script, const std::string& logFile);
 void ClearDialogScript();
 bool DialogScriptActive();
+// For dialogs of other units: the script's answer to a prompt of Kind (Safe
+// when no rule matches), logged like the others. False, with Answer
+// untouched, when no script is active.
+bool ScriptedAnswer(const std::string& kind, const std::string& text, const std::string& safe, std::string& answer);
 
 // The class library's input boxes. InputQuery returns false on Cancel and
 // then leaves Value as it was.
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
 std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultValue);
+
+class TFileDialogStrip;
 
 class TCommonDialog : public TComponent {
 public:
@@ -88,6 +95,10 @@ public:
     void SetDefaultExt(const std::string& e) { FDefaultExt = e; }
     TOpenOptions GetOptions() const { return FOptions; }
     void SetOptions(TOpenOptions o) { FOptions = o; }
+    // A strip shown below the dialog's own controls (none when null; the
+    // dialog does not own it). See platform/ui/FileDialogStrip.h.
+    TFileDialogStrip* GetStrip() const { return FStrip; }
+    void SetStrip(TFileDialogStrip* strip) { FStrip = strip; }
 
     // The description and mask pairs of a filter text.
     static std::vector<std::pair<std::string, std::string>> ParseFilter(const std::string& filter);
@@ -101,6 +112,7 @@ protected:
     std::string FInitialDir;
     std::string FDefaultExt;
     TOpenOptions FOptions = 0;
+    TFileDialogStrip* FStrip = nullptr;
 };
 
 class TSaveDialog : public TOpenDialog {
