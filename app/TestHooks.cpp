@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/bfl.h"
 #include "app/fmt.h"
 #include "app/result.h"
 #include "components/toolbars/ToolbarButtons.h"
@@ -187,8 +186,9 @@ void Command(TFrmFmt& form, const std::string& line) {
         w.FmRes->SetItemIndex(index);
         w.FmResDblClick(w.FmRes);
     } else if (verb == "modal") {
-        // modal ok|cancel: the next batch list shown is answered so (the
-        // dialog runs its own loop, so the answer is armed beforehand).
+        // modal ok|cancel: the next modal window shown (the batch list, a
+        // code tool's dialog) is answered so (it runs its own loop, so the
+        // answer is armed beforehand).
         const int result = arg == "ok" ? mrOk : arg == "cancel" ? mrCancel : mrNone;
         if (result == mrNone) return Reply("error modal ok or cancel");
         if (!modalTimer) {
@@ -196,9 +196,10 @@ void Command(TFrmFmt& form, const std::string& line) {
             modalTimer->SetInterval(10);
         }
         modalTimer->OnTimer = [result](TObject*) {
-            if (!FrmBFL || !FrmBFL->GetVisible()) return;
+            TForm* modal = GetModalForm();
+            if (!modal || !modal->GetVisible()) return;
             modalTimer->SetEnabled(false);
-            FrmBFL->SetModalResult(result);
+            modal->SetModalResult(result);
         };
         modalTimer->SetEnabled(true);
         Reply("ok");

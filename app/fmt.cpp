@@ -9,6 +9,7 @@
 #include "app/Program.h"
 #include "app/result.h"
 #include "app/tools/greppas.h"
+#include "components/controls/scrlist.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
 #include "platform/core/ScopeExit.h"
@@ -105,6 +106,10 @@ TFrmFmt::TFrmFmt(TComponent* owner) : TForm(owner) {
 
 TFrmFmt::~TFrmFmt() {
     FormDestroy();
+    // The tabs go while the documents they tell of their changes still
+    // exist: a tab never shown makes its editor's window as another goes.
+    ClosingTab = true;
+    while (PgeCtrl && PgeCtrl->GetPageCount() > 0) delete PgeCtrl->GetPages(PgeCtrl->GetPageCount() - 1);
     // The results window outlives the list it shows (it goes with the
     // window's components).
     if (FrmResults) FrmResults->ShowList(nullptr);
@@ -154,6 +159,17 @@ void TFrmFmt::MakeComponents() {
     Brk = new TBrkApart(this);
     Brk->SetAllowEmptyString(true);
     AppEvents = new TApplicationEvents(this);
+
+    ScrollListBox = new TScrollListBox(this);
+    ScrollListBox->SetName("ScrollListBox");
+    ScrollListBox->SetParent(this);
+    ScrollListBox->SetVisible(false);
+    ScrollListBox->SetSorted(true);
+    ScrollListBox->SetBounds(0, 0, 200, 150);
+    ScrollListBox->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { ScrollListBoxKeyDown(s, k, sh); };
+    ScrollListBox->OnDblClick = [this](TObject* s) { ScrollListBoxDblClick(s); };
+    ScrollListBox->OnExit = [this](TObject* s) { ScrollListBoxExit(s); };
+
     FDocuments = std::make_unique<TDocumentList>(*PgeCtrl);
     FHost = std::make_unique<TFormatterHost>(*Prog, *Stat, FResults);
 
@@ -186,6 +202,12 @@ void TFrmFmt::FormCreate() {
     ReadSettings(setup);
     MRUFileList1->SetMaximum(Config().ReopenFileMax & 0xFF);
     LastFile.clear();
+    try {
+        BuildAutoTextMenu();
+    } catch (const std::exception& e) {
+        // An unreadable template file leaves the menu empty; the program starts.
+        std::fprintf(stderr, "brisko: %s\n", e.what());
+    }
     MethodList = std::make_unique<TMethodList>();
     if (setup) RegisterShellEntries();
     OD->LoadFavorites(HKEY_CURRENT_USER, FavoritesKey);

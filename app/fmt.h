@@ -65,6 +65,7 @@ class TImageList;
 class TToolbarButton;
 class TFrmGrep;
 class TGrepHost;
+class TScrollListBox;
 
 class TFrmFmt : public TForm {
 public:
@@ -102,6 +103,8 @@ public:
     TFrmGrep* FrmGrep = nullptr;
     TBrkApart* Brk = nullptr;
     TApplicationEvents* AppEvents = nullptr;
+    // The code templates' pick list, hidden until Ctrl+J; sorted.
+    TScrollListBox* ScrollListBox = nullptr;
 
     // The last file name handled; tool windows set it before they open a
     // file, and it is stored at the close.
@@ -216,6 +219,10 @@ public:
     bool HasCommand(const std::string& menuItemName) const;
     // The panels of the lock keys: Caps, and Ins or Ovr.
     void UpdateKeyPanels();
+    // The method toolbar's list: filled with the unit's methods when it is
+    // entered, and the caret taken to the one chosen.
+    void cbFilterEnter(TObject* sender);
+    void cbFilterChange(TObject* sender);
 
     // ---- File menu (fmt_file.cpp)
     void FileMenuOpen(TObject* sender);
@@ -233,15 +240,42 @@ public:
 
     // ---- Edit menu (fmt_edit.cpp)
     void MarkCleanClick(TObject* sender);
+    // Adds the selection as a code template.
+    void CodeTemplateClick(TObject* sender);
 
     // ---- Search menu (fmt_search.cpp)
     void SearchMenuOpen(TObject* sender);
     void MatchDelimiterClick(TObject* sender);
+    // The method navigator on the active unit.
+    void MethodsClick(TObject* sender);
+
+    // ---- Insert menu (fmt_insert.cpp)
+    // The AutoText items and the pick list from the template file.
+    void BuildAutoTextMenu();
+    void AutoTextMenuOpen(TObject* sender);
+    void AutoTextItemClick(TObject* sender);
+    // Ctrl+J: the pick list under the caret.
+    void CodeTemplatesClick(TObject* sender);
+    void ScrollListBoxKeyDown(TObject* sender, uint16_t& key, TShiftState shift);
+    void ScrollListBoxDblClick(TObject* sender);
+    void ScrollListBoxExit(TObject* sender);
+    void CommentClick(TObject* sender);
+    void FunctionClick(TObject* sender);
+    // The template whose header is line Tag - 1 of the template file, put
+    // at the caret with the caret's indentation; the caret goes where its
+    // "|" was.
+    void InsertTemplate(int tag);
 
     // ---- Comments menu (fmt_comments.cpp)
     void CommentsMenuOpen(TObject* sender);
     void StripCommentsClick(TObject* sender);
     void UncommentClick(TObject* sender);
+    void ConvertCommentsClick(TObject* sender);
+    void UnitHeaderClick(TObject* sender);
+    // The unit header read back into its dialog, edited there and written
+    // in place of what stands above the unit line; Cancel raises the
+    // silent abort. On the save road only a text with a unit line gets one.
+    void UpdateUnitHeader(bool onSave);
     void CommentLinesClick(TObject* sender);
 
     // ---- View menu (fmt_view.cpp)
@@ -262,6 +296,8 @@ public:
     bool FormatActiveFile();
     void FormatCodeClick(TObject* sender);
     void FormatMessyClick(TObject* sender);
+    // The active file as an HTML page in a new tab, not saved.
+    void HtmlConversionClick(TObject* sender);
     void SyntaxCheckClick(TObject* sender);
     // A compiler run of the syntax check is going.
     bool SyntaxCheckRunning() const;

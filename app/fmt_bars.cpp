@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "app/fmt.h"
+#include "app/tools/activetext.h"
+#include "app/tools/mnavexp.h"
 #include "components/toolbars/ToolbarButtons.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
@@ -151,11 +153,36 @@ void TFrmFmt::MakeMethodToolbar() {
     cbFilter->SetBounds(0, 0, 170, ButtonHeight);
     // Reached with the mouse: the focus stays with the editors.
     cbFilter->SetTabStop(false);
+    cbFilter->SetStyle(csDropDownList);
     cbFilter->SetDropDownCount(16);
+    cbFilter->OnEnter = [this](TObject* s) { cbFilterEnter(s); };
+    cbFilter->OnChange = [this](TObject* s) { cbFilterChange(s); };
     cbFilter->SetParent(MthBar);
     MthBar->OnClose = [this](TObject*) {
         if (TMenuItem* m = MenuItem("mnuMethodToolbar")) m->SetChecked(MthBar->GetVisible());
     };
+}
+
+void TFrmFmt::cbFilterEnter(TObject*) {
+    TCodeEdit& ed = *ActiveEditor();
+    if (!IsMethodListFile(GetActiveFileName())) {
+        if (ed.CanFocus()) ed.SetFocus();
+        return;
+    }
+    std::unique_ptr<TActiveText> text = EditorText(ed);
+    FillMethodList(*MethodList, *text, cbFilter->GetItems());
+}
+
+void TFrmFmt::cbFilterChange(TObject*) {
+    const int index = cbFilter->GetItemIndex();
+    if (index < 0 || !MethodList) return;
+    auto* entry = dynamic_cast<TMethod*>(cbFilter->GetItems().GetObjects(index));
+    if (!entry) return;
+    TCodeEdit& ed = *ActiveEditor();
+    std::unique_ptr<TActiveText> text = EditorText(ed);
+    if (!GoToMethod(*MethodList, *entry, *text)) return;
+    if (ed.CanFocus()) ed.SetFocus();
+    UpdateCaretStatus();
 }
 
 bool TFrmFmt::HasCommand(const std::string& menuItemName) const {

@@ -1,9 +1,12 @@
-// The Comments menu: strip comments, uncomment, and comment the selected
-// lines.
+// The Comments menu: strip, uncomment and convert comments, the unit
+// header, and comment the selected lines.
 #include <algorithm>
 
 #include "app/MenuTable.h"
 #include "app/fmt.h"
+#include "app/tools/codegen_core.h"
+#include "app/tools/convertcom.h"
+#include "app/tools/unithead.h"
 #include "editor/CodeEdit.h"
 #include "engine/CommentTools.h"
 #include "engine/Tidy.h"
@@ -13,8 +16,8 @@ const TMenuTable& CommentsMenuTable() {
         {0, "&Comments", "", "mnuComments", &TFrmFmt::CommentsMenuOpen},
         {1, "&Strip Comments", "", "mnuStripComments", &TFrmFmt::StripCommentsClick},
         {1, "&Uncomment", "", "mnuUncomment", &TFrmFmt::UncommentClick},
-        {1, "Con&vert Comments...", "", "mnuConvertComments", nullptr},
-        {1, "&Unit Header", "Shift+Ctrl+H", "mnuUnitHeader", nullptr},
+        {1, "Con&vert Comments...", "", "mnuConvertComments", &TFrmFmt::ConvertCommentsClick},
+        {1, "&Unit Header", "Shift+Ctrl+H", "mnuUnitHeader", &TFrmFmt::UnitHeaderClick},
         {1, "&Comment Selected Lines", "F6", "mnuCommentLines", &TFrmFmt::CommentLinesClick},
     };
     return table;
@@ -27,11 +30,14 @@ void SelectAllWhenEmpty(TCodeEdit& ed) {
     if (ed.GetSelLength() == 0) ed.SelectAll();
 }
 
-}  // namespace
-
-void TFrmFmt::CommentsMenuOpen(TObject*) {
-    EnableItem("mnuUnitHeader", LowerCase(ActiveEditor()->GetText()).find("unit") != std::string::npos);
+// The text holds "unit" (any case); a word never runs over a paragraph's end.
+bool EditorMentionsUnit(TCodeEdit& ed) {
+    for (int64_t p = 0; p < ed.GetParagraphCount(); ++p)
+        if (MentionsUnit(ed.GetParagraphText(p))) return true;
+    return false;
 }
+
+}  // namespace
 
 void TFrmFmt::StripCommentsClick(TObject*) {
     TCodeEdit& ed = *ActiveEditor();
@@ -59,20 +65,55 @@ void TFrmFmt::CommentLinesClick(TObject*) {
     std::erase_if(selected, [](char c) { return c == '{' || c == '}'; });
     TStringList lines;
     lines.SetText(selected);
+    std::vector<std::string> trimmed;
+    for (int i = 0; i < lines.GetCount(); ++i) trimmed.push_back(TrimLeft(lines[i]));
+    // The box stands at the caret line's indentation.
     const std::string caretLine = ed.GetLineText(ed.GetSelLine());
-    const size_t indent = std::min(caretLine.find_first_not_of(' '), caretLine.size());
-    size_t width = 10;
-    for (int i = 0; i < lines.GetCount(); ++i) width = std::max(width, TrimLeft(lines[i]).size());
-    const char border = BorderCharOf(Settings().BorderChar);
-    const std::string pad(indent, ' ');
-    const std::string rule = pad + "{" + std::string(width + 1, border) + "}";
-    std::string out = "\r\n" + rule + "\r\n";
-    for (int i = 0; i < lines.GetCount(); ++i) {
-        std::string t = TrimLeft(lines[i]);
-        t.resize(width + 1, ' ');
-        out += pad + "{" + t + "}\r\n";
-    }
-    out += rule + "\r\n";
+    const std::string pad(std::min(caretLine.find_first_not_of(' '), caretLine.size()), ' ');
+    std::string out;
+    for (const std::string& l : BoxedComment(trimmed, BorderCharOf(Settings().BorderChar)))
+        out += (l.empty() ? l : pad + l) + "\r\n";
     ed.SetSelText(out);
     ed.SetSelStart(std::min(caret, ed.GetTextLength()));
+}
+
+void TFrmFmt::CommentsMenuOpen(TObject*) {
+    TDocSheet* sheet = ActiveSheet();
+    EnableItem("mnuUnitHeader", sheet && EditorMentionsUnit(*sheet->Editor));
+}
+
+void TFrmFmt::ConvertCommentsClick(TObject*) {
+    if (!FrmConvertCom) {
+        FrmConvertCom = new TFrmConvertCom(this);
+        CommentStart.clear();
+        CommentStop.clear();
+    }
+    if (FrmConvertCom->ShowModal() != mrOk) return;
+    CommentStart = FrmConvertCom->GetCommentStart();
+    CommentStop = FrmConvertCom->GetCommentStop();
+    if (CommentStart.empty() || CommentStop.empty()) return;
+    TCodeEdit& ed = *ActiveEditor();
+    SelectAllWhenEmpty(ed);
+    ed.SetSelText(ConvertComments(ed.GetSelText(), CommentStart, CommentStop, &FormatHost()));
+}
+
+void TFrmFmt::UnitHeaderClick(TObject*) { UpdateUnitHeader(false); }
+
+void TFrmFmt::UpdateUnitHeader(bool onSave) {
+    TCodeEdit& ed = *ActiveEditor();
+    if (!EditorMentionsUnit(ed)) return;
+    TStringList lines;
+    lines.Assign(ed.GetParagraphStrings());
+    const int unit = FindUnitLine(lines);
+    // A form text or a program that merely names a unit is not one: a save
+    // leaves it alone, and the command deletes nothing of it.
+    if (onSave && unit < 0) return;
+    if (!FrmHeader) FrmHeader = new TFrmHeader(this);
+    FrmHeader->SetHeader(ReadUnitHeader(lines));
+    if (FrmHeader->ShowModal() != mrOk) Abort();
+    const std::string block = UnitHeaderText(FrmHeader->GetHeader(), BorderCharOf(Settings().BorderChar));
+    ed.SetSelStart(0);
+    ed.SetSelLength(unit > 0 ? ed.GetParagraphStart(unit) : 0);
+    ed.SetSelText(block);
+    UpdateCaretStatus();
 }

@@ -1,6 +1,8 @@
 // The Edit menu.
 #include "app/MenuTable.h"
 #include "app/fmt.h"
+#include "app/tools/autadd.h"
+#include "app/tools/autotext.h"
 #include "editor/CodeEdit.h"
 #include "platform/ui/Screen.h"
 
@@ -14,7 +16,7 @@ const TMenuTable& EditMenuTable() {
         {1, "&Paste", "", "mnuPaste", nullptr},
         {1, "&Delete", "Ctrl+Del", "mnuDelete", nullptr},
         {1, "Select &All", "Ctrl+A", "mnuSelectAll", nullptr},
-        {1, "Code &Template", "", "mnuCodeTemplate", nullptr},
+        {1, "Code &Template", "", "mnuCodeTemplate", &TFrmFmt::CodeTemplateClick},
         {1, "C&hange Case", "", "mnuChangeCase", nullptr},
         {2, "&Upper Case", "Ctrl+U", "mnuUpperCase", nullptr},
         {2, "Lower Case", "Ctrl+L", "mnuLowerCase", nullptr},
@@ -45,4 +47,13 @@ void TFrmFmt::MarkCleanClick(TObject*) {
     Beep();
     ActiveEditor()->SetModified(false);
     Stat->GetPanel(3).SetText("");
+}
+
+void TFrmFmt::CodeTemplateClick(TObject*) {
+    const std::string code = ActiveEditor()->GetSelText();
+    TFrmAutAdd dlg(this);
+    if (dlg.ShowModal() != mrOk) return;
+    TAutoText templates;
+    templates.AddWithCode(dlg.EdtName->GetText(), dlg.EdtDescription->GetText(), code);
+    BuildAutoTextMenu();
 }

@@ -11,8 +11,10 @@
 #include "app/fmt.h"
 #include "app/result.h"
 #include "app/synglb.h"
+#include "app/tools/htmtag.h"
 #include "editor/CodeEdit.h"
 #include "engine/Formatter.h"
+#include "engine/PasToHtml.h"
 #include "engine/SyntaxParser.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/ScopeExit.h"
@@ -24,10 +26,38 @@ const TMenuTable& FormatMenuTable() {
         {1, "Convert &Tabs to Spaces", "Ctrl+T", "mnuConvertTabs", nullptr},
         {1, "Format &Messy Code", "", "mnuFormatMessy", &TFrmFmt::FormatMessyClick},
         {1, "&Format Delphi Code", "F9", "mnuFormatCode", &TFrmFmt::FormatCodeClick},
-        {1, "&HTML Conversion", "", "mnuHtmlConversion", nullptr},
+        {1, "&HTML Conversion", "", "mnuHtmlConversion", &TFrmFmt::HtmlConversionClick},
         {1, "&Syntax Check", "F4", "mnuSyntaxCheck", &TFrmFmt::SyntaxCheckClick},
     };
     return table;
+}
+
+// ---------------------------------------------------------------- HTML Conversion
+
+void TFrmFmt::HtmlConversionClick(TObject*) {
+    TCodeEdit& ed = *ActiveEditor();
+    const std::string name = GetActiveFileName();
+    TPasConversion page;
+    page.SetDataString(ed.GetText());
+    std::string title, heading;
+    if (!AskHtmlTitle(title, heading)) return;
+    page.SetTitle(title);
+    page.SetHeading(heading);
+    // Pascal by the file's kind; a name without an extension is text.
+    page.SetPlainText(ExtractFileExt(name).empty() || !IsPascalKind(name));
+    page.ConvertToHtml();
+    LastFile = ChangeFileExt(name, ".html");
+    NewTab(LastFile);
+    TCodeEdit& html = *ActiveEditor();
+    try {
+        html.SetFocus();
+    } catch (const std::exception&) {
+        // Not focused: the page is there all the same.
+    }
+    html.LoadFromStream(page);
+    // A page that was never written: closing it asks, saving names it.
+    html.SetModified(true);
+    EditorChange(&html);
 }
 
 // ---------------------------------------------------------------- Format

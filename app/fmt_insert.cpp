@@ -1,15 +1,28 @@
-// The Insert menu.
+// The Insert menu: the AutoText items and the code templates' pick list
+// built from the template file, the insert-comment and new-routine
+// dialogs.
+#include <algorithm>
+
 #include "app/MenuTable.h"
 #include "app/fmt.h"
+#include "app/tools/activetext.h"
+#include "app/tools/autotext.h"
+#include "app/tools/cmnt.h"
+#include "app/tools/prdure.h"
+#include "components/controls/scrlist.h"
+#include "editor/CodeEdit.h"
+#include "engine/Tidy.h"
+#include "platform/core/FileUtils.h"
+#include "platform/ui/WindowServices.h"
 
 const TMenuTable& InsertMenuTable() {
     static const TMenuTable table = {
         {0, "&Insert", "", "mnuInsert", nullptr},
-        {1, "&AutoText", "", "mnuAutoText", nullptr},
-        {1, "&Code Templates", "Ctrl+J", "mnuCodeTemplates", nullptr},
-        {1, "Co&mment", "Ctrl+M", "mnuComment", nullptr},
+        {1, "&AutoText", "", "mnuAutoText", &TFrmFmt::AutoTextMenuOpen},
+        {1, "&Code Templates", "Ctrl+J", "mnuCodeTemplates", &TFrmFmt::CodeTemplatesClick},
+        {1, "Co&mment", "Ctrl+M", "mnuComment", &TFrmFmt::CommentClick},
         {1, "&File...", "", "mnuInsertFile", nullptr},
-        {1, "F&unction...", "F5", "mnuFunction", nullptr},
+        {1, "F&unction...", "F5", "mnuFunction", &TFrmFmt::FunctionClick},
         {1, "Line &Before", "", "mnuLineBefore", nullptr},
         {1, "Line &After", "", "mnuLineAfter", nullptr},
         {1, "S&pecial Character", "", "mnuSpecialChar", nullptr},
@@ -25,4 +38,129 @@ const TMenuTable& InsertMenuTable() {
         {1, "&HTML Tags", "Ctrl+H", "mnuHtmlTags", nullptr},
     };
     return table;
+}
+
+// ---------------------------------------------------------------- AutoText
+
+void TFrmFmt::BuildAutoTextMenu() {
+    TMenuItem* root = MenuItem("mnuAutoText");
+    if (!root || !ScrollListBox) return;
+    root->Clear();
+    TemplateNames->Clear();
+    ScrollListBox->GetItems().Clear();
+    TStringList lines;
+    const std::string file = AutoTextFileName();
+    if (FileExists(file)) lines.LoadFromFile(file);
+    TMenuItem* menu = root;
+    bool first = true;
+    for (const std::vector<TAutoTextItem>& level : AutoTextMenuLevels(AutoTextItems(lines))) {
+        if (!first) {
+            auto* more = new TMenuItem(this);
+            more->SetCaption("Additional");
+            menu->Add(more);
+            menu = more;
+        }
+        first = false;
+        for (const TAutoTextItem& t : level) {
+            auto* item = new TMenuItem(this);
+            item->SetCaption(t.Description);
+            item->Tag = t.Tag;
+            item->OnClick = [this](TObject* s) { AutoTextItemClick(s); };
+            menu->Add(item);
+            ScrollListBox->GetItems().Add(t.Description);
+            TemplateNames->Add(IntToStr(t.Tag) + "=" + t.Description);
+        }
+    }
+}
+
+void TFrmFmt::AutoTextMenuOpen(TObject*) {
+    // Its items are made by BuildAutoTextMenu.
+}
+
+void TFrmFmt::AutoTextItemClick(TObject* sender) {
+    if (auto* item = dynamic_cast<TMenuItem*>(sender)) InsertTemplate(int(item->Tag));
+}
+
+void TFrmFmt::InsertTemplate(int tag) {
+    TCodeEdit& ed = *ActiveEditor();
+    TStringList lines;
+    const std::string file = AutoTextFileName();
+    if (FileExists(file)) lines.LoadFromFile(file);
+    // The lines after the first take the caret's column: the characters
+    // before it on its paragraph.
+    const int64_t start = ed.GetSelStart() + std::min<int64_t>(ed.GetSelLength(), 0);
+    const int64_t paragraph = ed.CaretPos().ParagraphIndex();
+    const std::string text = ed.GetParagraphText(paragraph);
+    const std::string_view before = std::string_view(text).substr(
+        0, size_t(std::clamp<int64_t>(ed.GetSelStart() - ed.GetParagraphStart(paragraph), 0, int64_t(text.size()))));
+    const bool utf8 = ed.GetEncoding() == teUtf8;
+    const int column = int(std::count_if(before.begin(), before.end(),
+                                         [utf8](char c) { return !utf8 || (c & 0xC0) != 0x80; }));
+    const TTemplateText t = TemplateInsertion(lines, tag, column);
+    ed.SetSelText(t.Text);
+    if (t.Caret >= 0 && t.Caret <= int64_t(t.Text.size())) ed.SetSelStart(start + t.Caret);
+    UpdateCaretStatus();
+}
+
+// ---------------------------------------------------------------- the pick list
+
+void TFrmFmt::CodeTemplatesClick(TObject*) {
+    TCodeEdit& ed = *ActiveEditor();
+    if (!ScrollListBox || ScrollListBox->GetItems().GetCount() == 0) return;
+    // Under the caret: its display line below the first one shown, its
+    // column in widths of "Z".
+    GetCanvas().GetFont().Assign(GetFont());
+    const int x = GetCanvas().TextWidth("Z") * (ed.GetSelCol() + 1);
+    const int y = ed.LineToY(ed.GetSelLine() - ed.GetTopLine()) + ed.GetLineHeight();
+    const TPoint at = ScreenToClient(*this, ClientToScreen(ed, TPoint{x, y}));
+    ScrollListBox->SetBounds(at.X, at.Y, ScrollListBox->GetWidth(), ScrollListBox->GetHeight());
+    ScrollListBox->Show();
+    ScrollListBox->SetFocus();
+    ScrollListBox->SetItemIndex(0);
+}
+
+void TFrmFmt::ScrollListBoxKeyDown(TObject*, uint16_t& key, TShiftState) {
+    if (key == VK_RETURN) {
+        key = 0;
+        ScrollListBoxDblClick(ScrollListBox);
+    } else if (key == VK_ESCAPE) {
+        key = 0;
+        ScrollListBox->Hide();
+        if (TDocSheet* sheet = ActiveSheet()) sheet->Editor->SetFocus();
+    }
+}
+
+void TFrmFmt::ScrollListBoxDblClick(TObject*) {
+    const int index = ScrollListBox->GetItemIndex();
+    if (index < 0) return;
+    const std::string description = ScrollListBox->GetItems()[index];
+    int tag = 0;
+    for (int i = 0; i < TemplateNames->GetCount() && tag == 0; ++i) {
+        const std::string& entry = (*TemplateNames)[i];
+        const size_t eq = entry.find('=');
+        if (eq != std::string::npos && entry.substr(eq + 1) == description) tag = StrToIntDef(entry.substr(0, eq), 0);
+    }
+    ScrollListBox->Hide();
+    TCodeEdit& ed = *ActiveEditor();
+    ed.SetFocus();
+    if (tag > 0) InsertTemplate(tag);
+}
+
+void TFrmFmt::ScrollListBoxExit(TObject*) { ScrollListBox->Hide(); }
+
+// ---------------------------------------------------------------- dialogs
+
+void TFrmFmt::CommentClick(TObject*) {
+    TCodeEdit& ed = *ActiveEditor();
+    TFrmCmnt dlg(this, ed.GetSelText(), BorderCharOf(Settings().BorderChar));
+    if (dlg.ShowModal() != mrOk) return;
+    ed.SetSelText(dlg.CommentText());
+    UpdateCaretStatus();
+}
+
+void TFrmFmt::FunctionClick(TObject*) {
+    std::unique_ptr<TActiveText> text = EditorText(*ActiveEditor());
+    TFrmPrdure dlg(this, *text);
+    dlg.ShowModal();
+    UpdateCaretStatus();
 }

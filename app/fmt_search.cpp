@@ -2,6 +2,8 @@
 #include "app/MenuTable.h"
 #include "app/fmt.h"
 #include "app/synglb.h"
+#include "app/tools/activetext.h"
+#include "app/tools/mnavexp.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
 
@@ -11,7 +13,7 @@ const TMenuTable& SearchMenuTable() {
         {1, "&Find...", "Ctrl+F", "mnuFind", nullptr},
         {1, "Find &Next", "F3", "mnuFindNext", nullptr},
         {1, "&Replace...", "Ctrl+R", "mnuReplace", nullptr},
-        {1, "&Methods", "F2", "mnuMethods", nullptr},
+        {1, "&Methods", "F2", "mnuMethods", &TFrmFmt::MethodsClick},
         {1, "&Go to...", "Ctrl+G", "mnuGoto", nullptr},
         {1, "&Bookmarks", "", "mnuBookmarks", nullptr},
         {2, "&Set New Bookmark", "Ctrl+B", "mnuSetBookmark", nullptr},
@@ -20,14 +22,18 @@ const TMenuTable& SearchMenuTable() {
     return table;
 }
 
-void TFrmFmt::SearchMenuOpen(TObject*) {
-    // The method navigator lists the routines of a unit's source.
-    const std::string ext = LowerCase(ExtractFileExt(GetActiveFileName()));
-    EnableItem("mnuMethods", ext == ".pas" || ext == ".inc" || ext == ".int");
-}
-
 void TFrmFmt::MatchDelimiterClick(TObject*) {
     const std::string message = MatchDelimiter(*ActiveEditor());
     if (!message.empty()) Stat->GetPanel(0).SetText(message);
+    UpdateCaretStatus();
+}
+
+void TFrmFmt::SearchMenuOpen(TObject*) {
+    EnableItem("mnuMethods", IsMethodListFile(GetActiveFileName()));
+}
+
+void TFrmFmt::MethodsClick(TObject*) {
+    std::unique_ptr<TActiveText> text = EditorText(*ActiveEditor());
+    ShowMethodNavigator(*text);
     UpdateCaretStatus();
 }

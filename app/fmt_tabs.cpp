@@ -173,6 +173,10 @@ void TFrmFmt::ReloadIntoEditor(const std::string& fileName) {
 
 void TFrmFmt::SaveFile() {
     ActiveEditor();
+    // Document properties: a unit gets its header brought up to date (the
+    // ".bat" extension counts here, its letters summing as a form's do).
+    const std::string name = GetActiveFileName();
+    if (Config().DocProp && (IsPascalKind(name) || ExtractFileExt(name) == ".bat")) UpdateUnitHeader(true);
     if (!ActiveSheet()->Save(Config())) return;
     Stat->GetPanel(3).SetText("");
     MRUFileList1->AddFile(0, ActiveSheet()->FileName());

@@ -61,6 +61,8 @@ std::unordered_map<QWidget*, TForm*>& FormWindows() {
 }
 
 TForm* mainForm = nullptr;
+// The forms whose ShowModal runs, the innermost last.
+std::vector<TForm*> modalForms;
 std::string applicationHint;
 std::vector<TApplicationEvents*>& EventSinks() {
     static std::vector<TApplicationEvents*> sinks;
@@ -438,6 +440,11 @@ void TForm::Close() {
 int TForm::ShowModal() {
     FModalResult = mrNone;
     FInModal = true;
+    modalForms.push_back(this);
+    struct TPop {
+        TForm* Form;
+        ~TPop() { std::erase(modalForms, Form); }
+    } pop{this};
     HandleNeeded();
     QPointer<QWidget> w = WindowOf(*this);
     w->setWindowModality(Qt::ApplicationModal);
@@ -500,6 +507,7 @@ void TForm::WndProc(TMessage& message) {
 }
 
 TForm* GetMainForm() { return mainForm; }
+TForm* GetModalForm() { return modalForms.empty() ? nullptr : modalForms.back(); }
 void SetMainForm(TForm* form) { mainForm = form; }
 
 TForm* GetParentForm(TControl* control) {

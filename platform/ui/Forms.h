@@ -108,6 +108,8 @@ private:
 // The form whose closing ends the program (the first form made unless set).
 TForm* GetMainForm();
 void SetMainForm(TForm* form);
+// The form whose ShowModal runs now (the innermost one), or null.
+TForm* GetModalForm();
 // The form that holds Control (walking up its parents), or null.
 TForm* GetParentForm(TControl* control);
 

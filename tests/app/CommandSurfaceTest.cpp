@@ -196,6 +196,7 @@ class CommandSurface : public TMainWindowFixture {
 protected:
     void SetUp() override {
         TMainWindowFixture::SetUp();
+        Start();
         Form->Show();
         QApplication::processEvents();
     }
@@ -206,7 +207,6 @@ protected:
     }
     // Opens a menu of the bar as a person does (its items get enabled).
     void Open(const char* menu) { Item(menu).Click(); }
-    TCodeEdit& Editor() { return *Form->ActiveEditor(); }
     std::string Panel(int i) { return Form->Stat->GetPanel(i).GetText(); }
     std::string Stored(const std::string& name) {
         RegistryStore::Reset();
@@ -272,8 +272,33 @@ TEST_F(CommandSurface, ToolbarButtonsRunTheirMenuCommands) {
     EXPECT_EQ(Form->GetActiveFileName(), Dir / "a.pas");
     EXPECT_TRUE(Form->ToolButton("mnuFormatCode")->GetEnabled());
     EXPECT_FALSE(Form->ToolButton("mnuCut")->GetEnabled());
-    Editor().SelectAll();
+    Ed().SelectAll();
     EXPECT_EQ(Form->ToolButton("mnuCut")->GetEnabled(), Form->MenuItem("mnuCut")->OnClick != nullptr);
+}
+
+TEST_F(CommandSurface, MethodToolbarListsTheUnitsMethodsAndGoesToTheOneChosen) {
+    const std::string unit =
+        "unit u;\r\ninterface\r\ntype\r\n  TA = class\r\n    procedure Run;\r\n  end;\r\n"
+        "procedure Free1;\r\nimplementation\r\nprocedure TA.Run;\r\nbegin\r\nend;\r\n"
+        "procedure Free1;\r\nbegin\r\nend;\r\nend.\r\n";
+    Form->OpenFile(Write("u.pas", unit));
+    TComboBox& list = *Form->cbFilter;
+    list.OnEnter(&list);
+    ASSERT_GE(list.GetItems().GetCount(), 2);
+    const int free = list.GetItems().IndexOf("Free1");
+    ASSERT_GE(free, 0) << list.GetItems().GetText();
+    list.SetItemIndex(free);
+    list.OnChange(&list);
+    // Into the routine's body, where the lister places it.
+    EXPECT_EQ(Ed().GetSelLine(), 13);
+    EXPECT_TRUE(Ed().Focused());
+
+    // A text file has no methods: the focus goes back to its editor.
+    Form->OpenFile(Write("n.txt", unit));
+    list.GetItems().Clear();
+    list.OnEnter(&list);
+    EXPECT_EQ(list.GetItems().GetCount(), 0);
+    EXPECT_TRUE(Ed().Focused());
 }
 
 // ---------------------------------------------------------------- enabling
@@ -308,7 +333,7 @@ TEST_F(CommandSurface, EnablingRulesByFileKind) {
         const std::string file = c.File;
         if (StartsStr("new:", file)) {
             Form->NewTab(file.substr(4) == "Untitled.txt" ? "" : file.substr(4));
-            Editor().SetTextBuf(c.Text);
+            Ed().SetTextBuf(c.Text);
         } else {
             Form->OpenFile(Write(file, c.Text));
         }
@@ -329,12 +354,12 @@ TEST_F(CommandSurface, EnablingRulesByFileKind) {
 TEST_F(CommandSurface, PopupCutAndCopyWantASelection) {
     for (const char* name : {"popCut", "popCopy"})
         if (!Item(name).OnClick) Item(name).OnClick = [](TObject*) {};
-    Editor().SetTextBuf("some text");
+    Ed().SetTextBuf("some text");
     Form->PopupMenu1->OnPopup(Form->PopupMenu1);
     EXPECT_FALSE(Item("popCut").GetEnabled());
     EXPECT_FALSE(Item("popCopy").GetEnabled());
-    Editor().SetSelStart(0);
-    Editor().SetSelLength(4);
+    Ed().SetSelStart(0);
+    Ed().SetSelLength(4);
     Form->PopupMenu1->OnPopup(Form->PopupMenu1);
     EXPECT_TRUE(Item("popCut").GetEnabled());
     EXPECT_TRUE(Item("popCopy").GetEnabled());
@@ -347,17 +372,17 @@ TEST_F(CommandSurface, ADisabledItemsShortcutDoesNothing) {
     Form->OpenFile(Write("n.txt", text));
     Press(Qt::Key_F9);
     Press(Qt::Key_F4);
-    EXPECT_EQ(Editor().GetText(), text);
+    EXPECT_EQ(Ed().GetText(), text);
     EXPECT_EQ(FrmResults, nullptr);
     EXPECT_EQ(Prompts(), "");
     EXPECT_FALSE(Item("mnuFormatCode").GetEnabled());
 
     // An item the menu disables leaves its key to the editor: Ctrl+Del
     // without a selection is the editor's own delete to the line's end.
-    Editor().SetTextBuf("abc def\r\nxyz");
-    Editor().SetSelStart(4);
+    Ed().SetTextBuf("abc def\r\nxyz");
+    Ed().SetSelStart(4);
     Press(Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_EQ(Editor().GetText(), "abc \r\nxyz");
+    EXPECT_EQ(Ed().GetText(), "abc \r\nxyz");
 }
 
 // ---------------------------------------------------------------- View
@@ -473,25 +498,25 @@ TEST_F(CommandSurface, PrintGoesThroughThePrintDialog) {
 TEST_F(CommandSurface, FontChangesTheActiveEditorAndTheNameOfNewOnes) {
     Form->OpenFile(Write("a.txt", "a"));
     Form->OpenFile(Write("b.txt", "b"));
-    const std::string before = Editor().GetFont().GetName();
+    const std::string before = Ed().GetFont().GetName();
     Script("Font => Cancel");
     Item("mnuFont").Click();
-    EXPECT_EQ(Editor().GetFont().GetName(), before);
+    EXPECT_EQ(Ed().GetFont().GetName(), before);
     EXPECT_EQ(Form->Config().MResFontName, "Courier New");
 
     Script("Font => DejaVu Sans");
     Item("mnuFont").Click();
-    EXPECT_EQ(Editor().GetFont().GetName(), "DejaVu Sans");
+    EXPECT_EQ(Ed().GetFont().GetName(), "DejaVu Sans");
     EXPECT_EQ(Form->Config().MResFontName, "DejaVu Sans");
     EXPECT_EQ(EditorOf(Form->PgeCtrl->GetPages(0))->GetFont().GetName(), before);
     Form->NewTab("c.txt");
-    EXPECT_EQ(Editor().GetFont().GetName(), "DejaVu Sans");
+    EXPECT_EQ(Ed().GetFont().GetName(), "DejaVu Sans");
 }
 
 TEST_F(CommandSurface, BackgroundColoursEveryEditorAndCancelChangesNothing) {
     Form->OpenFile(Write("a.txt", "a"));
     Form->OpenFile(Write("b.txt", "b"));
-    const TColor original = Editor().GetColor();
+    const TColor original = Ed().GetColor();
     Script("Color => Cancel");
     Item("mnuBackground").Click();
     for (int i = 0; i < 2; ++i) EXPECT_EQ(EditorOf(Form->PgeCtrl->GetPages(i))->GetColor(), original);
@@ -517,7 +542,7 @@ TEST_F(CommandSurface, BackgroundColoursEveryEditorAndCancelChangesNothing) {
     }
     // A new tab takes the stored colour.
     Form->NewTab("c.txt");
-    EXPECT_EQ(ColorToRGB(Editor().GetColor()), ColorToRGB(clWindow));
+    EXPECT_EQ(ColorToRGB(Ed().GetColor()), ColorToRGB(clWindow));
 }
 
 // ---------------------------------------------------------------- the lock keys' panels
@@ -526,10 +551,10 @@ TEST_F(CommandSurface, InsertTogglesTheInsOvrPanel) {
     Form->OpenFile(Write("a.txt", "abc"));
     EXPECT_EQ(Panel(6), "Ins");
     Press(Qt::Key_Insert, Qt::NoModifier, {}, true);
-    EXPECT_TRUE(Editor().GetOverwrite());
+    EXPECT_TRUE(Ed().GetOverwrite());
     EXPECT_EQ(Panel(6), "Ovr");
     Press(Qt::Key_Insert, Qt::NoModifier, {}, true);
-    EXPECT_FALSE(Editor().GetOverwrite());
+    EXPECT_FALSE(Ed().GetOverwrite());
     EXPECT_EQ(Panel(6), "Ins");
     // The panel follows the tab shown.
     Press(Qt::Key_Insert, Qt::NoModifier, {}, true);

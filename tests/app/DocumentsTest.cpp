@@ -12,10 +12,10 @@
 #include <functional>
 #include <memory>
 
-#include "app/MainWindowFixture.h"
 #include "app/bfl.h"
 #include "app/fmt.h"
 #include "app/Document.h"
+#include "app/MainWindowFixture.h"
 #include "app/result.h"
 #include "app/synglb.h"
 #include "components/shell/RegistryEnhanced.h"
@@ -33,19 +33,11 @@ namespace {
 
 class Documents : public TMainWindowFixture {
 protected:
-    TCodeEdit& Ed() { return *Form->ActiveEditor(); }
-    // The active text, paragraphs joined by LF.
-    std::string Text() {
-        std::string out;
-        for (int64_t p = 0; p < Ed().GetParagraphCount(); ++p) out += (p ? "\n" : "") + Ed().GetParagraphText(p);
-        return out;
+    void SetUp() override {
+        TMainWindowFixture::SetUp();
+        Start();
     }
-    // Replaces the active text as typing would (modified afterwards); each
-    // LF is a line break typed.
-    void Type(const std::string& text) {
-        Ed().SelectAll();
-        Ed().SetSelText(StringReplace(StringReplace(text, "\r\n", "\n", rfReplaceAll), "\n", "\r\n", rfReplaceAll));
-    }
+
     // The Format command on a project, its batch list answered OK (the list
     // runs its own loop: it is answered from inside it).
     void FormatAnsweringTheBatchList() {

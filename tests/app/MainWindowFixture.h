@@ -1,7 +1,7 @@
-// What the tests of the main window made in the test's own process share:
-// a home of their own, the window (made, not shown) with every dialog
-// answering from a script, files written into the home, and keys as the
-// toolkit delivers them to the focused active editor.
+// What the tests of the main window in this process share: a home of
+// their own, scripted dialog answers with their log, files written into the
+// home, the active editor's text read and typed, and keys as the toolkit
+// delivers them to the focused active editor.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,13 +27,14 @@ protected:
         Dir.UseAsHome();
         RegistryStore::Reset();
         Script("");
-        Form = std::make_unique<TFrmFmt>(nullptr);
     }
     void TearDown() override {
         Form.reset();
         ClearDialogScript();
         RegistryStore::Reset();
     }
+    // The main window, made once the files it reads at start are in place.
+    void Start() { Form = std::make_unique<TFrmFmt>(nullptr); }
 
     void Script(const std::string& answers) { SetDialogScript(answers, Dir / "prompts.log"); }
     std::string Prompts() { return FileExists(Dir / "prompts.log") ? ReadFileBytes(Dir / "prompts.log") : ""; }
@@ -43,10 +44,23 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
+    TCodeEdit& Ed() { return *Form->ActiveEditor(); }
+    // The active text, paragraphs joined by LF.
+    std::string Text() {
+        std::string out;
+        for (int64_t p = 0; p < Ed().GetParagraphCount(); ++p) out += (p ? "\n" : "") + Ed().GetParagraphText(p);
+        return out;
+    }
+    // Replaces the active text as typing would (modified afterwards); each
+    // LF is a line break typed.
+    void Type(const std::string& text) {
+        Ed().SelectAll();
+        Ed().SetSelText(StringReplace(StringReplace(text, "\r\n", "\n", rfReplaceAll), "\n", "\r\n", rfReplaceAll));
+    }
     // A key pressed (and released, when asked) in the active editor, which
     // has the focus.
     void Press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}, bool release = false) {
-        TCodeEdit& ed = *Form->ActiveEditor();
+        TCodeEdit& ed = Ed();
         ed.SetFocus();
         QApplication::processEvents();
         QWidget* target = QApplication::focusWidget();

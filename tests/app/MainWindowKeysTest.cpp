@@ -17,10 +17,12 @@ class MainWindowKeys : public TMainWindowFixture {
 protected:
     void SetUp() override {
         TMainWindowFixture::SetUp();
+        Start();
         Form->Show();
         QApplication::processEvents();
     }
-    std::string Text() { return Form->ActiveEditor()->GetText(); }
+    // The whole text with its line breaks as they are.
+    std::string Text() { return Ed().GetText(); }
 };
 
 TEST_F(MainWindowKeys, FormatKeyOnAUnitAndOnAText) {

@@ -1,0 +1,26 @@
+// The controls every code-tool dialog makes the same way: a button that
+// ends the dialog with its modal result, and a label. Each belongs to the
+// control it stands on.
+#pragma once
+
+#include "platform/ui/StdCtrls.h"
+
+template <class TButtonClass = TButton>
+TButtonClass* AddButton(TWinControl* parent, const char* name, const char* caption, int modalResult, int left,
+                        int top) {
+    auto* b = new TButtonClass(parent);
+    b->SetName(name);
+    b->SetParent(parent);
+    b->SetCaption(caption);
+    b->SetModalResult(modalResult);
+    b->SetBounds(left, top, 75, 25);
+    return b;
+}
+
+inline TLabel* AddLabel(TWinControl* parent, const char* caption, int left, int top, int width, int height = 16) {
+    auto* l = new TLabel(parent);
+    l->SetParent(parent);
+    l->SetCaption(caption);
+    l->SetBounds(left, top, width, height);
+    return l;
+}
