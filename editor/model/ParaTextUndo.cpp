@@ -41,61 +41,61 @@ bool TParaText::CanUndo() const { return FInUndo ? FUndo.Position() >= 2 : FUndo
 bool TParaText::CanRedo() const { return FInUndo ? FUndo.Count() >= FUndo.Position() : FUndo.Count() > FUndo.Position(); }
 
 bool TParaText::Undo(const TReplaceFn& replace, TUndoRecord* undone) {
-    const int64_t pos = FUndo.Position();
-    if (pos == 0 || FUndo.Get(pos - 1).Whole) return false;
-    const TUndoRecord r = FUndo.Get(pos - 1);
-    {
-        ++FUndoDepth;
-        TScopeExit done([&] {
-            FInUndoRedo = false;
-            FInUndo = false;
-            --FUndoDepth;
-        });
-        TScopeExit failed([&] {
-            if (FUndo.Position() == pos - 1) FUndo.SetPosition(pos);
-        });
-        FInUndoRedo = true;
-        FInUndo = true;
-        FUndo.SetPosition(pos - 1);
-        replace(r.Start, r.End, r.Text);
-        failed.Release();
+    // A group is undone record by record, newest first, in a loop: a long
+    // group (a replace-all) must not cost a deep recursion. The list is
+    // not trimmed before the whole group is undone.
+    ++FUndoDepth;
+    TScopeExit depth([&] { --FUndoDepth; });
+    bool any = false;
+    while (true) {
+        const int64_t pos = FUndo.Position();
+        if (pos == 0 || FUndo.Get(pos - 1).Whole) break;
+        const TUndoRecord r = FUndo.Get(pos - 1);
+        {
+            TScopeExit done([&] {
+                FInUndoRedo = false;
+                FInUndo = false;
+            });
+            TScopeExit failed([&] {
+                if (FUndo.Position() == pos - 1) FUndo.SetPosition(pos);
+            });
+            FInUndoRedo = true;
+            FInUndo = true;
+            FUndo.SetPosition(pos - 1);
+            replace(r.Start, r.End, r.Text);
+            failed.Release();
+        }
+        // The replacement recorded its inverse in place and moved past it
+        // (a replacement that changed nothing recorded nothing).
+        if (FUndo.Position() >= pos) FUndo.SetPosition(FUndo.Position() - 1);
+        if (undone) *undone = r;
+        // The record undone before this one was recorded ungrouped.
+        if (any && pos < FUndo.Count()) FUndo.Get(pos).Group = true;
+        any = true;
+        if (!r.Group) break;
     }
-    // The replacement recorded its inverse in place and moved past it (a
-    // replacement that changed nothing recorded nothing).
-    if (FUndo.Position() >= pos) FUndo.SetPosition(FUndo.Position() - 1);
-    if (undone) *undone = r;
-    if (r.Group) {
-        ++FUndoDepth;
-        TScopeExit done([&] { --FUndoDepth; });
-        Undo(replace, undone);
-        // The record just undone was recorded ungrouped.
-        const int64_t i = FUndo.Position() + 1;
-        if (i < FUndo.Count()) FUndo.Get(i).Group = true;
-    }
-    return true;
+    return any;
 }
 
 bool TParaText::Redo(const TReplaceFn& replace) {
-    const int64_t pos = FUndo.Position();
-    if (pos >= FUndo.Count() || FUndo.Get(pos).Whole) return false;
-    const TUndoRecord r = FUndo.Get(pos);
-    const bool nextGrouped = pos + 1 < FUndo.Count() && FUndo.Get(pos + 1).Group;
-    {
-        ++FUndoDepth;
-        TScopeExit done([&] {
-            FInUndoRedo = false;
-            --FUndoDepth;
-        });
-        FInUndoRedo = true;
-        replace(r.Start, r.End, r.Text);
+    ++FUndoDepth;
+    TScopeExit depth([&] { --FUndoDepth; });
+    bool any = false;
+    while (true) {
+        const int64_t pos = FUndo.Position();
+        if (pos >= FUndo.Count() || FUndo.Get(pos).Whole) break;
+        const TUndoRecord r = FUndo.Get(pos);
+        const bool nextGrouped = pos + 1 < FUndo.Count() && FUndo.Get(pos + 1).Group;
+        {
+            TScopeExit done([&] { FInUndoRedo = false; });
+            FInUndoRedo = true;
+            replace(r.Start, r.End, r.Text);
+        }
+        if (FUndo.Position() == pos && pos < FUndo.Count()) FUndo.SetPosition(pos + 1);
+        // The record just redone was recorded ungrouped.
+        if (any && pos < FUndo.Count()) FUndo.Get(pos).Group = true;
+        any = true;
+        if (!nextGrouped) break;
     }
-    if (FUndo.Position() == pos && pos < FUndo.Count()) FUndo.SetPosition(pos + 1);
-    if (nextGrouped) {
-        ++FUndoDepth;
-        TScopeExit done([&] { --FUndoDepth; });
-        Redo(replace);
-        const int64_t i = FUndo.Position() - 1;
-        if (i >= 0 && i < FUndo.Count()) FUndo.Get(i).Group = true;
-    }
-    return true;
+    return any;
 }

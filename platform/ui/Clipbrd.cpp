@@ -65,3 +65,5 @@ bool Utf8ToWin1252(std::string_view utf8, std::string& out) {
     out = ToWin1252(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())), &lossless);
     return lossless;
 }
+
+std::string Win1252ToUtf8(std::string_view text) { return ui_internal::FromQ(ui_internal::DecodeText(text, teWin1252)); }

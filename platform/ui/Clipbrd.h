@@ -18,3 +18,5 @@ void ClipboardSetText(std::string_view text, TTextEncoding encoding);
 // UTF-8 text as Windows-1252 bytes; false (and Out incomplete) when a
 // character has no Windows-1252 byte.
 bool Utf8ToWin1252(std::string_view utf8, std::string& out);
+// Windows-1252 bytes as UTF-8 text.
+std::string Win1252ToUtf8(std::string_view text);

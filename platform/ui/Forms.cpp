@@ -363,7 +363,39 @@ void TForm::CreateWnd() {
     w->setAcceptDrops(FAcceptFiles);
     w->setFocusPolicy(Qt::NoFocus);
     if (FPendingState != wsNormal) SetWindowState(FPendingState);
+    ApplyFrame();
     MenuChanged();
+}
+
+void TForm::SetFormBorderStyle(TFormBorderStyle style) {
+    FBorderStyle = style;
+    ApplyFrame();
+}
+
+void TForm::SetFormStyle(TFormStyle style) {
+    FFormStyle = style;
+    ApplyFrame();
+}
+
+void TForm::ApplyFrame() {
+    QWidget* w = HandleAllocated() ? WindowOf(*this) : nullptr;
+    if (!w) return;
+    const bool visible = w->isVisible();
+    Qt::WindowFlags flags = w->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, FFormStyle == fsStayOnTop);
+    if (FBorderStyle == bsDialog) {
+        flags |= Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        flags &= ~(Qt::WindowMinMaxButtonsHint);
+        w->setFixedSize(GetWidth(), GetHeight());
+    } else {
+        w->setMinimumSize(0, 0);
+        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    if (flags != w->windowFlags()) {
+        w->setWindowFlags(flags);
+        // A window whose flags change is hidden by the toolkit.
+        if (visible) w->show();
+    }
 }
 
 void TForm::DestroyWnd() {
@@ -372,6 +404,7 @@ void TForm::DestroyWnd() {
 }
 
 void TForm::Resize() {
+    if (FBorderStyle == bsDialog && HandleAllocated()) WindowOf(*this)->setFixedSize(GetWidth(), GetHeight());
     if (FMenu && HandleAllocated()) {
         QWidget* w = WindowOf(*this);
         if (QWidget* bar = menus_internal::MenuBarOf(GetMenu(), w)) bar->setGeometry(0, 0, w->width(), bar->sizeHint().height());

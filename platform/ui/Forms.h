@@ -27,6 +27,11 @@ TAlign GetAlign(const TControl* control);
 void AlignControls(TWinControl* parent, const TRect& area);
 
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+// A sizeable frame, or a dialog's: a fixed size, no minimize or maximize
+// button.
+enum TFormBorderStyle { bsSizeable, bsDialog };
+// A normal window, or one that stays above the program's other windows.
+enum TFormStyle { fsNormal, fsStayOnTop };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
 using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
@@ -52,6 +57,10 @@ public:
 
     TWindowState GetWindowState() const;
     void SetWindowState(TWindowState state);
+    TFormBorderStyle GetFormBorderStyle() const { return FBorderStyle; }
+    void SetFormBorderStyle(TFormBorderStyle style);
+    TFormStyle GetFormStyle() const { return FFormStyle; }
+    void SetFormStyle(TFormStyle style);
 
     // Shows the window (and raises it when it is already shown).
     void Show();
@@ -103,6 +112,9 @@ private:
     bool FAcceptFiles = false;
     bool FInModal = false;
     TWindowState FPendingState = wsNormal;
+    TFormBorderStyle FBorderStyle = bsSizeable;
+    TFormStyle FFormStyle = fsNormal;
+    void ApplyFrame();
 };
 
 // The form whose closing ends the program (the first form made unless set).

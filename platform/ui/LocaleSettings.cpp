@@ -1,12 +1,19 @@
 #include "platform/ui/LocaleSettings.h"
 
+#include <QCollator>
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <ctime>
+#include <numeric>
 #include <optional>
+
+#include "platform/ui/QtConvert.h"
+#include "platform/ui/UiInternal.h"
 
 namespace {
 
@@ -280,4 +287,81 @@ bool TryEncodeTime(int hour, int minute, int second, int msec, TDateTime& time) 
         return false;
     time = (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + msec) / 86400000.0;
     return true;
+}
+
+// ---------------------------------------------------------------- writing dates and sorting texts
+
+namespace {
+
+const QDate DateZero(1899, 12, 30);
+
+QLocale LocaleNamed(const std::string& name) {
+    return name.empty() ? QLocale::system() : QLocale(QString::fromStdString(name));
+}
+
+QDateTime ToQDateTime(TDateTime value) {
+    const double days = std::floor(value);
+    const auto ms = static_cast<int>(std::lround((value - days) * 86400000.0));
+    return QDateTime(DateZero.addDays(static_cast<qint64>(days)), QTime(0, 0).addMSecs(std::min(ms, 86399999)));
+}
+
+// The locale's long time pattern without its time zone: a pasted time
+// names none.
+QString TimePattern(const QLocale& loc) {
+    const QString pattern = loc.timeFormat(QLocale::LongFormat);
+    QString out;
+    bool quoted = false;
+    for (QChar c : pattern) {
+        if (c == QLatin1Char('\'')) quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t')) continue;
+        out += c;
+    }
+    return out.simplified();
+}
+
+}  // namespace
+
+TDateTime Now() {
+    const QDateTime now = QDateTime::currentDateTime();
+    return double(DateZero.daysTo(now.date())) + now.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+std::string LongDateText(TDateTime value, const std::string& name) {
+    return ui_internal::FromQ(LocaleNamed(name).toString(ToQDateTime(value).date(), QLocale::LongFormat));
+}
+
+std::string ShortDateText(TDateTime value, const std::string& name) {
+    return ui_internal::FromQ(LocaleNamed(name).toString(ToQDateTime(value).date(), QLocale::ShortFormat));
+}
+
+std::string TimeText(TDateTime value, const std::string& name) {
+    const QLocale loc = LocaleNamed(name);
+    return ui_internal::FromQ(loc.toString(ToQDateTime(value).time(), TimePattern(loc)));
+}
+
+void SortTextsByLocale(std::vector<std::string>& texts, bool utf8, const std::string& name) {
+    std::vector<size_t> order(texts.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    const QLocale locale = LocaleNamed(name);
+    if (locale.language() == QLocale::C) {
+        // The C locale has no collation: the code points, letter case
+        // folded.
+        std::vector<QString> folded;
+        folded.reserve(texts.size());
+        for (const std::string& t : texts)
+            folded.push_back(ui_internal::DecodeText(t, utf8 ? teUtf8 : teWin1252).toCaseFolded());
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return folded[a] < folded[b]; });
+    } else {
+        QCollator collator(locale);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(texts.size());
+        for (const std::string& t : texts)
+            keys.push_back(collator.sortKey(ui_internal::DecodeText(t, utf8 ? teUtf8 : teWin1252)));
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
+    }
+    std::vector<std::string> sorted;
+    sorted.reserve(texts.size());
+    for (size_t i : order) sorted.push_back(std::move(texts[i]));
+    texts = std::move(sorted);
 }

@@ -1,7 +1,8 @@
 // Numbers and dates "with the user's settings": the decimal separator, the
 // order and separator of a short date, the time separator and the AM/PM
 // words of the system locale (LC_ALL, LC_NUMERIC / LC_TIME, LANG), and the
-// lenient readers of the class library that go with them.
+// lenient readers of the class library that go with them; dates and times
+// written as the locale writes them, and texts in the locale's order.
 //
 // A date and time is a TDateTime: days since 30 December 1899 plus the
 // fraction of the day.
@@ -9,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 using TDateTime = double;
 
@@ -51,3 +53,18 @@ bool TryStrToDateTime(std::string_view s, TDateTime& value, const TLocaleSetting
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& date);
 bool TryEncodeTime(int hour, int minute, int second, int msec, TDateTime& time);
+
+// The current local date and time.
+TDateTime Now();
+
+// A date or time as the locale Name (the system locale when empty) writes
+// it, in UTF-8: the long date ("Monday, 1 January 2024"), the short date,
+// and the time with seconds (without a time zone).
+std::string LongDateText(TDateTime value, const std::string& name = std::string());
+std::string ShortDateText(TDateTime value, const std::string& name = std::string());
+std::string TimeText(TDateTime value, const std::string& name = std::string());
+
+// Sorts texts (UTF-8 or Windows-1252 bytes) in the order of the locale
+// Name (the system locale when empty), letter case ignored; texts that
+// compare equal keep their order.
+void SortTextsByLocale(std::vector<std::string>& texts, bool utf8, const std::string& name = std::string());

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/DialogChars.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/FormsInternal.h"
@@ -279,6 +280,29 @@ void TButton::SetCaption(const std::string& caption) {
 void TButton::SetDefault(bool d) {
     FDefault = d;
     SyncFace();
+    SetDialogKeys(*this, FDefault, FCancel);
+}
+
+void TButton::SetCancel(bool c) {
+    FCancel = c;
+    SetDialogKeys(*this, FDefault, FCancel);
+}
+
+void TButton::CreateWnd() {
+    TWidgetControl::CreateWnd();
+    SetDialogKeys(*this, FDefault, FCancel);
+}
+
+void TButton::WndProc(TMessage& m) {
+    if (m.Msg == CM_DIALOGKEY) {
+        if (((m.WParam == VK_RETURN && FDefault) || (m.WParam == VK_ESCAPE && FCancel)) && GetEnabled() &&
+            GetVisible()) {
+            Click();
+            m.Result = 1;
+        }
+        return;
+    }
+    TWidgetControl::WndProc(m);
 }
 
 void* TButton::CreateFace() {

@@ -84,12 +84,18 @@ public:
     // A non-zero result ends the modal form that holds the button.
     int GetModalResult() const { return FModalResult; }
     void SetModalResult(int r) { FModalResult = r; }
+    // The default button is pressed by Enter, the cancel button by Escape,
+    // anywhere in its form.
     bool GetDefault() const { return FDefault; }
     void SetDefault(bool d);
+    bool GetCancel() const { return FCancel; }
+    void SetCancel(bool c);
     // Presses the button as a click would.
     void Click() override;
+    void WndProc(TMessage& message) override;
 
 protected:
+    void CreateWnd() override;
     void* CreateFace() override;
     void SyncFace() override;
 
@@ -97,6 +103,7 @@ private:
     std::string FCaption;
     int FModalResult = 0;
     bool FDefault = false;
+    bool FCancel = false;
 };
 
 class TEdit : public TWidgetControl {

@@ -92,3 +92,32 @@ TEST(UndoList, AWholeTextRecordJustMadeStaysWhateverItsSize) {
     EXPECT_EQ(v.SpaceUsed(), 13 + 10);
     EXPECT_EQ(v.Get(0).End, 8);
 }
+
+TEST(UndoList, ALongGroupIsOneStepBothWaysAndStaysOne) {
+    // Records marked as grouped (a replace-all does so) are undone and
+    // redone together however many there are, again and again, without a
+    // recursion as deep as the group is long.
+    TParaText t;
+    t.UndoMaxSpace = int64_t(1) << 40;
+    const int edits = 20000;
+    t.Load(std::string(edits, 'a'));
+    const TParaText::TReplaceFn replace = [&](int64_t start, int64_t end, std::string_view text) {
+        Edit(t, start, end - start, text);
+    };
+    Edit(t, 0, 1, "X");  // a step of its own before the group
+    const int64_t first = t.UndoList().Position();
+    for (int i = 1; i < edits; ++i) Edit(t, i, 1, "b");
+    for (int64_t i = first + 1; i < t.UndoList().Position(); ++i) t.UndoList().Get(i).Group = true;
+    const std::string done = "X" + std::string(edits - 1, 'b');
+    ASSERT_TRUE(TextOf(t) == done);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(t.Undo(replace));
+        EXPECT_TRUE(TextOf(t) == "X" + std::string(edits - 1, 'a')) << round;
+        EXPECT_TRUE(t.Redo(replace));
+        EXPECT_TRUE(TextOf(t) == done) << round;
+    }
+    t.Undo(replace);
+    t.Undo(replace);
+    EXPECT_TRUE(TextOf(t) == std::string(edits, 'a'));
+    EXPECT_FALSE(t.CanUndo());
+}

@@ -8,12 +8,18 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/core/MessageBoxes.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
+
+// The toolkit's entry point for a synthetic key that takes a real key's path
+// (shortcuts included).
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                                    const QString& text = QString(), bool autorep = false, ushort count = 1);
 
 namespace {
 
@@ -232,3 +238,60 @@ TEST(StdControls, StatusBarPanelsAndAProgressBarOverTheFirst) {
 }
 
 }  // namespace
+
+TEST(StdControls, DefaultAndCancelButtonsAnswerEnterAndEscape) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(10, 10, 100, 24);
+    auto* ok = new TButton(&form);
+    ok->SetParent(&form);
+    ok->SetModalResult(mrOk);
+    ok->SetDefault(true);
+    auto* cancel = new TButton(&form);
+    cancel->SetParent(&form);
+    cancel->SetModalResult(mrCancel);
+    cancel->SetCancel(true);
+    form.Show();
+    edit->SetFocus();
+    QApplication::processEvents();
+    QWindow* window = Window(form)->windowHandle();
+    auto key = [&](int k, const QString& text) {
+        form.SetModalResult(mrNone);
+        qt_handleKeyEvent(window, QEvent::KeyPress, k, Qt::NoModifier, text);
+        qt_handleKeyEvent(window, QEvent::KeyRelease, k, Qt::NoModifier, text);
+        QApplication::processEvents();
+        return form.GetModalResult();
+    };
+    EXPECT_EQ(key(Qt::Key_Return, "\r"), mrOk);
+    EXPECT_EQ(key(Qt::Key_Escape, "\x1b"), mrCancel);
+    // A disabled button hears neither.
+    ok->SetEnabled(false);
+    EXPECT_EQ(key(Qt::Key_Return, "\r"), mrNone);
+    ok->SetEnabled(true);
+    cancel->SetCancel(false);
+    EXPECT_EQ(key(Qt::Key_Escape, "\x1b"), mrNone);
+}
+
+TEST(Forms, DialogFrameKeepsItsSizeAndAToolWindowStaysOnTop) {
+    TForm form(nullptr);
+    form.SetFormBorderStyle(bsDialog);
+    form.SetFormStyle(fsStayOnTop);
+    form.SetBounds(20, 20, 322, 182);
+    form.Show();
+    QApplication::processEvents();
+    QWidget* w = Window(form);
+    EXPECT_EQ(w->minimumSize(), QSize(322, 182));
+    EXPECT_EQ(w->maximumSize(), QSize(322, 182));
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(w->isVisible());
+    form.SetBounds(20, 20, 300, 150);
+    EXPECT_EQ(w->maximumSize(), QSize(300, 150));
+    form.SetFormBorderStyle(bsSizeable);
+    form.SetFormStyle(fsNormal);
+    EXPECT_EQ(w->minimumSize(), QSize(0, 0));
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(w->isVisible());
+}

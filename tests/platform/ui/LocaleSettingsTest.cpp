@@ -121,3 +121,38 @@ TEST(LocaleSettings, DatesAndTimes) {
     EXPECT_DOUBLE_EQ(Date(1899, 12, 30), 0);
     EXPECT_DOUBLE_EQ(Date(2000, 1, 1), 36526);
 }
+
+TEST(LocaleSettings, DatesAndTimesWrittenByTheLocale) {
+    const TDateTime when = Date(2024, 3, 5) + Time(14, 7, 9);
+    EXPECT_EQ(LongDateText(when, "en_US"), "Tuesday, March 5, 2024");
+    EXPECT_EQ(LongDateText(when, "de_DE"), "Dienstag, 5. M\xC3\xA4rz 2024");
+    EXPECT_EQ(ShortDateText(when, "de_DE"), "05.03.24");
+    // Seconds, and no time zone.
+    EXPECT_EQ(TimeText(when, "de_DE"), "14:07:09");
+    EXPECT_EQ(TimeText(when, "en_US").substr(0, 7), "2:07:09");
+    const TDateTime now = Now();
+    EXPECT_GT(now, Date(2024, 1, 1));
+    EXPECT_LT(now, Date(2200, 1, 1));
+}
+
+TEST(LocaleSettings, TextsSortedByTheLocaleIgnoringCase) {
+    const std::vector<std::string> words = {"zebra", "\xC3\xA9" "clair", "Eat", "apple", "eat", "_x", "Apple"};
+    struct {
+        const char* Locale;
+        bool Utf8;
+        std::vector<std::string> Sorted;
+    } cases[] = {
+        {"en_US", true, {"_x", "apple", "Apple", "Eat", "eat", "\xC3\xA9" "clair", "zebra"}},
+        // The C locale: code points with letter case folded.
+        {"C", true, {"_x", "apple", "Apple", "Eat", "eat", "zebra", "\xC3\xA9" "clair"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> texts = words;
+        SortTextsByLocale(texts, c.Utf8, c.Locale);
+        EXPECT_EQ(texts, c.Sorted) << c.Locale;
+    }
+    // Windows-1252 bytes are read as such: "\xE9" is é.
+    std::vector<std::string> texts = {"f", "\xE9", "d"};
+    SortTextsByLocale(texts, false, "en_US");
+    EXPECT_EQ(texts, (std::vector<std::string>{"d", "\xE9", "f"}));
+}
