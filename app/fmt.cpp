@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/EditCommands.h"
 #include "app/Program.h"
 #include "app/result.h"
+#include "app/tools/findfile.h"
 #include "app/tools/greppas.h"
 #include "components/controls/scrlist.h"
 #include "platform/core/FileUtils.h"

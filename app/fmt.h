@@ -65,6 +65,10 @@ class TImageList;
 class TToolbarButton;
 class TFrmGrep;
 class TGrepHost;
+class TEditCommands;
+class TEditHost;
+class TFrmFind;
+class TFindFilesHost;
 class TScrollListBox;
 
 class TFrmFmt : public TForm {
@@ -239,6 +243,11 @@ public:
     void MRUFileList1MRUItemClick(TObject* sender, const std::string& fileName);
 
     // ---- Edit menu (fmt_edit.cpp)
+    // The Edit, Insert and Search menus' commands on the active editor
+    // (made on first use).
+    TEditCommands& EditCommands();
+    void EditMenuOpen(TObject* sender);
+    void WordWrapClick(TObject* sender);
     void MarkCleanClick(TObject* sender);
     // Adds the selection as a code template.
     void CodeTemplateClick(TObject* sender);
@@ -246,6 +255,8 @@ public:
     // ---- Search menu (fmt_search.cpp)
     void SearchMenuOpen(TObject* sender);
     void MatchDelimiterClick(TObject* sender);
+    // Search > Bookmarks > Set New Bookmark, and the popup's Set Bookmark.
+    void SetBookmarkClick(TObject* sender);
     // The method navigator on the active unit.
     void MethodsClick(TObject* sender);
 
@@ -261,6 +272,8 @@ public:
     void ScrollListBoxExit(TObject* sender);
     void CommentClick(TObject* sender);
     void FunctionClick(TObject* sender);
+    // Insert Text's items: the item's tag says where the text goes.
+    void InsertTextClick(TObject* sender);
     // The template whose header is line Tag - 1 of the template file, put
     // at the caret with the caret's indentation; the caret goes where its
     // "|" was.
@@ -307,6 +320,9 @@ public:
     // Shows the search-in-files window (made on first use) with no hit
     // chosen yet.
     void GrepClick(TObject* sender);
+    // The find-files window (made on first use, kept), modally; the file
+    // chosen there opened after the active one is offered for saving.
+    void FindFileClick(TObject* sender);
 
     // ---- the results list (fmt_results.cpp): the one list the formatter,
     // the syntax check and the results window share; the window shows it
@@ -352,6 +368,12 @@ private:
     std::unique_ptr<TFormatterHost> FHost;
     // What the search-in-files window reaches of this window.
     std::unique_ptr<TGrepHost> FGrepHost;
+    // What the edit commands and the find-files window reach of this
+    // window, and the commands themselves.
+    std::unique_ptr<TEditHost> FEditHost;
+    std::unique_ptr<TEditCommands> FEditCommands;
+    std::unique_ptr<TFindFilesHost> FFindFilesHost;
+    TFrmFind* FrmFind = nullptr;
     std::map<std::string, TMenuItem*> FMenuItems;
     std::map<std::string, TToolbarButton*> FToolButtons;
 

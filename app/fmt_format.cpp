@@ -6,6 +6,7 @@
 // step that Undo takes back whole.
 #include <memory>
 
+#include "app/EditCommands.h"
 #include "app/MenuTable.h"
 #include "app/bfl.h"
 #include "app/fmt.h"
@@ -23,7 +24,7 @@ const TMenuTable& FormatMenuTable() {
     static const TMenuTable table = {
         {0, "F&ormat", "", "mnuFormat", &TFrmFmt::FormatMenuOpen},
         {1, "F&ont...", "", "mnuFont", &TFrmFmt::FormatFontClick},
-        {1, "Convert &Tabs to Spaces", "Ctrl+T", "mnuConvertTabs", nullptr},
+        {1, "Convert &Tabs to Spaces", "Ctrl+T", "mnuConvertTabs", &TEditCommands::ConvertTabsToSpaces},
         {1, "Format &Messy Code", "", "mnuFormatMessy", &TFrmFmt::FormatMessyClick},
         {1, "&Format Delphi Code", "F9", "mnuFormatCode", &TFrmFmt::FormatCodeClick},
         {1, "&HTML Conversion", "", "mnuHtmlConversion", &TFrmFmt::HtmlConversionClick},

@@ -1,6 +1,7 @@
 // The main window's menus: the bar built from the tables of its menus (in
 // the files of their commands), and the editors' popup menu with its own
 // command.
+#include "app/EditCommands.h"
 #include "app/MenuTable.h"
 #include "app/fmt.h"
 #include "app/synglb.h"
@@ -16,13 +17,13 @@ const TMenuTable& PopupMenuTable() {
         {1, "&Open File at Cursor", "Ctrl+Enter", "popOpenAtCursor", &TFrmFmt::OpenFileAtCursorClick},
         {1, "&Next Page", "Ctrl+[", "popNextPage", &TFrmFmt::ViewNextPageClick},
         {1, "&Previous Page", "Ctrl+]", "popPreviousPage", &TFrmFmt::ViewPreviousPageClick},
-        {1, "&Cut", "", "popCut", nullptr},
-        {1, "&Copy", "", "popCopy", nullptr},
-        {1, "&Paste", "", "popPaste", nullptr},
-        {1, "&Find", "Ctrl+F", "popFind", nullptr},
-        {1, "&Replace", "Ctrl+F3", "popReplace", nullptr},
-        {1, "&Set Bookmark", "", "popSetBookmark", nullptr},
-        {1, "&Go to...", "Ctrl+G", "popGoto", nullptr},
+        {1, "&Cut", "", "popCut", &TEditCommands::Cut},
+        {1, "&Copy", "", "popCopy", &TEditCommands::Copy},
+        {1, "&Paste", "", "popPaste", &TEditCommands::Paste},
+        {1, "&Find", "Ctrl+F", "popFind", &TEditCommands::Find},
+        {1, "&Replace", "Ctrl+F3", "popReplace", &TEditCommands::Replace},
+        {1, "&Set Bookmark", "", "popSetBookmark", &TFrmFmt::SetBookmarkClick},
+        {1, "&Go to...", "Ctrl+G", "popGoto", &TEditCommands::GoTo},
         {1, "Pr&operties", "", "popProperties", nullptr},
     };
     return table;
@@ -59,7 +60,7 @@ std::vector<TNode> Tree(const TMenuTable& table) { return Tree(table.data(), tab
 
 // Whether an item has its command (a submenu: one of its items has).
 bool Built(const TNode& n) {
-    if (n.Children.empty()) return n.Entry->Handler != nullptr;
+    if (n.Children.empty()) return bool(n.Entry->Handler);
     for (const TNode& c : n.Children)
         if (Built(c)) return true;
     return false;
@@ -77,11 +78,11 @@ void Build(TFrmFmt& form, TMenuItem* parent, const std::vector<TNode>& nodes, st
         // The whole menu shows; an item whose command is not there is
         // disabled, its shortcut with it.
         item->SetEnabled(Built(n));
-        if (e.Handler) {
-            TMenuHandler h = e.Handler;
-            TFrmFmt* f = &form;
+        TFrmFmt* f = &form;
+        if (TMenuHandler h = e.Handler.Handler)
             item->OnClick = [f, h](TObject* sender) { (f->*h)(sender); };
-        }
+        else if (TEditHandler h = e.Handler.Edit)
+            item->OnClick = [f, h](TObject*) { (f->EditCommands().*h)(); };
         parent->Add(item);
         if (*e.Name) names[e.Name] = item;
         Build(form, item, n.Children, names);

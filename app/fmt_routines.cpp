@@ -1,6 +1,8 @@
 // The File Routines menu.
+#include "app/EditCommands.h"
 #include "app/MenuTable.h"
 #include "app/fmt.h"
+#include "app/tools/findfile.h"
 #include "app/tools/greppas.h"
 #include "editor/CodeEdit.h"
 
@@ -11,7 +13,7 @@ const TMenuTable& FileRoutinesMenuTable() {
         {1, "&Move...", "F7", "mnuFileMove", nullptr},
         {1, "&Delete...", "", "mnuFileDelete", nullptr},
         {1, "&Rename...", "", "mnuFileRename", nullptr},
-        {1, "&Find File...", "", "mnuFindFile", nullptr},
+        {1, "&Find File...", "", "mnuFindFile", &TFrmFmt::FindFileClick},
         {1, "&Grep...", "Ctrl+I", "mnuGrep", &TFrmFmt::GrepClick},
         {1, "R&un...", "", "mnuRun", nullptr},
         {1, "Release C&opier...", "", "mnuReleaseCopier", nullptr},
@@ -67,4 +69,32 @@ void TFrmFmt::GrepClick(TObject*) {
     }
     FrmGrep->SelectedFile.clear();
     FrmGrep->Show();
+}
+
+namespace {
+
+// The main window as the find-files window reaches it: the chosen file is
+// opened once the active one has been offered for saving.
+class TFmtFindFilesHost : public TFindFilesHost {
+public:
+    explicit TFmtFindFilesHost(TFrmFmt& form) : FForm(form) {}
+    std::string GetActiveFileName() override { return FForm.GetActiveFileName(); }
+    void SetLastFile(const std::string& fileName) override { FForm.LastFile = fileName; }
+    void OpenFile(const std::string& fileName) override {
+        FForm.AskSaveActive();
+        FForm.OpenFile(fileName);
+    }
+
+private:
+    TFrmFmt& FForm;
+};
+
+}  // namespace
+
+void TFrmFmt::FindFileClick(TObject*) {
+    if (!FrmFind) {
+        FFindFilesHost = std::make_unique<TFmtFindFilesHost>(*this);
+        FrmFind = new TFrmFind(this);
+    }
+    FrmFind->Execute(*FFindFilesHost);
 }

@@ -272,8 +272,22 @@ TEST_F(CommandSurface, ToolbarButtonsRunTheirMenuCommands) {
     EXPECT_EQ(Form->GetActiveFileName(), Dir / "a.pas");
     EXPECT_TRUE(Form->ToolButton("mnuFormatCode")->GetEnabled());
     EXPECT_FALSE(Form->ToolButton("mnuCut")->GetEnabled());
-    Ed().SelectAll();
-    EXPECT_EQ(Form->ToolButton("mnuCut")->GetEnabled(), Form->MenuItem("mnuCut")->OnClick != nullptr);
+    Press(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_TRUE(Form->ToolButton("mnuCut")->GetEnabled());
+    EXPECT_TRUE(Form->ToolButton("mnuCopy")->GetEnabled());
+    // The Cut button cuts: what it took is gone, and Undo (its button now
+    // enabled) brings it back.
+    EXPECT_FALSE(Form->ToolButton("mnuUndo")->GetEnabled());
+    Form->ToolButton("mnuCut")->Click();
+    EXPECT_EQ(Ed().GetText(), "nit a;\r\n");
+    EXPECT_TRUE(Form->ToolButton("mnuUndo")->GetEnabled());
+    Form->ToolButton("mnuUndo")->Click();
+    EXPECT_EQ(Ed().GetText(), "unit a;\r\n");
+    // The indent buttons are the block indent and unindent.
+    Form->ToolButton("mnuBlockIndentIn")->Click();
+    EXPECT_EQ(Ed().GetText(), "   unit a;\r\n");
+    Form->ToolButton("mnuBlockIndentOut")->Click();
+    EXPECT_EQ(Ed().GetText(), "unit a;\r\n");
 }
 
 TEST_F(CommandSurface, MethodToolbarListsTheUnitsMethodsAndGoesToTheOneChosen) {
@@ -299,6 +313,66 @@ TEST_F(CommandSurface, MethodToolbarListsTheUnitsMethodsAndGoesToTheOneChosen) {
     list.OnEnter(&list);
     EXPECT_EQ(list.GetItems().GetCount(), 0);
     EXPECT_TRUE(Ed().Focused());
+}
+
+TEST_F(CommandSurface, EditKeysReachTheEditCommandsAndUndoTakesThemBack) {
+    struct TCase {
+        const char* Name;
+        int Key;
+        Qt::KeyboardModifiers Mods;
+        const char* Before;
+        int SelStart, SelLength;
+        const char* After;
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
+    const TCase cases[] = {
+        {"upper case", Qt::Key_U, ctrl, "abc", 0, 0, "Abc"},
+        {"lower case", Qt::Key_L, ctrl, "ABC", 0, 3, "abc"},
+        {"block indent", Qt::Key_I, shiftCtrl, "x\r\ny", 0, 0, "   x\r\ny"},
+        {"block unindent", Qt::Key_U, shiftCtrl, "   x", 0, 0, "x"},
+        // Shift+Ctrl+1 and Shift+Ctrl+0 arrive as the shifted characters.
+        {"character indent", Qt::Key_Exclam, shiftCtrl, "x", 0, 0, " x"},
+        {"character unindent", Qt::Key_ParenRight, shiftCtrl, "  x", 0, 0, " x"},
+        {"tabs to spaces", Qt::Key_T, ctrl, "\tx", 0, 0, "   x"},
+        {"delete", Qt::Key_Delete, ctrl, "abcd", 0, 2, "cd"},
+    };
+    Form->OpenFile(Write("a.txt", ""));
+    for (const TCase& c : cases) {
+        Ed().SetTextBuf(c.Before);
+        Ed().SetSelStart(c.SelStart);
+        Ed().SetSelLength(c.SelLength);
+        Press(c.Key, c.Mods);
+        EXPECT_EQ(Ed().GetText(), c.After) << c.Name;
+        Press(Qt::Key_Z, ctrl);
+        EXPECT_EQ(Ed().GetText(), c.Before) << c.Name;
+    }
+}
+
+TEST_F(CommandSurface, EditMenuEnablesByUndoAndSelection) {
+    Form->OpenFile(Write("a.txt", "'quoted' text"));
+    Open("mnuEdit");
+    for (const char* name : {"mnuUndo", "mnuRedo", "mnuCut", "mnuCopy", "mnuDelete", "mnuCodeTemplate", "mnuRemoveQuotes"})
+        EXPECT_FALSE(Item(name).GetEnabled()) << name;
+    EXPECT_TRUE(Item("mnuPaste").GetEnabled());
+    Ed().SetSelStart(0);
+    Ed().SetSelLength(8);
+    Open("mnuEdit");
+    for (const char* name : {"mnuCut", "mnuCopy", "mnuDelete", "mnuCodeTemplate", "mnuRemoveQuotes"})
+        EXPECT_TRUE(Item(name).GetEnabled()) << name;
+    Item("mnuDelete").Click();
+    Open("mnuEdit");
+    EXPECT_TRUE(Item("mnuUndo").GetEnabled());
+    EXPECT_FALSE(Item("mnuRedo").GetEnabled());
+    Item("mnuUndo").Click();
+    Open("mnuEdit");
+    EXPECT_TRUE(Item("mnuRedo").GetEnabled());
+}
+
+TEST_F(CommandSurface, HelpSaysThereIsNoHelpFile) {
+    Script("no help file => OK");
+    Press(Qt::Key_F1);
+    Item("mnuHelpSearch").Click();
+    EXPECT_EQ(Prompts(), "message: This program has no help file. => OK\nmessage: This program has no help file. => OK\n");
 }
 
 // ---------------------------------------------------------------- enabling
