@@ -196,9 +196,7 @@ class CommandSurface : public TMainWindowFixture {
 protected:
     void SetUp() override {
         TMainWindowFixture::SetUp();
-        Start();
-        Form->Show();
-        QApplication::processEvents();
+        StartShown();
     }
     TMenuItem& Item(const char* name) {
         TMenuItem* m = Form->MenuItem(name);

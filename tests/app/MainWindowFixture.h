@@ -35,6 +35,12 @@ protected:
     }
     // The main window, made once the files it reads at start are in place.
     void Start() { Form = std::make_unique<TFrmFmt>(nullptr); }
+    // The same, shown (keys reach it then).
+    void StartShown() {
+        Start();
+        Form->Show();
+        QApplication::processEvents();
+    }
 
     void Script(const std::string& answers) { SetDialogScript(answers, Dir / "prompts.log"); }
     std::string Prompts() { return FileExists(Dir / "prompts.log") ? ReadFileBytes(Dir / "prompts.log") : ""; }

@@ -17,9 +17,7 @@ class MainWindowKeys : public TMainWindowFixture {
 protected:
     void SetUp() override {
         TMainWindowFixture::SetUp();
-        Start();
-        Form->Show();
-        QApplication::processEvents();
+        StartShown();
     }
     // The whole text with its line breaks as they are.
     std::string Text() { return Ed().GetText(); }
