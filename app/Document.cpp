@@ -121,6 +121,11 @@ bool IsPascalKind(const std::string& fileName) {
     }
 }
 
+bool TakesUserHighlighting(const std::string& fileName) {
+    return IsPascalKind(fileName) ||
+           TCodeEdit::LanguageOfExtension(LowerCase(ExtractFileExt(fileName))) == lsPascal;
+}
+
 bool IsKeywordExtension(const std::string& fileName) {
     const std::string ext = LowerCase(ExtractFileExt(fileName));
     for (const char* e : {".dfm", ".pas", ".dpr", ".dpk", ".inc", ".int", ".sql"})

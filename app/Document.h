@@ -88,6 +88,10 @@ private:
 // by the sum of the lower-cased extension's characters; ".bat" (exactly
 // so) is not one.
 bool IsPascalKind(const std::string& fileName);
+// The editor of such a file shows the user's highlight colours: the Pascal
+// kinds, and a package (".dpk"), which the extension set-up colours as
+// Pascal too.
+bool TakesUserHighlighting(const std::string& fileName);
 // The extensions that get keyword highlighting when a file opens.
 bool IsKeywordExtension(const std::string& fileName);
 // Two names of one file: compared as absolute names, with letter case.

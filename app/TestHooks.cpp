@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <set>
 
+#include "app/TestDialogControl.h"
 #include "app/fmt.h"
 #include "app/result.h"
 #include "components/toolbars/ToolbarButtons.h"
@@ -248,7 +250,11 @@ void Command(TFrmFmt& form, const std::string& line) {
         Reply("ok");
         form.EditorContext(&ed, 2, start + int64_t(open), start + int64_t(close) + 2);
     } else {
-        Reply("error unknown command " + verb);
+        std::string reply;
+        std::function<void()> then;
+        if (!DialogCommand(verb, arg, reply, then)) return Reply("error unknown command " + verb);
+        Reply(reply);
+        if (then) then();
     }
 }
 
@@ -299,6 +305,19 @@ std::string StateDump(TFrmFmt& form) {
         flag(s->Bound, "bound");
         flag(s->HexView, "hex");
         put("tabFlags." + IntToStr(i), flags);
+        // What the settings give the tab's editor, and the colours its text
+        // shows (once coloured).
+        TCodeEdit& ed = *s->Editor;
+        std::set<int32_t> colors;
+        for (int64_t p = 0; p < ed.Paragraphs().Count(); ++p)
+            for (int32_t a = 0; a < ed.Paragraphs().AttrCount(p); ++a) colors.insert(ed.Paragraphs().Attr(p, a).TextColor);
+        std::string shown;
+        for (int32_t c : colors) shown += (shown.empty() ? "" : " ") + IntToStr(c);
+        put("tabView." + IntToStr(i),
+            Format("tabStops=%d,dragDrop=%d,insertKey=%d,tabsToSpaces=%d,background=%d,language=%d,colors=%s",
+                   {ed.GetTabStops(), (ed.GetOptions() & pmoNoDragnDrop) ? 0 : 1,
+                    (ed.GetOptions() & pmoInsertKeyActive) ? 1 : 0, ed.GetConvertTabToSpace() ? 1 : 0,
+                    ed.GetBackgroundBmp().GetWidth(), int(ed.GetLanguage()), shown}));
     }
     put("activeTab", IntToStr(form.PgeCtrl->GetActivePageIndex()));
     TDocSheet* active = form.ActiveSheet();

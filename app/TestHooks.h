@@ -15,12 +15,14 @@
 //                               grep <dir>|<masks>|<text> (in the open
 //                               search window), grepopen <row>, grepresults,
 //                               link <line> (a click on a result line's
-//                               file name).
+//                               file name), and the dialog commands set,
+//                               cell and click (app/TestDialogControl.h).
 //
 // The state dump is text, one "name=value" a line (line breaks and
 // backslashes in values escaped as \n, \r, \\): caption, windowState,
-// bounds, tabs, tab.<i> (caption|file), activeTab, text, caret
-// (line,column), panel.<i>, results, result.<i>, lastFile, once the
+// bounds, tabs, tab.<i> (caption|file), tabView.<i> (what the settings
+// gave the tab's editor, and the colours its text shows), activeTab, text,
+// caret (line,column), panel.<i>, results, result.<i>, lastFile, once the
 // search window exists grep (visible|hidden), grep.searching (yes|no),
 // grep.panel.<i>, grep.rows, grep.row.<i> (name|line|text|folder),
 // menu.<path> (enabled|disabled,checked|unchecked) for every menu item,

@@ -179,6 +179,8 @@ public:
     int ActiveLineLength(int line);
     int ActiveCaretLine();
     void UpdateCaretStatus();
+    // Every tab's caption again, after the settings for captions changed.
+    void UpdateTabCaptions();
     // The caret's line and column (from 0) at the last status update.
     int GetCaretLine() const { return CaretLine; }
     int GetCaretColumn() const { return CaretColumn; }
@@ -300,6 +302,7 @@ public:
     void ViewResultsClick(TObject* sender);
     void ViewPreviousPageClick(TObject* sender);
     void ViewNextPageClick(TObject* sender);
+    void ViewOptionsClick(TObject* sender);
 
     // ---- Format menu (fmt_format.cpp)
     void FormatMenuOpen(TObject* sender);

@@ -99,10 +99,7 @@ void TFrmFmt::SetUpEditor(TCodeEdit& ed, const std::string& name) {
     if (!cfg.DisInsertKey) options |= pmoInsertKeyActive | pmoWideOverwriteCaret;
     if (!cfg.DragnDropEdit) options |= pmoNoDragnDrop;
     ed.SetOptions(options);
-    // Every Object Pascal editor shows the user's colours: also a package
-    // (".dpk"), which the extension set-up colours as Pascal too.
-    if (IsPascalKind(name) || TCodeEdit::LanguageOfExtension(ExtractFileExt(name)) == lsPascal)
-        LoadHighlightSettings(ed, *Reg, ResWords());
+    if (TakesUserHighlighting(name)) LoadHighlightSettings(ed, *Reg, ResWords());
     ed.SetLanguageByExtension(name);
 
     Reg->SetKey(FmtSettingsKey);
@@ -336,6 +333,13 @@ void TFrmFmt::MoveCaretRight(int count) {
     const int column = ed.GetSelCol();
     const int room = std::max(0, ActiveLineLength(int(ed.GetSelLine())) - column);
     ed.SetSelStart(ed.GetSelStart() + std::clamp(count, 0, room));
+}
+
+void TFrmFmt::UpdateTabCaptions() {
+    for (int i = 0; i < FDocuments->Count(); ++i) {
+        TDocSheet* doc = FDocuments->At(i);
+        doc->SetCaption(TabCaption(Config(), doc->FileName()));
+    }
 }
 
 void TFrmFmt::UpdateCaretStatus() {

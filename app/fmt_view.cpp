@@ -2,6 +2,7 @@
 // view, the results window and the page keys.
 #include "app/MenuTable.h"
 #include "app/fmt.h"
+#include "app/option.h"
 #include "app/result.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
@@ -17,7 +18,7 @@ const TMenuTable& ViewMenuTable() {
         {1, "&Results...", "", "mnuResults", &TFrmFmt::ViewResultsClick},
         {1, "&Previous Page", "Ctrl+[", "mnuPreviousPage", &TFrmFmt::ViewPreviousPageClick},
         {1, "&Next Page", "Ctrl+]", "mnuNextPage", &TFrmFmt::ViewNextPageClick},
-        {1, "&Options...", "", "mnuOptions", nullptr},
+        {1, "&Options...", "", "mnuOptions", &TFrmFmt::ViewOptionsClick},
     };
     return table;
 }
@@ -87,4 +88,10 @@ void TFrmFmt::ViewPreviousPageClick(TObject*) {
 void TFrmFmt::ViewNextPageClick(TObject*) {
     PgeCtrl->SelectNextPage(true);
     ActiveSheetChanged();
+}
+
+void TFrmFmt::ViewOptionsClick(TObject*) {
+    const std::unique_ptr<TOptionsHost> host = MainWindowOptions(*this);
+    TFrmOpt dialog(this, *host);
+    dialog.Execute();
 }

@@ -385,6 +385,18 @@ protected:
             }
             return true;
         }
+        if (e->type() == QEvent::ShortcutOverride) {
+            // A control that takes every key (a multi-line editor) gets
+            // Enter and Escape itself: its form's default and cancel
+            // buttons do not take them away.
+            auto* k = static_cast<QKeyEvent*>(e);
+            const bool dialogKey = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape;
+            if (dialogKey && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+                WantsKey(DLGC_WANTALLKEYS)) {
+                e->accept();
+                return true;
+            }
+        }
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && WantsKey(DLGC_WANTTAB)) {

@@ -274,6 +274,57 @@ TEST(StdControls, DefaultAndCancelButtonsAnswerEnterAndEscape) {
     EXPECT_EQ(key(Qt::Key_Escape, "\x1b"), mrNone);
 }
 
+namespace {
+
+// A control that takes every key, as a multi-line editor does.
+class TAllKeys : public TCustomControl {
+public:
+    explicit TAllKeys(TComponent* owner) : TCustomControl(owner) { FTabStop = true; }
+    std::vector<uint16_t> Keys;
+    void WndProc(TMessage& m) override {
+        if (m.Msg == WM_GETDLGCODE) {
+            m.Result = DLGC_WANTALLKEYS | DLGC_WANTCHARS;
+            return;
+        }
+        TCustomControl::WndProc(m);
+    }
+
+protected:
+    void KeyDown(uint16_t& key, TShiftState shift) override {
+        Keys.push_back(key);
+        TCustomControl::KeyDown(key, shift);
+    }
+};
+
+}  // namespace
+
+TEST(StdControls, AControlThatTakesEveryKeyKeepsEnterAndEscape) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* editor = new TAllKeys(&form);
+    editor->SetParent(&form);
+    editor->SetBounds(10, 10, 200, 100);
+    auto* ok = new TButton(&form);
+    ok->SetParent(&form);
+    ok->SetModalResult(mrOk);
+    ok->SetDefault(true);
+    auto* cancel = new TButton(&form);
+    cancel->SetParent(&form);
+    cancel->SetModalResult(mrCancel);
+    cancel->SetCancel(true);
+    form.Show();
+    editor->SetFocus();
+    QApplication::processEvents();
+    QWindow* window = Window(form)->windowHandle();
+    for (auto [k, text] : {std::pair{Qt::Key_Return, "\r"}, std::pair{Qt::Key_Escape, "\x1b"}}) {
+        qt_handleKeyEvent(window, QEvent::KeyPress, k, Qt::NoModifier, text);
+        qt_handleKeyEvent(window, QEvent::KeyRelease, k, Qt::NoModifier, text);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(form.GetModalResult(), mrNone);
+    EXPECT_EQ(editor->Keys, (std::vector<uint16_t>{VK_RETURN, VK_ESCAPE}));
+}
+
 TEST(Forms, DialogFrameKeepsItsSizeAndAToolWindowStaysOnTop) {
     TForm form(nullptr);
     form.SetFormBorderStyle(bsDialog);
