@@ -176,9 +176,6 @@ void TWidgetControl::CreateWnd() {
     forms_internal::HostWidget(*this, face);
     face->setFont(ui_internal::ToQFont(FFont));
     face->installEventFilter(link);
-    // A control out of the tab order is not where the focus lands when
-    // its window is activated either.
-    if (!GetTabStop() && (face->focusPolicy() & Qt::TabFocus)) face->setFocusPolicy(Qt::ClickFocus);
     FWidgetImpl->Face = face;
     face->lower();
     SyncFace();
@@ -525,6 +522,9 @@ void* TComboBox::CreateFace() {
     auto* c = new QComboBox();
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setEditable(FStyle != csDropDownList);
+    // A box out of the tab order (one on a toolbar) is not where the focus
+    // lands when its window is activated either.
+    if (!GetTabStop()) c->setFocusPolicy(Qt::ClickFocus);
     // Completing from the list is the program's choice (history combo
     // boxes do it themselves), never the toolkit's.
     c->setCompleter(nullptr);
