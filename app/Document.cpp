@@ -29,6 +29,16 @@ bool TDocSheet::ChangedOnDisk(int64_t& age) const {
     return age > 0 && age != TimeStamp();
 }
 
+bool TDocSheet::GoneFromDisk() const {
+    const std::string name = FileName();
+    return Bound && HasFolderPart(name) && !FileExists(name);
+}
+
+void TDocSheet::Unbind() {
+    Bound = false;
+    Editor->SetModified(true);
+}
+
 void TDocSheet::Load(const std::string& fileName, bool readOnly) {
     TCodeEdit& ed = *Editor;
     ed.SetReadOnly(false);

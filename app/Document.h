@@ -39,6 +39,11 @@ public:
     // The file on disk has another time stamp than the document's (a file
     // that is gone does not count); Age is the file's.
     bool ChangedOnDisk(int64_t& age) const;
+    // Bound to a name that no longer names a file: deleted or moved away.
+    bool GoneFromDisk() const;
+    // Its file went away: the text stays, marked modified, and is written
+    // again only where the Save As dialog says.
+    void Unbind();
 
     // Reads the file into the editor: the document becomes that file's
     // (bound, unmodified, time-stamped); a load that fails keeps the text

@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -25,9 +26,20 @@ TSetting BoolSetting(const char* name, bool def, bool& field) {
             [&field](const TVariant& v) { field = v.AsBoolean(); }};
 }
 
-TSetting IntSetting(const char* name, int def, int& field) {
+// What an integer setting does with a stored value outside its range.
+enum TOutOfRange { orClamp, orDefault };
+
+// An integer setting that holds only Range's values: a stored value beyond
+// them is brought to the nearer end, or replaced by the default (a choice
+// among a few, where the nearer end means nothing).
+TSetting IntSetting(const char* name, int def, TSettingRange range, TOutOfRange outside, int& field) {
     return {name, skInt, TVariant(def), [&field] { return TVariant(field); },
-            [&field](const TVariant& v) { field = v.AsInteger(); }};
+            [&field, def, range, outside](const TVariant& v) {
+                const int n = v.AsInteger();
+                if (n >= range.Min && n <= range.Max) field = n;
+                else if (outside == orDefault) field = def;
+                else field = n < range.Min ? range.Min : range.Max;
+            }};
 }
 
 TSetting StringSetting(const char* name, const char* def, std::string& field) {
@@ -40,31 +52,33 @@ std::vector<TSetting> SettingsTable(TFmtSettings& s) {
     TFormatSettings& fs = s.Format;
     TFmtConfig& c = s.Cfg;
     return {
-        IntSetting("Indent", 3, fs.IndentWidth),
+        IntSetting("Indent", 3, IndentRange, orClamp, fs.IndentWidth),
         BoolSetting("AutoIndent", true, c.AutoIndent),
         BoolSetting("DisInsertKey", false, c.DisInsertKey),
         BoolSetting("DragnDropEdit", true, c.DragnDropEdit),
         BoolSetting("FTabToSpace", true, c.FTabToSpace),
         StringSetting("MResFontName", "Courier New", c.MResFontName),
         BoolSetting("ShowFilePathOnTab", false, c.ShowFilePathOnTab),
-        IntSetting("MaxFileLength", 0, c.MaxFileLength),
+        IntSetting("MaxFileLength", 0, MaxFileLengthRange, orClamp, c.MaxFileLength),
         BoolSetting("AutoBack", false, c.AutoBack),
         StringSetting("BMPFileName", "", c.BMPFileName),
         BoolSetting("DocProp", false, c.DocProp),
         BoolSetting("MethodToolbar", true, s.MethodToolbar),
         {"ReopenFileMax", skInt, TVariant(7), [&c] { return TVariant(c.ReopenFileMax); },
          // Zero or less keeps the recent-files list's own maximum.
-         [&c](const TVariant& v) { c.ReopenFileMax = v.AsInteger() > 0 ? v.AsInteger() : 7; }},
+         [&c](const TVariant& v) {
+             c.ReopenFileMax = v.AsInteger() > 0 ? std::min(v.AsInteger(), ReopenFileMaxRange.Max) : 7;
+         }},
         BoolSetting("ShowResults", true, fs.ShowResults),
-        IntSetting("ModifyResWords", 0, fs.ModifyResWords),
+        IntSetting("ModifyResWords", 0, ModifyResWordsRange, orDefault, fs.ModifyResWords),
         BoolSetting("UnixSave", false, c.UnixSave),
-        IntSetting("Format Style", 0, fs.FormatStyle),
+        IntSetting("Format Style", 0, FormatStyleRange, orDefault, fs.FormatStyle),
         BoolSetting("StripBlanks", false, fs.StripBlanks),
         BoolSetting("TidyCmt", false, fs.TidyCmt),
         BoolSetting("TidyDel", true, fs.TidyDel),
         StringSetting("OpenDialog", "", s.OpenFilter),
         StringSetting("SaveDialog", "", s.SaveFilter),
-        IntSetting("NoLinesBetweenMethods", -1, fs.NoLinesBetweenMethods),
+        IntSetting("NoLinesBetweenMethods", -1, LinesBetweenMethodsRange, orClamp, fs.NoLinesBetweenMethods),
         StringSetting("BorderChar", "-", fs.BorderChar),
         BoolSetting("CodeTemplates", false, s.CodeTemplates),
         StringSetting("LastFile", "", s.LastFile),
@@ -133,6 +147,10 @@ void WriteFmtSettings(TRegistryEnhanced& reg, const TFmtSettings& settings) {
 int ReadFmtInteger(TRegistryEnhanced& reg, const char* name, int def) {
     UseKey(reg);
     return AsKind(reg.ReadValueDef(name, TVariant(def)), skInt, TVariant(def)).AsInteger();
+}
+
+int ReadFmtInteger(TRegistryEnhanced& reg, const char* name, int def, TSettingRange range) {
+    return std::clamp(ReadFmtInteger(reg, name, def), range.Min, range.Max);
 }
 
 bool ReadFmtBoolean(TRegistryEnhanced& reg, const char* name, bool def) {

@@ -46,6 +46,24 @@ struct TFmtSettings {
 // The settings key, below HKEY_CURRENT_USER.
 extern const char* const FmtSettingsKey;
 
+// The values a setting may hold. A value read from the store beyond them is
+// brought into them (or, for a choice among a few, taken as the default):
+// a store edited by hand or damaged never reaches the formatter or the
+// window with an indent of 200 or a million blank lines.
+struct TSettingRange {
+    int Min;
+    int Max;
+};
+inline constexpr TSettingRange IndentRange{1, 5};
+inline constexpr TSettingRange FormatStyleRange{0, 2};
+inline constexpr TSettingRange ModifyResWordsRange{0, 4};
+inline constexpr TSettingRange LinesBetweenMethodsRange{-1, 50};
+inline constexpr TSettingRange ReopenFileMaxRange{1, 30};
+inline constexpr TSettingRange MaxFileLengthRange{0, 32767};
+// The window's size and place.
+inline constexpr TSettingRange WindowSizeRange{0, 32767};
+inline constexpr TSettingRange WindowPlaceRange{-32768, 32767};
+
 // Reads every value in the window's order; an absent value, or one of
 // another kind (a damaged or hand-edited store), gives its default.
 void ReadFmtSettings(TRegistryEnhanced& reg, TFmtSettings& settings);
@@ -53,5 +71,7 @@ void ReadFmtSettings(TRegistryEnhanced& reg, TFmtSettings& settings);
 void WriteFmtSettings(TRegistryEnhanced& reg, const TFmtSettings& settings);
 // An integer value of the key: its number, Def when it is absent or none.
 int ReadFmtInteger(TRegistryEnhanced& reg, const char* name, int def);
+// The same brought into Range.
+int ReadFmtInteger(TRegistryEnhanced& reg, const char* name, int def, TSettingRange range);
 // A Boolean value of the key.
 bool ReadFmtBoolean(TRegistryEnhanced& reg, const char* name, bool def);

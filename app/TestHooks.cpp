@@ -16,6 +16,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/InputLines.h"
+#include "platform/ui/KeyInput.h"
 
 namespace {
 
@@ -63,6 +64,18 @@ void DumpToolbar(std::string& out, TToolbar* bar) {
     }
 }
 
+// The parts of a command's argument between "|" (empty ones too).
+std::vector<std::string> SplitBars(const std::string& arg) {
+    std::vector<std::string> parts;
+    for (size_t start = 0; start <= arg.size();) {
+        size_t bar = arg.find('|', start);
+        if (bar == std::string::npos) bar = arg.size();
+        parts.push_back(arg.substr(start, bar - start));
+        start = bar + 1;
+    }
+    return parts;
+}
+
 // The item at a path of captions ("&View|&Status Bar"), or null.
 TMenuItem* FindByPath(TMenuItem* root, const std::string& path) {
     TMenuItem* item = root;
@@ -82,6 +95,23 @@ TMenuItem* FindByPath(TMenuItem* root, const std::string& path) {
 
 std::unique_ptr<TInputLines> control;
 TTimer* modalTimer = nullptr;  // owned by the main window
+TTimer* keysTimer = nullptr;   // likewise
+
+// One of the timers above, made on first use.
+TTimer& PollTimer(TTimer*& timer, TFrmFmt& form) {
+    if (!timer) {
+        timer = new TTimer(&form);
+        timer->SetInterval(10);
+    }
+    return *timer;
+}
+
+// A modal form that has its answer is closing: its loop may still be
+// handling other events before it ends.
+bool ModalFormClosing() {
+    TForm* modal = GetModalForm();
+    return modal && modal->GetVisible() && modal->GetModalResult() != mrNone;
+}
 
 // "\n", "\r", "\t" and "\\" in a command's text.
 std::string Unescape(const std::string& s) {
@@ -121,28 +151,33 @@ void Command(TFrmFmt& form, const std::string& line) {
         // on the way to the item.
         for (TMenuItem* p = item->GetParent(); p && p != menu->GetItems(); p = p->GetParent())
             if (!p->GetEnabled()) return Reply("error disabled " + arg);
+        // A click on the menu bar makes its window the active one.
+        if (!popup) ActivateForm(form);
         std::vector<TMenuItem*> chain;
         for (TMenuItem* p = item->GetParent(); p && p != menu->GetItems(); p = p->GetParent()) chain.insert(chain.begin(), p);
         for (TMenuItem* p : chain) p->Click();
         if (!item->GetEnabled()) return Reply("error disabled " + arg);
         Reply("ok");
         item->Click();
+    } else if ((verb == "key" || verb == "type") && ModalFormClosing()) {
+        // Keys pressed after a dialog's answer go where the keyboard's go
+        // once the dialog has gone: to the window it hands back to.
+        TTimer& timer = PollTimer(keysTimer, form);
+        timer.OnTimer = [&form, line](TObject*) {
+            if (ModalFormClosing()) return;
+            keysTimer->SetEnabled(false);
+            Command(form, line);
+        };
+        timer.SetEnabled(true);
     } else if (verb == "key") {
         TShortCut sc = TextToShortCut(arg);
         if (sc == scNone) return Reply("error unknown key " + arg);
-        // As from the keyboard: a command's failure is shown (a silent
-        // abort is not) and the key still counts as handled.
-        bool handled = true;
-        try {
-            handled = form.MainMenu1->IsShortCut(sc);
-        } catch (const std::exception& e) {
-            GetApplication().HandleException(e);
-        }
-        Reply(handled ? "ok" : "error unhandled " + arg);
+        // As from the keyboard, to the control with the focus: the menus'
+        // shortcuts first (a command's failure is shown, a silent abort is
+        // not), then the control itself.
+        Reply(SendKey(sc) != koIgnored ? "ok" : "error unhandled " + arg);
     } else if (verb == "type") {
-        // A line break typed is a paragraph break (a lone LF put into the
-        // text would be a character).
-        form.ActiveEditor()->SetSelText(StringReplace(Unescape(arg), "\n", "\r\n", rfReplaceAll));
+        TypeText(Unescape(arg));
         Reply("ok");
     } else if (verb == "caret" || verb == "select") {
         // caret LINE COLUMN; select START LENGTH (editor offsets)
@@ -161,22 +196,16 @@ void Command(TFrmFmt& form, const std::string& line) {
     } else if (verb == "tab") {
         const int index = StrToIntDef(arg, -1);
         if (index < 0 || index >= form.PgeCtrl->GetPageCount()) return Reply("error no tab " + arg);
+        // As a click on the tab.
         form.PgeCtrl->SetActivePageIndex(index);
-        form.EditorSelMove(nullptr);
+        if (form.PgeCtrl->OnChange) form.PgeCtrl->OnChange(form.PgeCtrl);
         Reply("ok");
     } else if (verb == "activate") {
         Reply("ok");
         NotifyApplicationActivated();
     } else if (verb == "drop") {
         // drop FILE|FILE...: as the desktop drops files on the window
-        std::vector<std::string> files;
-        size_t start = 0;
-        while (start <= arg.size()) {
-            size_t bar = arg.find('|', start);
-            if (bar == std::string::npos) bar = arg.size();
-            files.push_back(arg.substr(start, bar - start));
-            start = bar + 1;
-        }
+        const std::vector<std::string> files = SplitBars(arg);
         Reply("ok");
         if (form.OnDropFiles) form.OnDropFiles(&form, files);
     } else if (verb == "result") {
@@ -193,11 +222,7 @@ void Command(TFrmFmt& form, const std::string& line) {
         // answer is armed beforehand).
         const int result = arg == "ok" ? mrOk : arg == "cancel" ? mrCancel : mrNone;
         if (result == mrNone) return Reply("error modal ok or cancel");
-        if (!modalTimer) {
-            modalTimer = new TTimer(&form);
-            modalTimer->SetInterval(10);
-        }
-        modalTimer->OnTimer = [result](TObject*) {
+        PollTimer(modalTimer, form).OnTimer = [result](TObject*) {
             TForm* modal = GetModalForm();
             if (!modal || !modal->GetVisible()) return;
             modalTimer->SetEnabled(false);
@@ -210,13 +235,7 @@ void Command(TFrmFmt& form, const std::string& line) {
         // pressed (the window is open); the search runs after the answer,
         // so that other commands can come while it runs.
         if (!form.FrmGrep) return Reply("error no search window");
-        std::vector<std::string> parts;
-        for (size_t start = 0; start <= arg.size();) {
-            size_t bar = arg.find('|', start);
-            if (bar == std::string::npos) bar = arg.size();
-            parts.push_back(arg.substr(start, bar - start));
-            start = bar + 1;
-        }
+        const std::vector<std::string> parts = SplitBars(arg);
         if (parts.size() != 3) return Reply("error grep DIR|MASKS|TEXT");
         form.FrmGrep->StartDir->SetText(parts[0]);
         form.FrmGrep->FilePattern->SetText(parts[1]);
@@ -291,6 +310,10 @@ std::string StateDump(TFrmFmt& form) {
     TWindowState ws = form.GetWindowState();
     put("windowState", ws == wsMinimized ? "minimized" : ws == wsMaximized ? "maximized" : "normal");
     put("bounds", Format("%d,%d,%d,%d", {form.GetLeft(), form.GetTop(), form.GetWidth(), form.GetHeight()}));
+    const TRect e = form.GetFrameExtents();
+    put("frame", Format("%d,%d,%d,%d", {form.GetLeft() - e.Left, form.GetTop() - e.Top,
+                                        form.GetLeft() + form.GetWidth() + e.Right,
+                                        form.GetTop() + form.GetHeight() + e.Bottom}));
     put("tabs", IntToStr(form.PgeCtrl->GetPageCount()));
     for (int i = 0; i < form.PgeCtrl->GetPageCount(); ++i) {
         auto* s = dynamic_cast<TDocSheet*>(form.PgeCtrl->GetPages(i));
@@ -342,6 +365,11 @@ std::string StateDump(TFrmFmt& form) {
     put("caret", Format("%d,%d", {int(active ? active->Editor->GetSelLine() : 0),
                                   int(active ? active->Editor->GetSelCol() : 0)}));
     put("syntaxCheck", form.SyntaxCheckRunning() ? "running" : "idle");
+    const TWinControl* focus = form.GetActiveControl();
+    std::string focused = focus ? focus->GetName() : "none";
+    if (focus && active && focus == active->Editor) focused = "editor";
+    else if (focused.empty()) focused = "other";
+    put("focus", focused);
     for (int i = 0; i < form.Stat->GetPanelCount(); ++i) put("panel." + IntToStr(i), form.Stat->GetPanel(i).GetText());
     put("statusBar", form.Stat->GetVisible() ? "visible" : "hidden");
     put("results", IntToStr(form.Results().GetCount()));

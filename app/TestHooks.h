@@ -11,7 +11,13 @@
 //                               ("ok" or "error <why>"); "ready" is written
 //                               when the message loop starts. Commands:
 //                               dump, close, quit, minimize, restore,
-//                               menu <caption>|<caption>..., key <shortcut>,
+//                               menu <caption>|<caption>..., key <shortcut>
+//                               (pressed as on the keyboard: "error
+//                               unhandled" when neither a menu nor the
+//                               focused control took it), type <text>
+//                               (typed into the focused control; \n, \t
+//                               and \\ stand for those characters), caret,
+//                               select, tab, activate, drop, result, modal,
 //                               grep <dir>|<masks>|<text> (in the open
 //                               search window), grepopen <row>, grepresults,
 //                               link <line> (a click on a result line's
@@ -20,11 +26,14 @@
 //
 // The state dump is text, one "name=value" a line (line breaks and
 // backslashes in values escaped as \n, \r, \\): caption, windowState,
-// bounds, tabs, tab.<i> (caption|file), tabView.<i> (what the settings
-// gave the tab's editor, and the colours its text shows), activeTab, text,
-// caret (line,column), panel.<i>, results, result.<i>, lastFile, once the
-// search window exists grep (visible|hidden), grep.searching (yes|no),
-// grep.panel.<i>, grep.rows, grep.row.<i> (name|line|text|folder),
+// bounds (left,top,width,height of the client area), frame (left,top,
+// right,bottom of the window with its frame), tabs, tab.<i> (caption|file),
+// tabView.<i> (what the settings gave the tab's editor, and the colours its
+// text shows), activeTab, text, caret (line,column), focus (editor: the
+// active tab's; none; or the focused control's name), panel.<i>, results,
+// result.<i>, lastFile, once the search window exists grep
+// (visible|hidden), grep.searching (yes|no), grep.panel.<i>, grep.rows,
+// grep.row.<i> (name|line|text|folder),
 // menu.<path> (enabled|disabled,checked|unchecked) for every menu item,
 // in menu order, with shortcut.<path> after it for an item that has one,
 // the path being its captions joined by "|" ("popup|" first for the

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <vector>
@@ -12,10 +13,13 @@
 #include "app/tools/findfile.h"
 #include "app/tools/greppas.h"
 #include "components/controls/scrlist.h"
+#include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
 #include "platform/core/ScopeExit.h"
+#include "platform/ui/ScreenArea.h"
 #include "platform/ui/SingleInstance.h"
+#include "platform/ui/SystemMetrics.h"
 
 uint32_t InstanceFindMessage = 0;
 TFrmFmt* FrmFmt = nullptr;
@@ -49,20 +53,21 @@ std::string ProgramFileName() { return ExtractFileName(ProgramFullPath()); }
 // ---------------------------------------------------------------- settings
 
 void TFrmFmt::ReadSettings(bool& setupWasTrue) {
-    const int width = ReadFmtInteger(*Reg, "Width", 0);
-    const int height = ReadFmtInteger(*Reg, "Height", 0);
+    const int width = ReadFmtInteger(*Reg, "Width", 0, WindowSizeRange);
+    const int height = ReadFmtInteger(*Reg, "Height", 0, WindowSizeRange);
     setupWasTrue = ReadFmtBoolean(*Reg, "Setup", true);
     Reg->WriteValue("Setup", TVariant(false));
     ReadFmtSettings(*Reg, FSettings);
     // What the settings apply to beyond their fields.
     if (TMenuItem* m = MenuItem("mnuMethodToolbar"); m && !FSettings.MethodToolbar && m->GetChecked())
         ViewMethodToolbarClick(m);
-    if (!FSettings.OpenFilter.empty()) OD->SetFilter(FSettings.OpenFilter);
+    OD->SetFilter(FSettings.OpenFilter.empty() ? DefaultOpenFilter() : FSettings.OpenFilter);
     if (!FSettings.SaveFilter.empty()) SD->SetFilter(FSettings.SaveFilter);
     if (width > 100 && height > 100) {
-        const int top = ReadFmtInteger(*Reg, "Top", 0);
-        const int left = ReadFmtInteger(*Reg, "Left", 0);
+        const int top = ReadFmtInteger(*Reg, "Top", 0, WindowPlaceRange);
+        const int left = ReadFmtInteger(*Reg, "Left", 0, WindowPlaceRange);
         SetBounds(left, top, width, height);
+        FStoredPlacement = true;
     }
     TVariant bg = Reg->ReadValue("bg");
     BackgroundText = bg.VarType() == varInteger ? bg.AsString() : std::string();
@@ -71,19 +76,32 @@ void TFrmFmt::ReadSettings(bool& setupWasTrue) {
 void TFrmFmt::WriteSettings() {
     TMenuItem* methods = MenuItem("mnuMethodToolbar");
     FSettings.MethodToolbar = methods ? methods->GetChecked() : true;
-    FSettings.OpenFilter = OD->GetFilter();
+    // The built-in list is not stored: a later version may know more.
+    FSettings.OpenFilter = OD->GetFilter() == DefaultOpenFilter() ? std::string() : OD->GetFilter();
     FSettings.SaveFilter = SD->GetFilter();
-    FSettings.LastFile = LastFile;
+    // The next start reopens the file the user was in, at its caret: the
+    // active tab's file when it is one on disk, else the file handled last
+    // (at its caret when a tab holds it, else at its start).
+    TDocSheet* reopened = ActiveSheet();
+    if (reopened && reopened->OnDisk()) {
+        FSettings.LastFile = reopened->FileName();
+    } else {
+        FSettings.LastFile = LastFile;
+        reopened = FDocuments->ByFileName(LastFile);
+    }
     WriteFmtSettings(*Reg, FSettings);
-    // A minimized window keeps the size, place and caret an earlier run
-    // wrote.
-    if (GetWindowState() != wsMinimized) {
+    // A minimized window keeps the size and place an earlier run wrote, and
+    // its caret unless a tab tells the caret of the file written now.
+    const bool minimized = GetWindowState() == wsMinimized;
+    if (!minimized) {
         Reg->WriteValue("Width", TVariant(GetWidth()));
         Reg->WriteValue("Height", TVariant(GetHeight()));
         Reg->WriteValue("Top", TVariant(GetTop()));
         Reg->WriteValue("Left", TVariant(GetLeft()));
-        Reg->WriteValue("LineNo", TVariant(CaretLine));
-        Reg->WriteValue("LinePos", TVariant(CaretColumn));
+    }
+    if (!minimized || reopened) {
+        Reg->WriteValue("LineNo", TVariant(reopened ? int(reopened->Editor->GetSelLine()) : 0));
+        Reg->WriteValue("LinePos", TVariant(reopened ? int(reopened->Editor->GetSelCol()) : 0));
     }
 }
 
@@ -114,7 +132,10 @@ TFrmFmt::~TFrmFmt() {
     while (PgeCtrl && PgeCtrl->GetPageCount() > 0) delete PgeCtrl->GetPages(PgeCtrl->GetPageCount() - 1);
     // The results window outlives the list it shows (it goes with the
     // window's components).
-    if (FrmResults) FrmResults->ShowList(nullptr);
+    if (FrmResults) {
+        FrmResults->OnHide = nullptr;
+        FrmResults->ShowList(nullptr);
+    }
     if (FrmFmt == this) FrmFmt = nullptr;
 }
 
@@ -175,6 +196,7 @@ void TFrmFmt::MakeComponents() {
     FDocuments = std::make_unique<TDocumentList>(*PgeCtrl);
     FHost = std::make_unique<TFormatterHost>(*Prog, *Stat, FResults);
 
+    OnShow = [this](TObject* s) { FormShow(s); };
     OnActivate = [this](TObject* s) { FormActivate(s); };
     OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
@@ -203,6 +225,7 @@ void TFrmFmt::FormCreate() {
     bool setup = false;
     ReadSettings(setup);
     MRUFileList1->SetMaximum(Config().ReopenFileMax & 0xFF);
+    BuildTransferToolsMenu();
     LastFile.clear();
     try {
         BuildAutoTextMenu();
@@ -215,8 +238,58 @@ void TFrmFmt::FormCreate() {
     OD->LoadFavorites(HKEY_CURRENT_USER, FavoritesKey);
 }
 
+void TFrmFmt::FormShow(TObject*) {
+    // The desktop tells the frame once the window is made: now is when the
+    // whole of it can be put on the screen.
+    if (!FPlaced) {
+        FPlaced = true;
+        PlaceOnScreen();
+    }
+    // Files opened before the window was shown could not take the focus.
+    FocusActiveEditor();
+}
+
+namespace {
+
+// Frame moved into Area by the least distance, and made no larger than it.
+TRect FitInto(const TRect& frame, const TRect& area) {
+    const int width = std::min(frame.Width(), area.Width());
+    const int height = std::min(frame.Height(), area.Height());
+    return Bounds(std::clamp(frame.Left, area.Left, area.Right - width),
+                  std::clamp(frame.Top, area.Top, area.Bottom - height), width, height);
+}
+
+}  // namespace
+
+void TFrmFmt::PlaceOnScreen() {
+    if (GetWindowState() != wsNormal) return;
+    // The window with its frame and title bar: all of it goes on a screen,
+    // so that it can be seen and dragged.
+    const TRect e = GetFrameExtents();
+    TRect frame = Rect(GetLeft() - e.Left, GetTop() - e.Top, GetLeft() + GetWidth() + e.Right,
+                       GetTop() + GetHeight() + e.Bottom);
+    if (FStoredPlacement) {
+        // Where it was left, unless that was on a screen that is gone (or
+        // is more than the screen it is on now holds).
+        frame = FitInto(frame, MonitorWorkAreaFromRect(frame));
+    } else {
+        // The first start: in the middle of the primary screen.
+        const TRect area = ScreenWorkArea();
+        frame = FitInto(Bounds(area.Left + (area.Width() - frame.Width()) / 2,
+                               area.Top + (area.Height() - frame.Height()) / 2, frame.Width(), frame.Height()),
+                        area);
+    }
+    SetBounds(frame.Left + e.Left, frame.Top + e.Top, frame.Width() - e.Left - e.Right,
+              frame.Height() - e.Top - e.Bottom);
+}
+
 void TFrmFmt::FormActivate(TObject*) {
     AppEvents->OnHint = [this](TObject* s) { ShowHint(s); };
+    // Back from a dialog or another window: the keys go to the text, unless
+    // a control of the window's own was chosen (the tabs are none: a tab
+    // whose editor was hidden leaves them the focus).
+    TWinControl* focused = GetActiveControl();
+    if (!focused || focused == PgeCtrl || dynamic_cast<TTabSheet*>(focused)) FocusActiveEditor();
 }
 
 void TFrmFmt::ShowHint(TObject*) {

@@ -68,7 +68,6 @@ class TGrepHost;
 class TEditCommands;
 class TEditHost;
 class TFrmFind;
-class TFindFilesHost;
 class TScrollListBox;
 
 class TFrmFmt : public TForm {
@@ -105,6 +104,8 @@ public:
     TFileOperator* FileOperator1 = nullptr;
     // The search-in-files window, made on first use.
     TFrmGrep* FrmGrep = nullptr;
+    // The find-files window, made on first use.
+    TFrmFind* FrmFind = nullptr;
     TBrkApart* Brk = nullptr;
     TApplicationEvents* AppEvents = nullptr;
     // The code templates' pick list, hidden until Ctrl+J; sorted.
@@ -124,6 +125,7 @@ public:
 
     // ---- lifecycle (fmt.cpp)
     void FormCreate();
+    void FormShow(TObject* sender);
     void FormActivate(TObject* sender);
     void FormCloseQuery(TObject* sender, bool& canClose);
     void FormClose(TObject* sender, TCloseAction& action);
@@ -147,6 +149,9 @@ public:
     // The active tab's file name; '' without a tab (none is made).
     std::string GetActiveFileName() const;
     void SetActiveFileName(const std::string& fileName);
+    // The active document's file was moved or renamed to FileName: the
+    // document, its tab and its time stamp follow.
+    void ActiveFileMoved(const std::string& fileName);
     // Makes and activates a tab with a new, empty editor ("Untitled.txt"
     // for an empty name).
     void NewTab(const std::string& fileName);
@@ -168,7 +173,8 @@ public:
     // saves, No goes on, Cancel (or cancelling the save) raises the silent
     // abort.
     void AskSaveActive();
-    // The same for every tab, the last first.
+    // The same for every tab, the last first; then the tab that was active
+    // is again.
     void AskSaveAll();
     // Puts the caret at the start of the 0-based Line (below 0: the first,
     // beyond the text: the last) and shows it.
@@ -179,6 +185,10 @@ public:
     int ActiveLineLength(int line);
     int ActiveCaretLine();
     void UpdateCaretStatus();
+    // Gives the active tab's editor the keyboard focus (when the window is
+    // shown): typed keys go to the text, and the page keys act the same
+    // whatever was focused before.
+    void FocusActiveEditor();
     // Every tab's caption again, after the settings for captions changed.
     void UpdateTabCaptions();
     // The caret's line and column (from 0) at the last status update.
@@ -243,6 +253,10 @@ public:
     void FileExitClick(TObject* sender);
     // A name of the Reopen submenu.
     void MRUFileList1MRUItemClick(TObject* sender, const std::string& fileName);
+    // A new document from a template of the "New File" dialog.
+    void FileNewClick(TObject* sender);
+    // The active document to the mail program, attached.
+    void FileSendClick(TObject* sender);
 
     // ---- Edit menu (fmt_edit.cpp)
     // The Edit, Insert and Search menus' commands on the active editor
@@ -318,14 +332,35 @@ public:
     // A compiler run of the syntax check is going.
     bool SyntaxCheckRunning() const;
 
+    // ---- Tools menu (fmt_tools.cpp)
+    void AsciiChartClick(TObject* sender);
+    void VersionEditorClick(TObject* sender);
+    void ExplorerClick(TObject* sender);
+    // The IDE's transfer tools at the end of the menu (at creation), and a
+    // run of the one whose index is the item's Tag.
+    void BuildTransferToolsMenu();
+    void TransferToolClick(TObject* sender);
+
     // ---- File Routines menu (fmt_routines.cpp)
     void FileRoutinesMenuOpen(TObject* sender);
     // Shows the search-in-files window (made on first use) with no hit
     // chosen yet.
     void GrepClick(TObject* sender);
-    // The find-files window (made on first use, kept), modally; the file
-    // chosen there opened after the active one is offered for saving.
+    void RunClick(TObject* sender);
+    // Shows the find-files window modally (made on first use) and opens the
+    // file chosen in it.
     void FindFileClick(TObject* sender);
+    // Copy, move, rename and delete of the active file, its properties,
+    // and the release copier.
+    void FileCopyClick(TObject* sender);
+    void FileMoveClick(TObject* sender);
+    void FileRenameClick(TObject* sender);
+    void FileDeleteClick(TObject* sender);
+    void FilePropertiesClick(TObject* sender);
+    void ReleaseCopierClick(TObject* sender);
+
+    // ---- Help menu (fmt_help.cpp)
+    void AboutClick(TObject* sender);
 
     // ---- the results list (fmt_results.cpp): the one list the formatter,
     // the syntax check and the results window share; the window shows it
@@ -346,6 +381,10 @@ private:
     void MakeBars();
     void MakeMainToolbar();
     void MakeMethodToolbar();
+    // Puts the whole window, frame and title bar included, on the screen:
+    // centred on the primary screen at the first start, else pulled onto a
+    // present screen when its stored place is on none.
+    void PlaceOnScreen();
     // Prepares a new tab's editor as the settings say.
     void SetUpEditor(TCodeEdit& editor, const std::string& fileName);
     // Puts Editor's caret at the start of a line and shows it.
@@ -371,12 +410,9 @@ private:
     std::unique_ptr<TFormatterHost> FHost;
     // What the search-in-files window reaches of this window.
     std::unique_ptr<TGrepHost> FGrepHost;
-    // What the edit commands and the find-files window reach of this
-    // window, and the commands themselves.
+    // What the edit commands reach of this window, and the commands.
     std::unique_ptr<TEditHost> FEditHost;
     std::unique_ptr<TEditCommands> FEditCommands;
-    std::unique_ptr<TFindFilesHost> FFindFilesHost;
-    TFrmFind* FrmFind = nullptr;
     std::map<std::string, TMenuItem*> FMenuItems;
     std::map<std::string, TToolbarButton*> FToolButtons;
 
@@ -389,6 +425,9 @@ private:
     bool FindFilesOpen = false;
     // The "bg" value as text: not empty when a background colour is stored.
     std::string BackgroundText;
+    // The bounds came from the store; the window was put on the screen.
+    bool FStoredPlacement = false;
+    bool FPlaced = false;
     // Set while a tab is being closed; while files are checked for changes.
     bool ClosingTab = false;
     bool FCheckingFiles = false;
@@ -404,6 +443,11 @@ private:
 
 // The one main window.
 extern TFrmFmt* FrmFmt;
+
+// The open dialog's filter list when the store holds none: a description
+// for each kind of file the tabs know, with the masks of its extensions,
+// and then all files.
+std::string DefaultOpenFilter();
 
 // The program's own name and full path (the running executable).
 std::string ProgramFileName();

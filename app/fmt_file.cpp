@@ -1,8 +1,14 @@
-// The File menu: open, reload, save, save as, save all, close, close all,
-// exit and the recent files.
+// The File menu: new documents from templates, open, reload, save, save
+// as, save all, send, close, close all, exit and the recent files.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "app/MenuTable.h"
 #include "app/fmt.h"
 #include "app/synglb.h"
+#include "app/tools/Launchers.h"
+#include "app/tools/NewFile.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/ScopeExit.h"
@@ -10,13 +16,13 @@
 const TMenuTable& FileMenuTable() {
     static const TMenuTable table = {
         {0, "&File", "", "mnuFile", &TFrmFmt::FileMenuOpen},
-        {1, "&New", "Ctrl+N", "mnuNew", nullptr},
+        {1, "&New", "Ctrl+N", "mnuNew", &TFrmFmt::FileNewClick},
         {1, "&Open...", "Ctrl+O", "mnuOpen", &TFrmFmt::FileOpenClick},
         {1, "&Reload", "", "mnuReload", &TFrmFmt::FileReloadClick},
         {1, "&Save", "Ctrl+S", "mnuSave", &TFrmFmt::FileSaveClick},
         {1, "Save &As...", "", "mnuSaveAs", &TFrmFmt::FileSaveAsClick},
         {1, "Sa&ve All", "", "mnuSaveAll", &TFrmFmt::FileSaveAllClick},
-        {1, "Se&nd...", "", "mnuSend", nullptr},
+        {1, "Se&nd...", "", "mnuSend", &TFrmFmt::FileSendClick},
         {1, "&Close", "Ctrl+F4", "mnuClose", &TFrmFmt::FileCloseClick},
         {1, "Clos&e All", "", "mnuCloseAll", &TFrmFmt::FileCloseAllClick},
         {1, "&Print", "Ctrl+P", "mnuPrint", &TFrmFmt::FilePrintClick},
@@ -27,27 +33,43 @@ const TMenuTable& FileMenuTable() {
 
 namespace {
 
-// The filter description the Open command selects for an extension.
+// The extensions the tabs know, each with the filter description the Open
+// command selects for it.
+struct TFilterEntry {
+    const char* Ext;
+    const char* Filter;
+};
+const TFilterEntry FilterTable[] = {
+    {".pas", "Delphi Files"}, {".dpr", "Delphi Files"},   {".dfm", "Delphi Files"},
+    {".inc", "Delphi Files"}, {".int", "Delphi Files"},   {".txt", "Text File"},
+    {".c", "C Source"},       {".h", "C Source"},         {".cpp", "C Source"},
+    {".hpp", "C Source"},     {".htm", "HTML"},           {".html", "HTML"},
+    {".frm", "Visual Basic Files"}, {".bas", "Visual Basic Files"}, {".per", "Informix"},
+    {".trg", "Informix"},     {".4gl", "Informix"},       {".4gh", "Informix"},
+    {".sql", "SQL"},
+};
+
 const char* FilterForExtension(const std::string& ext) {
-    struct TEntry {
-        const char* Ext;
-        const char* Filter;
-    };
-    static const TEntry table[] = {
-        {".pas", "Delphi Files"}, {".dpr", "Delphi Files"},   {".dfm", "Delphi Files"},
-        {".inc", "Delphi Files"}, {".int", "Delphi Files"},   {".txt", "Text File"},
-        {".c", "C Source"},       {".h", "C Source"},         {".cpp", "C Source"},
-        {".hpp", "C Source"},     {".htm", "HTML"},           {".html", "HTML"},
-        {".frm", "Visual Basic Files"}, {".bas", "Visual Basic Files"}, {".per", "Informix"},
-        {".trg", "Informix"},     {".4gl", "Informix"},       {".4gh", "Informix"},
-        {".sql", "SQL"},
-    };
-    for (const TEntry& e : table)
+    for (const TFilterEntry& e : FilterTable)
         if (ext == e.Ext) return e.Filter;
     return nullptr;
 }
 
 }  // namespace
+
+std::string DefaultOpenFilter() {
+    // One entry a description, in the table's order, with the masks of its
+    // extensions; then every file.
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const TFilterEntry& e : FilterTable) {
+        auto it = std::find_if(entries.begin(), entries.end(), [&](auto& p) { return p.first == e.Filter; });
+        if (it == entries.end()) entries.push_back({e.Filter, std::string("*") + e.Ext});
+        else it->second += std::string(";*") + e.Ext;
+    }
+    std::string filter;
+    for (auto& [description, masks] : entries) filter += description + "|" + masks + "|";
+    return filter + "All Files|*";
+}
 
 void TFrmFmt::FileMenuOpen(TObject*) {
     if (TMenuItem* m = MenuItem("mnuReload")) m->SetEnabled(OnDisk(GetActiveFileName()));
@@ -132,4 +154,32 @@ void TFrmFmt::MRUFileList1MRUItemClick(TObject*, const std::string& fileName) {
     LastFile = fileName;
     OD->SetFileName(fileName);
     OpenFile(fileName);
+}
+
+void TFrmFmt::FileNewClick(TObject*) {
+    const int kind = ChooseNewFileKind(this);
+    if (kind < 0) return;
+    const TNewFileTemplate& t = NewFileTemplate(kind);
+    NewTab(t.TabName);
+    TCodeEdit& ed = *ActiveEditor();
+    if (t.Highlight != nhByExtension) {
+        ed.SetApplyKeyWords(t.Highlight == nhByExtensionOn);
+        ed.SetApplyStartStopKeys(t.Highlight == nhByExtensionOn);
+    }
+    const std::string text = NewFileText(kind, Settings().BorderChar);
+    if (!text.empty()) ed.SetTextBuf(text);
+    ed.SetSelStart(0);
+    ed.SetModified(false);
+    Stat->GetPanel(3).SetText("");
+    UpdateCaretStatus();
+    LastFile = t.TabName;
+    if (ed.CanFocus()) ed.SetFocus();
+}
+
+void TFrmFmt::FileSendClick(TObject*) {
+    TCodeEdit& ed = *ActiveEditor();
+    // The text as a save would write it: the document's own line breaks.
+    TMemoryStream text;
+    ed.SaveToStream(text);
+    SendFileByMail(GetActiveFileName(), ActiveFileOnDisk(), ed.GetModified(), text.GetDataString());
 }

@@ -1,14 +1,17 @@
-// The Help menu.
+// The Help menu: no help file, and it says so; the about box.
 #include "app/EditCommands.h"
 #include "app/MenuTable.h"
 #include "app/fmt.h"
+#include "app/tools/About.h"
 
 const TMenuTable& HelpMenuTable() {
     static const TMenuTable table = {
         {0, "&Help", "", "mnuHelp", nullptr},
         {1, "&Contents", "F1", "mnuHelpContents", &TEditCommands::HelpContents},
         {1, "&Search from help on...", "", "mnuHelpSearch", &TEditCommands::HelpSearch},
-        {1, "About Zarad Erov Uvovazari...", "", "mnuAbout", nullptr},
+        {1, "About Zarad Erov Uvovazari...", "", "mnuAbout", &TFrmFmt::AboutClick},
     };
     return table;
 }
+
+void TFrmFmt::AboutClick(TObject*) { ShowAboutBox(this); }

@@ -24,7 +24,7 @@ const TMenuTable& PopupMenuTable() {
         {1, "&Replace", "Ctrl+F3", "popReplace", &TEditCommands::Replace},
         {1, "&Set Bookmark", "", "popSetBookmark", &TFrmFmt::SetBookmarkClick},
         {1, "&Go to...", "Ctrl+G", "popGoto", &TEditCommands::GoTo},
-        {1, "Pr&operties", "", "popProperties", nullptr},
+        {1, "Pr&operties", "", "popProperties", &TFrmFmt::FilePropertiesClick},
     };
     return table;
 }

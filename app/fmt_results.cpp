@@ -9,6 +9,8 @@ TFrmResults& TFrmFmt::NeedResults() {
         // the program ends.
         FrmResults = new TFrmResults(this);
         FrmResults->ShowList(&FResults);
+        // Closed, it hands the keys back to the text.
+        FrmResults->OnHide = [this](TObject*) { FocusActiveEditor(); };
     }
     return *FrmResults;
 }

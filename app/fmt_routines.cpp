@@ -1,32 +1,31 @@
-// The File Routines menu.
-#include "app/EditCommands.h"
+// The File Routines menu: copy, move, delete and rename of the active file,
+// finding files, the search in files, the Run prompt, the release copier
+// and the file's properties.
 #include "app/MenuTable.h"
 #include "app/fmt.h"
+#include "app/tools/CopyExe.h"
+#include "app/tools/FileCommands.h"
+#include "app/tools/Launchers.h"
 #include "app/tools/findfile.h"
 #include "app/tools/greppas.h"
 #include "editor/CodeEdit.h"
+#include "platform/core/FileUtils.h"
+#include "platform/ui/LocaleSettings.h"
 
 const TMenuTable& FileRoutinesMenuTable() {
     static const TMenuTable table = {
         {0, "File &Routines", "", "mnuFileRoutines", &TFrmFmt::FileRoutinesMenuOpen},
-        {1, "&Copy...", "F8", "mnuFileCopy", nullptr},
-        {1, "&Move...", "F7", "mnuFileMove", nullptr},
-        {1, "&Delete...", "", "mnuFileDelete", nullptr},
-        {1, "&Rename...", "", "mnuFileRename", nullptr},
+        {1, "&Copy...", "F8", "mnuFileCopy", &TFrmFmt::FileCopyClick},
+        {1, "&Move...", "F7", "mnuFileMove", &TFrmFmt::FileMoveClick},
+        {1, "&Delete...", "", "mnuFileDelete", &TFrmFmt::FileDeleteClick},
+        {1, "&Rename...", "", "mnuFileRename", &TFrmFmt::FileRenameClick},
         {1, "&Find File...", "", "mnuFindFile", &TFrmFmt::FindFileClick},
         {1, "&Grep...", "Ctrl+I", "mnuGrep", &TFrmFmt::GrepClick},
-        {1, "R&un...", "", "mnuRun", nullptr},
-        {1, "Release C&opier...", "", "mnuReleaseCopier", nullptr},
-        {1, "&Properties", "Alt+Enter", "mnuProperties", nullptr},
+        {1, "R&un...", "", "mnuRun", &TFrmFmt::RunClick},
+        {1, "Release C&opier...", "", "mnuReleaseCopier", &TFrmFmt::ReleaseCopierClick},
+        {1, "&Properties", "Alt+Enter", "mnuProperties", &TFrmFmt::FilePropertiesClick},
     };
     return table;
-}
-
-void TFrmFmt::FileRoutinesMenuOpen(TObject*) {
-    // The file routines work on the active file as it is on disk.
-    const bool onDisk = OnDisk(GetActiveFileName());
-    for (const char* name : {"mnuFileCopy", "mnuFileMove", "mnuFileDelete", "mnuFileRename", "mnuProperties"})
-        EnableItem(name, onDisk);
 }
 
 namespace {
@@ -71,10 +70,76 @@ void TFrmFmt::GrepClick(TObject*) {
     FrmGrep->Show();
 }
 
+void TFrmFmt::FileRoutinesMenuOpen(TObject*) {
+    // The file routines work on the active file as it is on disk.
+    const bool onDisk = OnDisk(GetActiveFileName());
+    for (const char* name : {"mnuFileCopy", "mnuFileMove", "mnuFileDelete", "mnuFileRename", "mnuProperties"})
+        EnableItem(name, onDisk);
+}
+
+void TFrmFmt::RunClick(TObject*) { RunCommandPrompt(); }
+
 namespace {
 
-// The main window as the find-files window reaches it: the chosen file is
-// opened once the active one has been offered for saving.
+// The main window as the file commands reach it.
+class TFmtFileHost : public TFileCommandHost {
+public:
+    explicit TFmtFileHost(TFrmFmt& form) : FForm(form) {}
+    TComponent* Owner() override { return &FForm; }
+    std::string ActiveFileOnDisk() override {
+        return FForm.ActiveFileOnDisk() ? ExpandFileName(FForm.GetActiveFileName()) : std::string();
+    }
+    void SetLastFile(const std::string& fileName) override { FForm.LastFile = fileName; }
+    TFileOperator& FileOperator() override { return *FForm.FileOperator1; }
+    void ReplaceRecentFile(const std::string& oldName, const std::string& newName) override {
+        FForm.MRUFileList1->ReplaceFile(oldName, newName);
+    }
+    void ActiveFileMoved(const std::string& newName) override { FForm.ActiveFileMoved(newName); }
+    TTextStatistics ActiveStatistics() override {
+        TCodeEdit& ed = *FForm.ActiveEditor();
+        return TextStatistics(ed.GetTextBuf(), ed.GetParagraphCount(), ed.GetSelStart(), ed.GetSelLine(),
+                              ed.GetSelCol(), ed.WordAtCaret(), ed.GetLineText(ed.GetSelLine()),
+                              ed.GetEncoding() == teUtf8);
+    }
+    std::string SizeText(int64_t size) override { return FormatFileSize(size, LocaleSettings().DecimalSeparator); }
+
+private:
+    TFrmFmt& FForm;
+};
+
+}  // namespace
+
+void TFrmFmt::FileCopyClick(TObject*) {
+    TFmtFileHost host(*this);
+    CopyMoveRenameActiveFile(host, foCopy);
+}
+
+void TFrmFmt::FileMoveClick(TObject*) {
+    TFmtFileHost host(*this);
+    CopyMoveRenameActiveFile(host, foMove);
+}
+
+void TFrmFmt::FileRenameClick(TObject*) {
+    TFmtFileHost host(*this);
+    CopyMoveRenameActiveFile(host, foRename);
+}
+
+void TFrmFmt::FileDeleteClick(TObject*) {
+    TFmtFileHost host(*this);
+    DeleteActiveFile(host);
+}
+
+void TFrmFmt::FilePropertiesClick(TObject*) {
+    TFmtFileHost host(*this);
+    ShowActiveFileProperties(host);
+}
+
+void TFrmFmt::ReleaseCopierClick(TObject*) { ShowReleaseCopier(this); }
+
+namespace {
+
+// The main window as the find-files window reaches it: a file chosen there
+// is opened after the active one is offered for saving.
 class TFmtFindFilesHost : public TFindFilesHost {
 public:
     explicit TFmtFindFilesHost(TFrmFmt& form) : FForm(form) {}
@@ -92,9 +157,7 @@ private:
 }  // namespace
 
 void TFrmFmt::FindFileClick(TObject*) {
-    if (!FrmFind) {
-        FFindFilesHost = std::make_unique<TFmtFindFilesHost>(*this);
-        FrmFind = new TFrmFind(this);
-    }
-    FrmFind->Execute(*FFindFilesHost);
+    if (!FrmFind) FrmFind = new TFrmFind(this);
+    TFmtFindFilesHost host(*this);
+    FrmFind->Execute(host);
 }

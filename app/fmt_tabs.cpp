@@ -61,12 +61,30 @@ void TFrmFmt::SetActiveFileName(const std::string& fileName) {
     if (TCodeEdit* e = EditorOf(PgeCtrl->GetActivePage())) e->SetFileName(fileName);
 }
 
+void TFrmFmt::ActiveFileMoved(const std::string& fileName) {
+    TDocSheet* sheet = ActiveSheet();
+    if (!sheet) return;
+    sheet->Editor->SetFileName(fileName);
+    sheet->SetCaption(TabCaption(Config(), fileName));
+    sheet->SetTimeStamp(FileAge(fileName));
+    ActiveSheetChanged();
+}
+
 bool TFrmFmt::ActiveFileOnDisk() const {
     TDocSheet* s = ActiveSheet();
     return s && s->OnDisk();
 }
 
-void TFrmFmt::ActiveSheetChanged() { EditorSelMove(nullptr); }
+void TFrmFmt::ActiveSheetChanged() {
+    EditorSelMove(nullptr);
+    FocusActiveEditor();
+}
+
+void TFrmFmt::FocusActiveEditor() {
+    TDocSheet* s = ActiveSheet();
+    if (!s || !GetVisible() || GetWindowState() == wsMinimized || !s->Editor->CanFocus()) return;
+    s->Editor->SetFocus();
+}
 
 // ---------------------------------------------------------------- new tabs, opening, reloading
 
@@ -265,11 +283,19 @@ void TFrmFmt::AskSaveChanges(bool pendingChange) {
 }
 
 void TFrmFmt::AskSaveAll() {
+    TDocSheet* was = ActiveSheet();
+    const uint64_t wasSerial = was ? was->Serial : 0;
     for (int i = PgeCtrl->GetPageCount() - 1; i >= 0; --i) {
         if (i >= PgeCtrl->GetPageCount()) continue;
         PgeCtrl->SetActivePage(PgeCtrl->GetPages(i));
         ActiveSheetChanged();
         AskSaveActive();
+    }
+    // Every tab answered: the user is back in the tab they were in (which
+    // is also the one the close stores for the next start).
+    if (TDocSheet* doc = FDocuments->BySerial(wasSerial); doc && doc != ActiveSheet()) {
+        FDocuments->Activate(doc);
+        ActiveSheetChanged();
     }
 }
 
@@ -284,8 +310,21 @@ void TFrmFmt::CheckFilesChanged(TObject*) {
         TDocSheet* sheet = FDocuments->At(i);
         // Only a document of its file: not a hex view, not a text that
         // never came from its name.
+        if (!sheet || !sheet->Bound || sheet->HexView) continue;
+        if (sheet->GoneFromDisk()) {
+            // The text is all that is left of it: kept, and never written
+            // back to the old name unasked.
+            FDocuments->Activate(sheet);
+            sheet->Unbind();
+            ActiveSheetChanged();
+            MessageDlg("The file " + sheet->FileName() + "\r" +
+                           "has been deleted or moved. Its text stays here, marked as modified; Save asks where "
+                           "to write it.",
+                       mtWarning, mbOK);
+            continue;
+        }
         int64_t age = 0;
-        if (!sheet || !sheet->Bound || sheet->HexView || !sheet->ChangedOnDisk(age)) continue;
+        if (!sheet->ChangedOnDisk(age)) continue;
         FDocuments->Activate(sheet);
         ActiveSheetChanged();
         sheet->SetTimeStamp(age);

@@ -228,20 +228,13 @@ void TFrmOpt::MakePages() {
     PgeOptions->SetName("PgeOptions");
     PgeOptions->SetParent(this);
     SetAlign(PgeOptions, alClient);
-    auto page = [this](const char* name, const char* caption) {
-        auto* p = new TTabSheet(this);
-        p->SetName(name);
-        p->SetCaption(caption);
-        p->SetPageControl(PgeOptions);
-        return p;
-    };
-    TabFormatting = page("TabFormatting", "Formatting");
-    TabHighlight = page("TabHighlight", "Syntax-HighLight Customization");
-    TabGeneral = page("TabGeneral", "General");
-    TabAssociate = page("TabAssociate", "Assoicate");
-    TabLoad = page("TabLoad", "Load");
-    TabSave = page("TabSave", "Save");
-    TabTemplates = page("TabTemplates", "Code Templates");
+    TabFormatting = AddPage(PgeOptions, "TabFormatting", "Formatting");
+    TabHighlight = AddPage(PgeOptions, "TabHighlight", "Syntax-HighLight Customization");
+    TabGeneral = AddPage(PgeOptions, "TabGeneral", "General");
+    TabAssociate = AddPage(PgeOptions, "TabAssociate", "Assoicate");
+    TabLoad = AddPage(PgeOptions, "TabLoad", "Load");
+    TabSave = AddPage(PgeOptions, "TabSave", "Save");
+    TabTemplates = AddPage(PgeOptions, "TabTemplates", "Code Templates");
     Realign();
     MakeFormattingPage();
     MakeHighlightPage();

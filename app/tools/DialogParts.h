@@ -1,8 +1,9 @@
-// The controls every code-tool dialog makes the same way: a button that
-// ends the dialog with its modal result, and a label. Each belongs to the
-// control it stands on.
+// The controls every dialog makes the same way: a button that ends the
+// dialog with its modal result, a label, and a page of a page control.
+// Each belongs to the control it stands on.
 #pragma once
 
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
 template <class TButtonClass = TButton>
@@ -23,4 +24,13 @@ inline TLabel* AddLabel(TWinControl* parent, const char* caption, int left, int 
     l->SetCaption(caption);
     l->SetBounds(left, top, width, height);
     return l;
+}
+
+// A new last page of Pages.
+inline TTabSheet* AddPage(TPageControl* pages, const char* name, const char* caption) {
+    auto* p = new TTabSheet(pages);
+    p->SetName(name);
+    p->SetCaption(caption);
+    p->SetPageControl(pages);
+    return p;
 }

@@ -65,6 +65,25 @@ std::string NotStartedReason(const std::string& program) {
     return "Cannot start " + name + ": " + std::strerror(EACCES) + " (it may not be run)";
 }
 
+// The file of the program Argv names, or '' with Error set when it cannot
+// be started there (in Dir when given).
+std::string ProgramToStart(const std::vector<std::string>& argv, const std::string& dir, std::string& error) {
+    if (argv.empty()) {
+        error = "No program to run";
+        return std::string();
+    }
+    const std::string program = FindOnPath(argv[0]);
+    if (program.empty()) {
+        error = NotStartedReason(argv[0]);
+        return std::string();
+    }
+    if (!dir.empty() && !DirectoryExists(dir)) {
+        error = "Folder not found: " + dir;
+        return std::string();
+    }
+    return program;
+}
+
 }  // namespace
 
 TProcess::~TProcess() { Kill(); }
@@ -72,19 +91,8 @@ TProcess::~TProcess() { Kill(); }
 bool TProcess::Start(const std::vector<std::string>& argv, std::string& error, const std::string& dir) {
     Kill();
     FExitCode = -1;
-    if (argv.empty()) {
-        error = "No program to run";
-        return false;
-    }
-    const std::string program = FindOnPath(argv[0]);
-    if (program.empty()) {
-        error = NotStartedReason(argv[0]);
-        return false;
-    }
-    if (!dir.empty() && !DirectoryExists(dir)) {
-        error = "Folder not found: " + dir;
-        return false;
-    }
+    const std::string program = ProgramToStart(argv, dir, error);
+    if (program.empty()) return false;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         error = std::string("Cannot make a pipe: ") + std::strerror(errno);
@@ -195,6 +203,101 @@ int TProcess::Run(const std::vector<std::string>& argv, std::string& output, con
         return -1;
     }
     return p.Finish(output);
+}
+
+bool StartDetached(const std::vector<std::string>& argv, std::string& error, const std::string& dir, int* exitWatch) {
+    if (exitWatch) *exitWatch = -1;
+    const std::string program = ProgramToStart(argv, dir, error);
+    if (program.empty()) return false;
+    // Everything the children use is made before they are: after a fork
+    // only calls safe in a signal handler may run.
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const char* folder = dir.empty() ? nullptr : dir.c_str();
+    int failed[2];  // the errno of a failed start; closed unread by a successful one
+    int watch[2] = {-1, -1};
+    if (::pipe2(failed, O_CLOEXEC) != 0 || (exitWatch && ::pipe2(watch, O_CLOEXEC) != 0)) {
+        error = std::string("Cannot make a pipe: ") + std::strerror(errno);
+        return false;
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        error = std::string("Cannot start ") + program + ": " + std::strerror(errno);
+        for (int fd : {failed[0], failed[1], watch[0], watch[1]})
+            if (fd >= 0) ::close(fd);
+        return false;
+    }
+    if (pid == 0) {
+        // The first child leaves at once, so that the program's parent is
+        // the system's and nothing of this program waits for it; its own
+        // child stays to report the end when that is asked for.
+        ::setsid();
+        const pid_t watcher = ::fork();
+        if (watcher != 0) ::_exit(watcher < 0 ? 1 : 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            struct sigaction dfl = {};
+            dfl.sa_handler = SIG_DFL;
+            for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dfl, nullptr);
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            const int in = ::open("/dev/null", O_RDONLY);
+            if (in >= 0 && in != 0) {
+                ::dup2(in, 0);
+                ::close(in);
+            }
+            ::dup2(2, 1);
+            int err = 0;
+            if (folder && ::chdir(folder) != 0) err = errno;
+            if (!err) {
+                ::execv(program.c_str(), args.data());
+                err = errno;
+            }
+            (void)!::write(failed[1], &err, sizeof err);
+            ::_exit(127);
+        }
+        if (child < 0) {
+            const int err = errno;
+            (void)!::write(failed[1], &err, sizeof err);
+            ::_exit(1);
+        }
+        ::close(failed[1]);
+        if (watch[1] < 0) ::_exit(0);
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        (void)!::write(watch[1], &code, sizeof code);
+        ::_exit(0);
+    }
+    ::close(failed[1]);
+    if (watch[1] >= 0) ::close(watch[1]);
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    int err = 0;
+    ssize_t n;
+    while ((n = ::read(failed[0], &err, sizeof err)) < 0 && errno == EINTR) {
+    }
+    ::close(failed[0]);
+    if (n == ssize_t(sizeof err)) {
+        if (watch[0] >= 0) ::close(watch[0]);
+        error = "Cannot start " + program + ": " + std::strerror(err);
+        return false;
+    }
+    if (exitWatch) *exitWatch = watch[0];
+    return true;
+}
+
+int ReadDetachedExit(int exitWatch) {
+    if (exitWatch < 0) return -1;
+    int code = -1;
+    ssize_t n;
+    while ((n = ::read(exitWatch, &code, sizeof code)) < 0 && errno == EINTR) {
+    }
+    ::close(exitWatch);
+    return n == ssize_t(sizeof code) ? code : -1;
 }
 
 std::vector<std::string> SplitCommandLine(const std::string& line) {

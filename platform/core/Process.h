@@ -44,6 +44,21 @@ private:
     int FExitCode = -1;
 };
 
+// Starts Argv[0] (looked up on PATH when it holds no "/") with the other
+// arguments, detached: in a session of its own, never waited for and not
+// ended with this program; standard input from /dev/null, standard output
+// to this program's standard error. In folder Dir when given. False with
+// Error set when it cannot be started (not found, not runnable, a folder
+// that is not there). With ExitWatch, *ExitWatch gets a descriptor that
+// becomes readable when the program has ended; ReadDetachedExit then
+// gives its exit code.
+bool StartDetached(const std::vector<std::string>& argv, std::string& error, const std::string& dir = std::string(),
+                   int* exitWatch = nullptr);
+// The exit code a watch descriptor of StartDetached reports (128 + the
+// signal number when a signal ended the program; -1 when it cannot tell).
+// Closes the descriptor.
+int ReadDetachedExit(int exitWatch);
+
 // The full name of an executable found on PATH; empty when none.
 std::string FindOnPath(const std::string& program);
 

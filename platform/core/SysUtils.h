@@ -162,3 +162,7 @@ std::string Format(std::string_view fmt, std::initializer_list<FormatArg> args);
 
 // Validity of UTF-8 text (the rule that decides a document's encoding).
 bool IsValidUtf8(std::string_view s);
+// The code point at S[I] of valid UTF-8; I moves past it.
+uint32_t NextCodePoint(std::string_view s, size_t& i);
+// Appends the UTF-8 bytes of a code point.
+void AppendUtf8(std::string& s, uint32_t cp);

@@ -113,6 +113,11 @@ TShiftState ui_internal::ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
     return s;
 }
 
+ui_internal::TKeyNote& ui_internal::LastKeyNote() {
+    static TKeyNote note;
+    return note;
+}
+
 // The virtual key of a key event. Shifted punctuation and digits map back
 // to the key that carries them on a US layout, so Shift+1 is still '1'.
 uint16_t ui_internal::VirtualKeyOf(int key, bool keypad) {
@@ -505,6 +510,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override {
         e->accept();
         if (!Owner) return;
+        ui_internal::TKeyNote& note = ui_internal::LastKeyNote();
+        note = {true, false};
         QPointer<TQtWindow> self(this);
         TWinControl* owner = Owner;
         Qt::KeyboardModifiers mods = e->modifiers();
@@ -513,10 +520,12 @@ protected:
         if (vk) {
             uint16_t key = vk;
             SafeCall([&] { TWinControlAccess::KeyDown(*owner, key, shift); });
+            note.Taken = key == 0;
             if (!self || !Owner) return;
         }
         std::string text;
         char ch = CharOf(vk, mods, e->text(), text);
+        if (ch || !text.empty()) note.Taken = true;
         if (ch) SafeCall([&] { TWinControlAccess::KeyPress(*owner, ch); });
         else if (!text.empty()) SafeCall([&] { TWinControlAccess::KeyPressText(*owner, text); });
     }
@@ -904,7 +913,10 @@ void TWinControl::SetParent(TWinControl* parent) {
     bool had = HandleAllocated();
     if (had) DestroyHandle();
     TControl::SetParent(parent);
-    if (had && parent && parent->HandleAllocated() && FVisible) HandleNeeded();
+    // A control that joins a parent with a window gets its own at once and
+    // shows with the parent (the parent's window, made later, makes those
+    // of its controls).
+    if (parent && parent->HandleAllocated() && FVisible) HandleNeeded();
 }
 
 void TWinControl::SetVisible(bool visible) {

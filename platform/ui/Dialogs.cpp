@@ -1,14 +1,20 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
 
 #include <cstdio>
 #include <optional>
@@ -284,6 +290,47 @@ std::string InputBox(const std::string& caption, const std::string& prompt, cons
 
 TOpenDialog::TOpenDialog(TComponent* owner) : TCommonDialog(owner) {}
 
+namespace {
+
+const char* const ReadOnlyMark = "[ReadOnly] ";
+
+// Every column of the file list as wide as its widest entry: names, sizes,
+// types and dates are read whole (the list scrolls sideways instead).
+void ShowWholeColumns(QFileDialog& dlg) {
+    dlg.setViewMode(QFileDialog::Detail);
+    auto* list = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list) return;
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list->setTextElideMode(Qt::ElideNone);
+    // Room for the usual columns without scrolling, where the screen has it.
+    const QRect area = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
+    const QSize size = dlg.sizeHint().expandedTo(QSize(800, 480));
+    dlg.resize(area.isEmpty() ? size : size.boundedTo(area.size()));
+}
+
+}  // namespace
+
+QCheckBox* TOpenDialog::AddReadOnlyBox(QFileDialog& dlg) {
+    if (FOptions & ofHideReadOnly) return nullptr;
+    auto* box = new QCheckBox(QStringLiteral("Open as &read-only"), &dlg);
+    box->setObjectName(QStringLiteral("readOnlyBox"));
+    box->setChecked(FOptions & ofReadOnly);
+    // Below the name box, as the classic dialog has it.
+    if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout())) grid->addWidget(box, grid->rowCount(), 1);
+    else if (dlg.layout()) dlg.layout()->addWidget(box);
+    return box;
+}
+
+void TOpenDialog::ReadOnlyAnswer(std::string& answer) {
+    // A scripted answer ticks the box by its mark (the box is there only
+    // when it is not hidden).
+    const bool ticked = StartsStr(ReadOnlyMark, answer);
+    if (ticked) answer.erase(0, std::string(ReadOnlyMark).size());
+    if (FOptions & ofHideReadOnly) return;
+    FOptions = ticked ? FOptions | ofReadOnly : FOptions & ~ofReadOnly;
+}
+
 std::vector<std::pair<std::string, std::string>> TOpenDialog::ParseFilter(const std::string& filter) {
     std::vector<std::pair<std::string, std::string>> out;
     if (filter.empty()) return out;
@@ -303,6 +350,7 @@ bool TOpenDialog::Run(bool save) {
         file_dialog_strip::TAttachment strip(nullptr, FStrip, FInitialDir);
         std::string a = Answer(save ? "save" : "open", title, "Cancel");
         if (a == "Cancel" || a.empty()) return false;
+        if (!save) ReadOnlyAnswer(a);
         FFiles.Clear();
         for (const std::string& f : SplitBar(a)) FFiles.Add(f);
         FFileName = FFiles[0];
@@ -313,7 +361,11 @@ bool TOpenDialog::Run(bool save) {
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (save) dlg.setFileMode(QFileDialog::AnyFile);
+    // With a create prompt a name that does not exist yet may be chosen.
+    else if (FOptions & ofCreatePrompt) dlg.setFileMode(QFileDialog::AnyFile);
     else dlg.setFileMode((FOptions & ofAllowMultiSelect) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    QCheckBox* readOnly = save ? nullptr : AddReadOnlyBox(dlg);
+    ShowWholeColumns(dlg);
     QStringList names;
     for (auto& [desc, mask] : filters) {
         QString m = ToQ(mask);
@@ -332,10 +384,14 @@ bool TOpenDialog::Run(bool save) {
     if (!FDefaultExt.empty()) dlg.setDefaultSuffix(ToQ(FDefaultExt[0] == '.' ? FDefaultExt.substr(1) : FDefaultExt));
     file_dialog_strip::TAttachment strip(&dlg, FStrip, dir);
     if (dlg.exec() != QDialog::Accepted) return false;
+    if (readOnly) FOptions = readOnly->isChecked() ? FOptions | ofReadOnly : FOptions & ~ofReadOnly;
     FFiles.Clear();
     for (const QString& f : dlg.selectedFiles()) FFiles.Add(FromQ(f));
     if (FFiles.GetCount() == 0) return false;
     FFileName = FFiles[0];
+    if (!save && (FOptions & ofCreatePrompt) && !FileExists(FFileName) &&
+        MessageDlg(FFileName + "\nThis file does not exist.\nDo you want to create it?", mtConfirmation, mbYesNo) != mrYes)
+        return false;
     int idx = int(names.indexOf(dlg.selectedNameFilter()));
     if (idx >= 0) FFilterIndex = idx + 1;
     return true;

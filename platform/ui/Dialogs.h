@@ -27,6 +27,7 @@ void InstallDialogs();
 // for any other dialog). Answers: a button name for message boxes (Yes, No,
 // OK, Cancel, Abort, Retry, Ignore, All, NoToAll, YesToAll); for input
 // boxes the text; for open dialogs the file name (several joined by "|");
+// preceded by "[ReadOnly] " to tick the read-only box (see ofReadOnly);
 // for save dialogs the file name; for font dialogs the font name; for
 // colour dialogs the colour as a number (decimal, or "$"/"0x" hex); for
 // print dialogs OK; for folder pickers the folder. "Cancel" cancels any
@@ -49,6 +50,8 @@ bool ScriptedAnswer(const std::string& kind, const std::string& text, const std:
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
 std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultValue);
 
+class QCheckBox;
+class QFileDialog;
 class TFileDialogStrip;
 
 class TCommonDialog : public TComponent {
@@ -64,13 +67,16 @@ protected:
 };
 
 enum TOpenOption : unsigned {
+    // The open dialog shows an "Open as read-only" box unless
+    // ofHideReadOnly is set; the box starts as ofReadOnly says and, when the
+    // dialog is answered, ofReadOnly says how the user left it.
     ofReadOnly = 0x1,
     ofOverwritePrompt = 0x2,
     ofHideReadOnly = 0x4,
     ofAllowMultiSelect = 0x200,
     ofPathMustExist = 0x800,
     ofFileMustExist = 0x1000,
-    ofCreatePrompt = 0x2000,
+    ofCreatePrompt = 0x2000,  // an open dialog also takes a new name, once the user agrees
 };
 using TOpenOptions = unsigned;
 
@@ -105,13 +111,17 @@ public:
 
 protected:
     bool Run(bool save);
+    // The read-only box of an open dialog, when it is to be shown.
+    QCheckBox* AddReadOnlyBox(QFileDialog& dialog);
+    // Takes the box's mark off a scripted answer into ofReadOnly.
+    void ReadOnlyAnswer(std::string& answer);
     std::string FFileName;
     TStringList FFiles;
     std::string FFilter;
     int FFilterIndex = 1;
     std::string FInitialDir;
     std::string FDefaultExt;
-    TOpenOptions FOptions = 0;
+    TOpenOptions FOptions = ofHideReadOnly;
     TFileDialogStrip* FStrip = nullptr;
 };
 

@@ -24,6 +24,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/MenusInternal.h"
 #include "platform/ui/QtConvert.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/UiInternal.h"
 #include "platform/ui/WindowHooks.h"
 
@@ -64,12 +65,15 @@ TForm* mainForm = nullptr;
 // The forms whose ShowModal runs, the innermost last.
 std::vector<TForm*> modalForms;
 std::string applicationHint;
+int shortCutsTaken = 0;
 std::vector<TApplicationEvents*>& EventSinks() {
     static std::vector<TApplicationEvents*> sinks;
     return sinks;
 }
 
 }  // namespace
+
+int forms_internal::ShortCutsTaken() { return shortCutsTaken; }
 
 uint16_t forms_internal::VirtualKeyOf(const QKeyEvent* e) {
     // Shortcuts name the main keys: a keypad digit is its digit here.
@@ -125,8 +129,11 @@ public:
         if (!form) return false;
         TShortCut sc = ShortCutOfEvent(e);
         if (sc == scNone) return false;
-        bool handled = false;
+        // A command that failed (or was abandoned) still took its key: the
+        // control does not get it as well.
+        bool handled = true;
         SafeCall([&] { handled = menus_internal::DispatchShortCut(form->GetMenu(), sc, focus ? focus : w); });
+        if (handled) ++shortCutsTaken;
         return handled;
     }
 
@@ -388,14 +395,28 @@ void TForm::ApplyFrame() {
         flags &= ~(Qt::WindowMinMaxButtonsHint);
         w->setFixedSize(GetWidth(), GetHeight());
     } else {
-        w->setMinimumSize(0, 0);
-        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        const TSizeConstraints& c = FConstraints;
+        w->setMinimumSize(std::max(c.MinWidth, 0), std::max(c.MinHeight, 0));
+        w->setMaximumSize(c.MaxWidth > 0 ? c.MaxWidth : QWIDGETSIZE_MAX, c.MaxHeight > 0 ? c.MaxHeight : QWIDGETSIZE_MAX);
     }
     if (flags != w->windowFlags()) {
         w->setWindowFlags(flags);
         // A window whose flags change is hidden by the toolkit.
         if (visible) w->show();
     }
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    const TSizeConstraints& c = FConstraints;
+    if (c.MaxWidth > 0) width = std::min(width, c.MaxWidth);
+    if (c.MaxHeight > 0) height = std::min(height, c.MaxHeight);
+    TCustomControl::SetBounds(left, top, std::max(width, c.MinWidth), std::max(height, c.MinHeight));
+}
+
+void TForm::SetConstraints(const TSizeConstraints& c) {
+    FConstraints = c;
+    SetBounds(FLeft, FTop, FWidth, FHeight);
+    ApplyFrame();
 }
 
 void TForm::DestroyWnd() {
@@ -480,6 +501,9 @@ int TForm::ShowModal() {
     } pop{this};
     HandleNeeded();
     QPointer<QWidget> w = WindowOf(*this);
+    // Closed, the dialog gives the activation back to the window it took
+    // it from, whose focused control has the keys again.
+    QPointer<QWidget> previous = QApplication::activeWindow();
     w->setWindowModality(Qt::ApplicationModal);
     Show();
     while (FModalResult == mrNone && !GetApplication().GetTerminated()) {
@@ -492,6 +516,7 @@ int TForm::ShowModal() {
     FInModal = false;
     SetVisible(false);
     if (w) w->setWindowModality(Qt::NonModal);
+    if (previous && previous != w && previous->isVisible()) previous->activateWindow();
     return FModalResult;
 }
 
@@ -513,6 +538,17 @@ TWinControl* TForm::GetActiveControl() const {
     };
     walk(this);
     return best;
+}
+
+TRect TForm::GetFrameExtents() const {
+    if (QWidget* w = WindowOf(*this))
+        if (QWindow* window = w->windowHandle()) {
+            const QMargins m = window->frameMargins();
+            if (!m.isNull()) return Rect(m.left(), m.top(), m.right(), m.bottom());
+        }
+    const int x = GetSystemMetrics(SM_CXSIZEFRAME);
+    const int y = GetSystemMetrics(SM_CYSIZEFRAME);
+    return Rect(x, y + GetSystemMetrics(SM_CYCAPTION), x, y);
 }
 
 void TForm::SetAcceptFiles(bool accept) {

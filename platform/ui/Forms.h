@@ -32,6 +32,16 @@ enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TFormBorderStyle { bsSizeable, bsDialog };
 // A normal window, or one that stays above the program's other windows.
 enum TFormStyle { fsNormal, fsStayOnTop };
+
+// The sizes a sizeable form may be given, by the user or the program (0:
+// no limit).
+struct TSizeConstraints {
+    int MinWidth = 0;
+    int MinHeight = 0;
+    int MaxWidth = 0;
+    int MaxHeight = 0;
+};
+
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
 using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
@@ -61,6 +71,10 @@ public:
     void SetFormBorderStyle(TFormBorderStyle style);
     TFormStyle GetFormStyle() const { return FFormStyle; }
     void SetFormStyle(TFormStyle style);
+    const TSizeConstraints& GetConstraints() const { return FConstraints; }
+    void SetConstraints(const TSizeConstraints& constraints);
+    // Bounds beyond the constraints are brought within them.
+    void SetBounds(int left, int top, int width, int height) override;
 
     // Shows the window (and raises it when it is already shown).
     void Show();
@@ -76,6 +90,12 @@ public:
 
     // The control that has the keyboard focus inside this form, if any.
     TWinControl* GetActiveControl() const;
+
+    // The frame the desktop puts around the window, title bar included, as
+    // its width on each side (in Left, Top, Right, Bottom): the real frame
+    // once the desktop has told it, before that the frame of a sizeable
+    // window with a caption by the desktop's metrics.
+    TRect GetFrameExtents() const;
 
     // Dropped files arrive as OnDropFiles when accepted.
     void SetAcceptFiles(bool accept);
@@ -115,6 +135,7 @@ private:
     TFormBorderStyle FBorderStyle = bsSizeable;
     TFormStyle FFormStyle = fsNormal;
     void ApplyFrame();
+    TSizeConstraints FConstraints;
 };
 
 // The form whose closing ends the program (the first form made unless set).

@@ -526,8 +526,9 @@ void* TComboBox::CreateFace() {
     // lands when its window is activated either.
     if (!GetTabStop()) c->setFocusPolicy(Qt::ClickFocus);
     // Completing from the list is the program's choice (history combo
-    // boxes do it themselves), never the toolkit's.
-    c->setCompleter(nullptr);
+    // boxes do it themselves), never the toolkit's; a list without a text
+    // box has none to take away.
+    if (c->isEditable()) c->setCompleter(nullptr);
     // Only what the user does is a change; the program's own settings of
     // text and index are not.
     THostLink* link = FWidgetImpl->Link;
@@ -716,7 +717,11 @@ void TListBox::SyncFace() {
 void TListBox::FaceChanged() {
     auto* l = static_cast<QListWidget*>(Face());
     if (!l) return;
-    FItemIndex = l->currentRow();
+    // The focus alone makes a row current without choosing it, as a list
+    // box's focus rectangle did.
+    const int row = l->currentRow();
+    if (row >= 0 && l->item(row) && !l->item(row)->isSelected()) return;
+    FItemIndex = row;
     Click();
 }
 

@@ -35,6 +35,15 @@ QPainter* CanvasPainter(TCanvas& canvas);
 // The virtual key of a toolkit key code (keypad keys apart when Keypad).
 uint16_t VirtualKeyOf(int key, bool keypad);
 
+// What the last key press that reached a control's window did there: it
+// was taken when the key-down handler cleared the key or the key gave a
+// character.
+struct TKeyNote {
+    bool Reached = false;
+    bool Taken = false;
+};
+TKeyNote& LastKeyNote();
+
 // The program's own cursor at a slot of the screen's cursor table (see
 // Resources.h); false for the toolkit's standard shapes.
 bool ProgramCursor(int16_t cursor, QCursor& out);

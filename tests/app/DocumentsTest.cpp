@@ -247,6 +247,44 @@ TEST_F(Documents, OpenCommandAndOpenFileAtCursor) {
     }
 }
 
+TEST_F(Documents, TheOpenDialogListsTheKnownKindsAndItsReadOnlyBoxCounts) {
+    EXPECT_EQ(Form->OD->GetFilter(),
+              "Delphi Files|*.pas;*.dpr;*.dfm;*.inc;*.int|Text File|*.txt|C Source|*.c;*.h;*.cpp;*.hpp|"
+              "HTML|*.htm;*.html|Visual Basic Files|*.frm;*.bas|Informix|*.per;*.trg;*.4gl;*.4gh|SQL|*.sql|"
+              "All Files|*");
+    const std::string a = Write("a.pas", "unit a;\n");
+    const std::string b = Write("b.txt", "b\n");
+    struct Case {
+        std::string Answer;
+        std::string Opened;
+        bool ReadOnly;
+        int FilterIndex;  // chosen for the kind of the file opened before
+    };
+    const Case cases[] = {
+        {"[ReadOnly] " + a, a, true, 1},
+        {b, b, false, 1},
+        {"Cancel", b, false, 2},
+    };
+    for (const Case& c : cases) {
+        Script("Open => " + c.Answer);
+        Form->FileOpenClick(nullptr);
+        EXPECT_EQ(Form->OD->GetFilterIndex(), c.FilterIndex) << c.Answer;
+        EXPECT_EQ(Form->GetActiveFileName(), c.Opened) << c.Answer;
+        EXPECT_EQ(Ed().GetReadOnly(), c.ReadOnly) << c.Answer;
+        EXPECT_NE(Form->OD->GetOptions() & ofHideReadOnly, 0u);  // hidden again for other uses
+    }
+
+    // A list of the user's own stands instead.
+    Form.reset();
+    {
+        TRegistry r;
+        ASSERT_TRUE(r.OpenKey("\\Software\\Vorn\\Tadrix", true));
+        r.WriteString("OpenDialog", "Units|*.pas");
+    }
+    Form = std::make_unique<TFrmFmt>(nullptr);
+    EXPECT_EQ(Form->OD->GetFilter(), "Units|*.pas");
+}
+
 TEST_F(Documents, SearchResultLinksAndTheDeclarationKey) {
     std::string lines;
     for (int i = 1; i <= 20; ++i) lines += "line " + std::to_string(i) + "\n";

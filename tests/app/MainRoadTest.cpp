@@ -250,4 +250,41 @@ TEST_F(MainRoad, AFileChangedOnDiskIsOfferedForReloading) {
     EXPECT_EQ(run->Wait(), 0);
 }
 
+TEST_F(MainRoad, AFileDeletedOrMovedAwayIsReportedAndSavedOnlyWhereTheUserSays) {
+    const std::string a = Write("a.pas", "unit a;\n");
+    const std::string b = Write("b.pas", "unit b;\n");
+    const std::string kept = Dir / "kept.pas";
+    Write("answers.txt", "Save As => Cancel\nSave As => " + kept + "\n");
+    auto run = Start({a, b});
+    // The program's own activation at its start has come and gone before
+    // the files go (it would find one gone and the other not yet).
+    Dump(*run);
+    ASSERT_EQ(::unlink(a.c_str()), 0);
+    ASSERT_EQ(::rename(b.c_str(), (Dir / "moved.pas").c_str()), 0);
+    Send(*run, "activate");
+    TState s = Dump(*run);
+    // Told once each; the texts stay, marked modified, bound to no file.
+    for (int tab : {0, 1}) EXPECT_EQ(s["tabFlags." + std::to_string(tab)], "modified") << tab;
+    EXPECT_EQ(s["panel.3"], "Modified");
+    EXPECT_EQ(s["text"], s["activeTab"] == "0" ? "unit a;\\n" : "unit b;\\n");
+    Send(*run, "activate");
+    const std::string told = " has been deleted or moved. Its text stays here, marked as modified; Save asks where "
+                             "to write it. => OK [default]\n";
+    EXPECT_EQ(Prompts(), "message: The file " + b + "\\r" + told.substr(1) + "message: The file " + a + "\\r" +
+                             told.substr(1));
+
+    // Save asks where: cancelled, nothing is written; then where it says.
+    Send(*run, "tab 0");
+    Send(*run, "key Ctrl+S");
+    EXPECT_FALSE(FileExists(a));
+    Send(*run, "key Ctrl+S");
+    EXPECT_FALSE(FileExists(a));
+    EXPECT_EQ(ReadFileBytes(kept), "unit kept;\n");  // Save As names the unit after its file
+    s = Dump(*run);
+    EXPECT_EQ(s["tab.0"], "kept.pas|" + kept);
+    EXPECT_EQ(s["tabFlags.0"], "bound");
+    run->WriteLine("quit");
+    EXPECT_EQ(run->Wait(), 0);
+}
+
 }  // namespace

@@ -1,10 +1,15 @@
 // Keys as the toolkit delivers them to the focused editor of the main
 // window: the Format key on a unit and on a text file (whose Format menu
 // disables it), the undo key after a format of a big unit, and the close
-// key, which frees the very editor the key was sent to.
+// key, which frees the very editor the key was sent to. Also what the
+// shown window paints: the hex view's tab shows its dump.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QWidget>
 
 #include "app/MainWindowFixture.h"
 #include "editor/CodeEdit.h"
@@ -61,6 +66,24 @@ TEST_F(MainWindowKeys, CloseKeyFreesTheEditorItWasSentTo) {
     EXPECT_EQ(Form->GetActiveFileName(), Dir / "a.pas");
     Press(Qt::Key_F4, Qt::ControlModifier);
     EXPECT_EQ(Form->PgeCtrl->GetPageCount(), 0);
+}
+
+TEST_F(MainWindowKeys, AsHexShowsTheDumpInItsTab) {
+    Form->OpenFile(Write("a.pas", "unit a;\r\nend.\r\n"));
+    Form->MenuItem("mnuAsHex")->Click();
+    QApplication::processEvents();
+    ASSERT_EQ(Form->GetActiveFileName(), Dir / "a.hex");
+    TCodeEdit& hex = *Form->ActiveEditor();
+    EXPECT_EQ(hex.GetLineText(0).substr(0, 18), "00000  75 6E 69 74");
+    // The tab shows the editor, and the editor paints the dump.
+    ASSERT_TRUE(hex.HandleAllocated());
+    QWidget* view = static_cast<QWidget*>(hex.GetHandle());
+    EXPECT_TRUE(view->isVisible());
+    const QImage painted = view->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x) dark += qGray(painted.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 200);
 }
 
 }  // namespace

@@ -820,12 +820,19 @@ void ChangeAPageEach(TFrmOpt& d) {
     d.PgeOptions->SetActivePage(d.TabLoad);
     d.PageChanged();
     d.ChkTabToSpace->Click();
-    // A first run's open dialog has no filters.
+    // A first run's open dialog lists the kinds of file the tabs know: the
+    // first of them is edited.
     d.GrdOpenFilters->SetCells(0, 0, "Pascal");
     d.GrdOpenFilters->SetCells(1, 0, "*.pas");
     d.PgeOptions->SetActivePage(d.TabSave);
     d.PageChanged();
     d.ChkUnixSave->Click();
+}
+
+// The built-in open filters with the first description and mask edited.
+std::string EditedOpenFilter() {
+    const std::string built = DefaultOpenFilter();
+    return "Pascal|*.pas" + built.substr(built.find('|', built.find('|') + 1));
 }
 
 TEST_F(OptionsWindow, OkStoresTheSettingsAppliesThemToEveryTabAndARestartReadsThem) {
@@ -845,7 +852,7 @@ TEST_F(OptionsWindow, OkStoresTheSettingsAppliesThemToEveryTabAndARestartReadsTh
     EXPECT_EQ(Form->MRUFileList1->GetMaximum(), 3);
     EXPECT_EQ(Stored("FTabToSpace"), "0");
     EXPECT_EQ(Stored("UnixSave"), "1");
-    EXPECT_EQ(Stored("OpenDialog"), "'Pascal|*.pas'");
+    EXPECT_EQ(Stored("OpenDialog"), "'" + EditedOpenFilter() + "'");
     // Every tab shows them; the first is the active one.
     EXPECT_EQ(Form->PgeCtrl->GetActivePageIndex(), 0);
     EXPECT_EQ(Form->PgeCtrl->GetPages(1)->GetCaption(), Dir / "src/notes.txt");
@@ -868,7 +875,7 @@ TEST_F(OptionsWindow, OkStoresTheSettingsAppliesThemToEveryTabAndARestartReadsTh
     EXPECT_TRUE(Form->Config().ShowFilePathOnTab);
     EXPECT_FALSE(Form->Config().FTabToSpace);
     EXPECT_TRUE(Form->Config().UnixSave);
-    EXPECT_EQ(Form->OD->GetFilter(), "Pascal|*.pas");
+    EXPECT_EQ(Form->OD->GetFilter(), EditedOpenFilter());
     Form->OpenFile(Dir / "src/unit1.pas");
     EXPECT_EQ(CommentColor, clRed);
     EXPECT_EQ(Tab(0).GetTabStops(), 4);

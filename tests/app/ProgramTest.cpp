@@ -9,12 +9,15 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
 
 #include "app/ProgramFixture.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/SingleInstance.h"
 
 namespace {
@@ -95,9 +98,8 @@ TEST_F(Program, SettingsRoundTrip) {
     EXPECT_EQ(s["bounds"], "30,20,700,500");
     EXPECT_EQ(Close(*run), 0);
     for (auto& [name, value] : stored) EXPECT_EQ(Setting(name), value) << name;
-    // The name of the file handled last is written as it stands now: the
-    // reopened file does not count.
-    EXPECT_EQ(Setting("LastFile"), "''");
+    // The file the user was in is the one the next start reopens.
+    EXPECT_EQ(Setting("LastFile"), "'" + unit + "'");
 }
 
 TEST_F(Program, OddStoredValuesAndAMinimizedClose) {
@@ -105,7 +107,8 @@ TEST_F(Program, OddStoredValuesAndAMinimizedClose) {
     // keeps the list's own maximum.
     Seed({{"Setup", "0"}, {"Width", "100"}, {"Height", "500"}, {"ReopenFileMax", "0"}, {"Indent", "'4'"}, {"TidyDel", "'Y'"}});
     auto run = Start({});
-    EXPECT_EQ(Dump(*run)["bounds"].substr(4), "640,434");
+    const std::string bounds = Dump(*run)["bounds"];
+    EXPECT_EQ(bounds.substr(bounds.find(',', bounds.find(',') + 1) + 1), "640,434");
     EXPECT_EQ(Close(*run), 0);
     EXPECT_EQ(Setting("Width"), "640");
     EXPECT_EQ(Setting("Height"), "434");
@@ -124,6 +127,95 @@ TEST_F(Program, OddStoredValuesAndAMinimizedClose) {
     EXPECT_EQ(Setting("Height"), "600");
     EXPECT_EQ(Setting("LineNo"), "7");
     EXPECT_EQ(Setting("LinePos"), "9");
+}
+
+TEST_F(Program, TheNextStartReopensTheFileTheUserWasInAtItsCaret) {
+    std::string lines;
+    for (int i = 1; i <= 9; ++i) lines += "line " + std::to_string(i) + "\n";
+    const std::string a = Write("a.pas", lines), b = Write("b.pas", lines), c = Write("c.pas", lines);
+    auto run = Start({a, b, c});
+    for (const char* command : {"tab 0", "caret 6 1", "tab 1", "caret 2 3"}) Send(*run, command);
+    EXPECT_EQ(Close(*run), 0);
+    EXPECT_EQ(Setting("LastFile"), "'" + b + "'");
+    EXPECT_EQ(Setting("LineNo"), "2");
+    EXPECT_EQ(Setting("LinePos"), "3");
+
+    // Reopened there; closed while minimized, the window's size stays as
+    // stored but the caret goes with the file.
+    Seed({{"Width", "700"}});
+    auto next = Start({});
+    TState s = Dump(*next);
+    EXPECT_EQ(s["tab.0"], "b.pas|" + b);
+    EXPECT_EQ(s["caret"], "2,3");
+    Send(*next, "caret 7 4");
+    Send(*next, "minimize");
+    EXPECT_EQ(Close(*next), 0);
+    EXPECT_EQ(Setting("LastFile"), "'" + b + "'");
+    EXPECT_EQ(Setting("LineNo"), "7");
+    EXPECT_EQ(Setting("LinePos"), "4");
+    EXPECT_EQ(Setting("Width"), "700");
+
+    // In a text that is no file, nothing of another file's caret is kept.
+    Write("answers.txt", "Save changes to => No\n");
+    auto untitled = Start({});
+    Send(*untitled, "key Ctrl+F4");
+    Send(*untitled, "caret 0 0");  // a new "Untitled.txt"
+    Send(*untitled, "type x");
+    EXPECT_EQ(Dump(*untitled)["tab.0"], "Untitled.txt|Untitled.txt");
+    EXPECT_EQ(Close(*untitled), 0);
+    EXPECT_EQ(Setting("LastFile"), "''");
+    EXPECT_EQ(Setting("LineNo"), "0");
+    EXPECT_EQ(Setting("LinePos"), "0");
+}
+
+TEST_F(Program, TheWholeWindowIsOnAScreenThatIsThere) {
+    // Two screens side by side: A, the primary, and B on its right.
+    const std::string config = Write("screens.json", R"({ "screens": [
+        { "name": "A", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 },
+        { "name": "B", "x": 1024, "y": 0, "width": 800, "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] })");
+    ExtraEnv["QT_QPA_PLATFORM"] = "offscreen:configfile=" + config;
+    const TRect a = Rect(0, 0, 1024, 768), b = Rect(1024, 0, 1824, 600);
+    struct Case {
+        const char* What;
+        std::vector<std::pair<std::string, std::string>> Stored;  // left, top, width, height
+        TRect Screen;
+        std::string Bounds;  // when the window stays as stored
+        bool SizeKept;
+    };
+    const Case cases[] = {
+        {"first start", {}, a, "", true},
+        {"on B", {{"Left", "1100"}, {"Top", "50"}, {"Width", "700"}, {"Height", "500"}}, b, "1100,50,700,500", true},
+        {"off B's right edge", {{"Left", "1300"}, {"Top", "50"}, {"Width", "700"}, {"Height", "500"}}, b, "", true},
+        {"on a screen right of B that is gone", {{"Left", "2500"}, {"Top", "300"}, {"Width", "700"}, {"Height", "500"}}, b, "", true},
+        {"above and left of every screen", {{"Left", "-900"}, {"Top", "-700"}, {"Width", "700"}, {"Height", "500"}}, a, "", true},
+        {"larger than its screen", {{"Left", "100"}, {"Top", "100"}, {"Width", "3000"}, {"Height", "2000"}}, a, "", false},
+        {"far beyond any number", {{"Left", "2000000000"}, {"Top", "-2000000000"}, {"Width", "2000000000"}, {"Height", "700"}}, b, "", false},
+    };
+    for (const Case& c : cases) {
+        if (FileExists(Dir / "config/brisko/registry.reg")) DeleteFile(Dir / "config/brisko/registry.reg");
+        Seed({{"Setup", "0"}});
+        Seed(c.Stored);
+        auto run = Start({});
+        TState s = Dump(*run);
+        run->WriteLine("quit");
+        EXPECT_EQ(run->Wait(), 0);
+        int l = 0, t = 0, r = 0, btm = 0, w = 0, h = 0;
+        ASSERT_EQ(std::sscanf(s["frame"].c_str(), "%d,%d,%d,%d", &l, &t, &r, &btm), 4) << c.What;
+        ASSERT_EQ(std::sscanf(s["bounds"].c_str(), "%*d,%*d,%d,%d", &w, &h), 2) << c.What;
+        // All of the window, frame and title bar included, on the screen.
+        EXPECT_GE(l, c.Screen.Left) << c.What;
+        EXPECT_GE(t, c.Screen.Top) << c.What;
+        EXPECT_LE(r, c.Screen.Right) << c.What;
+        EXPECT_LE(btm, c.Screen.Bottom) << c.What;
+        if (!c.Bounds.empty()) EXPECT_EQ(s["bounds"], c.Bounds) << c.What;
+        if (c.SizeKept) EXPECT_EQ(w * 1000 + h, c.Stored.empty() ? 640434 : 700500) << c.What;
+        else EXPECT_EQ(r - l, c.Screen.Width()) << c.What;
+        if (c.Stored.empty()) {
+            // The first start: in the middle of the primary screen.
+            EXPECT_LE(std::abs((l - a.Left) - (a.Right - r)), 1);
+            EXPECT_LE(std::abs((t - a.Top) - (a.Bottom - btm)), 1);
+        }
+    }
 }
 
 TEST_F(Program, LineAndColumnFromTheCommandLine) {
@@ -367,6 +459,24 @@ TEST_F(Program, FormatFlagActsOnlyOnANamedPascalFile) {
     EXPECT_EQ(ReadFileBytes(Dir / "config/brisko/registry.reg"), storeWithFirst);
     first->WriteLine("quit");
     EXPECT_EQ(first->Wait(), 0);
+}
+
+TEST_F(Program, FormatFlagTakesStoredSettingsOnlyWithinTheirRange) {
+    // An indent of 200 and a thousand blank lines between routines, from a
+    // store edited by hand: formatted as with 5 and 50.
+    const std::string source =
+        "unit u;\ninterface\nimplementation\nprocedure P;\nbegin\nif x then\ny;\nend;\nprocedure Q;\nbegin\nend;\nend.\n";
+    const std::string unit = Write("u.pas", source);
+    Seed({{"Indent", "200"}, {"NoLinesBetweenMethods", "1000"}, {"Format Style", "9"}});
+    std::string err;
+    EXPECT_EQ(RunToEnd({unit, "/f"}, "", &err), 0) << err;
+    TFormatSettings settings;
+    settings.IndentWidth = 5;
+    settings.NoLinesBetweenMethods = 50;
+    settings.TidyDel = true;
+    TStringList words;
+    LoadBuiltInReservedWords(words);
+    EXPECT_EQ(ReadFileBytes(unit), FormatText(source, settings, words, false));
 }
 
 TEST_F(Program, FormatFlagOnAProjectNamesTheUnitsItSkips) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "platform/core/FileUtils.h"
 #include "platform/core/Process.h"
@@ -56,6 +58,43 @@ TEST(Process, AProgramThatExistsButMayNotBeRunIsNotMissing) {
         EXPECT_EQ(out, message);
     }
     ::setenv("PATH", oldPath.c_str(), 1);
+}
+
+TEST(Process, DetachedProgramsGetTheirArgumentsWholeAndReportTheirEnd) {
+    TTempDir dir;
+    ForceDirectories(dir / "in here");
+    int watch = -1;
+    std::string error;
+    // The arguments, the folder and standard input, written where the
+    // test can read them once the program has ended.
+    ASSERT_TRUE(StartDetached({"sh", "-c", "printf '%s|' \"$@\" \"$(pwd)\" > out; cat > in; exit 3", "sh", "a b",
+                               "'q' \"x\"; $HOME"},
+                              error, dir / "in here", &watch))
+        << error;
+    ASSERT_GE(watch, 0);
+    struct pollfd p = {watch, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 20000), 1);
+    EXPECT_EQ(ReadDetachedExit(watch), 3);
+    EXPECT_EQ(ReadFileBytes(dir / "in here/out"), "a b|'q' \"x\"; $HOME|" + dir / "in here" + "|");
+    EXPECT_EQ(ReadFileBytes(dir / "in here/in"), "");
+
+    // What cannot start says why, and nothing is watched.
+    const std::pair<std::vector<std::string>, std::string> failures[] = {
+        {{"no-such-program-here"}, "Program not found: no-such-program-here"},
+        {{dir / "in here"}, "Cannot start " + dir / "in here" + ": it is a folder"},
+        {{}, "No program to run"},
+    };
+    for (const auto& [argv, message] : failures) {
+        watch = 7;
+        EXPECT_FALSE(StartDetached(argv, error, "", &watch));
+        EXPECT_EQ(error, message);
+        EXPECT_EQ(watch, -1);
+    }
+    EXPECT_FALSE(StartDetached({"true"}, error, dir / "missing"));
+    EXPECT_EQ(error, "Folder not found: " + dir / "missing");
+    // Without a watch: started, and nothing left to reap.
+    EXPECT_TRUE(StartDetached({"sh", "-c", "touch done"}, error, dir.Path()));
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
 }
 
 TEST(Process, ReadingDoesNotBlockAndKillEndsTheChild) {

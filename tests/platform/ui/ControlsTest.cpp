@@ -261,3 +261,23 @@ TEST(Controls, WindowsAreMadeAgainAndTheCaretFollowsItsOwner) {
     b.DestroyHandle();
     EXPECT_FALSE(b.CaretOwned());
 }
+
+TEST(Controls, AControlPutIntoAShownParentShowsAtOnce) {
+    TRecorder parent;
+    parent.Show();
+    TRecorder child;
+    child.SetParent(&parent);
+    ASSERT_TRUE(child.HandleAllocated());
+    EXPECT_TRUE(child.Widget()->isVisible());
+    EXPECT_EQ(child.Widget()->parentWidget(), parent.Widget());
+
+    // Into a parent not shown yet, it shows with the parent.
+    TRecorder hidden;
+    hidden.HandleNeeded();
+    TRecorder later;
+    later.SetParent(&hidden);
+    ASSERT_TRUE(later.HandleAllocated());
+    EXPECT_FALSE(later.Widget()->isVisible());
+    hidden.Show();
+    EXPECT_TRUE(later.Widget()->isVisible());
+}

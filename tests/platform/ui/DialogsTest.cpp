@@ -1,9 +1,25 @@
 // Scripted dialogs: how prompts find their rules, the safe answers when
-// none matches, the log, and each dialog kind's answer.
+// none matches, the log, and each dialog kind's answer. And the toolkit's
+// open dialog itself, answered from inside its own loop: its read-only box
+// and the columns of its file list.
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QThread>
+#include <QTimer>
+#include <QTreeView>
+
+#include <fstream>
+#include <functional>
 
 #include "platform/core/FileUtils.h"
 #include "platform/core/MessageBoxes.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "support/TempDir.h"
 
@@ -86,6 +102,109 @@ TEST_F(ScriptFixture, EachDialogKindTakesItsAnswer) {
     EXPECT_EQ(cd.GetColor(), 0x00FF00);
     TPrintDialog pd(nullptr);
     EXPECT_TRUE(pd.Execute());
+}
+
+TEST_F(ScriptFixture, AnOpenAnswerTicksTheReadOnlyBoxByItsMark) {
+    SetDialogScript("Open => [ReadOnly] /tmp/a.pas\nOpen => /tmp/b.pas\n", LogFile);
+    struct Case {
+        TOpenOptions Before;
+        bool ReadOnlyAfter;
+    };
+    // The box is there only when it is not hidden; a hidden one keeps the
+    // flag as it was.
+    const Case cases[] = {{0, true}, {ofReadOnly, false}, {ofHideReadOnly | ofReadOnly, true}};
+    for (const Case& c : cases) {
+        TOpenDialog od(nullptr);
+        od.SetOptions(c.Before);
+        ASSERT_TRUE(od.Execute());
+        EXPECT_EQ(od.GetFileName().substr(0, 5), "/tmp/");
+        EXPECT_EQ((od.GetOptions() & ofReadOnly) != 0, c.ReadOnlyAfter) << c.Before;
+    }
+    TOpenDialog fresh(nullptr);
+    EXPECT_EQ(fresh.GetOptions(), TOpenOptions(ofHideReadOnly));
+}
+
+// Runs Act inside the open dialog's loop once it is shown, then answers it
+// with Name chosen.
+bool ExecuteAnswering(TOpenDialog& od, const std::string& name, const std::function<void(QFileDialog&)>& act) {
+    GetApplication().Initialize();
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        poll.stop();
+        act(*dlg);
+        // As typed into the name box.
+        if (auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) edit->setText(QString::fromStdString(name));
+        QMetaObject::invokeMethod(dlg, "accept");
+        // A dialog that did not take the answer is not left open.
+        if (dlg->isVisible()) dlg->reject();
+    });
+    poll.start();
+    return od.Execute();
+}
+
+TEST(Dialogs, OpenDialogShowsItsReadOnlyBoxAndEveryColumnWhole) {
+    ClearDialogScript();
+    TTempDir dir;
+    std::ofstream(dir / "a_unit_whose_name_is_longer_than_the_name_column_would_be.pas") << "unit a;";
+    std::ofstream(dir / "b.pas") << "unit b;";
+    ForceDirectories(dir / "sub");
+    struct Case {
+        TOpenOptions Options;
+        bool Shown;
+        bool Ticked;  // as it opens
+        bool Click;
+        bool ReadOnlyAfter;
+    };
+    const Case cases[] = {
+        {ofHideReadOnly, false, false, false, false},
+        {0, true, false, true, true},
+        {ofReadOnly, true, true, true, false},
+        {ofReadOnly, true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        TOpenDialog od(nullptr);
+        od.SetFilter("Delphi Files|*.pas;*.dpr|All Files|*");
+        od.SetInitialDir(dir.Path());
+        od.SetOptions(c.Options);
+        bool shown = false, ticked = false, whole = false;
+        const bool ok = ExecuteAnswering(od, dir / "b.pas", [&](QFileDialog& dlg) {
+            if (auto* box = dlg.findChild<QCheckBox*>(QStringLiteral("readOnlyBox"))) {
+                shown = box->isVisible();
+                ticked = box->isChecked();
+                if (c.Click) box->click();
+            }
+            // Once the folder is read and laid out, every column is wider than
+            // its widest entry's text.
+            auto* list = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+            if (!list) return;
+            auto wholeNow = [list] {
+                const QAbstractItemModel& model = *list->model();
+                bool all = model.rowCount(list->rootIndex()) == 3;
+                for (int row = 0; row < model.rowCount(list->rootIndex()); ++row)
+                    for (int column = 0; column < list->header()->count(); ++column) {
+                        const QString text = model.index(row, column, list->rootIndex()).data().toString();
+                        all = all && (list->header()->isSectionHidden(column) ||
+                                      list->header()->sectionSize(column) > list->fontMetrics().horizontalAdvance(text));
+                    }
+                return all;
+            };
+            // The folder is read by a thread of the toolkit's: waited for.
+            for (int i = 0; i < 2000 && !wholeNow(); ++i) {
+                QApplication::processEvents();
+                QThread::msleep(5);
+            }
+            whole = wholeNow();
+        });
+        ASSERT_TRUE(ok) << c.Options;
+        EXPECT_EQ(od.GetFileName(), dir / "b.pas");
+        EXPECT_EQ(shown, c.Shown) << c.Options;
+        EXPECT_EQ(ticked, c.Ticked) << c.Options;
+        EXPECT_EQ((od.GetOptions() & ofReadOnly) != 0, c.ReadOnlyAfter) << c.Options << " " << c.Click;
+        EXPECT_TRUE(whole) << c.Options;
+    }
 }
 
 TEST(Dialogs, FilterTextSplitsIntoPairs) {

@@ -13,6 +13,7 @@
 #include "platform/core/MessageBoxes.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/KeyInput.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -124,6 +125,38 @@ TEST(Forms, NextControlMessageMovesTheFocusInTabOrder) {
     QApplication::processEvents();
     EXPECT_EQ(form.GetActiveControl(), b);
     EXPECT_TRUE(b->Focused());
+}
+
+TEST(Forms, KeysTheProgramSendsMeetTheShortcutsThenTheFocusedControl) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(10, 10, 200, 24);
+    auto* menu = new TMainMenu(&form);
+    auto* item = new TMenuItem(&form);
+    item->SetCaption("&New");
+    item->SetShortCut(TextToShortCut("Ctrl+N"));
+    int clicks = 0;
+    item->OnClick = [&](TObject*) { ++clicks; };
+    menu->GetItems()->Add(item);
+    form.SetMenu(menu);
+    form.Show();
+    edit->SetFocus();
+    QApplication::processEvents();
+
+    TypeText("Hi {You}\t");
+    EXPECT_EQ(edit->GetText(), "Hi {You}");  // the tab went to the next control
+    EXPECT_EQ(SendKey(TextToShortCut("Ctrl+N")), koShortCut);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(edit->GetText(), "Hi {You}");
+    EXPECT_EQ(SendKey(TextToShortCut("Home")), koControl);
+    EXPECT_EQ(SendKey(TextToShortCut("Shift+X")), koControl);
+    EXPECT_EQ(edit->GetText(), "XHi {You}");
+    EXPECT_EQ(SendKey(TextToShortCut("F12")), koIgnored);
+    item->SetEnabled(false);
+    EXPECT_NE(SendKey(TextToShortCut("Ctrl+N")), koShortCut);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(Forms, WindowStateAndCaption) {

@@ -1,0 +1,51 @@
+#include "app/tools/CopyDlg.h"
+
+#include "app/tools/DialogParts.h"
+
+#include "platform/core/MessageBoxes.h"
+#include "platform/ui/ScreenArea.h"
+
+TFrmCopy* FrmCopy = nullptr;
+
+TFrmCopy::TFrmCopy(TComponent* owner) : TForm(owner) {
+    SetName("FrmCopy");
+    SetCaption("Copy");
+    const TRect r = ScreenCentredBounds(420, 170);
+    SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    AddLabel(this, "Current Directory :", 8, 12, 120);
+    LblCurrentDir = AddLabel(this, "", 130, 12, 280);
+    AddLabel(this, "&From :", 8, 44, 60);
+    AddLabel(this, "&To :", 8, 76, 60);
+    auto box = [this](const char* name, int top) {
+        auto* e = new TTextBox(this);
+        e->SetName(name);
+        e->SetParent(this);
+        e->SetBounds(70, top, 250, 24);
+        return e;
+    };
+    EdFrom = box("EdFrom", 40);
+    EdTo = box("EdTo", 72);
+    BtnBrowse = AddButton(this, "BtnBrowse", "&Browse", mrNone, 330, 71);
+    BtnBrowse->SetEnabled(false);
+    BtnBrowse->OnClick = [this](TObject* s) { BtnBrowseClick(s); };
+    BtnOK = AddButton(this, "BtnOK", "&OK", mrOk, 250, 128);
+    BtnOK->SetDefault(true);
+    BtnCancel = AddButton(this, "BtnCancel", "&Cancel", mrCancel, 335, 128);
+    // "&Browse" serves "&To :" only.
+    EdTo->OnEnter = [this](TObject*) { BtnBrowse->SetEnabled(true); };
+    EdTo->OnExit = [this](TObject*) {
+        if (!BtnBrowse->Focused()) BtnBrowse->SetEnabled(false);
+    };
+
+    BrowseDirectoryDlg1 = new TBrowseDirectoryDlg(this);
+    BrowseDirectoryDlg1->SetTitle("Select Directory");
+    BrowseDirectoryDlg1->SetRoot(idDrives);
+    BrowseDirectoryDlg1->SetOptions(bfDirectoriesOnly);
+    BrowseDirectoryDlg1->SetParent(this);
+}
+
+void TFrmCopy::BtnBrowseClick(TObject*) {
+    BrowseDirectoryDlg1->SetSelection(EdTo->GetText());
+    if (BrowseDirectoryDlg1->Execute()) EdTo->SetText(BrowseDirectoryDlg1->GetSelection());
+    if (EdTo->CanFocus()) EdTo->SetFocus();
+}
