@@ -376,13 +376,6 @@ TEST_F(CommandSurface, HelpSaysThereIsNoHelpFile) {
 // ---------------------------------------------------------------- enabling
 
 TEST_F(CommandSurface, EnablingRulesByFileKind) {
-    // Items whose commands live elsewhere get a stand-in here: the rule is
-    // what is shown, whatever the command.
-    const char* const ruled[] = {"mnuReload",   "mnuMethods",   "mnuUnitHeader", "mnuFormatCode", "mnuSyntaxCheck",
-                                 "mnuFileCopy", "mnuFileMove",  "mnuFileDelete", "mnuFileRename", "mnuProperties",
-                                 "popProperties"};
-    for (const char* name : ruled)
-        if (!Item(name).OnClick) Item(name).OnClick = [](TObject*) {};
     struct TCase {
         const char* File;  // made on disk unless it starts with "new:"
         const char* Text;
@@ -424,8 +417,6 @@ TEST_F(CommandSurface, EnablingRulesByFileKind) {
 }
 
 TEST_F(CommandSurface, PopupCutAndCopyWantASelection) {
-    for (const char* name : {"popCut", "popCopy"})
-        if (!Item(name).OnClick) Item(name).OnClick = [](TObject*) {};
     Ed().SetTextBuf("some text");
     Form->PopupMenu1->OnPopup(Form->PopupMenu1);
     EXPECT_FALSE(Item("popCut").GetEnabled());
