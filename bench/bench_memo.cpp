@@ -15,66 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "bench_memo_support.h"
 #include "editor/ParaMemo.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Clipbrd.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-// Resident and peak resident memory of the process, in bytes.
-void Memory(size_t& rss, size_t& peak) {
-    rss = peak = 0;
-    std::ifstream f("/proc/self/status");
-    std::string key;
-    while (f >> key) {
-        size_t kb;
-        if (key == "VmRSS:" && f >> kb) rss = kb * 1024;
-        else if (key == "VmHWM:" && f >> kb) peak = kb * 1024;
-    }
-}
-
-// Object Pascal source of about Bytes bytes, line breaks LF.
-std::string PascalText(size_t bytes) {
-    std::string s;
-    s.reserve(bytes + 4096);
-    unsigned seed = 12345;
-    auto rnd = [&](unsigned n) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % n;
-    };
-    const char* names[] = {"Value", "Count", "Index", "Buffer", "Owner", "Caption", "Items", "Position"};
-    for (int unit = 0; s.size() < bytes; ++unit) {
-        std::string u = std::to_string(unit);
-        s += "unit Unit" + u + ";\n\n{ Generated unit " + u + ": classes, methods and loops. }\n\ninterface\n\n";
-        s += "uses\n  SysUtils, Classes, Windows;\n\ntype\n";
-        for (int c = 0; c < 4; ++c) {
-            std::string cls = "TThing" + u + "_" + std::to_string(c);
-            s += "  " + cls + " = class(TObject)\n  private\n";
-            for (int f = 0; f < 3; ++f) s += "    F" + std::string(names[rnd(8)]) + std::to_string(f) + ": Integer;\n";
-            s += "  public\n    procedure DoIt(A: Integer; const S: string);\n    function Total: Integer;\n  end;\n\n";
-        }
-        s += "implementation\n\n";
-        for (int c = 0; c < 4; ++c) {
-            std::string cls = "TThing" + u + "_" + std::to_string(c);
-            s += "procedure " + cls + ".DoIt(A: Integer; const S: string);\nvar\n  I, J: Integer;\nbegin\n";
-            int loops = 2 + int(rnd(4));
-            for (int l = 0; l < loops; ++l) {
-                s += "  for I := 0 to A - 1 do\n  begin\n";
-                s += "    if S <> '' then\n      F" + std::string(names[rnd(8)]) +
-                     "0 := F" + std::string(names[rnd(8)]) + "1 + Length(S) * I  // keep the sum\n";
-                s += "    else\n      Inc(FValue2, " + std::to_string(rnd(100)) + ");\n";
-                s += "    J := (I shl 2) + Ord(S[1]);\n  end;\n";
-            }
-            s += "end;\n\nfunction " + cls + ".Total: Integer;\nbegin\n  Result := 0; (* nothing yet *)\nend;\n\n";
-        }
-        s += "end.\n\n";
-    }
-    return s;
-}
+using namespace bench_memo;
 
 // The window every figure is measured in: 800 x 600, Courier New 10,
 // lines unwrapped, as the code editor shows a unit.
@@ -267,9 +215,9 @@ void Highlighting(size_t megabytes) {
                 static_cast<long long>(m.GetParagraphCount()));
     std::printf("  load to first paint     %9.1f ms\n", load);
     std::printf("  highlighting and layout %9.1f ms total, longest slice %.1f ms\n", total, longest);
-    std::printf("  attribute records       %9lld (%.1f MB at %zu bytes; store %.1f MB in all)\n",
-                static_cast<long long>(records), double(records) * double(sizeof(TAttributeRecord)) / 1e6,
-                sizeof(TAttributeRecord), double(s.MemoryUsed()) / 1e6);
+    std::printf("  attribute records       %9lld (packed; the store %.1f MB in all, %.2f x the text)\n",
+                static_cast<long long>(records), double(s.MemoryUsed()) / 1e6,
+                double(s.MemoryUsed()) / double(text.size()));
     // "{" at the top: in the text as it is the comment closes at the first
     // "}", three lines down; in the same text without braces it runs to
     // the end, and every paragraph is coloured and laid out again.

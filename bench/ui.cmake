@@ -5,6 +5,9 @@ endif()
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench_grids.cpp)
   brisko_bench(bench_grids components)
 endif()
+if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench_memo_large.cpp)
+  brisko_bench(bench_memo_large editor Qt6::Widgets)
+endif()
 # The format road end to end: the main window, "/f" and the batch road, with
 # ptop beside them.
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench_formatroad.cpp)

@@ -141,7 +141,9 @@ public:
     // Replaces the selection when it is a match, then the next match (with
     // Prompt: asking Yes, No, Cancel or All); with ReplaceAll every further
     // match. Says "Cannot find" when it found nothing to stop at. Never
-    // searches the text it put in.
+    // searches the text it put in. Replacing all without asking (from the
+    // start, or from the answer All on) is one edit: one Undo takes all of
+    // it back, one Redo puts it in again.
     void ReplaceText(std::string_view find, std::string_view replace, bool wholeWord, bool matchCase, bool down,
                      bool prompt, bool replaceAll);
     // Puts Count blanks before every selected line (at the caret without a
@@ -193,6 +195,10 @@ private:
     bool FindIn(const std::string& buffer, std::string_view text, bool down, bool wholeWord, bool matchCase);
     bool SelectionMatches(std::string_view find, bool wholeWord, bool matchCase);
     void ReplaceMatch(std::string_view replace, bool down, std::string& buffer);
+    // Replaces the selected match and every further one; Buffer is the
+    // text as it is when it starts.
+    void ReplaceRest(const std::string& buffer, std::string_view find, std::string_view replace, bool wholeWord,
+                     bool matchCase, bool down);
     void ReplaceLines(bool indent, int count);
     // The selection back over Length characters from Start in the direction
     // it had.

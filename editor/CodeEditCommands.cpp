@@ -28,51 +28,30 @@ int LeadingSpaces(std::string_view s) {
     return int(n);
 }
 
+// Whole-word matches start a word (a word character after a delimiter or
+// the text's start) and are followed by a delimiter or the text's end;
+// Before and After are the characters around the match, -1 at the text's
+// ends.
+bool WholeWordAt(char first, int before, int after) {
+    return !IsDelimiter(first) && (before < 0 || IsDelimiter(char(before))) && (after < 0 || IsDelimiter(char(after)));
+}
+
 // Where Text occurs in Buffer from From on (downwards) or at From and
-// before it (upwards); -1 when nowhere. With WholeWord a match starts a
-// word (a word character after a delimiter or the start) and is followed
-// by a delimiter or the end.
-int64_t Search(const std::string& buffer, std::string_view text, int64_t from, bool down, bool wholeWord,
-               bool matchCase) {
-    const int64_t n = int64_t(buffer.size()), m = int64_t(text.size());
+// before it (upwards); -1 when nowhere. Buffer is the text as it was
+// before the replacements behind the search: the character at Edge (when
+// not -1) is now EdgeChar (-1: the text's edge).
+int64_t Search(const std::string& buffer, const TKeyScanner& key, int64_t from, bool down, bool wholeWord,
+               int64_t edge = -1, int edgeChar = -1) {
+    const int64_t n = int64_t(buffer.size()), m = int64_t(key.Length());
     if (m == 0 || m > n) return -1;
-    std::string key(text);
-    if (!matchCase) std::transform(key.begin(), key.end(), key.begin(), UpCase);
-    const char* b = buffer.data();
-    auto matchesAt = [&](int64_t p) {
-        if (matchCase) return std::char_traits<char>::compare(b + p, key.data(), size_t(m)) == 0;
-        for (int64_t i = 0; i < m; ++i)
-            if (UpCase(b[p + i]) != key[size_t(i)]) return false;
-        return true;
+    auto at = [&](int64_t i) {
+        if (i == edge) return edgeChar;
+        return i < 0 || i >= n ? -1 : int(static_cast<unsigned char>(buffer[size_t(i)]));
     };
-    auto wordStart = [&](int64_t p) { return !IsDelimiter(b[p]) && (p == 0 || IsDelimiter(b[p - 1])); };
-    auto endsWord = [&](int64_t p) { return p + m == n || IsDelimiter(b[p + m]); };
-    const char first = key[0];
-    if (down) {
-        for (int64_t p = std::max<int64_t>(from, 0); p <= n - m; ++p) {
-            if (wholeWord && !wordStart(p)) {
-                // On to the next word's start.
-                while (p < n && !IsDelimiter(b[p])) ++p;
-                while (p < n && IsDelimiter(b[p])) ++p;
-                if (p > n - m) break;
-            }
-            if ((matchCase ? b[p] : UpCase(b[p])) != first || !matchesAt(p)) continue;
-            if (!wholeWord || endsWord(p)) return p;
-        }
-    } else {
-        for (int64_t p = std::min(from, n - m); p >= 0; --p) {
-            if (wholeWord && !wordStart(p)) {
-                // Back to the start of this word, or of the one before.
-                while (p >= 0 && IsDelimiter(b[p])) --p;
-                if (p < 0) break;
-                while (p > 0 && !IsDelimiter(b[p - 1])) --p;
-                if (p > n - m) continue;
-            }
-            if ((matchCase ? b[p] : UpCase(b[p])) != first || !matchesAt(p)) continue;
-            if (!wholeWord || endsWord(p)) return p;
-        }
-    }
-    return -1;
+    auto accept = [&](size_t p) {
+        return !wholeWord || WholeWordAt(buffer[p], at(int64_t(p) - 1), at(int64_t(p) + m));
+    };
+    return down ? key.Find(buffer, from, n, true, accept) : key.Find(buffer, 0, from, false, accept);
 }
 
 }  // namespace
@@ -187,7 +166,7 @@ bool TCodeEdit::FindIn(const std::string& buffer, std::string_view text, bool do
     if (text.empty()) return false;
     const int64_t from = down ? SelEndPos().GetOffset() : SelStartPos().GetOffset() - int64_t(text.size());
     if (from < 0) return false;
-    const int64_t at = Search(buffer, text, from, down, wholeWord, matchCase);
+    const int64_t at = Search(buffer, TKeyScanner(text, matchCase), from, down, wholeWord);
     if (at < 0) return false;
     SetSelStart(at);
     SetSelLength(int64_t(text.size()));
@@ -197,7 +176,19 @@ bool TCodeEdit::FindIn(const std::string& buffer, std::string_view text, bool do
 
 bool TCodeEdit::FindNext(std::string_view text, bool down, bool wholeWord, bool matchCase) {
     if (text.empty()) return false;
-    return FindIn(GetTextBuf(), text, down, wholeWord, matchCase);
+    const int64_t from = down ? SelEndPos().GetOffset() : SelStartPos().GetOffset() - int64_t(text.size());
+    if (from < 0) return false;
+    // Searched where the text lies: a big text is not copied for it.
+    const TKeyScanner key(text, matchCase);
+    const char first = text[0];
+    const int64_t at = Text().FindText(key, from, down, [&](int before, int after) {
+        return !wholeWord || WholeWordAt(first, before, after);
+    });
+    if (at < 0) return false;
+    SetSelStart(at);
+    SetSelLength(int64_t(text.size()));
+    ScrollInView();
+    return true;
 }
 
 bool TCodeEdit::SelectionMatches(std::string_view find, bool wholeWord, bool matchCase) {
@@ -227,8 +218,27 @@ void TCodeEdit::ReplaceMatch(std::string_view replace, bool down, std::string& b
 void TCodeEdit::ReplaceText(std::string_view find, std::string_view replace, bool wholeWord, bool matchCase,
                             bool down, bool prompt, bool replaceAll) {
     if (find.empty()) return;
+    // Replacing every match without asking is one edit: undone and redone
+    // in one step, laid out and painted once. It begins with the first
+    // replacement it makes.
+    bool bulk = false;
+    auto beginBulk = [&] {
+        if (bulk) return;
+        bulk = true;
+        BeginUpdate();
+        Text().BeginCompound();
+    };
+    TScopeExit endBulk([&] {
+        if (!bulk) return;
+        Text().EndCompound();
+        EndUpdate();
+        ScrollInView();
+    });
     std::string buffer;
-    if (SelectionMatches(find, wholeWord, matchCase)) ReplaceMatch(replace, down, buffer);
+    if (SelectionMatches(find, wholeWord, matchCase)) {
+        if (replaceAll && !prompt) beginBulk();
+        ReplaceMatch(replace, down, buffer);
+    }
     buffer = GetTextBuf();
     bool found = FindIn(buffer, find, down, wholeWord, matchCase);
     if (!found) replaceAll = false;
@@ -236,22 +246,61 @@ void TCodeEdit::ReplaceText(std::string_view find, std::string_view replace, boo
     while (found) {
         if (prompt) {
             const int answer = MessageDlg(question, mtConfirmation, mbYes | mbNo | mbCancel | mbAll);
-            if (answer == mrYes) {
-                ReplaceMatch(replace, down, buffer);
-            } else if (answer == mrAll) {
-                ReplaceMatch(replace, down, buffer);
+            if (answer == mrAll) {
                 replaceAll = true;
                 prompt = false;
-            } else if (answer != mrNo) {
-                break;
+            } else {
+                if (answer == mrYes) ReplaceMatch(replace, down, buffer);
+                else if (answer != mrNo) break;
+                if (!replaceAll) break;
+                found = FindIn(buffer, find, down, wholeWord, matchCase);
+                continue;
             }
-        } else {
-            ReplaceMatch(replace, down, buffer);
         }
-        if (!replaceAll) break;
-        found = FindIn(buffer, find, down, wholeWord, matchCase);
+        if (!replaceAll) {
+            ReplaceMatch(replace, down, buffer);
+            break;
+        }
+        beginBulk();
+        ReplaceRest(buffer, find, replace, wholeWord, matchCase, down);
+        found = false;
     }
     if (!found && !replaceAll) ShowMessage("    Cannot find \"" + std::string(find) + "\".");
+}
+
+void TCodeEdit::ReplaceRest(const std::string& buffer, std::string_view find, std::string_view replace,
+                            bool wholeWord, bool matchCase, bool down) {
+    // One search of the text as it was, in one pass: replacements lie
+    // behind the search, so what lies ahead of it is the text as it was;
+    // only the character just behind it may differ, and that one is read
+    // from the text as it is now.
+    const TKeyScanner key(find, matchCase);
+    const int64_t m = int64_t(find.size()), r = int64_t(replace.size());
+    int64_t at = SelStartPos().GetOffset();  // the selected match; the buffer is the text now
+    int64_t shift = 0;                       // what the replacements added before the search (downwards)
+    while (at >= 0) {
+        const int64_t start = down ? at + shift : at;
+        SetSelStart(start);
+        SetSelLength(m);
+        SetSelText(replace);
+        int64_t from, edge;
+        int edgeChar;
+        if (down) {
+            shift += r - m;
+            from = at + m;
+            edge = from - 1;
+            const int64_t caret = start + r;
+            edgeChar = caret > 0 ? static_cast<unsigned char>(GetCharAt(caret - 1)) : -1;
+        } else {
+            // Searching up goes on before what was put in.
+            SetSelStart(start);
+            from = at - m;
+            edge = at;
+            edgeChar = start < GetCharCount() ? static_cast<unsigned char>(GetCharAt(start)) : -1;
+        }
+        if (from < 0) break;
+        at = Search(buffer, key, from, down, wholeWord, edge, edgeChar);
+    }
 }
 
 // ---------------------------------------------------------------- indenting

@@ -285,6 +285,19 @@ protected:
 
 private:
     friend class TLineWalker;
+    // An unwrapped line this long is measured in pieces (TLineMeasure) of
+    // about kPieceLength characters, in runs of at most kMaxRun; an edit
+    // measures again only the pieces it changed, and a walk along the line
+    // starts at the piece nearest to where it goes.
+    static constexpr int32_t kLongLine = 8192;
+    static constexpr int32_t kPieceLength = 2048;
+    static constexpr int32_t kMaxRun = 256;
+    // Lays out a long unwrapped paragraph from its pieces.
+    void FormatLongLine(TCanvas& dc, int64_t p);
+    // Measures the text from From to To in pieces, from static style
+    // Style; gives the style at To.
+    uint8_t MeasurePieces(TCanvas& dc, int64_t p, int32_t from, int32_t to, uint8_t style,
+                          std::vector<TLineMeasure::TPiece>& out);
     // Loading and replacing.
     void LoadBytes(TStream* stream, std::string_view text);
     // The caret's paragraph and column before the whole text changes, and
@@ -411,6 +424,9 @@ private:
     std::array<int, 32> FVariantBlank{};
     int FCurBlank = 1;
     std::vector<TLineRecord> FOldLines, FNewLines;  // line breaking's work lists
+    // Changes whenever what lines are measured with may have changed;
+    // measures of long lines made under another are made again.
+    uint64_t FMeasureSetup = 1;
     int FWheelAccum = 0;
     bool FInSetBounds = false;
     bool FSuppressRelayout = false;
@@ -528,6 +544,7 @@ protected:
 
 private:
     void PutSelection(int64_t caret, int64_t anchor);
+    void LayOutToLine(int64_t line);
     void TypeCharacter(std::string_view ch);
     void DeleteSelectionQuietly();
     void KeyBackspace(TShiftState shift);

@@ -36,26 +36,40 @@ void TParaMemo::PutSelection(int64_t caret, int64_t anchor) {
 
 namespace {
 
-// Display lines are only known once the paragraphs before them are laid
-// out: lays out up to the paragraph that holds Line (as far as the text
-// goes), again while laying out moves it (a few times at most: a scroll bar
-// that comes and goes changes the width and starts layout over).
-void LayOutToLine(TParaMemo& m, int64_t line) {
-    TParagraphsList& s = m.Paragraphs();
-    for (int round = 0; round < 8; ++round) {
-        const int64_t p = s.IndexOfLine(std::min(line, s.LineCount() - 1));
-        int64_t from = 0;
-        while (from <= p && (s.Flags(from) & pfFormatted)) ++from;
-        if (from > p) return;
-        m.FormatParagraphs(from, p, false);
-    }
-}
+// Laying out up to a display line waits for at most this many paragraphs;
+// a line further into text the background has not reached is taken as
+// numbered now.
+constexpr int64_t kNearLayout = 4096;
 
 }  // namespace
 
+// Display lines are only known once the paragraphs before them are laid
+// out: lays out up to the paragraph that holds Line (as far as the text
+// goes), again while laying out moves it (a few times at most: a scroll bar
+// that comes and goes changes the width and starts layout over). Unwrapped
+// text has a line a paragraph, laid out or not. Far ahead of the
+// background, a paragraph not laid out counts as one line: the line is
+// taken as numbered so now, and the numbers come right as the background
+// lays out what lies before it (what stands on a line stays on it).
+void TParaMemo::LayOutToLine(int64_t line) {
+    TParagraphsList& s = FStore;
+    if (!FWordWrap && FAlignment == taLeftJustify && !FOutputCanvas) return;
+    for (int round = 0; round < 8; ++round) {
+        const int64_t p = s.IndexOfLine(std::min(line, s.LineCount() - 1));
+        if (FUpdateMode == umBackground && HandleAllocated() && BackgroundPending() && FBgFirst < p - kNearLayout) {
+            if (!(s.Flags(p) & pfFormatted)) FormatParagraphs(p, p, false);
+            return;
+        }
+        int64_t from = 0;
+        while (from <= p && (s.Flags(from) & pfFormatted)) ++from;
+        if (from > p) return;
+        FormatParagraphs(from, p, false);
+    }
+}
+
 void TParaMemo::SetSelLine(int64_t line) {
     line = std::max<int64_t>(line, 0);
-    LayOutToLine(*this, line);
+    LayOutToLine(line);
     FWork1->SetLine(line);
     SetSelStart(FWork1->GetOffset());
 }
@@ -135,7 +149,7 @@ int64_t TParaMemo::GetCaretParagraph() { return FCaret->ParagraphIndex(); }
 
 std::string TParaMemo::GetLineText(int64_t line) {
     if (line < 0) return "";
-    LayOutToLine(*this, line);
+    LayOutToLine(line);
     if (line >= FStore.LineCount()) return "";
     int64_t p = FStore.IndexOfLine(line);
     TLineRecord l = FStore.Line(p, int32_t(line - FStore.FirstLine(p)));

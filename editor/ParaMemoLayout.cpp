@@ -1,7 +1,9 @@
 // Line breaking, the update after an edit, and background layout.
 #include <algorithm>
+#include <chrono>
 
 #include "editor/ParaMemo.h"
+#include "editor/ParaMemoWalker.h"
 #include "platform/ui/Application.h"
 
 // ---------------------------------------------------------------- styles and fonts
@@ -76,6 +78,13 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
         firstLine = lastLine = 0;
         return;
     }
+    const bool unbounded = !FWordWrap && FAlignment == taLeftJustify;
+    if (unbounded && FStore.Length(p) >= kLongLine) {
+        FormatLongLine(*dc, p);
+        firstLine = lastLine = 0;
+        return;
+    }
+    if (FStore.LineMeasure(p)) FStore.DropLineMeasure(p);
     std::vector<TLineRecord>& old = FOldLines;
     old.resize(size_t(oldCount));
     for (int32_t i = 0; i < oldCount; ++i) old[size_t(i)] = FStore.Line(p, i);
@@ -84,9 +93,8 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
     const int32_t changed = std::clamp(firstLine, 0, oldCount - 1);
     // The first word of the changed line may move up to the line before.
     const int32_t startLine = changed > 0 ? changed - 1 : 0;
-    const int64_t avail = (!FWordWrap && FAlignment == taLeftJustify)
-                              ? int64_t(INT32_MAX) - FRightMargin
-                              : std::max(1, clientWidth - FLeftMargin - FRightMargin);
+    const int64_t avail =
+        unbounded ? int64_t(INT32_MAX) - FRightMargin : std::max(1, clientWidth - FLeftMargin - FRightMargin);
     const int tab = TabUnit();
     const int32_t attrCount = FStore.AttrCount(p);
     const bool utf8 = FEncoding == teUtf8;
@@ -96,25 +104,27 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
     int32_t pos = old[size_t(startLine)].Start;
     uint8_t style = FText.StaticFormat ? old[size_t(startLine)].Style : 0;
     int32_t ai = 0;
-    while (ai < attrCount && FStore.Attr(p, ai).Offset <= pos) ++ai;
-    const TAttributeRecord* attr = ai ? &FStore.Attr(p, ai - 1) : FStore.StartState(p);
-    int32_t nextAttr = ai < attrCount ? FStore.Attr(p, ai).Offset : INT32_MAX;
-    uint8_t eff = EffectiveStyle(style, *attr);
+    while (ai < attrCount && FStore.AttrOffset(p, ai) <= pos) ++ai;
+    TAttributeRecord attr = ai ? FStore.Attr(p, ai - 1) : *FStore.StartState(p);
+    int32_t nextAttr = ai < attrCount ? FStore.AttrOffset(p, ai) : INT32_MAX;
+    uint8_t eff = EffectiveStyle(style, attr);
     SelectFont(*dc, eff);
     auto reselect = [&] {
-        uint8_t e = EffectiveStyle(style, *attr);
+        uint8_t e = EffectiveStyle(style, attr);
         if ((e ^ eff) & ~stHighlight) SelectFont(*dc, e);
         eff = e;
     };
     auto applyAttrs = [&] {
         bool any = false;
         while (pos >= nextAttr) {
-            attr = &FStore.Attr(p, ai);
             ++ai;
-            nextAttr = ai < attrCount ? FStore.Attr(p, ai).Offset : INT32_MAX;
+            nextAttr = ai < attrCount ? FStore.AttrOffset(p, ai) : INT32_MAX;
             any = true;
         }
-        if (any) reselect();
+        if (any) {
+            attr = FStore.Attr(p, ai - 1);
+            reselect();
+        }
     };
 
     TLineRecord cur;
@@ -193,7 +203,7 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
         const int32_t w0 = pos;
         const uint8_t style0 = style, eff0 = eff;
         const int32_t ai0 = ai, next0 = nextAttr;
-        const TAttributeRecord* attr0 = attr;
+        const TAttributeRecord attr0 = attr;
         auto restore = [&] {
             pos = w0;
             style = style0;
@@ -270,6 +280,118 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
     FStore.SetLines(p, out);
 }
 
+// ---------------------------------------------------------------- long lines
+
+uint8_t TParaMemo::MeasurePieces(TCanvas& dc, int64_t p, int32_t from, int32_t to, uint8_t style,
+                                 std::vector<TLineMeasure::TPiece>& out) {
+    TLineWalker w(*this, dc, p, 0, 0);
+    w.Long = true;
+    w.Measure = nullptr;
+    w.Seek(from, 0, style);
+    const std::string_view text = w.Text;
+    const bool utf8 = FEncoding == teUtf8;
+    // Pieces of equal length, about kPieceLength each, starting at
+    // characters' starts.
+    const int32_t n = std::max<int32_t>(1, (to - from + kPieceLength / 2) / kPieceLength);
+    for (int32_t k = 0; k < n; ++k) {
+        int32_t end = k + 1 == n ? to : from + int32_t(int64_t(to - from) * (k + 1) / n);
+        if (utf8)
+            while (end > w.Pos + 1 && end < to && (static_cast<unsigned char>(text[size_t(end)]) & 0xC0) == 0x80) --end;
+        if (end <= w.Pos) continue;
+        TLineMeasure::TPiece piece;
+        piece.Start = w.Pos;
+        piece.Style = w.Style;
+        // Up to the first TAB from X 0, then from that TAB's stop.
+        w.X = 0;
+        while (w.Pos < end) {
+            w.ApplyAttrs();
+            if (text[size_t(w.Pos)] == '\t' && !piece.Tab) {
+                piece.Tab = true;
+                piece.Pre = w.X;
+                w.X = 0;
+                ++w.Pos;
+                continue;
+            }
+            w.Step(end);
+        }
+        if (piece.Tab) piece.Post = w.X;
+        else piece.Pre = w.X;
+        out.push_back(piece);
+    }
+    return w.Style;
+}
+
+void TParaMemo::FormatLongLine(TCanvas& dc, int64_t p) {
+    const int32_t len = FStore.Length(p);
+    const uint8_t style0 = FText.StaticFormat ? FStore.Line(p, 0).Style : 0;
+    TLineMeasure* m = FStore.LineMeasure(p);
+    if (!m || m->Setup != FMeasureSetup || m->Pieces.empty() || m->Pieces[0].Start != 0 ||
+        m->Pieces[0].Style != style0) {
+        m = &FStore.MakeLineMeasure(p);
+        m->Pieces.clear();
+        m->Setup = FMeasureSetup;
+        m->ChangedFrom = 0;
+        m->ChangedTo = len;
+    }
+    if (m->Changed()) {
+        // Measured again: the pieces the change touched, and on while the
+        // style reached differs from what the next piece started with; a
+        // short piece after them goes in with them.
+        std::vector<TLineMeasure::TPiece>& pieces = m->Pieces;
+        const size_t i0 = pieces.empty() ? 0 : m->PieceAt(m->ChangedFrom);
+        size_t next = pieces.empty() ? 0 : m->PieceAt(std::min(m->ChangedTo, len)) + 1;
+        auto startOf = [&](size_t i) { return i < pieces.size() ? pieces[i].Start : len; };
+        if (next < pieces.size() && startOf(next + 1) - startOf(next) < kPieceLength / 4) ++next;
+        const int32_t from = pieces.empty() ? 0 : pieces[i0].Start;
+        uint8_t style = i0 == 0 ? style0 : pieces[i0].Style;
+        std::vector<TLineMeasure::TPiece> fresh;
+        int32_t pos = from;
+        while (true) {
+            const int32_t to = startOf(next);
+            if (to > pos) style = MeasurePieces(dc, p, pos, to, style, fresh);
+            pos = to;
+            if (next < pieces.size() && FText.StaticFormat && pieces[next].Style != style) {
+                ++next;
+                continue;
+            }
+            break;
+        }
+        pieces.erase(pieces.begin() + std::ptrdiff_t(i0), pieces.begin() + std::ptrdiff_t(std::min(next, pieces.size())));
+        pieces.insert(pieces.begin() + std::ptrdiff_t(i0), fresh.begin(), fresh.end());
+        m->ChangedFrom = INT32_MAX;
+        m->ChangedTo = -1;
+    }
+    // Where each piece starts on the line.
+    const int tab = TabUnit();
+    int64_t x = 0;
+    for (auto& piece : m->Pieces) {
+        piece.X = x;
+        x = TLineMeasure::After(piece, x, tab);
+    }
+    TLineRecord line;
+    line.Start = 0;
+    line.End = len;
+    line.WidthBlanks = line.Width = int32_t(std::min<int64_t>(x, INT32_MAX));
+    line.InnerBlanks = 0;
+    line.StretchStart = len;
+    line.Style = style0;
+    line.AttrIndex = FStore.AttrIndexAt(p, 0);
+    FStore.SetLines(p, std::vector<TLineRecord>{line});
+    // Without its trailing blanks: from the piece that holds its last
+    // character.
+    TLineWalker w(*this, dc, p, 0, 0);
+    w.SeekOffset(w.ContentEnd);
+    while (w.Pos < w.ContentEnd) w.Step(w.ContentEnd);
+    if (w.X != line.Width) {
+        line.Width = int32_t(std::min<int64_t>(w.X, INT32_MAX));
+        FStore.SetLine(p, 0, line);
+    }
+    if (line.WidthBlanks >= FMaxWidth) {
+        FMaxWidth = line.WidthBlanks;
+        FWidestLine = FStore.FirstLine(p);
+    }
+}
+
 // ---------------------------------------------------------------- driving layout
 
 namespace {
@@ -277,6 +399,9 @@ namespace {
 // Colouring paragraph after paragraph costs about a microsecond each; this
 // many is as far as a paint or a caret move waits for.
 constexpr int64_t kCatchUpReach = 4096;
+
+// How long a background slice lays out.
+constexpr std::chrono::milliseconds kSliceLayout{16};
 
 }  // namespace
 
@@ -380,6 +505,7 @@ void TParaMemo::FormatParagraphs(int64_t first, int64_t last, bool force) {
 
 void TParaMemo::ReformatAll() {
     FStore.ClearFlagsAll(pfFormatted);
+    ++FMeasureSetup;
     FMaxWidth = 0;
     FWidestLine = -1;
     FBgFirst = 0;
@@ -522,7 +648,11 @@ void TParaMemo::BackgroundSlice(bool posted) {
     FSliceRunning = true;
     const int64_t count = FStore.Count();
     if (FBgFirst < count && FBgFirst <= FBgLast) {
-        const uint64_t deadline = GetTickCount64() + 25;
+        // A slice may take 25 ms: it lays out for 16 and keeps the rest for
+        // what follows it (scroll bars, the caret) and for a machine busy
+        // with other work, whose scheduler may hold it up for a while.
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point deadline = Clock::now() + kSliceLayout;
         int width;
         TCanvas* dc = MeasureCanvas(width);
         const int64_t linesBefore = FStore.LineCount();
@@ -534,9 +664,9 @@ void TParaMemo::BackgroundSlice(bool posted) {
         // The clock is read every few paragraphs, or after a long one.
         int64_t sinceCheck = 0;
         auto timeLeft = [&] {
-            if (sinceCheck < 4096) return true;
+            if (sinceCheck < 1024) return true;
             sinceCheck = 0;
-            return GetTickCount64() < deadline;
+            return Clock::now() < deadline;
         };
         while (FBgFirst <= FBgLast && FBgFirst < count && timeLeft()) {
             sinceCheck += 512;

@@ -158,21 +158,23 @@ void TParaMemo::MouseMove(TShiftState shift, int x, int y) {
     }
     if (!over && !FOverSelection) {
         // The attribute of the character under the pointer.
-        const TAttributeRecord* attr = nullptr;
+        TAttributeRecord attr;
+        bool any = false;
         if (h < GetCharCount()) {
             const int64_t p = FHover->ParagraphIndex();
             const int32_t in = FHover->OffsetInParagraph();
             int32_t i = 0;
             const int32_t n = FStore.AttrCount(p);
-            while (i < n && FStore.Attr(p, i).Offset <= in) ++i;
-            attr = i > 0 ? &FStore.Attr(p, i - 1) : FStore.StartState(p);
+            while (i < n && FStore.AttrOffset(p, i) <= in) ++i;
+            attr = i > 0 ? FStore.Attr(p, i - 1) : *FStore.StartState(p);
+            any = true;
         }
-        if (attr && (attr->Style & stDynamic) && attr->Cursor != 0) {
+        if (any && (attr.Style & stDynamic) && attr.Cursor != 0) {
             if (!FAttrCursorSet) {
                 FSavedCursor = GetCursor();
                 FAttrCursorSet = true;
             }
-            SetCursor(TCursor(int16_t(attr->Cursor)));
+            SetCursor(TCursor(int16_t(attr.Cursor)));
         } else if (FAttrCursorSet) {
             SetCursor(FSavedCursor);
             FAttrCursorSet = false;
@@ -309,13 +311,13 @@ void TParaMemo::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
             const int32_t in = FHover->OffsetInParagraph();
             int32_t i = 0;
             const int32_t n = FStore.AttrCount(p);
-            while (i < n && FStore.Attr(p, i).Offset <= in) ++i;
+            while (i < n && FStore.AttrOffset(p, i) <= in) ++i;
             const TAttributeRecord attr = i > 0 ? FStore.Attr(p, i - 1) : *FStore.StartState(p);
             if ((attr.Style & stDynamic) && attr.Context != 0) {
                 // The attribute runs from its record to the next one.
                 int64_t start;
                 if (i > 0) {
-                    start = FStore.Start(p) + FStore.Attr(p, i - 1).Offset;
+                    start = FStore.Start(p) + FStore.AttrOffset(p, i - 1);
                 } else {
                     FWork2->SetOffset(FStore.Start(p));
                     start = FWork2->PreviousAttribute(0) ? FWork2->GetOffset() : 0;

@@ -4,131 +4,7 @@
 #include <cstdlib>
 
 #include "editor/ParaMemo.h"
-
-// ---------------------------------------------------------------- walking a line
-
-// Walks a display line the way it is drawn: format codes switch the style
-// and take no room, TABs reach the next stop, attribute records switch
-// fonts and colours, and on a justified line the stretchable blanks get
-// their share of the spare width.
-class TLineWalker {
-public:
-    TLineWalker(TParaMemo& m, TCanvas& c, int64_t p, int32_t li, int width)
-        : M(m), C(c), P(p), Li(li), Line(m.FStore.Line(p, li)), Text(m.FStore.Text(p)) {
-        Last = li == m.FStore.LineCount(p) - 1;
-        Pos = Line.Start;
-        Style = m.FText.StaticFormat ? Line.Style : 0;
-        AttrCount = m.FStore.AttrCount(p);
-        while (Ai < AttrCount && m.FStore.Attr(p, Ai).Offset <= Pos) ++Ai;
-        Attr = Ai ? &m.FStore.Attr(p, Ai - 1) : m.FStore.StartState(p);
-        NextAttr = Ai < AttrCount ? m.FStore.Attr(p, Ai).Offset : INT32_MAX;
-        Eff = m.EffectiveStyle(Style, *Attr);
-        m.SelectFont(c, Eff);
-        Tab = m.TabUnit();
-        Utf8 = m.FEncoding == teUtf8;
-        ContentEnd = Line.End;
-        while (ContentEnd > Line.Start && Text[size_t(ContentEnd - 1)] == ' ') --ContentEnd;
-        if (m.LineJustified(Line, Last)) {
-            int extra = width - m.FLeftMargin - m.FRightMargin - Line.Width;
-            if (extra > 0 && Line.InnerBlanks > 0) {
-                Justify = true;
-                Per = extra / Line.InnerBlanks;
-                Rem = extra % Line.InnerBlanks;
-                Acc = Rem / 2;
-            }
-        }
-        Origin = m.AlignOffset(Line, Last, width);
-    }
-
-    void ApplyAttrs() {
-        bool any = false;
-        while (Pos >= NextAttr) {
-            Attr = &M.FStore.Attr(P, Ai);
-            ++Ai;
-            NextAttr = Ai < AttrCount ? M.FStore.Attr(P, Ai).Offset : INT32_MAX;
-            any = true;
-        }
-        if (any) Restyle();
-    }
-    void Restyle() {
-        uint8_t e = M.EffectiveStyle(Style, *Attr);
-        if ((e ^ Eff) & ~stHighlight) M.SelectFont(C, e);
-        Eff = e;
-    }
-    bool IsCode(char c) const { return M.FText.StaticFormat && IsFormatCode(c); }
-    bool Stretchable(int32_t q) const { return Justify && Text[size_t(q)] == ' ' && q >= Line.StretchStart && q < ContentEnd; }
-    int StretchExtra() {
-        int e = Per;
-        Acc += Rem;
-        if (Acc >= Line.InnerBlanks) {
-            Acc -= Line.InnerBlanks;
-            ++e;
-        }
-        return e;
-    }
-    // The end of the plain run starting at Pos, not beyond Limit.
-    int32_t RunEnd(int32_t limit) const {
-        int32_t j = Pos;
-        while (j < limit && j < NextAttr) {
-            char c = Text[size_t(j)];
-            if (c == '\t' || IsCode(c) || Stretchable(j)) break;
-            ++j;
-        }
-        return std::max(j, Pos + 1);
-    }
-    // Moves over one item (a code, a TAB, a stretched blank or a run up to
-    // Limit) and returns its width.
-    int64_t Step(int32_t limit) {
-        ApplyAttrs();
-        char c = Text[size_t(Pos)];
-        if (IsCode(c)) {
-            Style = ToggleStaticStyle(Style, c);
-            Restyle();
-            ++Pos;
-            return 0;
-        }
-        if (c == '\t') {
-            int64_t nx = (X / Tab + 1) * Tab;
-            int64_t w = nx - X;
-            X = nx;
-            ++Pos;
-            return w;
-        }
-        if (Stretchable(Pos)) {
-            int64_t w = C.TextWidth(" ") + StretchExtra();
-            X += w;
-            ++Pos;
-            return w;
-        }
-        int32_t j = RunEnd(limit);
-        int64_t w = C.TextWidth(Text.substr(size_t(Pos), size_t(j - Pos)));
-        X += w;
-        Pos = j;
-        return w;
-    }
-
-    TParaMemo& M;
-    TCanvas& C;
-    int64_t P;
-    int32_t Li;
-    TLineRecord Line;
-    std::string_view Text;
-    bool Last = false;
-    int32_t Pos = 0;
-    int64_t X = 0;  // from the line's aligned start
-    uint8_t Style = 0;
-    uint8_t Eff = 0;
-    int32_t Ai = 0;
-    int32_t AttrCount = 0;
-    int32_t NextAttr = INT32_MAX;
-    const TAttributeRecord* Attr = nullptr;
-    int Tab = 1;
-    bool Utf8 = true;
-    int32_t ContentEnd = 0;
-    bool Justify = false;
-    int Per = 0, Rem = 0, Acc = 0;
-    int Origin = 0;
-};
+#include "editor/ParaMemoWalker.h"
 
 bool TParaMemo::LineJustified(const TLineRecord& line, bool lastLine) const {
     return FJustified && !lastLine && line.InnerBlanks > 0 && line.StretchStart < line.End;
@@ -156,6 +32,7 @@ int TParaMemo::OffsetToX(int64_t p, int32_t li, int32_t column) {
         size_t lead = PrevCharStart(w.Text, size_t(target) + 1, true);
         if (lead < size_t(target) && lead >= size_t(w.Line.Start)) target = int32_t(lead);
     }
+    w.SeekOffset(target);
     while (w.Pos < target) w.Step(target);
     // The width of the character at the column (for a wide caret).
     FCharWidthAtCaret = 0;
@@ -177,6 +54,7 @@ int32_t TParaMemo::XToOffset(int64_t p, int32_t li, bool keepColumn, int x) {
     if (!dc) dc = &FMeasure;
     TLineWalker w(*this, *dc, p, li, width);
     const int64_t target = int64_t(x) + FScrollX - w.Origin;
+    w.SeekX(target);
     std::string prev;  // the character before, in the same style
     int64_t reachedStart = 0;
     while (w.Pos < w.Line.End) {
@@ -361,12 +239,22 @@ void TParaMemo::VScroll(int code, int pos) {
         case SB_PAGEDOWN:
             ScrollToLine(std::min<int64_t>(top + vis - 1, std::max<int64_t>(0, total - vis + 2)));
             break;
-        case SB_THUMBTRACK:
-            if (HasOption(pmoNoFineScroll))
-                ScrollToLine(std::llround(double(pos) * double(FVUnit) / double(FLineHeight)));
-            else
-                ScrollToY(int64_t(pos) * FVUnit);
+        case SB_THUMBTRACK: {
+            // With a long text a step of the thumb is many lines: at its end
+            // the thumb shows the end of the text, and never goes past it.
+            const TScrollInfo& si = GetScrollInfo(sbVertical);
+            const bool atEnd = si.Max > 0 && pos >= si.Max - std::max(si.Page, 1) + 1;
+            // The last page is laid out first, so that its lines are known.
+            if (atEnd) FormatParagraphs(FStore.IndexOfLine(std::max<int64_t>(total - vis, 0)), FStore.Count() - 1, false);
+            const int64_t endY =
+                std::max<int64_t>(FStore.LineCount() * FLineHeight + FLineHeight + 1 - GetClientHeight(), 0);
+            int64_t y = HasOption(pmoNoFineScroll)
+                            ? std::llround(double(pos) * double(FVUnit) / double(FLineHeight)) * FLineHeight
+                            : int64_t(pos) * FVUnit;
+            if (atEnd || y > endY) y = HasOption(pmoNoFineScroll) ? endY / FLineHeight * FLineHeight : endY;
+            ScrollToY(y);
             break;
+        }
         default: break;
     }
 }
@@ -710,7 +598,12 @@ void TParaMemo::PaintLine(TCanvas& c, int64_t displayLine, int y, int width, boo
     // Trailing blanks of a wrapped line are not drawn.
     int32_t drawEnd = w.Last ? w.Line.End : w.ContentEnd;
     const int baseline = y + FBaseline;
+    // A long line is drawn from the piece at the window's left edge to the
+    // right edge.
+    w.SeekX(xOrigin - x0);
+    const int64_t right = int64_t(xOrigin) + width;
     while (w.Pos < drawEnd) {
+        if (w.Long && x0 + w.X >= right) break;
         w.ApplyAttrs();
         char ch = w.Text[size_t(w.Pos)];
         if (w.IsCode(ch)) {
@@ -724,9 +617,9 @@ void TParaMemo::PaintLine(TCanvas& c, int64_t displayLine, int y, int width, boo
             fg = FHighlightColor;
             bg = FHighlightBackgnd;
         }
-        if ((w.Attr->Style & stDynamic) && !(w.Attr->Background == 0 && w.Attr->TextColor == 0)) {
-            if (w.Attr->TextColor != -1) fg = w.Attr->TextColor;
-            if (w.Attr->Background != -1) bg = w.Attr->Background;
+        if ((w.Attr.Style & stDynamic) && !(w.Attr.Background == 0 && w.Attr.TextColor == 0)) {
+            if (w.Attr.TextColor != -1) fg = w.Attr.TextColor;
+            if (w.Attr.Background != -1) bg = w.Attr.Background;
         }
         bool inSel = sel && w.Pos >= cs && (w.Pos < ce || continues);
         if (inSel && HasOption(pmoWindowsSelColors)) {
@@ -756,7 +649,7 @@ void TParaMemo::PaintLine(TCanvas& c, int64_t displayLine, int y, int width, boo
         } else {
             c.GetBrush().SetStyle(bsClear);
         }
-        c.TextOut(int(xStart), baseline, run);
+        if (!w.Long || xStart + c.TextWidth(run) > xOrigin) c.TextOut(int(xStart), baseline, run);
         int64_t wRun = w.Step(limit);
         if (stretched && bg != clNone) c.FillRect(Rect(int(xStart), y, int(xStart + wRun), y + lh));
         if (w.Eff & 0x80) {

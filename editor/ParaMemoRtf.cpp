@@ -111,11 +111,11 @@ void TParaMemo::SaveRtfToStream(TStream& stream, bool withAttributes) {
         uint8_t st = FText.StaticFormat ? FStore.Line(p, 0).Style : 0;
         const int32_t attrCount = FStore.AttrCount(p);
         int32_t ai = 0;
-        const TAttributeRecord* attr = FStore.StartState(p);
+        TAttributeRecord attr = *FStore.StartState(p);
         bool changed = true;
         for (int32_t i = 0; i < len;) {
-            while (ai < attrCount && FStore.Attr(p, ai).Offset <= i) {
-                attr = &FStore.Attr(p, ai++);
+            while (ai < attrCount && FStore.AttrOffset(p, ai) <= i) {
+                attr = FStore.Attr(p, ai++);
                 changed = true;
             }
             const char c = t[size_t(i)];
@@ -126,7 +126,7 @@ void TParaMemo::SaveRtfToStream(TStream& stream, bool withAttributes) {
                 continue;
             }
             if (changed) {
-                std::string f = format(st, attr);
+                std::string f = format(st, &attr);
                 if (f != last) {
                     out += f;
                     last = std::move(f);

@@ -215,12 +215,10 @@ void TParaMemo::LoadStructureFromStream(TStream& stream, bool reformat) {
 
     // The new text is built apart; the old one stays until all is read.
     TParagraphsList fresh;
-    TAttributeRecord* state = NewState();
-    AddStateRef(state);
+    TAttributeRecord state;
     TUtf8Checker utf8;
     const uint8_t flags = reformat ? uint8_t(pfStartStopApplied | pfKeywordsApplied)
                                    : uint8_t(pfFormatted | pfStartStopApplied | pfKeywordsApplied);
-    TScopeExit release([&] { ReleaseState(state); });
     TScopeExit failed([&] { fresh.Clear(); });
     int64_t offset = 0, line = 0;
     std::vector<TLineRecord> lines;
@@ -289,15 +287,13 @@ void TParaMemo::LoadStructureFromStream(TStream& stream, bool reformat) {
         in.Read(text.data(), length);
         utf8.Feed(text.data(), text.size());
         fresh.AppendParagraph(text.data(), text.size(), lines[0].Style, flags, state);
-        if (attrCount > 0) fresh.Attrs(p) = attrs;
+        if (attrCount > 0) fresh.SetAttrs(p, attrs);
         if (lineCount > 1 || !(fresh.Line(p, 0) == lines[0])) fresh.SetLines(p, lines);
         if (attrCount > 0) {
             if (p + 1 < count) {
                 // What is in force at the end goes on in the next one.
-                TAttributeRecord* next = CopyState(attrs.back());
-                AddStateRef(next);
-                ReleaseState(state);
-                state = next;
+                state = attrs.back();
+                state.Offset = 0;
             }
         }
         line += lineCount;

@@ -1,5 +1,7 @@
 #include "editor/model/Highlighter.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <atomic>
 
@@ -267,6 +269,14 @@ void TKeywordMatcher::FindByWords(std::string_view text, const std::vector<char>
     size_t i = 0;
     while (i < n) {
         while (i < n && FSeparators.Contains(text[i])) ++i;
+        if (masked && i < n && !allowed[i]) {
+            // Masked text (a comment, a string) is passed at once; a word
+            // it reaches into is no keyword.
+            const void* next = std::memchr(allowed.data() + i, 1, n - i);
+            i = next ? size_t(static_cast<const char*>(next) - allowed.data()) : n;
+            while (i < n && i > 0 && !FSeparators.Contains(text[i - 1]) && !FSeparators.Contains(text[i])) ++i;
+            continue;
+        }
         size_t s = i;
         while (i < n && !FSeparators.Contains(text[i])) ++i;
         size_t len = i - s;

@@ -62,7 +62,7 @@ int32_t TParaNavigator::AttributeIndex() {
         int32_t lo = 0, hi = s.AttrCount(FPara);
         while (lo < hi) {
             int32_t mid = lo + (hi - lo) / 2;
-            if (s.Attr(FPara, mid).Offset < in) lo = mid + 1;
+            if (s.AttrOffset(FPara, mid) < in) lo = mid + 1;
             else hi = mid;
         }
         FAttr = lo;
@@ -115,7 +115,7 @@ void TParaNavigator::SetOffset(int64_t offset) {
                 // only move on.
                 if (FAttr != pnUnknown) {
                     int32_t n = s.AttrCount(FPara);
-                    while (FAttr < n && s.Attr(FPara, FAttr).Offset < in) ++FAttr;
+                    while (FAttr < n && s.AttrOffset(FPara, FAttr) < in) ++FAttr;
                 }
                 if (FLine != pnUnknown) {
                     int32_t n = s.LineCount(FPara);
@@ -165,13 +165,12 @@ uint8_t TParaNavigator::StaticStyle() {
     int32_t in = OffsetInParagraph();
     TLineRecord line = CurrentLine();
     std::string_view text = Store().Text(FPara);
-    uint8_t style = line.Style;
-    int32_t end = std::min<int32_t>(in, int32_t(text.size()));
-    for (int32_t i = line.Start; i < end; ++i) style = ToggleStaticStyle(style, text[size_t(i)]);
-    return style;
+    const int32_t end = std::min<int32_t>(in, int32_t(text.size()));
+    if (end <= line.Start) return line.Style;
+    return ToggleStaticStyles(line.Style, text.substr(size_t(line.Start), size_t(end - line.Start)));
 }
 
-const TAttributeRecord& TParaNavigator::CurrentAttribute() {
+TAttributeRecord TParaNavigator::CurrentAttribute() {
     int32_t i = AttributeIndex();
     TParagraphsList& s = Store();
     return i == 0 ? *s.StartState(FPara) : s.Attr(FPara, i - 1);
@@ -182,7 +181,7 @@ void TParaNavigator::SkipAttributesHere() {
     int32_t i = AttributeIndex();
     TParagraphsList& s = Store();
     int32_t n = s.AttrCount(FPara);
-    while (i < n && s.Attr(FPara, i).Offset <= in) ++i;
+    while (i < n && s.AttrOffset(FPara, i) <= in) ++i;
     FAttr = i;
 }
 
@@ -192,12 +191,12 @@ bool TParaNavigator::NextAttribute(int64_t limit) {
     int64_t p = FPara;
     int32_t i = AttributeIndex();
     int32_t n = s.AttrCount(p);
-    while (i < n && s.Attr(p, i).Offset <= in) ++i;
+    while (i < n && s.AttrOffset(p, i) <= in) ++i;
     while (true) {
         int64_t start = s.Start(p);
         if (start > limit) return false;
         if (i < n) {
-            int32_t off = s.Attr(p, i).Offset;
+            int32_t off = s.AttrOffset(p, i);
             if (start + off > limit) return false;
             Place(start + off, p, off, i, pnUnknown);
             return true;
@@ -215,7 +214,7 @@ bool TParaNavigator::PreviousAttribute(int64_t limit) {
     while (true) {
         int64_t start = s.Start(p);
         if (i >= 0) {
-            int32_t off = s.Attr(p, i).Offset;
+            int32_t off = s.AttrOffset(p, i);
             if (start + off < limit) return false;
             Place(start + off, p, off, i, pnUnknown);
             return true;
@@ -230,11 +229,9 @@ bool TParaNavigator::PreviousAttribute(int64_t limit) {
 void TParaNavigator::InsertAttribute(const TAttributeRecord& record) {
     int32_t in = OffsetInParagraph();
     int32_t i = AttributeIndex();
-    std::vector<TAttributeRecord>& a = Store().Attrs(FPara);
-    if (a.size() == a.capacity()) a.reserve(a.size() + 1 + (a.size() + 1) / 64);
     TAttributeRecord r = record;
     r.Offset = in;
-    a.insert(a.begin() + i, r);
+    Store().InsertAttr(FPara, i, r);
     FAttr = i + 1;
     FText->InvalidatePositions(FOffset - 1, FPara);
     FAttr = i + 1;
@@ -244,9 +241,8 @@ void TParaNavigator::DeleteAttribute() {
     int32_t in = OffsetInParagraph();
     int32_t i = AttributeIndex();
     TParagraphsList& s = Store();
-    if (i >= s.AttrCount(FPara) || s.Attr(FPara, i).Offset != in) throw Exception(SInternalError);
-    std::vector<TAttributeRecord>& a = s.Attrs(FPara);
-    a.erase(a.begin() + i);
+    if (i >= s.AttrCount(FPara) || s.AttrOffset(FPara, i) != in) throw Exception(SInternalError);
+    s.EraseAttrs(FPara, i, i + 1);
     FText->InvalidatePositions(FOffset - 1, FPara);
     FAttr = i;
     FLine = pnUnknown;

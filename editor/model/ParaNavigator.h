@@ -58,7 +58,7 @@ public:
     uint8_t StaticStyle();
     // The record in force: the one before the attribute index, or the
     // paragraph's start state.
-    const TAttributeRecord& CurrentAttribute();
+    TAttributeRecord CurrentAttribute();
     void SkipAttributesHere();
     // To the start of the next (previous) attribute record within Limit;
     // false without moving when there is none.

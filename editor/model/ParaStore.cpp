@@ -5,7 +5,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <thread>
 
@@ -17,6 +16,12 @@ namespace {
 constexpr size_t kMaxBlockParas = 512;
 constexpr size_t kMaxBlockText = 64 * 1024;
 
+// The pool is swept when it has grown to this many contents, and then at
+// twice what was alive.
+constexpr size_t kFirstSweep = 4096;
+
+constexpr uint32_t kNoContent = UINT32_MAX;
+
 }  // namespace
 
 namespace {
@@ -26,39 +31,171 @@ int64_t gLengthLimit = MaxParagraphLength;
 int64_t ParagraphLengthLimit() { return gLengthLimit; }
 void SetParagraphLengthLimit(int64_t limit) { gLengthLimit = std::clamp<int64_t>(limit, 1, MaxParagraphLength); }
 
-// ---------------------------------------------------------------- states
+// ---------------------------------------------------------------- contents
 
-TAttributeRecord* NewState() { return new TAttributeRecord(); }
-
-TAttributeRecord* CopyState(const TAttributeRecord& source) {
-    auto* s = new TAttributeRecord(source);
-    s->Offset = 0;
-    return s;
+bool SameAttributes(const TAttributeRecord& a, const TAttributeRecord& b) {
+    return a.Style == b.Style && a.Depth == b.Depth && a.Background == b.Background && a.TextColor == b.TextColor &&
+           a.Context == b.Context && a.Cursor == b.Cursor && a.OpenLength == b.OpenLength &&
+           a.CloseLength == b.CloseLength && a.Spare == b.Spare &&
+           std::memcmp(a.Stack, b.Stack, sizeof a.Stack) == 0;
 }
 
-void AddStateRef(TAttributeRecord* state) {
-    if (state) ++state->Offset;
+namespace {
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h * 0xFF51AFD7ED558CCDull;
 }
 
-void ReleaseState(TAttributeRecord* state) {
-    if (state && --state->Offset <= 0) delete state;
+uint64_t ContentHash(const TAttributeRecord& r) {
+    uint64_t h = Mix(0, uint64_t(r.Style) | uint64_t(uint8_t(r.Depth)) << 8 | uint64_t(r.Context) << 16 |
+                            uint64_t(r.Cursor) << 32 | uint64_t(r.OpenLength) << 48 | uint64_t(r.CloseLength) << 56);
+    h = Mix(h, uint64_t(uint32_t(r.Background)) | uint64_t(uint32_t(r.TextColor)) << 32);
+    h = Mix(h, r.Spare);
+    for (int i = 0; i < 16; i += 4) {
+        uint64_t w;
+        std::memcpy(&w, r.Stack + i, 8);
+        h = Mix(h, w);
+    }
+    return h ^ (h >> 29);
+}
+
+}  // namespace
+
+TAttrPool::TAttrPool() { Clear(); }
+
+void TAttrPool::Clear() {
+    FItems.clear();
+    FFree.clear();
+    FByHash.clear();
+    FRecent.fill(kNoContent);
+    // Content 0: nothing in force, the state a new text starts with.
+    FItems.emplace_back();
+    FByHash.emplace(ContentHash(FItems[0]), 0);
+}
+
+void TAttrPool::Swap(TAttrPool& o) noexcept {
+    FItems.swap(o.FItems);
+    FFree.swap(o.FFree);
+    FByHash.swap(o.FByHash);
+    std::swap(FRecent, o.FRecent);
+}
+
+uint32_t TAttrPool::Find(const TAttributeRecord& r, uint64_t h) const {
+    const uint32_t recent = FRecent[h & 255];
+    if (recent != kNoContent && SameAttributes(FItems[recent], r)) return recent;
+    auto [a, b] = FByHash.equal_range(h);
+    for (; a != b; ++a)
+        if (SameAttributes(FItems[a->second], r)) return a->second;
+    return kNoContent;
+}
+
+uint32_t TAttrPool::Intern(const TAttributeRecord& r) {
+    const uint64_t h = ContentHash(r);
+    uint32_t id = Find(r, h);
+    if (id == kNoContent) {
+        TAttributeRecord c = r;
+        c.Offset = 0;
+        if (!FFree.empty()) {
+            id = FFree.back();
+            FFree.pop_back();
+            FItems[id] = c;
+        } else {
+            id = uint32_t(FItems.size());
+            FItems.push_back(c);
+        }
+        FByHash.emplace(h, id);
+    }
+    FRecent[h & 255] = id;
+    return id;
+}
+
+void TAttrPool::Sweep(const std::vector<char>& live) {
+    FRecent.fill(kNoContent);
+    FFree.clear();
+    for (auto it = FByHash.begin(); it != FByHash.end();) {
+        if (it->second != 0 && (it->second >= live.size() || !live[it->second])) it = FByHash.erase(it);
+        else ++it;
+    }
+    for (uint32_t id = uint32_t(FItems.size()); id-- > 1;)
+        if (id >= live.size() || !live[id]) FFree.push_back(id);
+}
+
+size_t TAttrPool::MemoryUsed() const {
+    return FItems.size() * sizeof(TAttributeRecord) + FFree.capacity() * sizeof(uint32_t) +
+           FByHash.size() * (sizeof(void*) * 2 + 16) + FByHash.bucket_count() * sizeof(void*);
 }
 
 // ---------------------------------------------------------------- records
 
-// What a paragraph needs beyond the common case of one line and no
-// attribute records.
+// What a paragraph needs beyond the common case of one line.
 struct TParagraphsList::TParaExtra {
     std::vector<TLineRecord> Lines;  // every line, when more than one
-    std::vector<TAttributeRecord> Attrs;
+    std::unique_ptr<TLineMeasure> Measure;
 };
 
+// ---------------------------------------------------------------- measures of long lines
+
+void TLineMeasure::Change(int32_t from, int32_t to) {
+    ChangedFrom = std::min(ChangedFrom, from);
+    ChangedTo = std::max(ChangedTo, to);
+}
+
+size_t TLineMeasure::PieceAt(int32_t offset) const {
+    auto it = std::upper_bound(Pieces.begin(), Pieces.end(), offset,
+                               [](int32_t v, const TPiece& piece) { return v < piece.Start; });
+    return it == Pieces.begin() ? 0 : size_t(it - Pieces.begin()) - 1;
+}
+
+size_t TLineMeasure::PieceAtX(int64_t x) const {
+    auto it = std::upper_bound(Pieces.begin(), Pieces.end(), x, [](int64_t v, const TPiece& piece) { return v < piece.X; });
+    return it == Pieces.begin() ? 0 : size_t(it - Pieces.begin()) - 1;
+}
+
+void TLineMeasure::Edit(int32_t from, int32_t count, int32_t length) {
+    const int32_t end = from + count, delta = length - count;
+    // Pieces that started on characters taken out go; later ones move on.
+    std::vector<TPiece> kept;
+    kept.reserve(Pieces.size());
+    for (TPiece piece : Pieces) {
+        if (piece.Start > from && piece.Start < end) continue;
+        if (piece.Start >= end && piece.Start > from) piece.Start += delta;
+        kept.push_back(piece);
+    }
+    Pieces.swap(kept);
+    auto moved = [&](int32_t o) { return o >= end ? o + delta : std::min(o, from); };
+    if (Changed()) {
+        ChangedFrom = moved(ChangedFrom);
+        ChangedTo = moved(ChangedTo);
+    }
+    Change(from, from + length);
+}
+
+uint8_t ToggleStaticStyles(uint8_t style, std::string_view text) {
+    const char* d = text.data();
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        // Codes are below 32: eight bytes at a time until one of those.
+        while (i + 8 <= n) {
+            uint64_t w;
+            std::memcpy(&w, d + i, 8);
+            if (((w - 0x2020202020202020ull) & ~w & 0x8080808080808080ull) != 0) break;
+            i += 8;
+        }
+        const size_t stop = std::min(n, i + 8);
+        for (; i < stop; ++i) style = ToggleStaticStyle(style, d[i]);
+    }
+    return style;
+}
+
 // 32 bytes per paragraph. Its length is where the next paragraph's text
-// starts. The first line is kept in place (its start is 0, its end the
-// length, it is the last line so it has no inner blanks, its attribute
-// index follows from the records at offset 0, and its widths fit 16 bits
-// on all but very long lines); a paragraph with more lines, or a wider one,
-// keeps them all in its extra part.
+// starts, its records' count where the next paragraph's records start. The
+// first line is kept in place (its start is 0, its end the length, it is
+// the last line so it has no inner blanks, its attribute index follows
+// from the records at offset 0, and its widths fit 16 bits on all but very
+// long lines); a paragraph with more lines, or a wider one, keeps them all
+// in its extra part.
 struct TParagraphsList::TParaRec {
     uint32_t TextOff = 0;    // in the block's buffer
     uint32_t FirstLine = 0;  // from the block's first line
@@ -68,13 +205,73 @@ struct TParagraphsList::TParaRec {
     uint8_t Flags = 0;
     uint8_t StretchAtEnd = 0;  // the single line's stretch start is its end (else 0)
     uint8_t Spare = 0;
+    uint32_t AttrOff = 0;  // the first of its records in the block's
+    uint32_t State = 0;    // the content of its start state
     TParaExtra* Extra = nullptr;
-    TAttributeRecord* State = nullptr;
+};
+
+// A record as a block keeps it.
+struct TParagraphsList::TPacked {
+    int32_t Off;
+    uint32_t Id;
+};
+
+// The records of a block's paragraphs, one after the other. Narrow, each
+// is 32 bits: the offset in its paragraph (16 bits) and its content (16
+// bits); a block with a longer paragraph or a content numbered beyond
+// 65,535 keeps them wide, two 32-bit words each.
+struct TBlockRecords {
+    std::vector<uint32_t> W;
+    bool Wide = false;
+
+    size_t Count() const { return Wide ? W.size() / 2 : W.size(); }
+    static bool Fits(int32_t off, uint32_t id) { return off >= 0 && off <= 0xFFFF && id <= 0xFFFF; }
+    int32_t Offset(size_t k) const { return Wide ? int32_t(W[2 * k]) : int32_t(W[k] & 0xFFFF); }
+    uint32_t Id(size_t k) const { return Wide ? W[2 * k + 1] : W[k] >> 16; }
+    void Widen() {
+        if (Wide) return;
+        std::vector<uint32_t> w;
+        w.reserve(W.size() * 2);
+        for (uint32_t v : W) {
+            w.push_back(v & 0xFFFF);
+            w.push_back(v >> 16);
+        }
+        W.swap(w);
+        Wide = true;
+    }
+    void Set(size_t k, int32_t off, uint32_t id) {
+        if (!Wide && !Fits(off, id)) Widen();
+        if (Wide) {
+            W[2 * k] = uint32_t(off);
+            W[2 * k + 1] = id;
+        } else {
+            W[k] = uint32_t(off) | id << 16;
+        }
+    }
+    // Records From..To - 1 replaced by N new ones (offsets and contents).
+    template <class TP>
+    void Replace(size_t from, size_t to, const TP* v, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            if (!Fits(v[i].Off, v[i].Id)) Widen();
+        const size_t unit = Wide ? 2 : 1;
+        const size_t oldN = to - from;
+        const size_t size = W.size() + (n - oldN) * unit;
+        if (n > oldN && size > W.capacity()) W.reserve(size + size / 2 + 8);
+        if (n != oldN) {
+            if (n > oldN) W.insert(W.begin() + std::ptrdiff_t(to * unit), (n - oldN) * unit, 0u);
+            else W.erase(W.begin() + std::ptrdiff_t((from + n) * unit), W.begin() + std::ptrdiff_t(to * unit));
+        }
+        for (size_t i = 0; i < n; ++i) Set(from + i, v[i].Off, v[i].Id);
+    }
+    void Trim() {
+        if (W.capacity() > W.size() + W.size() / 16 + 16) W.shrink_to_fit();
+    }
 };
 
 struct TParagraphsList::TBlock {
     std::vector<TParaRec> P;
     std::string Text;
+    TBlockRecords A;
     int64_t Start = 0;      // offset of the first paragraph
     int64_t FirstLine = 0;  // display line of the first paragraph
     int64_t FirstPara = 0;  // index of the first paragraph
@@ -84,6 +281,8 @@ struct TParagraphsList::TBlock {
     // lines changed since it was found.
     int32_t MaxWidth = -1;
     size_t MaxAt = 0;
+
+    size_t AttrEnd(size_t i) const { return i + 1 < P.size() ? P[i + 1].AttrOff : A.Count(); }
 };
 
 TParagraphsList::TParagraphsList() {
@@ -99,6 +298,12 @@ void TParagraphsList::Swap(TParagraphsList& o) noexcept {
     std::swap(FLines, o.FLines);
     std::swap(FPendingLength, o.FPendingLength);
     std::swap(FPending, o.FPending);
+    std::swap(FShiftFrom, o.FShiftFrom);
+    std::swap(FShiftChars, o.FShiftChars);
+    std::swap(FShiftLines, o.FShiftLines);
+    FPool.Swap(o.FPool);
+    std::swap(FSweepAt, o.FSweepAt);
+    std::swap(FLastState, o.FLastState);
     FHint = 0;
     o.FHint = 0;
 }
@@ -106,18 +311,21 @@ void TParagraphsList::Swap(TParagraphsList& o) noexcept {
 void TParagraphsList::FreeRec(TParaRec& r) {
     delete r.Extra;
     r.Extra = nullptr;
-    ReleaseState(r.State);
-    r.State = nullptr;
 }
 
 void TParagraphsList::Clear() {
     for (auto& b : FBlocks)
         for (auto& r : b->P) FreeRec(r);
     FBlocks.clear();
+    FShiftFrom = SIZE_MAX;
+    FShiftChars = FShiftLines = 0;
     FCount = FChars = FLines = 0;
     FPendingLength = 0;
     FPending = false;
     FHint = 0;
+    FPool.Clear();
+    FSweepAt = kFirstSweep;
+    FLastState = 0;
 }
 
 uint32_t TParagraphsList::LenOf(const TBlock& b, size_t i) const {
@@ -164,7 +372,51 @@ TParagraphsList::TParaRec& TParagraphsList::Rec(int64_t p) {
     return l.B->P[l.I];
 }
 
+void TParagraphsList::ShiftAfter(size_t block, int64_t chars, int64_t lines) {
+    // The blocks after an edited one move on; with many edits in a row
+    // (a replace-all) they do so once at the end rather than at each
+    // edit: what they still owe is kept for all from FShiftFrom on, and
+    // paid for a stretch whenever an edit lands beyond it or before it.
+    const size_t from = block + 1;
+    if (from >= FBlocks.size() || (chars == 0 && lines == 0)) return;
+    if (FShiftFrom == SIZE_MAX) {
+        FShiftFrom = from;
+    } else if (from >= FShiftFrom) {
+        for (size_t i = FShiftFrom; i < from; ++i) {
+            FBlocks[i]->Start += FShiftChars;
+            FBlocks[i]->FirstLine += FShiftLines;
+        }
+        FShiftFrom = from;
+    } else {
+        for (size_t i = from; i < FShiftFrom; ++i) {
+            FBlocks[i]->Start += chars;
+            FBlocks[i]->FirstLine += lines;
+        }
+    }
+    FShiftChars += chars;
+    FShiftLines += lines;
+}
+
+void TParagraphsList::Settle() const {
+    if (FShiftFrom == SIZE_MAX) return;
+    for (size_t i = FShiftFrom; i < FBlocks.size(); ++i) {
+        FBlocks[i]->Start += FShiftChars;
+        FBlocks[i]->FirstLine += FShiftLines;
+    }
+    FShiftFrom = SIZE_MAX;
+    FShiftChars = FShiftLines = 0;
+}
+
+int64_t TParagraphsList::BlockStart(size_t i) const {
+    return FBlocks[i]->Start + (i >= FShiftFrom ? FShiftChars : 0);
+}
+
+int64_t TParagraphsList::BlockFirstLine(size_t i) const {
+    return FBlocks[i]->FirstLine + (i >= FShiftFrom ? FShiftLines : 0);
+}
+
 void TParagraphsList::Renumber(size_t from) {
+    Settle();
     int64_t start = 0, line = 0, para = 0;
     if (from > 0 && from <= FBlocks.size()) {
         const TBlock& prev = *FBlocks[from - 1];
@@ -189,41 +441,44 @@ void TParagraphsList::Renumber(size_t from) {
 
 // ---------------------------------------------------------------- finding
 
+namespace {
+
+// The last of N places, ordered by Key, whose key is at or before V (0
+// when none is).
+template <class F>
+size_t LastAtOrBefore(size_t n, int64_t v, F key) {
+    size_t lo = 0, hi = n;
+    while (hi - lo > 1) {
+        const size_t mid = (lo + hi) / 2;
+        if (key(mid) <= v) lo = mid;
+        else hi = mid;
+    }
+    return lo;
+}
+
+}  // namespace
+
 int64_t TParagraphsList::IndexOfOffset(int64_t offset) const {
     if (FCount == 0) return -1;
     offset = std::clamp<int64_t>(offset, 0, CharCount());
-    auto it = std::upper_bound(FBlocks.begin(), FBlocks.end(), offset,
-                               [](int64_t v, const std::unique_ptr<TBlock>& b) { return v < b->Start; });
-    size_t bi = size_t(it - FBlocks.begin()) - 1;
+    const size_t bi = LastAtOrBefore(FBlocks.size(), offset, [&](size_t i) { return BlockStart(i); });
     const TBlock& b = *FBlocks[bi];
-    int64_t local = offset - b.Start;
     // Paragraph I starts at TextOff + 2 I inside the block.
-    size_t lo = 0, hi = b.P.size();
-    while (hi - lo > 1) {
-        size_t mid = (lo + hi) / 2;
-        if (int64_t(b.P[mid].TextOff) + 2 * int64_t(mid) <= local) lo = mid;
-        else hi = mid;
-    }
+    const size_t i = LastAtOrBefore(b.P.size(), offset - BlockStart(bi),
+                                    [&](size_t k) { return int64_t(b.P[k].TextOff) + 2 * int64_t(k); });
     FHint = bi;
-    return b.FirstPara + int64_t(lo);
+    return b.FirstPara + int64_t(i);
 }
 
 int64_t TParagraphsList::IndexOfLine(int64_t line) const {
     if (FCount == 0) return -1;
     line = std::clamp<int64_t>(line, 0, FLines - 1);
-    auto it = std::upper_bound(FBlocks.begin(), FBlocks.end(), line,
-                               [](int64_t v, const std::unique_ptr<TBlock>& b) { return v < b->FirstLine; });
-    size_t bi = size_t(it - FBlocks.begin()) - 1;
+    const size_t bi = LastAtOrBefore(FBlocks.size(), line, [&](size_t i) { return BlockFirstLine(i); });
     const TBlock& b = *FBlocks[bi];
-    int64_t local = line - b.FirstLine;
-    size_t lo = 0, hi = b.P.size();
-    while (hi - lo > 1) {
-        size_t mid = (lo + hi) / 2;
-        if (int64_t(b.P[mid].FirstLine) <= local) lo = mid;
-        else hi = mid;
-    }
+    const size_t i =
+        LastAtOrBefore(b.P.size(), line - BlockFirstLine(bi), [&](size_t k) { return int64_t(b.P[k].FirstLine); });
     FHint = bi;
-    return b.FirstPara + int64_t(lo);
+    return b.FirstPara + int64_t(i);
 }
 
 // ---------------------------------------------------------------- reading
@@ -240,12 +495,12 @@ int32_t TParagraphsList::Length(int64_t p) const {
 
 int64_t TParagraphsList::Start(int64_t p) const {
     TLoc l = Loc(p);
-    return l.B->Start + l.B->P[l.I].TextOff + 2 * int64_t(l.I);
+    return BlockStart(l.Block) + l.B->P[l.I].TextOff + 2 * int64_t(l.I);
 }
 
 int64_t TParagraphsList::FirstLine(int64_t p) const {
     TLoc l = Loc(p);
-    return l.B->FirstLine + l.B->P[l.I].FirstLine;
+    return BlockFirstLine(l.Block) + l.B->P[l.I].FirstLine;
 }
 
 int32_t TParagraphsList::LineCount(int64_t p) const { return LineCountOf(Rec(p)); }
@@ -254,14 +509,26 @@ uint8_t TParagraphsList::Flags(int64_t p) const { return Rec(p).Flags; }
 
 void TParagraphsList::SetFlags(int64_t p, uint8_t flags) { Rec(p).Flags = flags; }
 
-TAttributeRecord* TParagraphsList::StartState(int64_t p) const { return Rec(p).State; }
+const TAttributeRecord* TParagraphsList::StartState(int64_t p) const { return &FPool.Get(Rec(p).State); }
 
-void TParagraphsList::SetStartState(int64_t p, TAttributeRecord* state) {
-    TParaRec& r = Rec(p);
-    if (r.State == state) return;
-    AddStateRef(state);
-    ReleaseState(r.State);
-    r.State = state;
+uint32_t TParagraphsList::StateId(const TAttributeRecord& state) {
+    // Paragraphs read or made one after the other mostly start alike.
+    if (FLastState < FPool.Count() && SameAttributes(FPool.Get(FLastState), state)) return FLastState;
+    MakeRoom();
+    FLastState = FPool.Intern(state);
+    return FLastState;
+}
+
+void TParagraphsList::SetStartState(int64_t p, const TAttributeRecord& state) {
+    const uint32_t id = StateId(state);
+    TLoc l = Loc(p);
+    TParaRec& r = l.B->P[l.I];
+    if (r.State == id) return;
+    r.State = id;
+    if (r.Extra && r.Extra->Measure) {
+        const size_t k = r.AttrOff;
+        MarkChanged(l, 0, k < l.B->AttrEnd(l.I) ? l.B->A.Offset(k) : int32_t(LenOf(*l.B, l.I)));
+    }
 }
 
 TLineRecord TParagraphsList::Line(int64_t p, int32_t i) const {
@@ -281,9 +548,7 @@ TLineRecord TParagraphsList::Line(int64_t p, int32_t i) const {
     l.StretchStart = r.StretchAtEnd ? l.End : 0;
     l.Style = r.Style;
     int32_t at = 0;
-    if (r.Extra)
-        for (const auto& a : r.Extra->Attrs)
-            if (a.Offset <= 0) ++at;
+    for (size_t k = r.AttrOff, e = loc.B->AttrEnd(loc.I); k < e && loc.B->A.Offset(k) <= 0; ++k) ++at;
     l.AttrIndex = at;
     return l;
 }
@@ -317,7 +582,7 @@ void TParagraphsList::SetLines(int64_t p, const std::vector<TLineRecord>& lines)
         compact = Line(p, 0) == x;
     }
     if (compact) {
-        if (r.Extra && r.Extra->Attrs.empty()) {
+        if (r.Extra && !r.Extra->Measure) {
             delete r.Extra;
             r.Extra = nullptr;
         }
@@ -331,7 +596,7 @@ void TParagraphsList::SetLines(int64_t p, const std::vector<TLineRecord>& lines)
     for (size_t i = l.I + 1; i < l.B->P.size(); ++i) l.B->P[i].FirstLine += uint32_t(delta);
     l.B->Lines += delta;
     FLines += delta;
-    for (size_t i = l.Block + 1; i < FBlocks.size(); ++i) FBlocks[i]->FirstLine += delta;
+    ShiftAfter(l.Block, 0, delta);
 }
 
 void TParagraphsList::ResetLines(int64_t p, uint8_t style) {
@@ -339,50 +604,184 @@ void TParagraphsList::ResetLines(int64_t p, uint8_t style) {
     l.End = Length(p);
     l.Style = style;
     l.AttrIndex = 0;
-    const TParaRec& r = Rec(p);
-    if (r.Extra)
-        for (const auto& a : r.Extra->Attrs)
-            if (a.Offset <= 0) ++l.AttrIndex;
+    for (int32_t i = 0, n = AttrCount(p); i < n && AttrOffset(p, i) <= 0; ++i) ++l.AttrIndex;
     SetLines(p, std::vector<TLineRecord>{l});
 }
 
+// ---------------------------------------------------------------- attribute records
+
 int32_t TParagraphsList::AttrCount(int64_t p) const {
-    const TParaRec& r = Rec(p);
-    return r.Extra ? int32_t(r.Extra->Attrs.size()) : 0;
+    TLoc l = Loc(p);
+    return int32_t(l.B->AttrEnd(l.I) - l.B->P[l.I].AttrOff);
 }
 
-const TAttributeRecord& TParagraphsList::Attr(int64_t p, int32_t i) const {
-    const TParaRec& r = Rec(p);
-    if (!r.Extra || i < 0 || size_t(i) >= r.Extra->Attrs.size()) throw EListError(SListIndexError);
-    return r.Extra->Attrs[size_t(i)];
+int32_t TParagraphsList::AttrOffset(int64_t p, int32_t i) const {
+    TLoc l = Loc(p);
+    const size_t k = l.B->P[l.I].AttrOff + size_t(i);
+    if (i < 0 || k >= l.B->AttrEnd(l.I)) throw EListError(SListIndexError);
+    return l.B->A.Offset(k);
 }
 
-std::vector<TAttributeRecord>& TParagraphsList::Attrs(int64_t p) {
-    TParaRec& r = Rec(p);
-    if (!r.Extra) {
-        // The single line moves into the extra part only when it has to;
-        // keep it compact here.
-        r.Extra = new TParaExtra();
+TAttributeRecord TParagraphsList::Attr(int64_t p, int32_t i) const {
+    TLoc l = Loc(p);
+    const size_t k = l.B->P[l.I].AttrOff + size_t(i);
+    if (i < 0 || k >= l.B->AttrEnd(l.I)) throw EListError(SListIndexError);
+    TAttributeRecord r = FPool.Get(l.B->A.Id(k));
+    r.Offset = l.B->A.Offset(k);
+    return r;
+}
+
+std::vector<TAttributeRecord> TParagraphsList::GetAttrs(int64_t p) const {
+    TLoc l = Loc(p);
+    std::vector<TAttributeRecord> out;
+    const size_t from = l.B->P[l.I].AttrOff, to = l.B->AttrEnd(l.I);
+    out.reserve(to - from);
+    for (size_t k = from; k < to; ++k) {
+        out.push_back(FPool.Get(l.B->A.Id(k)));
+        out.back().Offset = l.B->A.Offset(k);
     }
-    return r.Extra->Attrs;
+    return out;
+}
+
+int32_t TParagraphsList::AttrIndexAt(int64_t p, int32_t offset) const {
+    TLoc l = Loc(p);
+    size_t lo = l.B->P[l.I].AttrOff, hi = l.B->AttrEnd(l.I);
+    const size_t base = lo;
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (l.B->A.Offset(mid) <= offset) lo = mid + 1;
+        else hi = mid;
+    }
+    return int32_t(lo - base);
+}
+
+void TParagraphsList::MarkChanged(TLoc l, int32_t from, int32_t to) {
+    TParaRec& r = l.B->P[l.I];
+    if (r.Extra && r.Extra->Measure) r.Extra->Measure->Change(from, std::max(from, to));
+}
+
+void TParagraphsList::MakeRoom() {
+    if (FPool.FreeCount() == 0 && FPool.Count() >= FSweepAt) Sweep();
+}
+
+void TParagraphsList::Sweep() {
+    std::vector<char> live(FPool.Count(), 0);
+    live[0] = 1;
+    for (const auto& b : FBlocks) {
+        for (const auto& r : b->P) live[r.State] = 1;
+        for (size_t k = 0, n = b->A.Count(); k < n; ++k) live[b->A.Id(k)] = 1;
+    }
+    if (FLastState < live.size()) live[FLastState] = 1;
+    FPool.Sweep(live);
+    const size_t alive = size_t(std::count(live.begin(), live.end(), 1));
+    FSweepAt = std::max(kFirstSweep, 2 * alive);
+}
+
+void TParagraphsList::ReplaceRecords(TLoc l, size_t from, size_t to, const TPacked* records, size_t n) {
+    l.B->A.Replace(from, to, records, n);
+    const int64_t delta = int64_t(n) - int64_t(to - from);
+    if (delta != 0)
+        for (size_t i = l.I + 1; i < l.B->P.size(); ++i) l.B->P[i].AttrOff = uint32_t(int64_t(l.B->P[i].AttrOff) + delta);
+}
+
+void TParagraphsList::SetAttrs(int64_t p, const std::vector<TAttributeRecord>& records) {
+    MakeRoom();
+    std::vector<TPacked> packed;
+    packed.reserve(records.size());
+    for (const auto& r : records) packed.push_back(TPacked{r.Offset, FPool.Intern(r)});
+    TLoc l = Loc(p);
+    const size_t from = l.B->P[l.I].AttrOff, to = l.B->AttrEnd(l.I);
+    const TParaRec& rec = l.B->P[l.I];
+    if (rec.Extra && rec.Extra->Measure) {
+        // What changed: from the first record that differs to the first of
+        // the ones that end both alike.
+        const TBlockRecords& a = l.B->A;
+        const size_t n1 = to - from, n2 = packed.size();
+        auto same = [&](size_t i, size_t j) { return a.Offset(from + i) == packed[j].Off && a.Id(from + i) == packed[j].Id; };
+        size_t i = 0;
+        while (i < n1 && i < n2 && same(i, i)) ++i;
+        if (i < n1 || i < n2) {
+            size_t k = 0;
+            while (k < n1 - i && k < n2 - i && same(n1 - 1 - k, n2 - 1 - k)) ++k;
+            const int32_t length = int32_t(LenOf(*l.B, l.I));
+            int32_t lo = length, hi = 0;
+            if (i < n1) lo = std::min(lo, a.Offset(from + i));
+            if (i < n2) lo = std::min(lo, packed[i].Off);
+            hi = std::max(k > 0 ? a.Offset(from + n1 - k) : length, k > 0 ? packed[n2 - k].Off : length);
+            MarkChanged(l, std::min(lo, hi), hi);
+        }
+    }
+    ReplaceRecords(l, from, to, packed.data(), packed.size());
+}
+
+void TParagraphsList::InsertAttr(int64_t p, int32_t i, const TAttributeRecord& record) {
+    MakeRoom();
+    const TPacked one{record.Offset, FPool.Intern(record)};
+    TLoc l = Loc(p);
+    const size_t k = l.B->P[l.I].AttrOff + size_t(i);
+    if (i < 0 || k > l.B->AttrEnd(l.I)) throw EListError(SListIndexError);
+    MarkChanged(l, record.Offset, k < l.B->AttrEnd(l.I) ? l.B->A.Offset(k) : int32_t(LenOf(*l.B, l.I)));
+    ReplaceRecords(l, k, k, &one, 1);
+}
+
+void TParagraphsList::EraseAttrs(int64_t p, int32_t from, int32_t to) {
+    TLoc l = Loc(p);
+    const size_t base = l.B->P[l.I].AttrOff;
+    if (from < 0 || to < from || base + size_t(to) > l.B->AttrEnd(l.I)) throw EListError(SListIndexError);
+    if (from == to) return;
+    const size_t end = base + size_t(to);
+    MarkChanged(l, l.B->A.Offset(base + size_t(from)),
+                end < l.B->AttrEnd(l.I) ? l.B->A.Offset(end) : int32_t(LenOf(*l.B, l.I)));
+    ReplaceRecords(l, base + size_t(from), base + size_t(to), static_cast<const TPacked*>(nullptr), 0);
+}
+
+void TParagraphsList::ShiftAttrs(int64_t p, int32_t from, int32_t delta) {
+    TLoc l = Loc(p);
+    TBlockRecords& a = l.B->A;
+    for (size_t k = l.B->P[l.I].AttrOff + size_t(std::max(from, 0)), e = l.B->AttrEnd(l.I); k < e; ++k)
+        a.Set(k, a.Offset(k) + delta, a.Id(k));
+}
+
+TLineMeasure* TParagraphsList::LineMeasure(int64_t p) {
+    TParaRec& r = Rec(p);
+    return r.Extra ? r.Extra->Measure.get() : nullptr;
+}
+
+const TLineMeasure* TParagraphsList::LineMeasure(int64_t p) const {
+    const TParaRec& r = Rec(p);
+    return r.Extra ? r.Extra->Measure.get() : nullptr;
+}
+
+TLineMeasure& TParagraphsList::MakeLineMeasure(int64_t p) {
+    TParaRec& r = Rec(p);
+    if (!r.Extra) r.Extra = new TParaExtra();
+    if (!r.Extra->Measure) r.Extra->Measure = std::make_unique<TLineMeasure>();
+    return *r.Extra->Measure;
+}
+
+void TParagraphsList::DropLineMeasure(int64_t p) { TakeLineMeasure(p); }
+
+std::unique_ptr<TLineMeasure> TParagraphsList::TakeLineMeasure(int64_t p) {
+    TParaRec& r = Rec(p);
+    if (!r.Extra) return nullptr;
+    std::unique_ptr<TLineMeasure> m = std::move(r.Extra->Measure);
+    if (r.Extra->Lines.empty()) {
+        delete r.Extra;
+        r.Extra = nullptr;
+    }
+    return m;
 }
 
 void TParagraphsList::TrimAttrs(int64_t p) {
-    TParaRec& r = Rec(p);
-    if (!r.Extra) return;
-    if (r.Extra->Attrs.empty() && r.Extra->Lines.empty()) {
-        delete r.Extra;
-        r.Extra = nullptr;
-        return;
-    }
-    if (r.Extra->Attrs.capacity() > r.Extra->Attrs.size()) r.Extra->Attrs.shrink_to_fit();
+    // The records of a block settle as its last paragraph is laid out.
+    TLoc l = Loc(p);
+    if (l.I + 1 == l.B->P.size()) l.B->A.Trim();
 }
 
 // ---------------------------------------------------------------- editing
 
 void TParagraphsList::ReplaceText(int64_t p, int32_t from, int32_t count, std::string_view text) {
     TLoc l = Loc(p);
-    TParaRec& r = l.B->P[l.I];
     const int64_t len = LenOf(*l.B, l.I);
     if (from < 0 || count < 0 || int64_t(from) + count > len) throw EListError(SListIndexError);
     int64_t delta = int64_t(text.size()) - count;
@@ -390,11 +789,12 @@ void TParagraphsList::ReplaceText(int64_t p, int32_t from, int32_t count, std::s
     std::string& t = l.B->Text;
     size_t need = t.size() + size_t(std::max<int64_t>(delta, 0));
     if (need > t.capacity()) t.reserve(need + need / 64 + 64);
-    t.replace(r.TextOff + uint32_t(from), size_t(count), text);
+    t.replace(l.B->P[l.I].TextOff + uint32_t(from), size_t(count), text);
+    if (TParaExtra* x = l.B->P[l.I].Extra; x && x->Measure) x->Measure->Edit(from, count, int32_t(text.size()));
     for (size_t i = l.I + 1; i < l.B->P.size(); ++i) l.B->P[i].TextOff = uint32_t(int64_t(l.B->P[i].TextOff) + delta);
     l.B->Chars += delta;
     FChars += delta;
-    for (size_t i = l.Block + 1; i < FBlocks.size(); ++i) FBlocks[i]->Start += delta;
+    ShiftAfter(l.Block, delta, 0);
     // Shrink only when the buffer is well over what it holds.
     if (t.capacity() > t.size() + t.size() / 8 + 4096) t.shrink_to_fit();
     if (t.size() > 2 * kMaxBlockText && l.B->P.size() > 1) SplitIfLarge(l.Block);
@@ -403,22 +803,26 @@ void TParagraphsList::ReplaceText(int64_t p, int32_t from, int32_t count, std::s
 void TParagraphsList::CloseBlock(TBlock& b) {
     if (b.Text.capacity() > b.Text.size() + b.Text.size() / 16 + 256) b.Text.shrink_to_fit();
     if (b.P.capacity() > b.P.size() + b.P.size() / 16 + 4) b.P.shrink_to_fit();
+    b.A.Trim();
 }
 
 namespace {
 
-// Collects paragraph records into new blocks of the usual size.
-template <class TBlockT, class TRecT>
+// Collects paragraph records into new blocks of the usual size, with their
+// attribute records.
+template <class TBlockT, class TRecT, class TPackedT>
 struct TBlockBuilder {
     std::vector<std::unique_ptr<TBlockT>> Out;
     TBlockT* Cur = nullptr;
     size_t TextHint = 0;
 
-    void Add(std::string_view text, TRecT rec, int32_t lines) {
+    void Add(std::string_view text, TRecT rec, int32_t lines, const std::vector<TPackedT>& records) {
         if (!Cur || Cur->P.size() >= kMaxBlockParas || (!Cur->P.empty() && Cur->Text.size() + text.size() > kMaxBlockText))
             NewBlock(text.size());
         rec.TextOff = uint32_t(Cur->Text.size());
         rec.FirstLine = uint32_t(Cur->Lines);
+        rec.AttrOff = uint32_t(Cur->A.Count());
+        Cur->A.Replace(Cur->A.Count(), Cur->A.Count(), records.data(), records.size());
         Cur->Text.append(text);
         Cur->P.push_back(rec);
         Cur->Chars += int64_t(text.size()) + 2;
@@ -435,11 +839,16 @@ struct TBlockBuilder {
 }  // namespace
 
 void TParagraphsList::SplitIfLarge(size_t bi) {
+    Settle();
     std::unique_ptr<TBlock> old = std::move(FBlocks[bi]);
-    TBlockBuilder<TBlock, TParaRec> build;
+    TBlockBuilder<TBlock, TParaRec, TPacked> build;
+    std::vector<TPacked> records;
     for (size_t i = 0; i < old->P.size(); ++i) {
         const TParaRec& r = old->P[i];
-        build.Add(std::string_view(old->Text.data() + r.TextOff, LenOf(*old, i)), r, LineCountOf(r));
+        records.clear();
+        for (size_t k = r.AttrOff, e = old->AttrEnd(i); k < e; ++k)
+            records.push_back(TPacked{old->A.Offset(k), old->A.Id(k)});
+        build.Add(std::string_view(old->Text.data() + r.TextOff, LenOf(*old, i)), r, LineCountOf(r), records);
     }
     for (auto& b : build.Out) CloseBlock(*b);
     FBlocks.erase(FBlocks.begin() + std::ptrdiff_t(bi));
@@ -452,6 +861,8 @@ void TParagraphsList::ReplaceParagraphs(int64_t a, int64_t b, std::vector<TNewPa
     if (a < 0 || a > FCount || b < a - 1 || b >= FCount) throw EListError(SListIndexError);
     for (const auto& n : paras)
         if (int64_t(n.Text.size()) > ParagraphLengthLimit()) throw Exception(STextTooLong);
+    MakeRoom();
+    Settle();
     // The blocks to rebuild: those holding A..B, and a small neighbour so
     // that blocks do not crumble into many tiny ones.
     size_t ia, ib;
@@ -473,22 +884,24 @@ void TParagraphsList::ReplaceParagraphs(int64_t a, int64_t b, std::vector<TNewPa
             else if (last + 1 < FBlocks.size() && FBlocks[last + 1]->P.size() + keep < kMaxBlockParas * 3 / 4) ++last;
         }
     }
-    TBlockBuilder<TBlock, TParaRec> build;
+    TBlockBuilder<TBlock, TParaRec, TPacked> build;
     build.TextHint = FCount ? FBlocks[ia]->Text.size() : 0;
     bool added = false;
+    std::vector<TPacked> records;
     auto addNew = [&] {
         added = true;
         for (auto& n : paras) {
             TParaRec r;
             r.Style = n.Style;
             r.Flags = n.Flags;
-            r.State = n.State;
-            AddStateRef(n.State);
-            if (!n.Attrs.empty()) {
+            r.State = StateId(n.State);
+            records.clear();
+            for (const auto& x : n.Attrs) records.push_back(TPacked{x.Offset, FPool.Intern(x)});
+            if (n.Measure) {
                 r.Extra = new TParaExtra();
-                r.Extra->Attrs = std::move(n.Attrs);
+                r.Extra->Measure = std::move(n.Measure);
             }
-            build.Add(n.Text, r, 1);
+            build.Add(n.Text, r, 1, records);
         }
     };
     if (FCount) {
@@ -504,7 +917,10 @@ void TParagraphsList::ReplaceParagraphs(int64_t a, int64_t b, std::vector<TNewPa
                     FreeRec(r);
                     continue;
                 }
-                build.Add(std::string_view(blk.Text.data() + r.TextOff, LenOf(blk, i)), r, LineCountOf(r));
+                records.clear();
+                for (size_t k = r.AttrOff, e = blk.AttrEnd(i); k < e; ++k)
+                    records.push_back(TPacked{blk.A.Offset(k), blk.A.Id(k)});
+                build.Add(std::string_view(blk.Text.data() + r.TextOff, LenOf(blk, i)), r, LineCountOf(r), records);
             }
         }
     }
@@ -524,6 +940,7 @@ void TParagraphsList::ReplaceParagraphs(int64_t a, int64_t b, std::vector<TNewPa
 // ---------------------------------------------------------------- appending
 
 void TParagraphsList::AppendText(const char* data, size_t n) {
+    Settle();
     if (!FPending) {
         TBlock* last = FBlocks.empty() ? nullptr : FBlocks.back().get();
         if (!last || last->P.size() >= kMaxBlockParas || last->Text.size() >= kMaxBlockText) {
@@ -575,17 +992,18 @@ void TParagraphsList::TruncatePending(size_t length) {
     FPendingLength = length;
 }
 
-void TParagraphsList::EndParagraph(uint8_t style, uint8_t flags, TAttributeRecord* state) {
+void TParagraphsList::EndParagraph(uint8_t style, uint8_t flags, const TAttributeRecord& state) {
     if (!FPending) AppendText("", 0);
+    const uint32_t id = StateId(state);
     TBlock& b = *FBlocks.back();
     const size_t len = FPendingLength;
     TParaRec r;
     r.TextOff = uint32_t(b.Text.size() - len);
     r.FirstLine = uint32_t(b.Lines);
+    r.AttrOff = uint32_t(b.A.Count());
     r.Style = style;
     r.Flags = flags;
-    r.State = state;
-    AddStateRef(state);
+    r.State = id;
     b.P.push_back(r);
     b.Chars += int64_t(len) + 2;
     b.Lines += 1;
@@ -598,7 +1016,7 @@ void TParagraphsList::EndParagraph(uint8_t style, uint8_t flags, TAttributeRecor
 }
 
 void TParagraphsList::AppendParagraph(const char* data, size_t n, uint8_t style, uint8_t flags,
-                                      TAttributeRecord* state) {
+                                      const TAttributeRecord& state) {
     TBlock* b = FBlocks.empty() ? nullptr : FBlocks.back().get();
     if (FPending || !b || b->P.size() >= kMaxBlockParas || b->Text.size() + n > kMaxBlockText ||
         b->Text.size() + n > b->Text.capacity()) {
@@ -607,13 +1025,14 @@ void TParagraphsList::AppendParagraph(const char* data, size_t n, uint8_t style,
         return;
     }
     // The common case of loading: a whole paragraph into the open block.
+    const uint32_t id = StateId(state);
     TParaRec r;
     r.TextOff = uint32_t(b->Text.size());
     r.FirstLine = uint32_t(b->Lines);
+    r.AttrOff = uint32_t(b->A.Count());
     r.Style = style;
     r.Flags = flags;
-    r.State = state;
-    AddStateRef(state);
+    r.State = id;
     b->Text.append(data, n);
     b->P.push_back(r);
     b->Chars += int64_t(n) + 2;
@@ -659,11 +1078,30 @@ int64_t TParagraphsList::Widest(int32_t& width) const {
     return best;
 }
 
+// ---------------------------------------------------------------- runs
+
+std::string_view TParagraphsList::RunText(size_t run) const {
+    const TBlock& b = *FBlocks.at(run);
+    const size_t pending = FPending && run + 1 == FBlocks.size() ? FPendingLength : 0;
+    return std::string_view(b.Text.data(), b.Text.size() - pending);
+}
+
+int64_t TParagraphsList::RunFirstParagraph(size_t run) const { return FBlocks.at(run)->FirstPara; }
+
+int64_t TParagraphsList::RunParagraphCount(size_t run) const { return int64_t(FBlocks.at(run)->P.size()); }
+
+uint32_t TParagraphsList::RunParagraphStart(size_t run, size_t i) const { return FBlocks.at(run)->P.at(i).TextOff; }
+
+int64_t TParagraphsList::RunStart(size_t run) const {
+    if (run >= FBlocks.size()) throw EListError(SListIndexError);
+    return BlockStart(run);
+}
+
 // ---------------------------------------------------------------- checking
 
 std::string TParagraphsList::Verify() const {
+    Settle();
     int64_t start = 0, line = 0, para = 0;
-    std::map<const TAttributeRecord*, int64_t> holders;
     for (size_t bi = 0; bi < FBlocks.size(); ++bi) {
         const TBlock& b = *FBlocks[bi];
         std::string where = "block " + std::to_string(bi);
@@ -671,6 +1109,7 @@ std::string TParagraphsList::Verify() const {
         if (b.Start != start) return where + ": start";
         if (b.FirstLine != line) return where + ": first line";
         if (b.FirstPara != para) return where + ": first paragraph";
+        if (b.P[0].AttrOff != 0) return where + ": records";
         uint64_t off = 0;
         int64_t lines = 0, chars = 0;
         for (size_t i = 0; i < b.P.size(); ++i) {
@@ -681,8 +1120,7 @@ std::string TParagraphsList::Verify() const {
             if (r.FirstLine != uint64_t(lines)) return at + ": first line";
             off += length;
             if (off > b.Text.size()) return at + ": text beyond its block";
-            if (!r.State || r.State->Offset < 1) return at + ": start state";
-            holders[r.State]++;
+            if (r.State >= FPool.Count()) return at + ": start state";
             int32_t n = LineCountOf(r);
             if (r.Extra && !r.Extra->Lines.empty()) {
                 int32_t prevEnd = 0;
@@ -693,13 +1131,15 @@ std::string TParagraphsList::Verify() const {
                 }
                 if (uint32_t(prevEnd) != length) return at + ": last line end";
             }
-            if (r.Extra) {
-                int32_t prev = -1;
-                for (const auto& a : r.Extra->Attrs) {
-                    if (a.Offset < prev) return at + ": attributes not sorted";
-                    if (a.Offset < 0 || uint32_t(a.Offset) > length) return at + ": attribute outside";
-                    prev = a.Offset;
-                }
+            const size_t end = b.AttrEnd(i);
+            if (end < r.AttrOff || end > b.A.Count()) return at + ": records";
+            int32_t prev = -1;
+            for (size_t k = r.AttrOff; k < end; ++k) {
+                const int32_t o = b.A.Offset(k);
+                if (o < prev) return at + ": attributes not sorted";
+                if (o < 0 || uint32_t(o) > length) return at + ": attribute outside";
+                if (b.A.Id(k) >= FPool.Count()) return at + ": attribute content";
+                prev = o;
             }
             lines += n;
             chars += int64_t(length) + 2;
@@ -713,19 +1153,20 @@ std::string TParagraphsList::Verify() const {
         para += int64_t(b.P.size());
     }
     if (start != FChars || line != FLines || para != FCount) return "totals";
-    for (const auto& [state, n] : holders)
-        if (state->Offset < n) return "start state held more often than counted";
     return "";
 }
 
 size_t TParagraphsList::MemoryUsed() const {
-    size_t n = FBlocks.capacity() * sizeof(void*);
+    size_t n = FBlocks.capacity() * sizeof(void*) + FPool.MemoryUsed();
     for (const auto& b : FBlocks) {
-        n += sizeof(TBlock) + b->P.capacity() * sizeof(TParaRec) + b->Text.capacity();
+        n += sizeof(TBlock) + b->P.capacity() * sizeof(TParaRec) + b->Text.capacity() +
+             b->A.W.capacity() * sizeof(uint32_t);
         for (const auto& r : b->P)
             if (r.Extra)
                 n += sizeof(TParaExtra) + r.Extra->Lines.capacity() * sizeof(TLineRecord) +
-                     r.Extra->Attrs.capacity() * sizeof(TAttributeRecord);
+                     (r.Extra->Measure ? sizeof(TLineMeasure) +
+                                             r.Extra->Measure->Pieces.capacity() * sizeof(TLineMeasure::TPiece)
+                                       : 0);
     }
     return n;
 }

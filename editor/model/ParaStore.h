@@ -1,15 +1,21 @@
 // The memo control's text store: paragraphs with their display lines,
 // attribute records and start states, and the format codes inside the
 // text. Paragraph records are kept in blocks of a few hundred, each block
-// holding its paragraphs' text in one buffer, so an edit moves at most one
-// block's bytes and shifts one number per following block; starts and first
-// display lines are always exact, derived from per-block sums.
+// holding its paragraphs' text in one buffer and their attribute records,
+// packed, in another, so an edit moves at most one block's bytes and shifts
+// one number per following block; starts and first display lines are
+// always exact, derived from per-block sums. The records' contents and the
+// start states are kept once each in the store's pool, so a coloured text
+// costs a few bytes a record beside its text.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/SysUtils.h"
@@ -59,6 +65,9 @@ inline uint8_t FormatCodeBit(char c) {
 }
 inline bool IsFormatCode(char c) { return FormatCodeBit(c) != 0; }
 inline uint8_t ToggleStaticStyle(uint8_t style, char c) { return uint8_t(style ^ FormatCodeBit(c)); }
+// Style toggled by every code in Text; long stretches without control
+// characters are passed eight bytes at a time.
+uint8_t ToggleStaticStyles(uint8_t style, std::string_view text);
 
 // ---------------------------------------------------------------- records
 
@@ -76,7 +85,7 @@ struct TLineRecord {
 };
 
 // A dynamic attribute in force from Offset to the next record's offset. As
-// a paragraph's start state, Offset counts the paragraphs holding it.
+// a paragraph's start state, Offset is 0.
 struct TAttributeRecord {
     int32_t Offset = 0;
     uint8_t Style = 0;
@@ -91,26 +100,88 @@ struct TAttributeRecord {
     uint16_t Spare = 0;
 };
 
+// Two records say the same (their offsets aside).
+bool SameAttributes(const TAttributeRecord& a, const TAttributeRecord& b);
+
 // Paragraph flags.
 inline constexpr uint8_t pfFormatted = 0x01;
 inline constexpr uint8_t pfStartStopApplied = 0x02;
 inline constexpr uint8_t pfKeywordsApplied = 0x04;
 
-// Start states: shared, counted records.
-TAttributeRecord* NewState();
-TAttributeRecord* CopyState(const TAttributeRecord& source);
-void AddStateRef(TAttributeRecord* state);
-void ReleaseState(TAttributeRecord* state);
+// What the layout measured of a long line, in pieces that ride on their
+// characters through edits, so that an edit is measured again only where
+// it changed something. The store keeps the pieces on their characters as
+// the text changes and marks the stretch where the text or the records
+// changed since (ChangedFrom..ChangedTo); what a piece holds is the
+// layout's. A piece's width does not depend on where it starts: up to its
+// first TAB it is Pre wide, and from the tab stop that TAB reaches on it
+// is Post wide.
+struct TLineMeasure {
+    struct TPiece {
+        int32_t Start = 0;  // in the paragraph
+        uint8_t Style = 0;  // the static style in force at Start
+        bool Tab = false;   // it holds a TAB
+        int64_t Pre = 0;
+        int64_t Post = 0;
+        int64_t X = 0;  // where it starts on the line (the layout's sum)
+    };
+    std::vector<TPiece> Pieces;
+    uint64_t Setup = 0;  // the layout's: what it measured with
+    int32_t ChangedFrom = INT32_MAX, ChangedTo = -1;
+
+    bool Changed() const { return ChangedFrom <= ChangedTo; }
+    void Change(int32_t from, int32_t to);
+    // The last piece that starts at or before Offset (0 when none does).
+    size_t PieceAt(int32_t offset) const;
+    // The last piece whose X is at or before X.
+    size_t PieceAtX(int64_t x) const;
+    // The text from From on lost Count characters and got Length new ones.
+    void Edit(int32_t from, int32_t count, int32_t length);
+    // Where the walk over the piece from X ends.
+    static int64_t After(const TPiece& piece, int64_t x, int tab) {
+        return piece.Tab ? (x + piece.Pre) / tab * tab + tab + piece.Post : x + piece.Pre;
+    }
+};
 
 // A paragraph to put into the store: its text, one unformatted line whose
-// style is Style, attribute records, flags and start state (the store
-// takes a reference of its own).
+// style is Style, attribute records, flags and start state, and what a
+// layout measured of it when it comes from a long line.
 struct TNewParagraph {
     std::string Text;
     uint8_t Style = 0;
     uint8_t Flags = 0;
     std::vector<TAttributeRecord> Attrs;
-    TAttributeRecord* State = nullptr;
+    TAttributeRecord State;
+    std::unique_ptr<TLineMeasure> Measure;
+};
+
+// The distinct contents of a store's attribute records and start states.
+// A record names its content by number, so a text coloured by a few dozen
+// rules keeps a few dozen contents however many records it has; contents
+// no record names any more are swept now and then, and their numbers used
+// again.
+class TAttrPool {
+public:
+    TAttrPool();
+    // The number of Record's content (its offset aside), added when new.
+    uint32_t Intern(const TAttributeRecord& record);
+    // The content, at offset 0; it stays where it is until a sweep finds
+    // it unnamed.
+    const TAttributeRecord& Get(uint32_t id) const { return FItems[id]; }
+    size_t Count() const { return FItems.size(); }
+    size_t FreeCount() const { return FFree.size(); }
+    void Clear();
+    void Swap(TAttrPool& other) noexcept;
+    // Contents not marked Live are dropped (0, the empty record, stays).
+    void Sweep(const std::vector<char>& live);
+    size_t MemoryUsed() const;
+
+private:
+    uint32_t Find(const TAttributeRecord& record, uint64_t hash) const;
+    std::deque<TAttributeRecord> FItems;  // never moved
+    std::vector<uint32_t> FFree;
+    std::unordered_multimap<uint64_t, uint32_t> FByHash;
+    std::array<uint32_t, 256> FRecent;  // the last content of each hash bucket
 };
 
 // ---------------------------------------------------------------- the store
@@ -143,9 +214,10 @@ public:
     int32_t LineCount(int64_t p) const;
     uint8_t Flags(int64_t p) const;
     void SetFlags(int64_t p, uint8_t flags);
-    TAttributeRecord* StartState(int64_t p) const;
-    // Puts State (a reference is added) in place of the paragraph's state.
-    void SetStartState(int64_t p, TAttributeRecord* state);
+    // The attribute in force at the paragraph's start. Paragraphs whose
+    // states say the same share one record.
+    const TAttributeRecord* StartState(int64_t p) const;
+    void SetStartState(int64_t p, const TAttributeRecord& state);
 
     TLineRecord Line(int64_t p, int32_t i) const;
     void SetLine(int64_t p, int32_t i, const TLineRecord& line);
@@ -154,11 +226,34 @@ public:
     // Makes the paragraph one unformatted line with the given style.
     void ResetLines(int64_t p, uint8_t style);
 
+    // A paragraph's attribute records, sorted by offset. They are kept
+    // packed: an offset and the number of a content in the store's pool,
+    // four bytes a record in paragraphs below 64 KB.
     int32_t AttrCount(int64_t p) const;
-    const TAttributeRecord& Attr(int64_t p, int32_t i) const;
-    // The paragraph's attribute records for changing in place.
-    std::vector<TAttributeRecord>& Attrs(int64_t p);
+    TAttributeRecord Attr(int64_t p, int32_t i) const;
+    int32_t AttrOffset(int64_t p, int32_t i) const;
+    std::vector<TAttributeRecord> GetAttrs(int64_t p) const;
+    void SetAttrs(int64_t p, const std::vector<TAttributeRecord>& records);
+    void InsertAttr(int64_t p, int32_t i, const TAttributeRecord& record);
+    // Removes records From..To - 1.
+    void EraseAttrs(int64_t p, int32_t from, int32_t to);
+    // Moves the offsets of records From.. on by Delta: with the text an
+    // edit moved (ReplaceText marks what changed).
+    void ShiftAttrs(int64_t p, int32_t from, int32_t delta);
+    void ClearAttrs(int64_t p) { EraseAttrs(p, 0, AttrCount(p)); }
+    // The number of records at or before Offset (binary search).
+    int32_t AttrIndexAt(int64_t p, int32_t offset) const;
+    // Gives back the room records no longer use (after a paragraph's
+    // layout, as its records settle).
     void TrimAttrs(int64_t p);
+
+    // What the layout measured of the paragraph's long line, when it did.
+    TLineMeasure* LineMeasure(int64_t p);
+    const TLineMeasure* LineMeasure(int64_t p) const;
+    TLineMeasure& MakeLineMeasure(int64_t p);
+    void DropLineMeasure(int64_t p);
+    // Hands the measure over, for a paragraph made of this one.
+    std::unique_ptr<TLineMeasure> TakeLineMeasure(int64_t p);
 
     // Replaces Count characters at From with Text inside one paragraph.
     // Lines and attributes are left to the caller.
@@ -168,14 +263,27 @@ public:
 
     // Appends paragraphs at the end, text piece by piece (loading).
     void AppendText(const char* data, size_t n);
-    void EndParagraph(uint8_t style, uint8_t flags, TAttributeRecord* state);
+    void EndParagraph(uint8_t style, uint8_t flags, const TAttributeRecord& state);
     // AppendText and EndParagraph in one.
-    void AppendParagraph(const char* data, size_t n, uint8_t style, uint8_t flags, TAttributeRecord* state);
+    void AppendParagraph(const char* data, size_t n, uint8_t style, uint8_t flags, const TAttributeRecord& state);
     // The text of the paragraph being appended so far.
     size_t PendingLength() const { return FPendingLength; }
     std::string_view PendingText() const;
     // Drops the last PendingLength - Length bytes of the pending paragraph.
     void TruncatePending(size_t length);
+
+    // The text in runs, as the store keeps it: a run holds the characters
+    // of a few hundred paragraphs one after the other, without their
+    // breaks. Searching a run at a time goes at the speed of memory.
+    size_t RunCount() const { return FBlocks.size(); }
+    size_t RunOf(int64_t p) const { return Loc(p).Block; }
+    std::string_view RunText(size_t run) const;
+    int64_t RunFirstParagraph(size_t run) const;
+    int64_t RunParagraphCount(size_t run) const;
+    // Where the I-th paragraph of the run begins in its text.
+    uint32_t RunParagraphStart(size_t run, size_t i) const;
+    // The offset of the run's first character.
+    int64_t RunStart(size_t run) const;
 
     // Clears Mask in every paragraph's flags.
     void ClearFlagsAll(uint8_t mask);
@@ -197,15 +305,30 @@ private:
         uint32_t I;
         size_t Block;
     };
+    struct TPacked;
     TLoc Loc(int64_t p) const;
     const TParaRec& Rec(int64_t p) const;
     TParaRec& Rec(int64_t p);
     void Renumber(size_t fromBlock);
+    // The blocks after Block move on by Chars characters and Lines lines.
+    void ShiftAfter(size_t block, int64_t chars, int64_t lines);
+    // Every block's start and first line made what it is.
+    void Settle() const;
+    int64_t BlockStart(size_t i) const;
+    int64_t BlockFirstLine(size_t i) const;
     void FreeRec(TParaRec& r);
     void CloseBlock(TBlock& b);
     void SplitIfLarge(size_t block);
     int32_t LineCountOf(const TParaRec& r) const;
     uint32_t LenOf(const TBlock& b, size_t i) const;
+    // The number of the state, the last one asked for remembered.
+    uint32_t StateId(const TAttributeRecord& state);
+    // Room for new contents in the pool: a sweep when it has grown.
+    void MakeRoom();
+    void Sweep();
+    void ReplaceRecords(TLoc l, size_t from, size_t to, const TPacked* records, size_t n);
+    // The text or the records from From to To changed, for a measure.
+    void MarkChanged(TLoc l, int32_t from, int32_t to);
 
     std::vector<std::unique_ptr<TBlock>> FBlocks;
     int64_t FCount = 0;
@@ -214,6 +337,13 @@ private:
     size_t FPendingLength = 0;
     bool FPending = false;
     mutable size_t FHint = 0;
+    // What the blocks from FShiftFrom on still owe their starts and first
+    // lines (see ShiftAfter).
+    mutable size_t FShiftFrom = SIZE_MAX;
+    mutable int64_t FShiftChars = 0, FShiftLines = 0;
+    TAttrPool FPool;
+    size_t FSweepAt = 4096;
+    uint32_t FLastState = 0;
 };
 
 // Frees a store that is no longer wanted. A big one goes to a worker

@@ -57,6 +57,63 @@ std::string TParaText::GetTextRange(int64_t start, int64_t stop) {
     return FScan->GetText(stop - start);
 }
 
+// ---------------------------------------------------------------- searching
+
+int64_t TParaText::FindText(const TKeyScanner& key, int64_t from, bool down, const TMatchEdges& accept) {
+    const int64_t n = CharCount(), m = int64_t(key.Length());
+    if (m == 0 || m > n || (!down && from < 0)) return -1;
+    if (key.HasBreak()) {
+        // Rare enough to read the text out whole.
+        const std::string all = GetTextRange(0, n);
+        return key.Find(all, down ? from : 0, down ? n : from, down, [&](size_t p) {
+            return !accept || accept(p > 0 ? static_cast<unsigned char>(all[p - 1]) : -1,
+                                     int64_t(p) + m < n ? static_cast<unsigned char>(all[p + size_t(m)]) : -1);
+        });
+    }
+    // Run by run, where the store keeps the text: a match lies inside one
+    // paragraph (the key holds no break), and the characters around it at
+    // a paragraph's edges are the break's.
+    const TParagraphsList& s = FStore;
+    const int64_t last = s.Count() - 1;
+    const int64_t at = std::clamp<int64_t>(down ? from : std::min(from, n - m), 0, n);
+    const int64_t p0 = s.IndexOfOffset(at);
+    const int32_t in = int32_t(std::min<int64_t>(at - s.Start(p0), s.Length(p0)));
+    size_t run = s.RunOf(p0);
+    int64_t k = int64_t(s.RunParagraphStart(run, size_t(p0 - s.RunFirstParagraph(run)))) + in;
+    int64_t found = -1;
+    while (true) {
+        const std::string_view text = s.RunText(run);
+        const int64_t first = s.RunFirstParagraph(run), count = s.RunParagraphCount(run);
+        auto edges = [&](size_t c) {
+            // The paragraph holding the match, and whether it holds all of it.
+            int64_t lo = 0, hi = count;
+            while (hi - lo > 1) {
+                const int64_t mid = (lo + hi) / 2;
+                if (s.RunParagraphStart(run, size_t(mid)) <= c) lo = mid;
+                else hi = mid;
+            }
+            const size_t ps = s.RunParagraphStart(run, size_t(lo));
+            const size_t pe = lo + 1 < count ? s.RunParagraphStart(run, size_t(lo + 1)) : text.size();
+            if (c + size_t(m) > pe) return false;
+            const int64_t p = first + lo;
+            const int before = c > ps ? static_cast<unsigned char>(text[c - 1]) : p == 0 ? -1 : '\n';
+            const int after = c + size_t(m) < pe ? static_cast<unsigned char>(text[c + size_t(m)]) : p == last ? -1 : '\r';
+            if (accept && !accept(before, after)) return false;
+            found = s.RunStart(run) + int64_t(c) + 2 * lo;
+            return true;
+        };
+        if (down) {
+            if (key.Find(text, k, int64_t(text.size()), true, edges) >= 0) return found;
+            if (++run >= s.RunCount()) return -1;
+            k = 0;
+        } else {
+            if (key.Find(text, 0, k, false, edges) >= 0) return found;
+            if (run-- == 0) return -1;
+            k = int64_t(s.RunText(run).size());
+        }
+    }
+}
+
 // ---------------------------------------------------------------- reading
 
 namespace {
@@ -69,7 +126,7 @@ struct TLoader {
     bool StaticFormat;
     bool DiscardTrailing;
     char NullReplacement;
-    TAttributeRecord* State;
+    TAttributeRecord State;
     bool Edit = false;
     uint8_t Style = 0;      // running static style
     uint8_t ParaStyle = 0;  // style at the start of the current paragraph
@@ -77,8 +134,8 @@ struct TLoader {
     TUtf8Checker Utf8;
     uint8_t Class[256] = {};
 
-    TLoader(TParagraphsList& s, bool staticFormat, bool discard, char nul, TAttributeRecord* state)
-        : S(s), StaticFormat(staticFormat), DiscardTrailing(discard), NullReplacement(nul), State(state) {
+    TLoader(TParagraphsList& s, bool staticFormat, bool discard, char nul)
+        : S(s), StaticFormat(staticFormat), DiscardTrailing(discard), NullReplacement(nul) {
         Class[uint8_t('\r')] = 1;
         Class[uint8_t('\n')] = 1;
         if (StaticFormat)
@@ -177,11 +234,8 @@ bool TParaText::Read(TParagraphsList& fresh, TStream* stream, std::string_view t
     // The new text is built apart and only then takes the old one's place,
     // so a text that cannot be read (too long a paragraph, a failing
     // stream) leaves everything as it was.
-    TAttributeRecord* state = NewState();
-    AddStateRef(state);
-    TLoader loader(fresh, StaticFormat, DiscardTrailingSpaces, edit ? '\0' : nullReplacement, state);
+    TLoader loader(fresh, StaticFormat, DiscardTrailingSpaces, edit ? '\0' : nullReplacement);
     loader.Edit = edit;
-    TScopeExit release([&] { ReleaseState(state); });
     TScopeExit failed([&] { fresh.Clear(); });
     if (stream) {
         int64_t total = stream->GetSize() - stream->GetPosition();
@@ -222,8 +276,7 @@ void TParaText::Clear() {
 
 void TParaText::MakeEmpty() {
     Clear();
-    TAttributeRecord* state = NewState();
-    FStore.EndParagraph(0, pfStartStopApplied | pfKeywordsApplied, state);
+    FStore.EndParagraph(0, pfStartStopApplied | pfKeywordsApplied, TAttributeRecord{});
     ResetPositions(false);
 }
 
@@ -242,12 +295,9 @@ void TParaText::Exchange(TParagraphsList& text, bool& utf8, uint64_t& rules) {
     std::swap(Utf8, utf8);
     if (rules != FRulesStamp) {
         // Coloured under other rules: coloured anew.
-        TAttributeRecord* first = FStore.StartState(0);
+        const TAttributeRecord first = *FStore.StartState(0);
         for (int64_t p = 0; p < FStore.Count(); ++p) {
-            if (FStore.AttrCount(p) > 0) {
-                FStore.Attrs(p).clear();
-                FStore.TrimAttrs(p);
-            }
+            FStore.ClearAttrs(p);
             FStore.SetFlags(p, 0);
             if (p > 0) FStore.SetStartState(p, first);
         }

@@ -17,6 +17,7 @@
 #include "editor/model/Highlighter.h"
 #include "editor/model/ParaNavigator.h"
 #include "editor/model/ParaStore.h"
+#include "editor/model/TextSearch.h"
 #include "editor/model/Undo.h"
 #include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
@@ -135,6 +136,15 @@ public:
     bool UndoWhole();
     bool RedoWhole();
 
+    // ------------------------------------------------ searching
+    // The first place at or after From (Down), or the last at or before
+    // it, where Key matches the text (breaks read as CR LF) and Accept
+    // holds for the characters just before and just after the match (-1
+    // at the text's ends); -1 when there is none. The text is searched
+    // where it lies, never copied (unless the key holds a break).
+    using TMatchEdges = std::function<bool(int before, int after)>;
+    int64_t FindText(const TKeyScanner& key, int64_t from, bool down, const TMatchEdges& accept);
+
     // ------------------------------------------------ replacing
     // Works out the replacement of S..E by Text: its breaks are CR and CR
     // LF (a lone LF is a character). Under DiscardTrailingSpaces blanks
@@ -165,6 +175,12 @@ public:
     // The next edit starts a record of its own (typing at one place grows
     // one record until the caret moves).
     void BreakTyping() { FBreakTyping = true; }
+    // The edits made from BeginCompound to the matching EndCompound are
+    // undone and redone as one: one record holds what the span they
+    // touched held before, however many edits there were and however far
+    // apart.
+    void BeginCompound();
+    void EndCompound();
     bool CanUndo() const;
     bool CanRedo() const;
     void ClearUndo() { FUndo.Clear(); }
@@ -229,6 +245,16 @@ private:
     TParaTextObserver* FObserver = nullptr;
     TUndoList FUndo;
     bool FBreakTyping = true;
+    // The compound edit being made: the span it touched (as the text is
+    // now) and what the span held before, in front pieces (last first) and
+    // the rest.
+    struct TCompound {
+        int Depth = 0;
+        bool Any = false;
+        int64_t Start = 0, End = 0;
+        std::vector<std::string> Front;
+        std::string Back;
+    } FCompound;
     bool FInUndoRedo = false;
     bool FInUndo = false;
     int FUndoDepth = 0;

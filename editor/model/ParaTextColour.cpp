@@ -28,20 +28,10 @@ constexpr uint16_t kHighlighted = 1;
 
 bool Overlaid(const TAttributeRecord& r) { return r.Spare != kHighlighted; }
 
-bool SameRecord(const TAttributeRecord& a, const TAttributeRecord& b) {
-    if (a.Style != b.Style || a.Depth != b.Depth || a.Background != b.Background || a.TextColor != b.TextColor ||
-        a.Context != b.Context || a.Cursor != b.Cursor || a.OpenLength != b.OpenLength ||
-        a.CloseLength != b.CloseLength || a.Spare != b.Spare)
-        return false;
-    for (int i = 0; i < 16; ++i)
-        if (a.Stack[i] != b.Stack[i]) return false;
-    return true;
-}
-
 bool SameRecords(const std::vector<TAttributeRecord>& a, const std::vector<TAttributeRecord>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].Offset != b[i].Offset || !SameRecord(a[i], b[i])) return false;
+        if (a[i].Offset != b[i].Offset || !SameAttributes(a[i], b[i])) return false;
     return true;
 }
 
@@ -521,9 +511,7 @@ bool TParaText::RehighlightParagraph(int64_t p) {
 
     const bool changed = !SameRecords(w.Final, w.Old);
     if (changed) {
-        std::vector<TAttributeRecord>& at = FStore.Attrs(p);
-        at.assign(w.Final.begin(), w.Final.end());
-        if (at.empty()) FStore.TrimAttrs(p);
+        FStore.SetAttrs(p, w.Final);
         FStore.SetFlags(p, FStore.Flags(p) & ~pfFormatted);
         InvalidatePositions(FStore.Start(p) - 1, p);
         if (FObserver) FObserver->Recoloured(p);
@@ -535,12 +523,12 @@ bool TParaText::RehighlightParagraph(int64_t p) {
 
 void TParaText::PassStateOn(int64_t p) {
     if (p + 1 >= FStore.Count()) return;
-    TAttributeRecord* state = FStore.StartState(p);
     const int32_t count = FStore.AttrCount(p);
-    TAttributeRecord* next = FStore.StartState(p + 1);
-    if (count == 0 ? (next == state || SameRecord(*next, *state)) : SameRecord(*next, FStore.Attr(p, count - 1)))
-        return;
-    FStore.SetStartState(p + 1, count == 0 ? state : CopyState(FStore.Attr(p, count - 1)));
+    // Paragraphs whose states say the same share one record.
+    const TAttributeRecord* next = FStore.StartState(p + 1);
+    const TAttributeRecord end = count == 0 ? *FStore.StartState(p) : FStore.Attr(p, count - 1);
+    if (SameAttributes(*next, end)) return;
+    FStore.SetStartState(p + 1, end);
     // The next paragraph is coloured again, in the background or when it
     // is shown.
     FStore.SetFlags(p + 1, 0);
@@ -567,12 +555,9 @@ void TParaText::CatchUpColours() {
 void TParaText::DropColours() {
     ++FRulesStamp;
     const int64_t n = FStore.Count();
-    TAttributeRecord* first = FStore.StartState(0);
+    const TAttributeRecord first = *FStore.StartState(0);
     for (int64_t p = 0; p < n; ++p) {
-        if (FStore.AttrCount(p) > 0) {
-            FStore.Attrs(p).clear();
-            FStore.TrimAttrs(p);
-        }
+        FStore.ClearAttrs(p);
         FStore.SetFlags(p, 0);
         if (p > 0) FStore.SetStartState(p, first);
     }
@@ -602,47 +587,40 @@ void TParaText::SetDynAttribute(TParaNavigator& startPos, TParaNavigator& stopPo
     // What is in force at the lower end, and from where.
     int32_t idx = 0;
     const int32_t countA = FStore.AttrCount(a);
-    while (idx < countA && FStore.Attr(a, idx).Offset < loIn) ++idx;
+    while (idx < countA && FStore.AttrOffset(a, idx) < loIn) ++idx;
     TAttributeRecord remembered = idx > 0 ? FStore.Attr(a, idx - 1) : *FStore.StartState(a);
-    int64_t rememberedAt = FStore.Start(a) + (idx > 0 ? FStore.Attr(a, idx - 1).Offset : 0);
+    int64_t rememberedAt = FStore.Start(a) + (idx > 0 ? FStore.AttrOffset(a, idx - 1) : 0);
     if (startAttribute || (remembered.Style & stDynamic)) {
-        std::vector<TAttributeRecord>& at = FStore.Attrs(a);
         rec.Offset = loIn;
-        at.insert(at.begin() + idx, rec);
+        FStore.InsertAttr(a, idx, rec);
         ++idx;
     }
     // The range's own records go; the last of them is what was in force
     // where the range ends.
-    TAttributeRecord* state = nullptr;
     for (int64_t p = a; p <= b; ++p) {
         FStore.SetFlags(p, FStore.Flags(p) & ~pfFormatted);
-        if (FStore.AttrCount(p) > 0) {
-            std::vector<TAttributeRecord>& at = FStore.Attrs(p);
-            const size_t from = p == a ? size_t(idx) : 0;
-            size_t to = from;
-            while (to < at.size() && (p < b || at[to].Offset <= hiIn)) ++to;
+        const int32_t count = FStore.AttrCount(p);
+        if (count > 0) {
+            const int32_t from = p == a ? idx : 0;
+            int32_t to = from;
+            while (to < count && (p < b || FStore.AttrOffset(p, to) <= hiIn)) ++to;
             if (to > from) {
-                remembered = at[to - 1];
-                rememberedAt = FStore.Start(p) + at[to - 1].Offset;
-                at.erase(at.begin() + std::ptrdiff_t(from), at.begin() + std::ptrdiff_t(to));
+                remembered = FStore.Attr(p, to - 1);
+                rememberedAt = FStore.Start(p) + remembered.Offset;
+                FStore.EraseAttrs(p, from, to);
             }
-            if (at.empty()) FStore.TrimAttrs(p);
         }
-        if (p > a) {
-            if (!state) state = CopyState(rec);
-            FStore.SetStartState(p, state);
-        }
+        if (p > a) FStore.SetStartState(p, rec);
     }
     const int64_t stop = FStore.Start(b) + hiIn;
     // The opening key of what resumes lies partly under the range.
     const int64_t passed = stop - rememberedAt;
     remembered.OpenLength = uint8_t(std::max<int64_t>(0, int64_t(remembered.OpenLength) - passed));
     if (stop < CharCount() && (startAttribute || (remembered.Style & stDynamic))) {
-        std::vector<TAttributeRecord>& at = FStore.Attrs(b);
-        size_t j = 0;
-        while (j < at.size() && at[j].Offset < hiIn) ++j;
+        int32_t j = 0;
+        for (const int32_t n = FStore.AttrCount(b); j < n && FStore.AttrOffset(b, j) < hiIn;) ++j;
         remembered.Offset = hiIn;
-        at.insert(at.begin() + std::ptrdiff_t(j), remembered);
+        FStore.InsertAttr(b, j, remembered);
     }
     InvalidatePositions(FStore.Start(a) + loIn - 1, b);
 }

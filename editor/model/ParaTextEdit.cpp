@@ -150,9 +150,8 @@ void TParaText::EditInParagraph(TReplacement& r) {
     for (int32_t i = 0; i < n; ++i) lines[size_t(i)] = FStore.Line(a, i);
     FStore.ReplaceText(a, sIn, eIn - sIn, ins);
     if (FStore.AttrCount(a)) {
-        auto& at = FStore.Attrs(a);
-        at.erase(at.begin() + r.StartAttr, at.begin() + r.EndAttr);
-        for (size_t i = size_t(r.StartAttr); i < at.size(); ++i) at[i].Offset = int32_t(at[i].Offset + delta);
+        FStore.EraseAttrs(a, r.StartAttr, r.EndAttr);
+        FStore.ShiftAttrs(a, r.StartAttr, int32_t(delta));
     }
     // The lines keep their places so that breaking can start at the
     // changed line.
@@ -187,7 +186,7 @@ void TParaText::EditParagraphs(TReplacement& r) {
     paras[0].Text.assign(ta.substr(0, size_t(r.StartIn)));
     paras[0].Text += r.Pieces[0];
     paras[0].Style = style0;
-    paras[0].State = FStore.StartState(a);
+    paras[0].State = *FStore.StartState(a);
     for (int32_t i = 0; i < r.StartAttr; ++i) paras[0].Attrs.push_back(FStore.Attr(a, i));
     TNewParagraph& last = paras[k];
     if (k > 0) {
@@ -202,10 +201,21 @@ void TParaText::EditParagraphs(TReplacement& r) {
         rec.Offset = rec.Offset - r.EndIn + r.LastPrefix;
         last.Attrs.push_back(rec);
     }
+    // A long line's measure goes with its characters: the first new
+    // paragraph keeps what lay before the edit, the last what lay after it.
+    if (const TLineMeasure* ma = FStore.LineMeasure(a)) {
+        paras[0].Measure = std::make_unique<TLineMeasure>(*ma);
+        const int32_t put = k > 0 ? int32_t(r.Pieces[0].size()) : int32_t(last.Text.size()) - r.StartIn;
+        paras[0].Measure->Edit(r.StartIn, int32_t(ta.size()) - r.StartIn, put);
+    }
+    if (const TLineMeasure* mb = FStore.LineMeasure(b); mb && k > 0) {
+        last.Measure = std::make_unique<TLineMeasure>(*mb);
+        last.Measure->Edit(0, r.EndIn, r.LastPrefix);
+    }
     if (k > 0) {
         // Later paragraphs start with the style the codes before them
         // leave, and with no attribute in force unless none was at s.
-        TAttributeRecord* state = r.StartAttr == 0 ? FStore.StartState(a) : NewState();
+        const TAttributeRecord state = r.StartAttr == 0 ? *FStore.StartState(a) : TAttributeRecord{};
         uint8_t style = style0;
         for (size_t i = 1; i <= k; ++i) {
             for (char c : paras[i - 1].Text) style = ToggleStaticStyle(style, c);

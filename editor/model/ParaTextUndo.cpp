@@ -7,9 +7,64 @@
 #include "editor/model/ParaText.h"
 #include "platform/core/ScopeExit.h"
 
+void TParaText::BeginCompound() {
+    if (FCompound.Depth++ > 0) return;
+    FCompound.Any = false;
+    FCompound.Front.clear();
+    FCompound.Back.clear();
+}
+
+void TParaText::EndCompound() {
+    if (FCompound.Depth <= 0 || --FCompound.Depth > 0) return;
+    TCompound& c = FCompound;
+    FBreakTyping = true;
+    if (!c.Any) return;
+    c.Any = false;
+    size_t size = c.Back.size();
+    for (const auto& f : c.Front) size += f.size();
+    if (UndoRecordOverhead + int64_t(size) > UndoMaxRecordSize) {
+        FUndo.Clear();
+        return;
+    }
+    TUndoRecord r;
+    r.Start = c.Start;
+    r.End = c.End;
+    r.Text.reserve(size);
+    for (auto f = c.Front.rbegin(); f != c.Front.rend(); ++f) r.Text += *f;
+    r.Text += c.Back;
+    c.Front.clear();
+    c.Back.clear();
+    c.Back.shrink_to_fit();
+    FUndo.Put(std::move(r));
+    if (FUndoDepth == 0) FUndo.Trim(UndoMaxSpace);
+}
+
 void TParaText::RecordUndo(int64_t s, int64_t e, int64_t inserted) {
     TUndoList& u = FUndo;
     if (!FInUndoRedo) u.DropRedo();
+    if (FCompound.Depth > 0 && !FInUndoRedo) {
+        // The span grows over this edit: what lay between it and the edit
+        // is as it was, and what the edit takes out joins it.
+        TCompound& c = FCompound;
+        if (!c.Any) {
+            c.Any = true;
+            c.Start = s;
+            c.End = e;
+            c.Back = GetTextRange(s, e);
+        } else {
+            if (s < c.Start) {
+                c.Front.push_back(GetTextRange(s, c.Start));
+                c.Start = s;
+            }
+            if (e > c.End) {
+                c.Back += GetTextRange(c.End, e);
+                c.End = e;
+            }
+        }
+        c.End += inserted - (e - s);
+        FBreakTyping = true;
+        return;
+    }
     // Consecutive typing extends the record before the position.
     bool fresh = s != e || u.Position() == 0 || FInUndoRedo || FBreakTyping;
     if (!fresh) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,183 @@ TEST(CodeEditCommands, ReplacePromptsYesNoCancelAll) {
         EXPECT_EQ(m.GetText(), c.result);
         ASSERT_EQ(boxes.Asked.size(), c.asked) << c.result;
         for (const std::string& q : boxes.Asked) EXPECT_EQ(q, question);
+    }
+}
+
+namespace {
+
+// The search as the commands define it, on a plain string, one place after
+// another: from From on (downwards) or at From and before it (upwards).
+bool Delimiter(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c <= 47 || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || c >= 123;
+}
+bool SameChars(const std::string& t, size_t p, const std::string& key, bool matchCase) {
+    for (size_t i = 0; i < key.size(); ++i)
+        if (matchCase ? t[p + i] != key[i] : UpCase(t[p + i]) != UpCase(key[i])) return false;
+    return true;
+}
+bool WholeWordIn(const std::string& t, int64_t p, int64_t m) {
+    return !Delimiter(t[size_t(p)]) && (p == 0 || Delimiter(t[size_t(p - 1)])) &&
+           (p + m == int64_t(t.size()) || Delimiter(t[size_t(p + m)]));
+}
+int64_t PlainSearch(const std::string& t, const std::string& key, int64_t from, bool down, bool wholeWord,
+                    bool matchCase) {
+    const int64_t n = int64_t(t.size()), m = int64_t(key.size());
+    if (m == 0 || m > n || from < 0) return -1;
+    auto ok = [&](int64_t p) {
+        return SameChars(t, size_t(p), key, matchCase) && (!wholeWord || WholeWordIn(t, p, m));
+    };
+    if (down) {
+        for (int64_t p = from; p <= n - m; ++p)
+            if (ok(p)) return p;
+    } else {
+        for (int64_t p = std::min(from, n - m); p >= 0; --p)
+            if (ok(p)) return p;
+    }
+    return -1;
+}
+
+// Replace All as the commands define it, on a plain string: the selected
+// match first, then match after match, each search from the caret the
+// replacement left (downwards after it, upwards before it).
+std::string PlainReplaceAll(std::string t, int64_t selStart, int64_t selLength, const std::string& find,
+                            const std::string& repl, bool wholeWord, bool matchCase, bool down, int64_t& caret,
+                            int* replaced = nullptr) {
+    const int64_t m = int64_t(find.size());
+    int64_t lo = selStart, hi = selStart + selLength;
+    if (replaced) *replaced = 0;
+    auto replaceAt = [&](int64_t at) {
+        if (replaced) ++*replaced;
+        t.replace(size_t(at), size_t(m), repl);
+        lo = hi = down ? at + int64_t(repl.size()) : at;
+    };
+    if (hi - lo == m && SameChars(t, size_t(lo), find, matchCase) && (!wholeWord || WholeWordIn(t, lo, m)))
+        replaceAt(lo);
+    while (true) {
+        const int64_t at = PlainSearch(t, find, down ? hi : lo - m, down, wholeWord, matchCase);
+        if (at < 0) break;
+        replaceAt(at);
+    }
+    caret = lo;
+    return t;
+}
+
+std::string RandomTokens(std::mt19937& rng, int count) {
+    static const char* const tokens[] = {"a", "A", "ab", "b", " ", ".", "\r\n", "aa", "Ab", "x", "ba", "_"};
+    std::string s;
+    for (int i = 0; i < count; ++i) s += tokens[rng() % std::size(tokens)];
+    return s;
+}
+
+}  // namespace
+
+// Every further match replaced as one edit: the text and the caret are
+// those of replacing match after match, the listeners hear of it once, one
+// Undo brings back the text as it was byte for byte, and one Redo the
+// replaced one.
+TEST(CodeEditCommands, ReplaceAllIsOneEditThatUndoAndRedoTakeWhole) {
+    static const char* const finds[] = {"a", "A", "ab", "b a", "a\r\n", "aa", ".", "ba", "a.", "ab "};
+    static const char* const repls[] = {"", "a", "x", "aa", "A b", "\r\n", "ab", "long replacement"};
+    // Whole words next to what was put in: the character there is the new
+    // text's, searching down and up.
+    struct {
+        const char *text, *find, *repl;
+        bool down;
+    } edges[] = {{"a.a.", "a.", ".", false}, {"a.a.", "a.", "", false}, {"x a.a.", "a.", "b", false},
+                 {".a.a", ".a", "a", true},  {".a.a", ".a", "", true},   {"b.a.a", ".a", ".", true}};
+    for (const auto& e : edges) {
+        TAnswers boxes;
+        TCodeEdit m(nullptr);
+        m.SetTextBuf(e.text);
+        Select(m, e.down ? 0 : int64_t(std::string(e.text).size()), 0);
+        int64_t caret = 0;
+        const std::string want = PlainReplaceAll(e.text, e.down ? 0 : int64_t(std::string(e.text).size()), 0, e.find,
+                                                 e.repl, true, false, e.down, caret);
+        m.ReplaceText(e.find, e.repl, true, false, e.down, false, true);
+        EXPECT_EQ(m.GetText(), want) << e.text << " / " << e.find << " / " << e.repl;
+    }
+    std::mt19937 rng(2024);
+    for (int round = 0; round < 300; ++round) {
+        TAnswers boxes;
+        TCodeEdit m(nullptr);
+        m.SetTextBuf(RandomTokens(rng, 40 + int(rng() % 60)));
+        const std::string before = m.GetText();
+        const std::string find = finds[rng() % std::size(finds)], repl = repls[rng() % std::size(repls)];
+        const bool wholeWord = rng() % 3 == 0, matchCase = rng() % 2, down = rng() % 3 != 0;
+        // From a selected match now and then, else from a caret anywhere.
+        int64_t start = int64_t(rng() % (before.size() + 1)), length = 0;
+        const int64_t someMatch = PlainSearch(before, find, 0, true, false, matchCase);
+        if (rng() % 4 == 0 && someMatch >= 0) {
+            start = someMatch;
+            length = int64_t(find.size());
+        }
+        if (start > 0 && before[size_t(start - 1)] == '\r') --start;
+        Select(m, start, length);
+        int64_t caret = 0;
+        int replaced = 0;
+        const std::string after =
+            PlainReplaceAll(before, start, length, find, repl, wholeWord, matchCase, down, caret, &replaced);
+        const std::string what = "round " + std::to_string(round) + " find '" + find + "' by '" + repl + "'";
+        // Listeners hear of it once, or not at all when nothing was found.
+        int changes = 0;
+        m.OnChange = [&](TObject*) { ++changes; };
+        m.ReplaceText(find, repl, wholeWord, matchCase, down, false, true);
+        ASSERT_EQ(m.GetText(), after) << what;
+        EXPECT_EQ(changes, replaced ? 1 : 0) << what;
+        m.OnChange = nullptr;
+        if (after == before) continue;
+        EXPECT_EQ(m.GetSelStart(), caret) << what;
+        EXPECT_EQ(m.GetSelLength(), 0) << what;
+        EXPECT_EQ(Integrity(m), "") << what;
+        m.Undo();
+        ASSERT_EQ(m.GetText(), before) << what;
+        EXPECT_FALSE(m.CanUndo()) << what;
+        m.Redo();
+        ASSERT_EQ(m.GetText(), after) << what;
+        EXPECT_FALSE(m.CanRedo()) << what;
+        EXPECT_EQ(Integrity(m), "") << what;
+    }
+    // Thousands of matches in a text of many blocks, in a shown editor:
+    // still one step back and one forward.
+    TShownCode shown;
+    std::string big;
+    for (int i = 0; i < 6000; ++i) big += "begin DoIt(" + std::to_string(i) + "); end;\r\n";
+    shown.M.SetTextBuf(big);
+    shown.M.ReplaceText("DoIt", "Execute", true, true, true, false, true);
+    EXPECT_EQ(shown.M.GetText().find("DoIt"), std::string::npos);
+    shown.M.Undo();
+    EXPECT_EQ(shown.M.GetText(), big);
+    EXPECT_FALSE(shown.M.CanUndo());
+    shown.M.Redo();
+    EXPECT_EQ(shown.M.GetText().find("DoIt"), std::string::npos);
+    EXPECT_EQ(Integrity(shown.M), "");
+}
+
+// FindNext searches the text where it lies: the same places as a search of
+// the whole text copied out, in texts of many blocks and a paragraph of a
+// block of its own, keys with and without breaks, every option.
+TEST(CodeEditCommands, FindNextInPlaceFindsWhatACopyFinds) {
+    static const char* const keys[] = {"a", "ab", "AB", "b a", "a\r\nb", "\r\n", ".", "x.", "ba_", "a a a"};
+    std::mt19937 rng(77);
+    std::string text = RandomTokens(rng, 9000);
+    text.insert(text.size() / 2, "\r\n" + std::string(70000, 'b') + " ab\r\n");
+    TCodeEdit m(nullptr);
+    m.SetTextBuf(text);
+    const std::string t = m.GetText();
+    for (int round = 0; round < 400; ++round) {
+        const std::string key = keys[rng() % std::size(keys)];
+        const bool down = rng() % 2, wholeWord = rng() % 3 == 0, matchCase = rng() % 2;
+        int64_t start = int64_t(rng() % (t.size() + 1));
+        if (start > 0 && t[size_t(start - 1)] == '\r') --start;
+        Select(m, start, 0);
+        const int64_t from = down ? start : start - int64_t(key.size());
+        const int64_t want = PlainSearch(t, key, from, down, wholeWord, matchCase);
+        const std::string what = "round " + std::to_string(round) + " key '" + key + "' from " + std::to_string(start);
+        ASSERT_EQ(m.FindNext(key, down, wholeWord, matchCase), want >= 0) << what;
+        if (want >= 0) {
+            ASSERT_EQ(m.SelStartPos().GetOffset(), want) << what;
+        }
     }
 }
 

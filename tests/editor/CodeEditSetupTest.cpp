@@ -11,11 +11,11 @@
 
 namespace {
 
-const TAttributeRecord& InForce(TParaMemo& m, int64_t p, int32_t i) {
+TAttributeRecord InForce(TParaMemo& m, int64_t p, int32_t i) {
     const TParagraphsList& s = m.Paragraphs();
-    const TAttributeRecord* r = s.StartState(p);
-    for (int32_t k = 0; k < s.AttrCount(p) && s.Attr(p, k).Offset <= i; ++k) r = &s.Attr(p, k);
-    return *r;
+    int32_t k = 0;
+    while (k < s.AttrCount(p) && s.AttrOffset(p, k) <= i) ++k;
+    return k > 0 ? s.Attr(p, k - 1) : *s.StartState(p);
 }
 
 // Every character as the colour in force over it ("." none, "k" a rule

@@ -376,7 +376,9 @@ TEST(ParaMemoPaint, TextStylesSelectionAndMarksShowInTheImage) {
     TRect line2 = Rect(8, 2 * lh, 8 + 5 * 8, 3 * lh);
     EXPECT_GT(Count(img, line2, Bluish), 5);
     EXPECT_GT(Count(img, line2, [](TColor c) { return c == clYellow; }), 50);
-    m.Paragraphs().Attrs(2)[0].Style = stDynamic | stStrikeOut | stHighlight;
+    std::vector<TAttributeRecord> records = m.Paragraphs().GetAttrs(2);
+    records[0].Style = stDynamic | stStrikeOut | stHighlight;
+    m.Paragraphs().SetAttrs(2, records);
     m.ReformatAndRepaint();
     m.PaintTo(img);
     int base = 2 * lh + m.GetBaseline();

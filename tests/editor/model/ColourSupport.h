@@ -56,10 +56,10 @@ struct TBrackets : TParaHighlighter {
     }
 };
 
-inline const TAttributeRecord& InForce(const TParagraphsList& s, int64_t p, int32_t i) {
-    const TAttributeRecord* r = s.StartState(p);
-    for (int32_t k = 0; k < s.AttrCount(p) && s.Attr(p, k).Offset <= i; ++k) r = &s.Attr(p, k);
-    return *r;
+inline TAttributeRecord InForce(const TParagraphsList& s, int64_t p, int32_t i) {
+    int32_t k = 0;
+    while (k < s.AttrCount(p) && s.AttrOffset(p, k) <= i) ++k;
+    return k > 0 ? s.Attr(p, k - 1) : *s.StartState(p);
 }
 
 // Every character as the context in force over it: "." none, a digit the
@@ -70,7 +70,7 @@ inline std::string Marks(const TParagraphsList& s) {
     for (int64_t p = 0; p < s.Count(); ++p) {
         if (p) out += '|';
         for (int32_t i = 0; i < s.Length(p); ++i) {
-            const TAttributeRecord& r = InForce(s, p, i);
+            const TAttributeRecord r = InForce(s, p, i);
             int c = TParaNavigator::ContextOf(r);
             if (c < 0) out += '.';
             else if (r.Stack[c] >= 0 && r.Stack[c] < 10) out += char('0' + r.Stack[c]);

@@ -160,19 +160,44 @@ TEST(ParaText, RandomEditsMatchAPlainTextAndUndoBackToTheFirst) {
     EXPECT_EQ(Integrity(t), "");
 }
 
-TEST(ParaText, RandomEditsLeaveTheColoursOfATextReadAfresh) {
-    std::mt19937 rng(54321);
+namespace {
+
+// Random colouring edits on a text under each set-up's rules: Steps steps
+// of one edit (three now and then when the set-up groups them), each
+// followed by After(text, rules, step), and Done(text) at the end.
+template <class FAfter, class FDone>
+void RandomColouring(std::mt19937& rng, int steps, FAfter after, FDone done) {
     for (const TColourSetup& setup : ColourSetups) {
         TColourRules rules(setup);
         TParaText t;
         rules.Apply(t);
         t.Load("unit a;\r\nbegin\r\nend.");
         t.CatchUpColours();
-        for (int step = 0; step < 400; ++step) {
+        for (int step = 0; step < steps; ++step) {
             for (int e = 0, edits = setup.Grouped && rng() % 4 == 0 ? 3 : 1; e < edits; ++e) {
                 const TRandomEdit edit = RandomColourEdit(rng, t.CharCount());
                 Edit(t, edit.Start, edit.Length, edit.Text);
             }
+            after(t, rules, step);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+        done(t);
+    }
+}
+
+int64_t RecordCount(const TParagraphsList& s) {
+    int64_t records = 0;
+    for (int64_t p = 0; p < s.Count(); ++p) records += s.AttrCount(p);
+    return records;
+}
+
+}  // namespace
+
+TEST(ParaText, RandomEditsLeaveTheColoursOfATextReadAfresh) {
+    std::mt19937 rng(54321);
+    RandomColouring(
+        rng, 400,
+        [](TParaText& t, TColourRules& rules, int step) {
             t.CatchUpColours();
             ASSERT_EQ(Integrity(t), "") << step;
             TParaText fresh;
@@ -180,10 +205,72 @@ TEST(ParaText, RandomEditsLeaveTheColoursOfATextReadAfresh) {
             fresh.Load(TextOf(t));
             fresh.CatchUpColours();
             ASSERT_EQ(Dump(t.Store()), Dump(fresh.Store())) << "step " << step << " text:\n" << TextOf(t);
+        },
+        [](TParaText& t) {
+            EXPECT_GT(RecordCount(t.Store()), 20);
+            EXPECT_GT(t.Store().Count(), 20);
+        });
+}
+
+// The records random colouring edits leave, step after step, read back
+// field by field: one digest of them all. It was taken when every record
+// was stored whole (a full record per attribute, a record of its own per
+// start state); however the store packs them, it must give back exactly
+// these.
+TEST(ParaText, RandomColouringEditsGiveBackTheRecordsStoredWhole) {
+    std::mt19937 rng(777);
+    uint64_t digest = 1469598103934665603ull;
+    int64_t records = 0;
+    RandomColouring(
+        rng, 300,
+        [&](TParaText& t, TColourRules&, int) {
+            // Half of the steps leave the colouring behind, as an edit
+            // does before the background catches up.
+            if (rng() % 2) t.CatchUpColours();
+            for (char c : Dump(t.Store())) digest = (digest ^ uint8_t(c)) * 1099511628211ull;
+        },
+        [&](TParaText& t) { records += RecordCount(t.Store()); });
+    EXPECT_GT(records, 100);
+    EXPECT_EQ(digest, 12944469781191125890ull);
+}
+
+// Edits made as one compound are one record: random edits anywhere (after,
+// before, over and inside what the earlier ones touched) are undone in one
+// step back to the text before them, byte for byte, and redone in one.
+TEST(ParaText, ACompoundOfEditsIsUndoneAndRedoneAsOne) {
+    std::mt19937 rng(5150);
+    const char* pieces[] = {"a", "bc", " ", "\r\n", "word", "", "\xC3\xA9"};
+    for (int round = 0; round < 60; ++round) {
+        TParaText t;
+        t.UndoMaxSpace = int64_t(1) << 30;
+        std::string start;
+        for (int i = 0; i < 200; ++i) start += pieces[rng() % std::size(pieces)];
+        t.Load(start);
+        Edit(t, 0, 0, "x");  // an edit before: it stays undoable on its own
+        const std::string before = TextOf(t);
+        t.BeginCompound();
+        const int edits = 1 + int(rng() % 12);
+        for (int k = 0; k < edits; ++k) {
+            const std::string text = TextOf(t);
+            int64_t s = int64_t(rng() % (text.size() + 1));
+            int64_t e = std::min<int64_t>(int64_t(text.size()), s + int64_t(rng() % 6));
+            // Ends inside a break go to its edges.
+            if (s > 0 && text[size_t(s - 1)] == '\r') --s;
+            if (e > 0 && e < int64_t(text.size()) && text[size_t(e - 1)] == '\r') ++e;
+            Edit(t, s, e - s, pieces[rng() % std::size(pieces)]);
         }
-        int64_t records = 0;
-        for (int64_t p = 0; p < t.Store().Count(); ++p) records += t.Store().AttrCount(p);
-        EXPECT_GT(records, 20);
-        EXPECT_GT(t.Store().Count(), 20);
+        t.EndCompound();
+        const std::string after = TextOf(t);
+        auto replace = [&](int64_t a, int64_t b, std::string_view x) { Edit(t, a, b - a, x); };
+        if (after == before) continue;
+        ASSERT_TRUE(t.Undo(replace)) << round;
+        ASSERT_EQ(TextOf(t), before) << round;
+        ASSERT_TRUE(t.Redo(replace)) << round;
+        ASSERT_EQ(TextOf(t), after) << round;
+        ASSERT_TRUE(t.Undo(replace)) << round;
+        ASSERT_TRUE(t.Undo(replace)) << round;
+        ASSERT_EQ(TextOf(t), start) << round;
+        EXPECT_FALSE(t.CanUndo()) << round;
+        EXPECT_EQ(Integrity(t), "") << round;
     }
 }
