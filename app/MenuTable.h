@@ -8,19 +8,33 @@
 // items fires: that is where items are enabled.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
+class TEditCommands;
 class TFrmFmt;
 class TObject;
 
 using TMenuHandler = void (TFrmFmt::*)(TObject*);
+using TEditHandler = void (TEditCommands::*)();
+
+// The command behind an item: a handler of the window, one of the edit
+// commands (EditCommands.h) run on the window's, or none yet.
+struct TMenuCommand {
+    TMenuCommand(std::nullptr_t = nullptr) {}
+    TMenuCommand(TMenuHandler handler) : Handler(handler) {}
+    TMenuCommand(TEditHandler edit) : Edit(edit) {}
+    explicit operator bool() const { return Handler || Edit; }
+    TMenuHandler Handler = nullptr;
+    TEditHandler Edit = nullptr;
+};
 
 struct TMenuEntry {
     int Level;              // 0 a menu of the bar, 1 its item, 2 a submenu's item
     const char* Caption;
     const char* ShortCut;   // as ShortCutToText writes it
     const char* Name;       // for TFrmFmt::MenuItem(); may be empty
-    TMenuHandler Handler;   // null: the command is not built yet
+    TMenuCommand Handler;   // none: the command is not built yet
     bool Checked = false;
     int Tag = 0;
 };

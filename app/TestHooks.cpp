@@ -9,6 +9,7 @@
 #include "app/TestDialogControl.h"
 #include "app/fmt.h"
 #include "app/result.h"
+#include "components/toolbars/ToolbarButtons.h"
 #include "app/tools/greppas.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
@@ -41,7 +42,25 @@ void DumpMenu(std::string& out, TMenuItem* item, const std::string& prefix) {
         std::string path = prefix + c->GetCaption();
         out += "menu." + Escape(path) + "=" + (c->GetEnabled() ? "enabled" : "disabled") + "," +
                (c->GetChecked() ? "checked" : "unchecked") + "\n";
+        if (c->GetShortCut() != scNone) out += "shortcut." + Escape(path) + "=" + ShortCutToText(c->GetShortCut()) + "\n";
         DumpMenu(out, c, path + "|");
+    }
+}
+
+// A toolbar: where it is, then its controls in order, a button by its hint
+// and whether it is enabled, a separator as "-".
+void DumpToolbar(std::string& out, TToolbar* bar) {
+    const std::string name = "toolbar." + Escape(bar->GetCaption());
+    out += name + "=" + (bar->GetVisible() ? "visible" : "hidden") + "," + (bar->GetDocked() ? "docked" : "floating") +
+           "\n";
+    const std::vector<TControl*>& controls = bar->GetOrderList();
+    for (size_t i = 0; i < controls.size(); ++i) {
+        std::string what = "-";
+        if (auto* b = dynamic_cast<TToolbarButton*>(controls[i]))
+            what = Escape(b->GetHint()) + "," + (b->GetEnabled() ? "enabled" : "disabled");
+        else if (auto* c = dynamic_cast<TComboBox*>(controls[i]))
+            what = Escape(c->GetHint()) + "," + (c->GetEnabled() ? "enabled" : "disabled");
+        out += name + "." + IntToStr(int(i)) + "=" + what + "\n";
     }
 }
 
@@ -371,6 +390,8 @@ std::string StateDump(TFrmFmt& form) {
     }
     DumpMenu(out, form.MainMenu1->GetItems(), "");
     DumpMenu(out, form.PopupMenu1->GetItems(), "popup|");
+    DumpToolbar(out, form.MainToolbar);
+    DumpToolbar(out, form.MthBar);
     return out;
 }
 

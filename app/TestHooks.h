@@ -34,9 +34,13 @@
 // result.<i>, lastFile, once the search window exists grep
 // (visible|hidden), grep.searching (yes|no), grep.panel.<i>, grep.rows,
 // grep.row.<i> (name|line|text|folder),
-// and menu.<path> (enabled|disabled,checked|unchecked) for every menu item,
+// menu.<path> (enabled|disabled,checked|unchecked) for every menu item,
+// in menu order, with shortcut.<path> after it for an item that has one,
 // the path being its captions joined by "|" ("popup|" first for the
-// editors' popup menu).
+// editors' popup menu), and for the main and the method toolbar
+// toolbar.<caption> (visible|hidden,docked|floating) and
+// toolbar.<caption>.<i> (<hint>,enabled|disabled; "-" a separator) for its
+// controls in order.
 #pragma once
 
 #include <string>

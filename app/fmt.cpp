@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/EditCommands.h"
 #include "app/Program.h"
 #include "app/result.h"
+#include "app/tools/findfile.h"
 #include "app/tools/greppas.h"
 #include "components/controls/scrlist.h"
 #include "editor/CodeEdit.h"
@@ -143,23 +145,7 @@ void TFrmFmt::MakeComponents() {
     SetBounds(GetLeft(), GetTop(), 640, 434);
     GetFont().SetName("MS Sans Serif");
 
-    Stat = new TStatusBar(this);
-    Stat->SetName("Stat");
-    Stat->SetParent(this);
-    const int widths[] = {265, 50, 50, 80, 80, 50, 50};
-    for (int i = 0; i < 7; ++i) {
-        TStatusPanel& p = Stat->AddPanel();
-        p.SetWidth(widths[i]);
-        if (i >= 1 && i <= 4) p.SetAlignment(taCenter);
-    }
-    Prog = new TProgressBar(this);
-    Prog->SetName("Prog");
-    Prog->SetParent(Stat);
-    Prog->SetBounds(4, 3, 254, 13);
-    Prog->SetMin(0);
-    Prog->SetMax(100);
-    Prog->SetStep(1);
-    Prog->SetVisible(false);
+    MakeBars();
 
     PgeCtrl = new TPageControl(this);
     PgeCtrl->SetName("PgeCtrl");

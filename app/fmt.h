@@ -12,11 +12,13 @@
 // lifecycle, registration, uninstall, messages), fmt_tabs.cpp (the tab and
 // document services the rest of the program calls, the editors' events
 // and the status bar's upkeep), fmt_menus.cpp (building the menus, the
-// popup menu), fmt_results.cpp (the results window), and one file per menu
-// of the bar holding that menu's table and its commands: fmt_file.cpp,
-// fmt_edit.cpp, fmt_search.cpp, fmt_insert.cpp, fmt_comments.cpp,
-// fmt_view.cpp, fmt_format.cpp, fmt_tools.cpp, fmt_routines.cpp,
-// fmt_help.cpp (MenuTable.h says how a menu is described).
+// popup menu), fmt_bars.cpp (the status bar, the docks, the main toolbar
+// and the method toolbar), fmt_results.cpp (the results window), and one
+// file per menu of the bar holding that menu's table and its commands:
+// fmt_file.cpp, fmt_edit.cpp, fmt_search.cpp, fmt_insert.cpp,
+// fmt_comments.cpp, fmt_view.cpp, fmt_format.cpp, fmt_tools.cpp,
+// fmt_routines.cpp, fmt_help.cpp (MenuTable.h says how a menu is
+// described).
 #pragma once
 
 #include <cstdint>
@@ -30,10 +32,12 @@
 #include "app/FormatterHost.h"
 #include "app/ResultsList.h"
 #include "app/Settings.h"
+#include "components/controls/newpan.h"
 #include "components/shell/FavOpenDialog.h"
 #include "components/shell/FileOperator.h"
 #include "components/shell/MRUList.h"
 #include "components/shell/RegistryEnhanced.h"
+#include "components/toolbars/Toolbars.h"
 #include "engine/BrkApart.h"
 #include "engine/ParsPas.h"
 #include "engine/hold.h"
@@ -57,9 +61,13 @@ struct EHalt {
 
 class TCodeEdit;
 class TFrmResults;
-class TFrmFind;
+class TImageList;
+class TToolbarButton;
 class TFrmGrep;
 class TGrepHost;
+class TEditCommands;
+class TEditHost;
+class TFrmFind;
 class TScrollListBox;
 
 class TFrmFmt : public TForm {
@@ -69,8 +77,18 @@ public:
 
     // ---- components (the engine's host, the tool windows and the options
     // dialog reach these)
-    TStatusBar* Stat = nullptr;
+    TAStatusBar* Stat = nullptr;
     TProgressBar* Prog = nullptr;
+    // The docks on the four edges; the top one holds the main toolbar and
+    // the method toolbar with its list of the unit's methods.
+    TDock* TopDock = nullptr;
+    TDock* Dock1 = nullptr;
+    TDock* Dock2 = nullptr;
+    TDock* Dock3 = nullptr;
+    TToolbar* MainToolbar = nullptr;
+    TToolbar* MthBar = nullptr;
+    TComboBox* cbFilter = nullptr;
+    TImageList* ToolImages = nullptr;
     TPageControl* PgeCtrl = nullptr;
     TMainMenu* MainMenu1 = nullptr;
     TPopupMenu* PopupMenu1 = nullptr;
@@ -196,8 +214,31 @@ public:
     // The menu item of a name given in the menu tables (null when the item
     // is not built).
     TMenuItem* MenuItem(const std::string& name) const;
+    // Enables or disables a menu item by name, as a menu's opening does; an
+    // item whose command is not there stays disabled.
+    void EnableItem(const std::string& name, bool enabled);
+    // The popup menu's enabling, when it opens.
+    void PopupMenuOpen(TObject* sender);
     // Popup menu commands.
     void OpenFileAtCursorClick(TObject* sender);
+
+    // ---- toolbars and status bar (fmt_bars.cpp)
+    // The main toolbar's button that runs the menu item of that name (null
+    // when there is none).
+    TToolbarButton* ToolButton(const std::string& menuItemName) const;
+    // Each toolbar button enabled when its command is there, then as the
+    // selection and the active file say.
+    void EnableToolButtons();
+    // The toolbar buttons the selection and the active file enable.
+    void UpdateToolButtons();
+    // Whether the menu item of that name has its command.
+    bool HasCommand(const std::string& menuItemName) const;
+    // The panels of the lock keys: Caps, and Ins or Ovr.
+    void UpdateKeyPanels();
+    // The method toolbar's list: filled with the unit's methods when it is
+    // entered, and the caret taken to the one chosen.
+    void cbFilterEnter(TObject* sender);
+    void cbFilterChange(TObject* sender);
 
     // ---- File menu (fmt_file.cpp)
     void FileMenuOpen(TObject* sender);
@@ -208,6 +249,7 @@ public:
     void FileSaveAllClick(TObject* sender);
     void FileCloseClick(TObject* sender);
     void FileCloseAllClick(TObject* sender);
+    void FilePrintClick(TObject* sender);
     void FileExitClick(TObject* sender);
     // A name of the Reopen submenu.
     void MRUFileList1MRUItemClick(TObject* sender, const std::string& fileName);
@@ -217,6 +259,11 @@ public:
     void FileSendClick(TObject* sender);
 
     // ---- Edit menu (fmt_edit.cpp)
+    // The Edit, Insert and Search menus' commands on the active editor
+    // (made on first use).
+    TEditCommands& EditCommands();
+    void EditMenuOpen(TObject* sender);
+    void WordWrapClick(TObject* sender);
     void MarkCleanClick(TObject* sender);
     // Adds the selection as a code template.
     void CodeTemplateClick(TObject* sender);
@@ -224,6 +271,8 @@ public:
     // ---- Search menu (fmt_search.cpp)
     void SearchMenuOpen(TObject* sender);
     void MatchDelimiterClick(TObject* sender);
+    // Search > Bookmarks > Set New Bookmark, and the popup's Set Bookmark.
+    void SetBookmarkClick(TObject* sender);
     // The method navigator on the active unit.
     void MethodsClick(TObject* sender);
 
@@ -239,6 +288,8 @@ public:
     void ScrollListBoxExit(TObject* sender);
     void CommentClick(TObject* sender);
     void FunctionClick(TObject* sender);
+    // Insert Text's items: the item's tag says where the text goes.
+    void InsertTextClick(TObject* sender);
     // The template whose header is line Tag - 1 of the template file, put
     // at the caret with the caret's indentation; the caret goes where its
     // "|" was.
@@ -260,6 +311,7 @@ public:
     void ViewToolbarClick(TObject* sender);
     void ViewStatusBarClick(TObject* sender);
     void ViewMethodToolbarClick(TObject* sender);
+    void ViewBackgroundClick(TObject* sender);
     void ViewAsHexClick(TObject* sender);
     void ViewResultsClick(TObject* sender);
     void ViewPreviousPageClick(TObject* sender);
@@ -268,6 +320,7 @@ public:
 
     // ---- Format menu (fmt_format.cpp)
     void FormatMenuOpen(TObject* sender);
+    void FormatFontClick(TObject* sender);
     // The Format command; false when it stopped before formatting the
     // active file.
     bool FormatActiveFile();
@@ -289,6 +342,7 @@ public:
     void TransferToolClick(TObject* sender);
 
     // ---- File Routines menu (fmt_routines.cpp)
+    void FileRoutinesMenuOpen(TObject* sender);
     // Shows the search-in-files window (made on first use) with no hit
     // chosen yet.
     void GrepClick(TObject* sender);
@@ -322,6 +376,11 @@ public:
 
 private:
     void MakeComponents();
+    // The status bar, the docks and their toolbars (before the tabs: the
+    // client area takes what the edges leave).
+    void MakeBars();
+    void MakeMainToolbar();
+    void MakeMethodToolbar();
     // Puts the whole window, frame and title bar included, on the screen:
     // centred on the primary screen at the first start, else pulled onto a
     // present screen when its stored place is on none.
@@ -351,7 +410,11 @@ private:
     std::unique_ptr<TFormatterHost> FHost;
     // What the search-in-files window reaches of this window.
     std::unique_ptr<TGrepHost> FGrepHost;
+    // What the edit commands reach of this window, and the commands.
+    std::unique_ptr<TEditHost> FEditHost;
+    std::unique_ptr<TEditCommands> FEditCommands;
     std::map<std::string, TMenuItem*> FMenuItems;
+    std::map<std::string, TToolbarButton*> FToolButtons;
 
     // The names of the code templates.
     std::unique_ptr<TStringList> TemplateNames;

@@ -79,7 +79,7 @@ void TFrmFmt::CommentLinesClick(TObject*) {
 
 void TFrmFmt::CommentsMenuOpen(TObject*) {
     TDocSheet* sheet = ActiveSheet();
-    if (TMenuItem* m = MenuItem("mnuUnitHeader")) m->SetEnabled(sheet && EditorMentionsUnit(*sheet->Editor));
+    EnableItem("mnuUnitHeader", sheet && EditorMentionsUnit(*sheet->Editor));
 }
 
 void TFrmFmt::ConvertCommentsClick(TObject*) {

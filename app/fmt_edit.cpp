@@ -1,4 +1,5 @@
 // The Edit menu.
+#include "app/EditCommands.h"
 #include "app/MenuTable.h"
 #include "app/fmt.h"
 #include "app/tools/autadd.h"
@@ -8,36 +9,36 @@
 
 const TMenuTable& EditMenuTable() {
     static const TMenuTable table = {
-        {0, "&Edit", "", "mnuEdit", nullptr},
-        {1, "Redo", "Shift+Ctrl+Z", "mnuRedo", nullptr},
-        {1, "Und&o", "Ctrl+Z", "mnuUndo", nullptr},
-        {1, "C&ut", "", "mnuCut", nullptr},
-        {1, "&Copy", "", "mnuCopy", nullptr},
-        {1, "&Paste", "", "mnuPaste", nullptr},
-        {1, "&Delete", "Ctrl+Del", "mnuDelete", nullptr},
-        {1, "Select &All", "Ctrl+A", "mnuSelectAll", nullptr},
+        {0, "&Edit", "", "mnuEdit", &TFrmFmt::EditMenuOpen},
+        {1, "Redo", "Shift+Ctrl+Z", "mnuRedo", &TEditCommands::Redo},
+        {1, "Und&o", "Ctrl+Z", "mnuUndo", &TEditCommands::Undo},
+        {1, "C&ut", "", "mnuCut", &TEditCommands::Cut},
+        {1, "&Copy", "", "mnuCopy", &TEditCommands::Copy},
+        {1, "&Paste", "", "mnuPaste", &TEditCommands::Paste},
+        {1, "&Delete", "Ctrl+Del", "mnuDelete", &TEditCommands::Delete},
+        {1, "Select &All", "Ctrl+A", "mnuSelectAll", &TEditCommands::SelectAll},
         {1, "Code &Template", "", "mnuCodeTemplate", &TFrmFmt::CodeTemplateClick},
         {1, "C&hange Case", "", "mnuChangeCase", nullptr},
-        {2, "&Upper Case", "Ctrl+U", "mnuUpperCase", nullptr},
-        {2, "Lower Case", "Ctrl+L", "mnuLowerCase", nullptr},
-        {2, "Capitalise", "", "mnuCapitalise", nullptr},
+        {2, "&Upper Case", "Ctrl+U", "mnuUpperCase", &TEditCommands::UpperCase},
+        {2, "Lower Case", "Ctrl+L", "mnuLowerCase", &TEditCommands::LowerCase},
+        {2, "Capitalise", "", "mnuCapitalise", &TEditCommands::Capitalise},
         {1, "&Trim", "", "mnuTrim", nullptr},
-        {2, "Trim &Right Spaces", "", "mnuTrimRight", nullptr},
-        {2, "Trim &Left Spaces", "", "mnuTrimLeft", nullptr},
-        {2, "Trim &Both", "", "mnuTrimBoth", nullptr},
-        {1, "&Number Lines", "", "mnuNumberLines", nullptr},
+        {2, "Trim &Right Spaces", "", "mnuTrimRight", &TEditCommands::TrimRight},
+        {2, "Trim &Left Spaces", "", "mnuTrimLeft", &TEditCommands::TrimLeft},
+        {2, "Trim &Both", "", "mnuTrimBoth", &TEditCommands::TrimBoth},
+        {1, "&Number Lines", "", "mnuNumberLines", &TEditCommands::NumberLines},
         {1, "Sort File", "", "mnuSortFile", nullptr},
-        {2, "Ascending", "", "mnuSortAscending", nullptr},
-        {2, "Descending", "", "mnuSortDescending", nullptr},
-        {1, "&Word Wrap", "", "mnuWordWrap", nullptr},
+        {2, "Ascending", "", "mnuSortAscending", &TEditCommands::SortAscending},
+        {2, "Descending", "", "mnuSortDescending", &TEditCommands::SortDescending},
+        {1, "&Word Wrap", "", "mnuWordWrap", &TFrmFmt::WordWrapClick},
         {1, "Block Indent", "", "mnuBlockIndent", nullptr},
-        {2, "&Indent", "Shift+Ctrl+I", "mnuBlockIndentIn", nullptr},
-        {2, "&Unindent", "Shift+Ctrl+U", "mnuBlockIndentOut", nullptr},
+        {2, "&Indent", "Shift+Ctrl+I", "mnuBlockIndentIn", &TEditCommands::BlockIndent},
+        {2, "&Unindent", "Shift+Ctrl+U", "mnuBlockIndentOut", &TEditCommands::BlockUnindent},
         {1, "Character Indent", "", "mnuCharIndent", nullptr},
-        {2, "&Indent", "Shift+Ctrl+1", "mnuCharIndentIn", nullptr},
-        {2, "&Unindent", "Shift+Ctrl+0", "mnuCharIndentOut", nullptr},
-        {1, "&Quote String", "", "mnuQuoteString", nullptr},
-        {1, "&Remove Quotes", "", "mnuRemoveQuotes", nullptr},
+        {2, "&Indent", "Shift+Ctrl+1", "mnuCharIndentIn", &TEditCommands::CharacterIndent},
+        {2, "&Unindent", "Shift+Ctrl+0", "mnuCharIndentOut", &TEditCommands::CharacterUnindent},
+        {1, "&Quote String", "", "mnuQuoteString", &TEditCommands::QuoteString},
+        {1, "&Remove Quotes", "", "mnuRemoveQuotes", &TEditCommands::RemoveQuotes},
         {1, "&Mark Clean", "", "mnuMarkClean", &TFrmFmt::MarkCleanClick},
     };
     return table;
@@ -56,4 +57,51 @@ void TFrmFmt::CodeTemplateClick(TObject*) {
     TAutoText templates;
     templates.AddWithCode(dlg.EdtName->GetText(), dlg.EdtDescription->GetText(), code);
     BuildAutoTextMenu();
+}
+
+namespace {
+
+// The main window as the edit commands reach it.
+class TFmtEditHost : public TEditHost {
+public:
+    explicit TFmtEditHost(TFrmFmt& form) : FForm(form) {}
+    TCodeEdit& ActiveEditor() override { return *FForm.ActiveEditor(); }
+    void UpdateCaretStatus() override { FForm.UpdateCaretStatus(); }
+    void GotoLine(int line) override { FForm.GotoLine(line); }
+    int IndentWidth() override { return FForm.Settings().IndentWidth; }
+    int PageCount() override { return FForm.PgeCtrl->GetPageCount(); }
+    int ActivePageIndex() override { return FForm.PgeCtrl->GetActivePageIndex(); }
+    void ActivatePage(int index) override {
+        FForm.PgeCtrl->SetActivePageIndex(index);
+        FForm.EditorSelMove(nullptr);
+    }
+    void ProgressShow(int64_t max) override { FForm.FormatHost().ProgressShow(max); }
+    void ProgressPosition(int64_t position) override { FForm.FormatHost().ProgressPosition(position); }
+    void ProgressHide() override { FForm.FormatHost().ProgressHide(); }
+    TOpenDialog& OpenDialog() override { return *FForm.OD; }
+
+private:
+    TFrmFmt& FForm;
+};
+
+}  // namespace
+
+TEditCommands& TFrmFmt::EditCommands() {
+    if (!FEditCommands) {
+        FEditHost = std::make_unique<TFmtEditHost>(*this);
+        FEditCommands = std::make_unique<TEditCommands>(this, *FEditHost);
+    }
+    return *FEditCommands;
+}
+
+void TFrmFmt::EditMenuOpen(TObject*) {
+    const TEditMenuState state = EditCommands().EditMenuOpen();
+    EnableItem("mnuUndo", state.Undo);
+    EnableItem("mnuRedo", state.Redo);
+    for (const char* name : {"mnuCut", "mnuCopy", "mnuDelete", "mnuCodeTemplate"}) EnableItem(name, state.Selection);
+    EnableItem("mnuRemoveQuotes", state.RemoveQuotes);
+}
+
+void TFrmFmt::WordWrapClick(TObject*) {
+    if (TMenuItem* m = MenuItem("mnuWordWrap")) EditCommands().WordWrap(*m);
 }

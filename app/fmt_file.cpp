@@ -25,7 +25,7 @@ const TMenuTable& FileMenuTable() {
         {1, "Se&nd...", "", "mnuSend", &TFrmFmt::FileSendClick},
         {1, "&Close", "Ctrl+F4", "mnuClose", &TFrmFmt::FileCloseClick},
         {1, "Clos&e All", "", "mnuCloseAll", &TFrmFmt::FileCloseAllClick},
-        {1, "&Print", "Ctrl+P", "mnuPrint", nullptr},
+        {1, "&Print", "Ctrl+P", "mnuPrint", &TFrmFmt::FilePrintClick},
         {1, "E&xit", "Alt+F4", "mnuExit", &TFrmFmt::FileExitClick},
     };
     return table;
@@ -140,6 +140,11 @@ void TFrmFmt::FileCloseAllClick(TObject*) {
         ActiveSheetChanged();
         FileCloseClick(nullptr);
     }
+}
+
+void TFrmFmt::FilePrintClick(TObject*) {
+    if (!PrintDialog->Execute()) return;
+    ActiveEditor()->Print(GetActiveFileName());
 }
 
 void TFrmFmt::FileExitClick(TObject*) { Close(); }

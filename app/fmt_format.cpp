@@ -6,6 +6,7 @@
 // step that Undo takes back whole.
 #include <memory>
 
+#include "app/EditCommands.h"
 #include "app/MenuTable.h"
 #include "app/bfl.h"
 #include "app/fmt.h"
@@ -22,8 +23,8 @@
 const TMenuTable& FormatMenuTable() {
     static const TMenuTable table = {
         {0, "F&ormat", "", "mnuFormat", &TFrmFmt::FormatMenuOpen},
-        {1, "F&ont...", "", "mnuFont", nullptr},
-        {1, "Convert &Tabs to Spaces", "Ctrl+T", "mnuConvertTabs", nullptr},
+        {1, "F&ont...", "", "mnuFont", &TFrmFmt::FormatFontClick},
+        {1, "Convert &Tabs to Spaces", "Ctrl+T", "mnuConvertTabs", &TEditCommands::ConvertTabsToSpaces},
         {1, "Format &Messy Code", "", "mnuFormatMessy", &TFrmFmt::FormatMessyClick},
         {1, "&Format Delphi Code", "F9", "mnuFormatCode", &TFrmFmt::FormatCodeClick},
         {1, "&HTML Conversion", "", "mnuHtmlConversion", &TFrmFmt::HtmlConversionClick},
@@ -75,6 +76,17 @@ void TFrmFmt::FormatMenuOpen(TObject*) {
     const bool pascal = FormatsWithCode(GetActiveFileName());
     if (TMenuItem* m = MenuItem("mnuFormatCode")) m->SetEnabled(pascal);
     if (TMenuItem* m = MenuItem("mnuSyntaxCheck")) m->SetEnabled(pascal && !SyntaxCheckRunning());
+}
+
+void TFrmFmt::FormatFontClick(TObject*) {
+    TCodeEdit& ed = *ActiveEditor();
+    FontDialog1->SetFont(ed.GetFont());
+    if (FontDialog1->Execute()) {
+        ed.GetFont().Assign(FontDialog1->GetFont());
+        // New tabs take the name only, not the size or style.
+        Config().MResFontName = FontDialog1->GetFont().GetName();
+    }
+    if (ed.CanFocus()) ed.SetFocus();
 }
 
 bool TFrmFmt::FormatActiveFile() { return FormatActiveText(nullptr, false); }

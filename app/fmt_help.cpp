@@ -1,4 +1,5 @@
-// The Help menu: the about box.
+// The Help menu: no help file, and it says so; the about box.
+#include "app/EditCommands.h"
 #include "app/MenuTable.h"
 #include "app/fmt.h"
 #include "app/tools/About.h"
@@ -6,8 +7,8 @@
 const TMenuTable& HelpMenuTable() {
     static const TMenuTable table = {
         {0, "&Help", "", "mnuHelp", nullptr},
-        {1, "&Contents", "F1", "mnuHelpContents", nullptr},
-        {1, "&Search from help on...", "", "mnuHelpSearch", nullptr},
+        {1, "&Contents", "F1", "mnuHelpContents", &TEditCommands::HelpContents},
+        {1, "&Search from help on...", "", "mnuHelpSearch", &TEditCommands::HelpSearch},
         {1, "About Zarad Erov Uvovazari...", "", "mnuAbout", &TFrmFmt::AboutClick},
     };
     return table;

@@ -3,6 +3,7 @@
 // dialogs.
 #include <algorithm>
 
+#include "app/EditCommands.h"
 #include "app/MenuTable.h"
 #include "app/fmt.h"
 #include "app/tools/activetext.h"
@@ -21,21 +22,21 @@ const TMenuTable& InsertMenuTable() {
         {1, "&AutoText", "", "mnuAutoText", &TFrmFmt::AutoTextMenuOpen},
         {1, "&Code Templates", "Ctrl+J", "mnuCodeTemplates", &TFrmFmt::CodeTemplatesClick},
         {1, "Co&mment", "Ctrl+M", "mnuComment", &TFrmFmt::CommentClick},
-        {1, "&File...", "", "mnuInsertFile", nullptr},
+        {1, "&File...", "", "mnuInsertFile", &TEditCommands::InsertFile},
         {1, "F&unction...", "F5", "mnuFunction", &TFrmFmt::FunctionClick},
-        {1, "Line &Before", "", "mnuLineBefore", nullptr},
-        {1, "Line &After", "", "mnuLineAfter", nullptr},
-        {1, "S&pecial Character", "", "mnuSpecialChar", nullptr},
-        {1, "&White Spaces", "", "mnuWhiteSpaces", nullptr},
+        {1, "Line &Before", "", "mnuLineBefore", &TEditCommands::LineBefore},
+        {1, "Line &After", "", "mnuLineAfter", &TEditCommands::LineAfter},
+        {1, "S&pecial Character", "", "mnuSpecialChar", &TEditCommands::SpecialCharacter},
+        {1, "&White Spaces", "", "mnuWhiteSpaces", &TEditCommands::WhiteSpaces},
         {1, "Insert Text", "", "mnuInsertText", nullptr},
-        {2, "At Current Column Position", "", "mnuInsertAtColumn", nullptr, false, 4},
-        {2, "Begin of Line", "", "mnuInsertBegin", nullptr, false, 1},
-        {2, "End of Line", "", "mnuInsertEnd", nullptr, false, 2},
-        {2, "Both Begining and End of Line", "", "mnuInsertBoth", nullptr, false, 3},
-        {1, "&Long Date", "", "mnuLongDate", nullptr},
-        {1, "&Short Date", "", "mnuShortDate", nullptr},
-        {1, "&Time", "", "mnuTime", nullptr},
-        {1, "&HTML Tags", "Ctrl+H", "mnuHtmlTags", nullptr},
+        {2, "At Current Column Position", "", "mnuInsertAtColumn", &TFrmFmt::InsertTextClick, false, 4},
+        {2, "Begin of Line", "", "mnuInsertBegin", &TFrmFmt::InsertTextClick, false, 1},
+        {2, "End of Line", "", "mnuInsertEnd", &TFrmFmt::InsertTextClick, false, 2},
+        {2, "Both Begining and End of Line", "", "mnuInsertBoth", &TFrmFmt::InsertTextClick, false, 3},
+        {1, "&Long Date", "", "mnuLongDate", &TEditCommands::LongDate},
+        {1, "&Short Date", "", "mnuShortDate", &TEditCommands::ShortDate},
+        {1, "&Time", "", "mnuTime", &TEditCommands::Time},
+        {1, "&HTML Tags", "Ctrl+H", "mnuHtmlTags", &TEditCommands::ShowHtmlTags},
     };
     return table;
 }
@@ -163,4 +164,8 @@ void TFrmFmt::FunctionClick(TObject*) {
     TFrmPrdure dlg(this, *text);
     dlg.ShowModal();
     UpdateCaretStatus();
+}
+
+void TFrmFmt::InsertTextClick(TObject* sender) {
+    if (auto* item = dynamic_cast<TMenuItem*>(sender)) EditCommands().InsertText(int(item->Tag));
 }

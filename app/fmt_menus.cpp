@@ -1,6 +1,7 @@
 // The main window's menus: the bar built from the tables of its menus (in
 // the files of their commands), and the editors' popup menu with its own
 // command.
+#include "app/EditCommands.h"
 #include "app/MenuTable.h"
 #include "app/fmt.h"
 #include "app/synglb.h"
@@ -16,13 +17,13 @@ const TMenuTable& PopupMenuTable() {
         {1, "&Open File at Cursor", "Ctrl+Enter", "popOpenAtCursor", &TFrmFmt::OpenFileAtCursorClick},
         {1, "&Next Page", "Ctrl+[", "popNextPage", &TFrmFmt::ViewNextPageClick},
         {1, "&Previous Page", "Ctrl+]", "popPreviousPage", &TFrmFmt::ViewPreviousPageClick},
-        {1, "&Cut", "", "popCut", nullptr},
-        {1, "&Copy", "", "popCopy", nullptr},
-        {1, "&Paste", "", "popPaste", nullptr},
-        {1, "&Find", "Ctrl+F", "popFind", nullptr},
-        {1, "&Replace", "Ctrl+F3", "popReplace", nullptr},
-        {1, "&Set Bookmark", "", "popSetBookmark", nullptr},
-        {1, "&Go to...", "Ctrl+G", "popGoto", nullptr},
+        {1, "&Cut", "", "popCut", &TEditCommands::Cut},
+        {1, "&Copy", "", "popCopy", &TEditCommands::Copy},
+        {1, "&Paste", "", "popPaste", &TEditCommands::Paste},
+        {1, "&Find", "Ctrl+F", "popFind", &TEditCommands::Find},
+        {1, "&Replace", "Ctrl+F3", "popReplace", &TEditCommands::Replace},
+        {1, "&Set Bookmark", "", "popSetBookmark", &TFrmFmt::SetBookmarkClick},
+        {1, "&Go to...", "Ctrl+G", "popGoto", &TEditCommands::GoTo},
         {1, "Pr&operties", "", "popProperties", &TFrmFmt::FilePropertiesClick},
     };
     return table;
@@ -57,8 +58,9 @@ std::vector<TNode> Tree(const TMenuEntry* begin, const TMenuEntry* end) {
 
 std::vector<TNode> Tree(const TMenuTable& table) { return Tree(table.data(), table.data() + table.size()); }
 
+// Whether an item has its command (a submenu: one of its items has).
 bool Built(const TNode& n) {
-    if (n.Children.empty()) return n.Entry->Handler != nullptr;
+    if (n.Children.empty()) return bool(n.Entry->Handler);
     for (const TNode& c : n.Children)
         if (Built(c)) return true;
     return false;
@@ -66,7 +68,6 @@ bool Built(const TNode& n) {
 
 void Build(TFrmFmt& form, TMenuItem* parent, const std::vector<TNode>& nodes, std::map<std::string, TMenuItem*>& names) {
     for (const TNode& n : nodes) {
-        if (!Built(n)) continue;
         const TMenuEntry& e = *n.Entry;
         auto* item = new TMenuItem(&form);
         item->SetName(e.Name);
@@ -74,11 +75,14 @@ void Build(TFrmFmt& form, TMenuItem* parent, const std::vector<TNode>& nodes, st
         item->SetShortCut(TextToShortCut(e.ShortCut));
         item->SetChecked(e.Checked);
         item->Tag = e.Tag;
-        if (e.Handler) {
-            TMenuHandler h = e.Handler;
-            TFrmFmt* f = &form;
+        // The whole menu shows; an item whose command is not there is
+        // disabled, its shortcut with it.
+        item->SetEnabled(Built(n));
+        TFrmFmt* f = &form;
+        if (TMenuHandler h = e.Handler.Handler)
             item->OnClick = [f, h](TObject* sender) { (f->*h)(sender); };
-        }
+        else if (TEditHandler h = e.Handler.Edit)
+            item->OnClick = [f, h](TObject*) { (f->EditCommands().*h)(); };
         parent->Add(item);
         if (*e.Name) names[e.Name] = item;
         Build(form, item, n.Children, names);
@@ -90,12 +94,26 @@ void Build(TFrmFmt& form, TMenuItem* parent, const std::vector<TNode>& nodes, st
 void TFrmFmt::BuildMenus() {
     Build(*this, MainMenu1->GetItems(), Tree(MainMenuTable()), FMenuItems);
     Build(*this, PopupMenu1->GetItems(), Tree(PopupMenuTable()), FMenuItems);
+    PopupMenu1->OnPopup = [this](TObject* s) { PopupMenuOpen(s); };
     SetMenu(MainMenu1);
+    EnableToolButtons();
 }
 
 TMenuItem* TFrmFmt::MenuItem(const std::string& name) const {
     auto it = FMenuItems.find(name);
     return it == FMenuItems.end() ? nullptr : it->second;
+}
+
+void TFrmFmt::EnableItem(const std::string& name, bool enabled) {
+    TMenuItem* m = MenuItem(name);
+    if (m) m->SetEnabled(enabled && (HasCommand(name) || m->GetCount() > 0));
+}
+
+void TFrmFmt::PopupMenuOpen(TObject*) {
+    const bool selection = ActiveEditor()->GetSelLength() != 0;
+    EnableItem("popCut", selection);
+    EnableItem("popCopy", selection);
+    EnableItem("popProperties", OnDisk(GetActiveFileName()));
 }
 
 // ---------------------------------------------------------------- popup commands

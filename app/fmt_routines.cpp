@@ -14,7 +14,7 @@
 
 const TMenuTable& FileRoutinesMenuTable() {
     static const TMenuTable table = {
-        {0, "File &Routines", "", "mnuFileRoutines", nullptr},
+        {0, "File &Routines", "", "mnuFileRoutines", &TFrmFmt::FileRoutinesMenuOpen},
         {1, "&Copy...", "F8", "mnuFileCopy", &TFrmFmt::FileCopyClick},
         {1, "&Move...", "F7", "mnuFileMove", &TFrmFmt::FileMoveClick},
         {1, "&Delete...", "", "mnuFileDelete", &TFrmFmt::FileDeleteClick},
@@ -68,6 +68,13 @@ void TFrmFmt::GrepClick(TObject*) {
     }
     FrmGrep->SelectedFile.clear();
     FrmGrep->Show();
+}
+
+void TFrmFmt::FileRoutinesMenuOpen(TObject*) {
+    // The file routines work on the active file as it is on disk.
+    const bool onDisk = OnDisk(GetActiveFileName());
+    for (const char* name : {"mnuFileCopy", "mnuFileMove", "mnuFileDelete", "mnuFileRename", "mnuProperties"})
+        EnableItem(name, onDisk);
 }
 
 void TFrmFmt::RunClick(TObject*) { RunCommandPrompt(); }

@@ -1,21 +1,23 @@
 // The Search menu.
+#include "app/EditCommands.h"
 #include "app/MenuTable.h"
 #include "app/fmt.h"
 #include "app/synglb.h"
 #include "app/tools/activetext.h"
 #include "app/tools/mnavexp.h"
 #include "editor/CodeEdit.h"
+#include "platform/core/FileUtils.h"
 
 const TMenuTable& SearchMenuTable() {
     static const TMenuTable table = {
         {0, "&Search", "", "mnuSearch", &TFrmFmt::SearchMenuOpen},
-        {1, "&Find...", "Ctrl+F", "mnuFind", nullptr},
-        {1, "Find &Next", "F3", "mnuFindNext", nullptr},
-        {1, "&Replace...", "Ctrl+R", "mnuReplace", nullptr},
+        {1, "&Find...", "Ctrl+F", "mnuFind", &TEditCommands::Find},
+        {1, "Find &Next", "F3", "mnuFindNext", &TEditCommands::FindNext},
+        {1, "&Replace...", "Ctrl+R", "mnuReplace", &TEditCommands::Replace},
         {1, "&Methods", "F2", "mnuMethods", &TFrmFmt::MethodsClick},
-        {1, "&Go to...", "Ctrl+G", "mnuGoto", nullptr},
+        {1, "&Go to...", "Ctrl+G", "mnuGoto", &TEditCommands::GoTo},
         {1, "&Bookmarks", "", "mnuBookmarks", nullptr},
-        {2, "&Set New Bookmark", "Ctrl+B", "mnuSetBookmark", nullptr},
+        {2, "&Set New Bookmark", "Ctrl+B", "mnuSetBookmark", &TFrmFmt::SetBookmarkClick},
         {1, "Match &Delimiter", "Ctrl+Alt+M", "mnuMatchDelimiter", &TFrmFmt::MatchDelimiterClick},
     };
     return table;
@@ -28,11 +30,15 @@ void TFrmFmt::MatchDelimiterClick(TObject*) {
 }
 
 void TFrmFmt::SearchMenuOpen(TObject*) {
-    if (TMenuItem* m = MenuItem("mnuMethods")) m->SetEnabled(IsMethodListFile(GetActiveFileName()));
+    EnableItem("mnuMethods", IsMethodListFile(GetActiveFileName()));
 }
 
 void TFrmFmt::MethodsClick(TObject*) {
     std::unique_ptr<TActiveText> text = EditorText(*ActiveEditor());
     ShowMethodNavigator(*text);
     UpdateCaretStatus();
+}
+
+void TFrmFmt::SetBookmarkClick(TObject*) {
+    if (TMenuItem* m = MenuItem("mnuBookmarks")) EditCommands().SetNewBookmark(*m);
 }

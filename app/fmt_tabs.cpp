@@ -130,6 +130,11 @@ void TFrmFmt::SetUpEditor(TCodeEdit& ed, const std::string& name) {
     ed.OnSelMove = [this](TObject* s) { EditorSelMove(s); };
     ed.OnContext = [this](TObject* s, int16_t c, int64_t a, int64_t b) { EditorContext(s, c, a, b); };
     ed.OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { EditorKeyDown(s, k, sh); };
+    // The lock keys change no text and move no caret: their panels follow
+    // the key itself.
+    ed.OnKeyUp = [this](TObject*, uint16_t& k, TShiftState) {
+        if (k == VK_INSERT || k == VK_CAPITAL) UpdateKeyPanels();
+    };
 }
 
 void TFrmFmt::NewTab(const std::string& fileName) {
@@ -382,9 +387,7 @@ void TFrmFmt::UpdateCaretStatus() {
     CaretColumn = s ? int(s->Editor->GetSelCol()) : 0;
     Stat->GetPanel(1).SetText(IntToStr(CaretLine + 1));
     Stat->GetPanel(2).SetText(IntToStr(CaretColumn + 1));
-    // The toolkit gives no state of the Caps Lock key: the panel stays
-    // empty.
-    Stat->GetPanel(5).SetText("");
+    UpdateKeyPanels();
 }
 
 void TFrmFmt::EditorChange(TObject*) {
@@ -403,6 +406,7 @@ void TFrmFmt::EditorSelMove(TObject*) {
     Stat->GetPanel(4).SetText(ed.GetReadOnly() ? "ReadOnly" : "");
     Stat->GetPanel(6).SetText(ed.GetOverwrite() ? "Ovr" : "Ins");
     UpdateCaretStatus();
+    UpdateToolButtons();
 }
 
 void TFrmFmt::EditorContext(TObject* sender, int16_t context, int64_t startOffset, int64_t stopOffset) {

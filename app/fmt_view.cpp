@@ -13,7 +13,7 @@ const TMenuTable& ViewMenuTable() {
         {1, "&Toolbar", "", "mnuToolbar", &TFrmFmt::ViewToolbarClick, true},
         {1, "&Status Bar", "", "mnuStatusBar", &TFrmFmt::ViewStatusBarClick, true},
         {1, "Method Toolbar", "", "mnuMethodToolbar", &TFrmFmt::ViewMethodToolbarClick, true},
-        {1, "&Background", "", "mnuBackground", nullptr},
+        {1, "&Background", "", "mnuBackground", &TFrmFmt::ViewBackgroundClick},
         {1, "As &Hex", "", "mnuAsHex", &TFrmFmt::ViewAsHexClick},
         {1, "&Results...", "", "mnuResults", &TFrmFmt::ViewResultsClick},
         {1, "&Previous Page", "Ctrl+[", "mnuPreviousPage", &TFrmFmt::ViewPreviousPageClick},
@@ -24,8 +24,10 @@ const TMenuTable& ViewMenuTable() {
 }
 
 void TFrmFmt::ViewToolbarClick(TObject*) {
-    // The main toolbar follows this check mark once it exists.
-    if (TMenuItem* m = MenuItem("mnuToolbar")) m->SetChecked(!m->GetChecked());
+    TMenuItem* m = MenuItem("mnuToolbar");
+    if (!m) return;
+    m->SetChecked(!m->GetChecked());
+    MainToolbar->SetVisible(m->GetChecked());
 }
 
 void TFrmFmt::ViewStatusBarClick(TObject*) {
@@ -36,8 +38,30 @@ void TFrmFmt::ViewStatusBarClick(TObject*) {
 }
 
 void TFrmFmt::ViewMethodToolbarClick(TObject*) {
-    // The method toolbar follows this check mark once it exists.
-    if (TMenuItem* m = MenuItem("mnuMethodToolbar")) m->SetChecked(!m->GetChecked());
+    TMenuItem* m = MenuItem("mnuMethodToolbar");
+    if (!m) return;
+    m->SetChecked(!m->GetChecked());
+    MthBar->SetVisible(m->GetChecked());
+}
+
+void TFrmFmt::ViewBackgroundClick(TObject*) {
+    // Cancel leaves every editor and the stored colour as they are.
+    TCodeEdit& active = *ActiveEditor();
+    ColorDialog1->SetColor(active.GetColor());
+    if (!ColorDialog1->Execute()) return;
+    // White is the system's window colour, which follows its scheme.
+    const TColor chosen = ColorDialog1->GetColor();
+    const TColor colour = ColorToRGB(chosen) == TColor(0xFFFFFF) ? clWindow : chosen;
+    for (int i = FDocuments->Count() - 1; i >= 0; --i) {
+        TDocSheet* doc = FDocuments->At(i);
+        FDocuments->Activate(doc);
+        doc->Editor->SetColor(colour);
+    }
+    ActiveSheetChanged();
+    BackgroundText = IntToStr(int(colour));
+    Reg->SetKey(FmtSettingsKey);
+    Reg->SetRootKey(hkCurrentUser);
+    Reg->WriteValue("bg", TVariant(int(ColorToRGB(ActiveEditor()->GetColor()))));
 }
 
 void TFrmFmt::ViewAsHexClick(TObject*) {

@@ -28,6 +28,10 @@ void TParaMemo::PutSelection(int64_t caret, int64_t anchor) {
     SetSelLength(anchor - FCaret->GetOffset());
     FVirtualSpaces = vs;
     FDesiredX = dx;
+    // Setting the start told the listeners of the caret's move with the
+    // selection still empty: they hear again once it is in place (what
+    // they enable, Cut and Copy, depends on it).
+    if (FSelLength != 0 && HandleAllocated() && OnSelMove) OnSelMove(this);
 }
 
 namespace {

@@ -59,6 +59,7 @@ inline constexpr uint32_t CM_VISIBLECHANGED = CM_BASE + 6;
 inline constexpr uint32_t CM_CURSORCHANGED = CM_BASE + 7;
 inline constexpr uint32_t CM_MOUSEENTER = CM_BASE + 8;
 inline constexpr uint32_t CM_MOUSELEAVE = CM_BASE + 9;
+inline constexpr uint32_t CM_HINTCHANGED = CM_BASE + 10;
 
 // Answers to WM_GETDLGCODE: which keys a control takes for itself instead
 // of leaving them to focus navigation.

@@ -93,6 +93,13 @@ QCursor CursorOf(TCursor c) {
     return ui_internal::ProgramCursor(c, own) ? own : QCursor(QtCursor(c));
 }
 
+// The toolkit shows the tip and sends the status tip (the application's
+// hint) itself; an empty hint leaves both to the parents.
+void ApplyHint(QWidget& w, const std::string& hint) {
+    w.setToolTip(ui_internal::ToQ(hint));
+    w.setStatusTip(ui_internal::ToQ(hint));
+}
+
 }  // namespace
 
 TShiftState ui_internal::ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
@@ -769,6 +776,12 @@ void TControl::SetCursor(TCursor cursor) {
     Perform(CM_CURSORCHANGED);
 }
 
+void TControl::SetHint(const std::string& hint) {
+    if (hint == FHint) return;
+    FHint = hint;
+    Perform(CM_HINTCHANGED);
+}
+
 void TControl::EndLoading() {
     if (!(FComponentState & csLoading)) return;
     FComponentState &= ~csLoading;
@@ -883,6 +896,7 @@ void TWinControl::CreateWnd() {
     w->setGeometry(QRect(FLeft, FTop, FWidth, FHeight).translated(TQtWindow::ChildOrigin(w)));
     FInSetBounds = false;
     w->setCursor(CursorOf(FCursor));
+    ApplyHint(*w, FHint);
     w->setFocusPolicy(FTabStop ? Qt::StrongFocus : Qt::ClickFocus);
     w->setEnabled(FEnabled);
     for (TScrollBarKind k : {sbHorizontal, sbVertical}) w->ApplyScroll(k, FScroll[k]);
@@ -1150,6 +1164,9 @@ void TWinControl::WndProc(TMessage& m) {
         case WM_GETDLGCODE: m.Result = 0; break;
         case CM_CURSORCHANGED:
             if (HandleAllocated()) FImpl->Widget->setCursor(CursorOf(FCursor));
+            break;
+        case CM_HINTCHANGED:
+            if (HandleAllocated()) ApplyHint(*FImpl->Widget, FHint);
             break;
         case CM_ENABLEDCHANGED:
             if (HandleAllocated()) FImpl->Widget->setEnabled(FEnabled);

@@ -181,6 +181,10 @@ public:
     void SetParentColor(bool v) { FParentColor = v; }
     TCursor GetCursor() const { return FCursor; }
     void SetCursor(TCursor cursor);
+    // Shown as a tip while the pointer rests on the control, and as the
+    // application's hint (the status bar's text) while it is over it.
+    const std::string& GetHint() const { return FHint; }
+    void SetHint(const std::string& hint);
 
     unsigned GetControlStyle() const { return FControlStyle; }
     void SetControlStyle(unsigned style) { FControlStyle = style; }
@@ -233,6 +237,7 @@ protected:
     TFont FFont;
     TColor FColor = clBtnFace;
     TCursor FCursor = crDefault;
+    std::string FHint;
     unsigned FControlStyle = csCaptureMouse | csClickEvents | csDoubleClicks;
     unsigned FComponentState = 0;
 

@@ -117,7 +117,9 @@ void Apply(TMenuItem* item) {
     TMenuItem::TImpl& d = item->Impl();
     for (QAction* a : {d.Action.data(), d.Menu ? d.Menu->menuAction() : nullptr}) {
         if (!a) continue;
-        a->setText(ActionText(item));
+        // A separator with a text is drawn as a titled section: the "-"
+        // would show.
+        a->setText(item->IsLine() ? QString() : ActionText(item));
         a->setSeparator(item->IsLine());
         a->setCheckable(item->GetChecked());
         a->setChecked(item->GetChecked());

@@ -259,6 +259,47 @@ const char* const kDragcopy[] = {
     nullptr,
 };
 
+const char* const kSaveAll[] = {
+    "................",
+    ".....bbbbbbbbbb.",
+    ".....bnwwwwwwnb.",
+    ".....bnwwwwwwnb.",
+    "..bbbbbbbbbbwnb.",
+    "..bnwwwwwwnbnnb.",
+    "..bnwwwwwwnbnnb.",
+    "..bnwwwwwwnbssb.",
+    "..bnnnnnnnnbbbb.",
+    "..bnnnnnnnnb....",
+    "..bnnsssssnb....",
+    "..bnnsbbssnb....",
+    "..bnnsbbssnb....",
+    "..bnnsssssnb....",
+    "..bbbbbbbbbb....",
+    "................",
+    nullptr,
+};
+
+// Code lines stepped in and out as the formatter indents them.
+const char* const kFormatCode[] = {
+    "................",
+    ".nnnnnnn........",
+    "................",
+    "....nnnnnnnn....",
+    "................",
+    "....nnnnnn......",
+    "................",
+    ".......nnnnnnnn.",
+    "................",
+    ".......nnnnn....",
+    "................",
+    "....nnnnnnn.....",
+    "................",
+    ".nnnnn..........",
+    "................",
+    "................",
+    nullptr,
+};
+
 const TResourceImage kImages[] = {
     {"UNCHECKED", ". ff00ff g 808080 d 404040 l dfdfdf w ffffff", kUnchecked, false, -1, -1},
     {"CHECKED", ". ff00ff g 808080 d 404040 l dfdfdf w ffffff b 000000", kChecked, false, -1, -1},
@@ -270,6 +311,8 @@ const TResourceImage kImages[] = {
     {"FAVFOLD", ". 00ff00 y ffff00 o 808000 r ff0000 s c0c0c0 g 808080 w ffffff", kFavfold, false, -1, -1},
     {"FAVOVL", ". 00ff00 r ff0000", kFavovl, false, -1, -1},
     {"FAVNOFOLD", ". 00ff00 s c0c0c0 g 808080 w ffffff", kFavnofold, false, -1, -1},
+    {"SAVEALL", ". ff00ff b 000000 n 000080 w ffffff s c0c0c0", kSaveAll, false, -1, -1},
+    {"FORMATCODE", ". ff00ff n 000080", kFormatCode, false, -1, -1},
     {"HAND", ". - b 000000 w ffffff", kHand, true, 6, 0},
     {"DRAGCOPY", ". - b 000000 w ffffff", kDragcopy, true, 0, 0},
 };

@@ -1,7 +1,8 @@
 // Bitmaps and cursors loaded by name from the program's resources: our own
 // drawings, built into the program. Bitmaps: "CHECKED", "UNCHECKED",
 // "GRAYED", "MSPICKED", "MSUNPICKED", "TTF_FONT", "PRN_FONT", "FAVFOLD"
-// (two images), "FAVOVL", "FAVNOFOLD"; cursors: "HAND", "DRAGCOPY".
+// (two images), "FAVOVL", "FAVNOFOLD", and the toolbar images no theme has
+// a standard name for: "SAVEALL", "FORMATCODE"; cursors: "HAND", "DRAGCOPY".
 #pragma once
 
 #include <string>

@@ -522,6 +522,9 @@ void* TComboBox::CreateFace() {
     auto* c = new QComboBox();
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setEditable(FStyle != csDropDownList);
+    // A box out of the tab order (one on a toolbar) is not where the focus
+    // lands when its window is activated either.
+    if (!GetTabStop()) c->setFocusPolicy(Qt::ClickFocus);
     // Completing from the list is the program's choice (history combo
     // boxes do it themselves), never the toolkit's; a list without a text
     // box has none to take away.

@@ -258,6 +258,9 @@ TEST_F(MainRoad, AFileDeletedOrMovedAwayIsReportedAndSavedOnlyWhereTheUserSays) 
     const std::string kept = Dir / "kept.pas";
     Write("answers.txt", "Save As => Cancel\nSave As => " + kept + "\n");
     auto run = Start({a, b});
+    // The program's own activation at its start has come and gone before
+    // the files go (it would find one gone and the other not yet).
+    Dump(*run);
     ASSERT_EQ(::unlink(a.c_str()), 0);
     ASSERT_EQ(::rename(b.c_str(), (Dir / "moved.pas").c_str()), 0);
     Send(*run, "activate");

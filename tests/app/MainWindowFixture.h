@@ -1,9 +1,14 @@
 // What the tests of the main window in this process share: a home of
 // their own, scripted dialog answers with their log, files written into the
-// home, and the active editor's text read and typed.
+// home, the active editor's text read and typed, and keys as the toolkit
+// delivers them to the focused active editor.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 
 #include <fstream>
 #include <memory>
@@ -30,6 +35,12 @@ protected:
     }
     // The main window, made once the files it reads at start are in place.
     void Start() { Form = std::make_unique<TFrmFmt>(nullptr); }
+    // The same, shown (keys reach it then).
+    void StartShown() {
+        Start();
+        Form->Show();
+        QApplication::processEvents();
+    }
 
     void Script(const std::string& answers) { SetDialogScript(answers, Dir / "prompts.log"); }
     std::string Prompts() { return FileExists(Dir / "prompts.log") ? ReadFileBytes(Dir / "prompts.log") : ""; }
@@ -51,6 +62,22 @@ protected:
     void Type(const std::string& text) {
         Ed().SelectAll();
         Ed().SetSelText(StringReplace(StringReplace(text, "\r\n", "\n", rfReplaceAll), "\n", "\r\n", rfReplaceAll));
+    }
+    // A key pressed (and released, when asked) in the active editor, which
+    // has the focus.
+    void Press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}, bool release = false) {
+        TCodeEdit& ed = Ed();
+        ed.SetFocus();
+        QApplication::processEvents();
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_EQ(target, static_cast<QWidget*>(ed.GetHandle()));
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        QApplication::sendEvent(target, &press);
+        if (release) {
+            QKeyEvent up(QEvent::KeyRelease, key, mods, text);
+            QApplication::sendEvent(target, &up);
+        }
+        QApplication::processEvents();
     }
 
     TTempDir Dir;

@@ -11,56 +11,21 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include <fstream>
-#include <memory>
-
-#include "app/fmt.h"
-#include "app/Document.h"
+#include "app/MainWindowFixture.h"
 #include "editor/CodeEdit.h"
 #include "engine/Formatter.h"
-#include "platform/core/FileUtils.h"
-#include "platform/core/Registry.h"
-#include "platform/ui/Dialogs.h"
 #include "support/PascalText.h"
-#include "support/TempDir.h"
 
 namespace {
 
-class MainWindowKeys : public ::testing::Test {
+class MainWindowKeys : public TMainWindowFixture {
 protected:
     void SetUp() override {
-        Dir.UseAsHome();
-        RegistryStore::Reset();
-        SetDialogScript("", Dir / "prompts.log");
-        Form = std::make_unique<TFrmFmt>(nullptr);
-        Form->Show();
-        QApplication::processEvents();
+        TMainWindowFixture::SetUp();
+        StartShown();
     }
-    void TearDown() override {
-        Form.reset();
-        ClearDialogScript();
-        RegistryStore::Reset();
-    }
-    std::string Write(const std::string& name, const std::string& text) {
-        const std::string path = Dir / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-    // A key pressed in the active editor.
-    void Press(int key, Qt::KeyboardModifiers mods) {
-        TCodeEdit& ed = *Form->ActiveEditor();
-        ed.SetFocus();
-        QApplication::processEvents();
-        QWidget* target = QApplication::focusWidget();
-        ASSERT_EQ(target, static_cast<QWidget*>(ed.GetHandle()));
-        QKeyEvent e(QEvent::KeyPress, key, mods);
-        QApplication::sendEvent(target, &e);
-        QApplication::processEvents();
-    }
-    std::string Text() { return Form->ActiveEditor()->GetText(); }
-
-    TTempDir Dir;
-    std::unique_ptr<TFrmFmt> Form;
+    // The whole text with its line breaks as they are.
+    std::string Text() { return Ed().GetText(); }
 };
 
 TEST_F(MainWindowKeys, FormatKeyOnAUnitAndOnAText) {

@@ -5,33 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
-
-#include <functional>
 
 #include "components/controls/xbitbtn.h"
 #include "components/toolbars/ToolbarButtons.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WindowServices.h"
+#include "support/Eventually.h"
 #include "tests/components/ChildProcess.h"
 #include "tests/components/X11Desktop.h"
 
 namespace {
-
-// Lets the program run until Done holds (or a generous limit passes).
-bool Eventually(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 10000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 QWidget* Window(TWinControl& c) { return static_cast<QWidget*>(c.GetHandle()); }
 

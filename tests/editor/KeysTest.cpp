@@ -358,3 +358,31 @@ TEST(Keys, AfterAVerticalMoveTheCaretsListenersAndTypingAgreeWithTheCaret) {
         EXPECT_EQ(shownColumn, 11) << c.name;
     }
 }
+
+TEST(Keys, ASelectionMadeWithTheKeysIsInPlaceWhenItsListenersHear) {
+    struct {
+        const char* name;
+        int key;
+        int64_t selLength;  // counted from the caret, as the listeners last saw it
+    } cases[] = {
+        {"shift right", Qt::Key_Right, -1},
+        {"shift left", Qt::Key_Left, 1},
+        {"shift end", Qt::Key_End, -3},
+    };
+    for (const auto& c : cases) {
+        TShownMemo w;
+        TParaMemo& m = w.M;
+        m.SetTextBuf("abcdef\r\nxyz");
+        m.SetSelStart(3);
+        int64_t heard = 0;
+        int calls = 0;
+        m.OnSelMove = [&](TObject*) {
+            heard = m.GetSelLength();
+            ++calls;
+        };
+        Key(m, c.key, Qt::ShiftModifier);
+        EXPECT_EQ(m.GetSelLength(), c.selLength) << c.name;
+        EXPECT_EQ(heard, c.selLength) << c.name;
+        EXPECT_GT(calls, 0) << c.name;
+    }
+}

@@ -155,6 +155,14 @@ TEST_F(MenuFixture, OpeningAMenuRunsItsHandlerAndItemsKeepTheirCheckMark) {
     EXPECT_FALSE(fileMenu->actions()[0]->isEnabled());
     Save->SetVisible(false);
     EXPECT_FALSE(fileMenu->actions()[0]->isVisible());
+
+    // A "-" is a plain line, not a section titled "-".
+    auto* line = new TMenuItem(&Form);
+    line->SetCaption("-");
+    File->Insert(1, line);
+    ASSERT_EQ(fileMenu->actions().size(), 3);
+    EXPECT_TRUE(fileMenu->actions()[1]->isSeparator());
+    EXPECT_EQ(fileMenu->actions()[1]->text(), "");
 }
 
 TEST_F(MenuFixture, CommandErrorsAreShownAndAnAbortIsSilent) {

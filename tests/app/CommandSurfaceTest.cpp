@@ -1,0 +1,679 @@
+// The main window's command surface as a user meets it: every menu, the
+// editors' popup menu and the main toolbar against the one table of what
+// they hold; the enabling rules by file kind; shortcuts that a disabled
+// item lets through; the View menu's toolbars and status bar, a floating
+// toolbar closed by its button; the page keys; Print, Font and
+// Background; the Ins/Ovr panel.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/MainWindowFixture.h"
+#include "app/ProgramFixture.h"
+#include "app/fmt.h"
+#include "app/result.h"
+#include "components/toolbars/ToolbarButtons.h"
+#include "editor/CodeEdit.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Printers.h"
+#include "platform/ui/WindowServices.h"
+#include "support/TempDir.h"
+#include "tests/components/DockSupport.h"
+
+namespace {
+
+// ---------------------------------------------------------------- what the surface holds
+
+// An item as "level caption [shortcut] (checked)": the level in tabs.
+std::string Line(int level, const std::string& caption, const std::string& shortCut, bool checked) {
+    std::string out(size_t(level), '\t');
+    out += caption;
+    if (!shortCut.empty()) out += " [" + shortCut + "]";
+    if (checked) out += " (checked)";
+    return out;
+}
+
+// The menu bar, in order, the items of a submenu one level deeper.
+const std::vector<std::string> MainMenuTable = {
+    "&File",
+    "\t&New [Ctrl+N]",
+    "\t&Open... [Ctrl+O]",
+    "\t&Reload",
+    "\t&Save [Ctrl+S]",
+    "\tSave &As...",
+    "\tSa&ve All",
+    "\tSe&nd...",
+    "\t&Close [Ctrl+F4]",
+    "\tClos&e All",
+    "\t&Print [Ctrl+P]",
+    "\tE&xit [Alt+F4]",
+    "&Edit",
+    "\tRedo [Shift+Ctrl+Z]",
+    "\tUnd&o [Ctrl+Z]",
+    "\tC&ut",
+    "\t&Copy",
+    "\t&Paste",
+    "\t&Delete [Ctrl+Del]",
+    "\tSelect &All [Ctrl+A]",
+    "\tCode &Template",
+    "\tC&hange Case",
+    "\t\t&Upper Case [Ctrl+U]",
+    "\t\tLower Case [Ctrl+L]",
+    "\t\tCapitalise",
+    "\t&Trim",
+    "\t\tTrim &Right Spaces",
+    "\t\tTrim &Left Spaces",
+    "\t\tTrim &Both",
+    "\t&Number Lines",
+    "\tSort File",
+    "\t\tAscending",
+    "\t\tDescending",
+    "\t&Word Wrap",
+    "\tBlock Indent",
+    "\t\t&Indent [Shift+Ctrl+I]",
+    "\t\t&Unindent [Shift+Ctrl+U]",
+    "\tCharacter Indent",
+    "\t\t&Indent [Shift+Ctrl+1]",
+    "\t\t&Unindent [Shift+Ctrl+0]",
+    "\t&Quote String",
+    "\t&Remove Quotes",
+    "\t&Mark Clean",
+    "&Search",
+    "\t&Find... [Ctrl+F]",
+    "\tFind &Next [F3]",
+    "\t&Replace... [Ctrl+R]",
+    "\t&Methods [F2]",
+    "\t&Go to... [Ctrl+G]",
+    "\t&Bookmarks",
+    "\t\t&Set New Bookmark [Ctrl+B]",
+    "\tMatch &Delimiter [Ctrl+Alt+M]",
+    "&Insert",
+    "\t&AutoText",
+    "\t&Code Templates [Ctrl+J]",
+    "\tCo&mment [Ctrl+M]",
+    "\t&File...",
+    "\tF&unction... [F5]",
+    "\tLine &Before",
+    "\tLine &After",
+    "\tS&pecial Character",
+    "\t&White Spaces",
+    "\tInsert Text",
+    "\t\tAt Current Column Position",
+    "\t\tBegin of Line",
+    "\t\tEnd of Line",
+    "\t\tBoth Begining and End of Line",
+    "\t&Long Date",
+    "\t&Short Date",
+    "\t&Time",
+    "\t&HTML Tags [Ctrl+H]",
+    "&Comments",
+    "\t&Strip Comments",
+    "\t&Uncomment",
+    "\tCon&vert Comments...",
+    "\t&Unit Header [Shift+Ctrl+H]",
+    "\t&Comment Selected Lines [F6]",
+    "&View",
+    "\t&Toolbar (checked)",
+    "\t&Status Bar (checked)",
+    "\tMethod Toolbar (checked)",
+    "\t&Background",
+    "\tAs &Hex",
+    "\t&Results...",
+    "\t&Previous Page [Ctrl+[]",
+    "\t&Next Page [Ctrl+]]",
+    "\t&Options...",
+    "F&ormat",
+    "\tF&ont...",
+    "\tConvert &Tabs to Spaces [Ctrl+T]",
+    "\tFormat &Messy Code",
+    "\t&Format Delphi Code [F9]",
+    "\t&HTML Conversion",
+    "\t&Syntax Check [F4]",
+    "&Tools",
+    "\tAscii Chart [Ctrl+Alt+A]",
+    "\t&Version Editor...",
+    "\t&Explorer [Ctrl+E]",
+    "File &Routines",
+    "\t&Copy... [F8]",
+    "\t&Move... [F7]",
+    "\t&Delete...",
+    "\t&Rename...",
+    "\t&Find File...",
+    "\t&Grep... [Ctrl+I]",
+    "\tR&un...",
+    "\tRelease C&opier...",
+    "\t&Properties [Alt+Enter]",
+    "&Help",
+    "\t&Contents [F1]",
+    "\t&Search from help on...",
+    "\tAbout Zarad Erov Uvovazari...",
+};
+
+// The page keys go the other way round from the View menu's.
+const std::vector<std::string> PopupMenuTable = {
+    "Close [Ctrl+F4]", "&Open File at Cursor [Ctrl+Enter]", "&Next Page [Ctrl+[]", "&Previous Page [Ctrl+]]",
+    "&Cut",            "&Copy",
+    "&Paste",          "&Find [Ctrl+F]",
+    "&Replace [Ctrl+F3]", "&Set Bookmark",
+    "&Go to... [Ctrl+G]", "Pr&operties",
+};
+
+// The main toolbar from left to right: hints, "|" a separator.
+const std::vector<std::string> MainToolbarTable = {
+    "New",  "Open", "Close", "Save",  "Save all open files", "|", "Print", "|", "Find", "Replace...", "|",
+    "Cut",  "Copy", "Paste", "Undo",  "|", "Decrease indent", "Increase indent", "Font...", "Format code", "|",
+    "Properties",
+};
+
+void Walk(TMenuItem* parent, int level, std::vector<std::string>& out) {
+    for (int i = 0; i < parent->GetCount(); ++i) {
+        TMenuItem* m = parent->GetItems(i);
+        out.push_back(Line(level, m->GetCaption(), ShortCutToText(m->GetShortCut()), m->GetChecked()));
+        Walk(m, level + 1, out);
+    }
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+// ---------------------------------------------------------------- the fixture
+
+class CommandSurface : public TMainWindowFixture {
+protected:
+    void SetUp() override {
+        TMainWindowFixture::SetUp();
+        StartShown();
+    }
+    TMenuItem& Item(const char* name) {
+        TMenuItem* m = Form->MenuItem(name);
+        EXPECT_NE(m, nullptr) << name;
+        return *m;
+    }
+    // Opens a menu of the bar as a person does (its items get enabled).
+    void Open(const char* menu) { Item(menu).Click(); }
+    std::string Panel(int i) { return Form->Stat->GetPanel(i).GetText(); }
+    std::string Stored(const std::string& name) {
+        RegistryStore::Reset();
+        TRegistry r;
+        if (!r.OpenKeyReadOnly("\\Software\\Vorn\\Tadrix") || !r.ValueExists(name)) return "(none)";
+        return std::to_string(r.ReadInteger(name));
+    }
+};
+
+// ---------------------------------------------------------------- the surface
+
+TEST_F(CommandSurface, ToolbarsAndStatusBarInTheirPlaces) {
+    // Each button shows its hint as its tip and has an image.
+    for (TControl* c : Form->MainToolbar->GetOrderList())
+        if (auto* b = dynamic_cast<TToolbarButton*>(c)) {
+            EXPECT_EQ(WidgetOf(*b)->toolTip().toStdString(), b->GetHint());
+            EXPECT_NE(b->GetImageIndex(), -1) << b->GetHint();
+        }
+    EXPECT_EQ(Form->MainToolbar->GetDockedTo(), Form->TopDock);
+    EXPECT_EQ(Form->MthBar->GetDockedTo(), Form->TopDock);
+    EXPECT_EQ(Form->cbFilter->GetParent(), Form->MthBar);
+    EXPECT_EQ(WidgetOf(*Form->cbFilter)->toolTip().toStdString(), "Unit Methods");
+    // A button is enabled when its command is there (and the selection
+    // and the file allow it).
+    for (const char* item : {"mnuNew", "mnuOpen", "mnuPrint", "mnuFind", "mnuPaste", "mnuBlockIndentIn", "mnuFont",
+                             "mnuProperties"})
+        EXPECT_EQ(Form->ToolButton(item)->GetEnabled(), Form->HasCommand(item)) << item;
+    EXPECT_TRUE(Form->ToolButton("mnuOpen")->GetEnabled());
+
+    // Every image is there: none of the images the theme and the program
+    // give is left empty.
+    for (int i = 0; i < Form->ToolImages->GetCount(); ++i) {
+        TBitmap image;
+        Form->ToolImages->GetBitmap(i, image);
+        int opaque = 0;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x) opaque += (image.GetScanLine(y)[x] >> 24) > 0x80;
+        EXPECT_GT(opaque, 20) << "image " << i;
+    }
+
+    // The status bar holds the progress bar over its first panel.
+    EXPECT_NE(dynamic_cast<TAStatusBar*>(Form->Stat), nullptr);
+    EXPECT_EQ(Form->Prog->GetParent(), Form->Stat);
+    EXPECT_LE(Form->Prog->GetLeft() + Form->Prog->GetWidth(), Form->Stat->PanelRect(0).Right);
+    // The tabs take what the docks and the status bar leave.
+    EXPECT_GE(Form->PgeCtrl->GetTop(), Form->TopDock->GetTop() + Form->TopDock->GetHeight());
+    EXPECT_LE(Form->PgeCtrl->GetTop() + Form->PgeCtrl->GetHeight(), Form->Stat->GetTop());
+}
+
+TEST_F(CommandSurface, ToolbarButtonsRunTheirMenuCommands) {
+    Form->OpenFile(Write("a.pas", "unit a;\r\n"));
+    Form->OpenFile(Write("b.txt", "text\r\n"));
+    ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 2);
+    // Format code is for Pascal units and projects only; Save waits for a
+    // change.
+    EXPECT_FALSE(Form->ToolButton("mnuFormatCode")->GetEnabled());
+    EXPECT_FALSE(Form->ToolButton("mnuSave")->GetEnabled());
+    Press(Qt::Key_X, Qt::NoModifier, "x");
+    EXPECT_TRUE(Form->ToolButton("mnuSave")->GetEnabled());
+    Script("Save changes to => No");
+    Form->ToolButton("mnuClose")->Click();
+    ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 1);
+    EXPECT_EQ(Form->GetActiveFileName(), Dir / "a.pas");
+    EXPECT_TRUE(Form->ToolButton("mnuFormatCode")->GetEnabled());
+    EXPECT_FALSE(Form->ToolButton("mnuCut")->GetEnabled());
+    Press(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_TRUE(Form->ToolButton("mnuCut")->GetEnabled());
+    EXPECT_TRUE(Form->ToolButton("mnuCopy")->GetEnabled());
+    // The Cut button cuts: what it took is gone, and Undo (its button now
+    // enabled) brings it back.
+    EXPECT_FALSE(Form->ToolButton("mnuUndo")->GetEnabled());
+    Form->ToolButton("mnuCut")->Click();
+    EXPECT_EQ(Ed().GetText(), "nit a;\r\n");
+    EXPECT_TRUE(Form->ToolButton("mnuUndo")->GetEnabled());
+    Form->ToolButton("mnuUndo")->Click();
+    EXPECT_EQ(Ed().GetText(), "unit a;\r\n");
+    // The indent buttons are the block indent and unindent.
+    Form->ToolButton("mnuBlockIndentIn")->Click();
+    EXPECT_EQ(Ed().GetText(), "   unit a;\r\n");
+    Form->ToolButton("mnuBlockIndentOut")->Click();
+    EXPECT_EQ(Ed().GetText(), "unit a;\r\n");
+}
+
+TEST_F(CommandSurface, MethodToolbarListsTheUnitsMethodsAndGoesToTheOneChosen) {
+    const std::string unit =
+        "unit u;\r\ninterface\r\ntype\r\n  TA = class\r\n    procedure Run;\r\n  end;\r\n"
+        "procedure Free1;\r\nimplementation\r\nprocedure TA.Run;\r\nbegin\r\nend;\r\n"
+        "procedure Free1;\r\nbegin\r\nend;\r\nend.\r\n";
+    Form->OpenFile(Write("u.pas", unit));
+    TComboBox& list = *Form->cbFilter;
+    list.OnEnter(&list);
+    ASSERT_GE(list.GetItems().GetCount(), 2);
+    const int free = list.GetItems().IndexOf("Free1");
+    ASSERT_GE(free, 0) << list.GetItems().GetText();
+    list.SetItemIndex(free);
+    list.OnChange(&list);
+    // Into the routine's body, where the lister places it.
+    EXPECT_EQ(Ed().GetSelLine(), 13);
+    EXPECT_TRUE(Ed().Focused());
+
+    // A text file has no methods: the focus goes back to its editor.
+    Form->OpenFile(Write("n.txt", unit));
+    list.GetItems().Clear();
+    list.OnEnter(&list);
+    EXPECT_EQ(list.GetItems().GetCount(), 0);
+    EXPECT_TRUE(Ed().Focused());
+}
+
+TEST_F(CommandSurface, EditKeysReachTheEditCommandsAndUndoTakesThemBack) {
+    struct TCase {
+        const char* Name;
+        int Key;
+        Qt::KeyboardModifiers Mods;
+        const char* Before;
+        int SelStart, SelLength;
+        const char* After;
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
+    const TCase cases[] = {
+        {"upper case", Qt::Key_U, ctrl, "abc", 0, 0, "Abc"},
+        {"lower case", Qt::Key_L, ctrl, "ABC", 0, 3, "abc"},
+        {"block indent", Qt::Key_I, shiftCtrl, "x\r\ny", 0, 0, "   x\r\ny"},
+        {"block unindent", Qt::Key_U, shiftCtrl, "   x", 0, 0, "x"},
+        // Shift+Ctrl+1 and Shift+Ctrl+0 arrive as the shifted characters.
+        {"character indent", Qt::Key_Exclam, shiftCtrl, "x", 0, 0, " x"},
+        {"character unindent", Qt::Key_ParenRight, shiftCtrl, "  x", 0, 0, " x"},
+        {"tabs to spaces", Qt::Key_T, ctrl, "\tx", 0, 0, "   x"},
+        {"delete", Qt::Key_Delete, ctrl, "abcd", 0, 2, "cd"},
+    };
+    Form->OpenFile(Write("a.txt", ""));
+    for (const TCase& c : cases) {
+        Ed().SetTextBuf(c.Before);
+        Ed().SetSelStart(c.SelStart);
+        Ed().SetSelLength(c.SelLength);
+        Press(c.Key, c.Mods);
+        EXPECT_EQ(Ed().GetText(), c.After) << c.Name;
+        Press(Qt::Key_Z, ctrl);
+        EXPECT_EQ(Ed().GetText(), c.Before) << c.Name;
+    }
+}
+
+TEST_F(CommandSurface, EditMenuEnablesByUndoAndSelection) {
+    Form->OpenFile(Write("a.txt", "'quoted' text"));
+    Open("mnuEdit");
+    for (const char* name : {"mnuUndo", "mnuRedo", "mnuCut", "mnuCopy", "mnuDelete", "mnuCodeTemplate", "mnuRemoveQuotes"})
+        EXPECT_FALSE(Item(name).GetEnabled()) << name;
+    EXPECT_TRUE(Item("mnuPaste").GetEnabled());
+    Ed().SetSelStart(0);
+    Ed().SetSelLength(8);
+    Open("mnuEdit");
+    for (const char* name : {"mnuCut", "mnuCopy", "mnuDelete", "mnuCodeTemplate", "mnuRemoveQuotes"})
+        EXPECT_TRUE(Item(name).GetEnabled()) << name;
+    Item("mnuDelete").Click();
+    Open("mnuEdit");
+    EXPECT_TRUE(Item("mnuUndo").GetEnabled());
+    EXPECT_FALSE(Item("mnuRedo").GetEnabled());
+    Item("mnuUndo").Click();
+    Open("mnuEdit");
+    EXPECT_TRUE(Item("mnuRedo").GetEnabled());
+}
+
+TEST_F(CommandSurface, HelpSaysThereIsNoHelpFile) {
+    Script("no help file => OK");
+    Press(Qt::Key_F1);
+    Item("mnuHelpSearch").Click();
+    EXPECT_EQ(Prompts(), "message: This program has no help file. => OK\nmessage: This program has no help file. => OK\n");
+}
+
+// ---------------------------------------------------------------- enabling
+
+TEST_F(CommandSurface, EnablingRulesByFileKind) {
+    struct TCase {
+        const char* File;  // made on disk unless it starts with "new:"
+        const char* Text;
+        // Reload, Methods, Unit Header, Format and Syntax Check (and the
+        // Format code button), the file routines and the popup's Properties.
+        bool Reload, Methods, UnitHeader, Format, Routines;
+    };
+    const TCase cases[] = {
+        {"u.pas", "unit u;", true, true, true, true, true},
+        {"U2.PAS", "UNIT U2;", true, true, true, true, true},
+        {"p.dpr", "program p;", true, false, false, true, true},
+        {"i.inc", "x := 1;", true, true, false, false, true},
+        {"d.int", "unit d;", true, true, true, false, true},
+        {"f.dfm", "object F: TF end", true, false, false, false, true},
+        {"n.txt", "a community of units", true, false, true, false, true},
+        {"new:fresh.pas", "unit fresh;", false, true, true, true, false},
+        {"new:Untitled.txt", "", false, false, false, false, false},
+    };
+    for (const TCase& c : cases) {
+        const std::string file = c.File;
+        if (StartsStr("new:", file)) {
+            Form->NewTab(file.substr(4) == "Untitled.txt" ? "" : file.substr(4));
+            Ed().SetTextBuf(c.Text);
+        } else {
+            Form->OpenFile(Write(file, c.Text));
+        }
+        for (const char* menu : {"mnuFile", "mnuSearch", "mnuComments", "mnuFormat", "mnuFileRoutines"}) Open(menu);
+        Form->PopupMenu1->OnPopup(Form->PopupMenu1);
+        EXPECT_EQ(Item("mnuReload").GetEnabled(), c.Reload) << c.File;
+        EXPECT_EQ(Item("mnuMethods").GetEnabled(), c.Methods) << c.File;
+        EXPECT_EQ(Item("mnuUnitHeader").GetEnabled(), c.UnitHeader) << c.File;
+        EXPECT_EQ(Item("mnuFormatCode").GetEnabled(), c.Format) << c.File;
+        EXPECT_EQ(Item("mnuSyntaxCheck").GetEnabled(), c.Format) << c.File;
+        EXPECT_EQ(Form->ToolButton("mnuFormatCode")->GetEnabled(), c.Format) << c.File;
+        for (const char* name : {"mnuFileCopy", "mnuFileMove", "mnuFileDelete", "mnuFileRename", "mnuProperties",
+                                 "popProperties"})
+            EXPECT_EQ(Item(name).GetEnabled(), c.Routines) << c.File << " " << name;
+    }
+}
+
+TEST_F(CommandSurface, PopupCutAndCopyWantASelection) {
+    Ed().SetTextBuf("some text");
+    Form->PopupMenu1->OnPopup(Form->PopupMenu1);
+    EXPECT_FALSE(Item("popCut").GetEnabled());
+    EXPECT_FALSE(Item("popCopy").GetEnabled());
+    Ed().SetSelStart(0);
+    Ed().SetSelLength(4);
+    Form->PopupMenu1->OnPopup(Form->PopupMenu1);
+    EXPECT_TRUE(Item("popCut").GetEnabled());
+    EXPECT_TRUE(Item("popCopy").GetEnabled());
+}
+
+TEST_F(CommandSurface, ADisabledItemsShortcutDoesNothing) {
+    // The Format menu disables Format and Syntax Check for a text file:
+    // their keys do nothing at all there.
+    const std::string text = "unit u;\r\nbegin\r\nend.\r\n";
+    Form->OpenFile(Write("n.txt", text));
+    Press(Qt::Key_F9);
+    Press(Qt::Key_F4);
+    EXPECT_EQ(Ed().GetText(), text);
+    EXPECT_EQ(FrmResults, nullptr);
+    EXPECT_EQ(Prompts(), "");
+    EXPECT_FALSE(Item("mnuFormatCode").GetEnabled());
+
+    // An item the menu disables leaves its key to the editor: Ctrl+Del
+    // without a selection is the editor's own delete to the line's end.
+    Ed().SetTextBuf("abc def\r\nxyz");
+    Ed().SetSelStart(4);
+    Press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Ed().GetText(), "abc \r\nxyz");
+}
+
+// ---------------------------------------------------------------- View
+
+TEST_F(CommandSurface, ViewShowsAndHidesTheBars) {
+    struct TCase {
+        const char* Item;
+        TControl* (*Bar)(TFrmFmt&);
+    };
+    const TCase cases[] = {
+        {"mnuToolbar", [](TFrmFmt& f) -> TControl* { return f.MainToolbar; }},
+        {"mnuStatusBar", [](TFrmFmt& f) -> TControl* { return f.Stat; }},
+        {"mnuMethodToolbar", [](TFrmFmt& f) -> TControl* { return f.MthBar; }},
+    };
+    for (const TCase& c : cases) {
+        TControl* bar = c.Bar(*Form);
+        const int pagesTop = Form->PgeCtrl->GetTop(), pagesHeight = Form->PgeCtrl->GetHeight();
+        Item(c.Item).Click();
+        QApplication::processEvents();
+        EXPECT_FALSE(Item(c.Item).GetChecked()) << c.Item;
+        EXPECT_FALSE(bar->GetVisible()) << c.Item;
+        Item(c.Item).Click();
+        QApplication::processEvents();
+        EXPECT_TRUE(Item(c.Item).GetChecked()) << c.Item;
+        EXPECT_TRUE(bar->GetVisible()) << c.Item;
+        EXPECT_EQ(Form->PgeCtrl->GetTop(), pagesTop) << c.Item;
+        EXPECT_EQ(Form->PgeCtrl->GetHeight(), pagesHeight) << c.Item;
+    }
+    // Both toolbars gone: the docks give their room to the tabs.
+    const int pagesTop = Form->PgeCtrl->GetTop();
+    Item("mnuToolbar").Click();
+    Item("mnuMethodToolbar").Click();
+    QApplication::processEvents();
+    EXPECT_LT(Form->PgeCtrl->GetTop(), pagesTop);
+}
+
+TEST_F(CommandSurface, ClosingAFloatingToolbarClearsItsCheckMarkAndTheNextStartKeepsItHidden) {
+    for (TToolbar* bar : {Form->MainToolbar, Form->MthBar}) {
+        TMenuItem& item = Item(bar == Form->MainToolbar ? "mnuToolbar" : "mnuMethodToolbar");
+        bar->SetDockedTo(nullptr);
+        QApplication::processEvents();
+        ASSERT_FALSE(bar->GetDocked());
+        // The close button at the right of its caption.
+        TPoint button{-1, -1};
+        for (int x = bar->GetWidth() - 1; x >= 0 && button.X < 0; --x)
+            for (int y = 0; y < 20 && button.X < 0; ++y)
+                if (bar->HitTest(TPoint{x, y}) == HTCLOSE) button = TPoint{x - 3, y + 3};
+        ASSERT_EQ(bar->HitTest(button), HTCLOSE);
+        const TRect w = GetWindowRect(*bar);
+        const TPoint screen{w.Left + button.X, w.Top + button.Y};
+        TDragScript(*bar).MoveTo(screen).ReleaseAt(screen).PressAt(button);
+        EXPECT_FALSE(bar->GetVisible());
+        EXPECT_FALSE(item.GetChecked());
+        // Shown again from the menu.
+        item.Click();
+        EXPECT_TRUE(bar->GetVisible());
+        EXPECT_TRUE(item.GetChecked());
+    }
+    // Hidden at the close: hidden at the next start.
+    Item("mnuMethodToolbar").Click();
+    TCloseAction action = caFree;
+    Form->FormClose(nullptr, action);
+    EXPECT_EQ(Stored("MethodToolbar"), "0");
+    Form.reset();
+    RegistryStore::Reset();
+    Form = std::make_unique<TFrmFmt>(nullptr);
+    EXPECT_FALSE(Item("mnuMethodToolbar").GetChecked());
+    EXPECT_FALSE(Form->MthBar->GetVisible());
+    EXPECT_TRUE(Form->MainToolbar->GetVisible());
+}
+
+TEST_F(CommandSurface, PagesStepWithWrappingAndThePopupsKeysGoTheOtherWay) {
+    Form->OpenFile(Write("a.txt", "a"));
+    Form->OpenFile(Write("b.txt", "b"));
+    Form->OpenFile(Write("c.txt", "c"));
+    auto active = [&] { return ExtractFileName(Form->GetActiveFileName()); };
+    ASSERT_EQ(active(), "c.txt");
+    Item("mnuNextPage").Click();
+    EXPECT_EQ(active(), "a.txt");
+    Item("mnuPreviousPage").Click();
+    EXPECT_EQ(active(), "c.txt");
+    Item("mnuPreviousPage").Click();
+    EXPECT_EQ(active(), "b.txt");
+    // In an editor its popup menu's keys come first: Ctrl+[ is the next
+    // page there, Ctrl+] the previous.
+    Press(Qt::Key_BracketLeft, Qt::ControlModifier);
+    EXPECT_EQ(active(), "c.txt");
+    Press(Qt::Key_BracketLeft, Qt::ControlModifier);
+    EXPECT_EQ(active(), "a.txt");
+    Press(Qt::Key_BracketRight, Qt::ControlModifier);
+    EXPECT_EQ(active(), "c.txt");
+    // Without the editor's popup in the way the View menu's keys hold.
+    EXPECT_TRUE(Form->MainMenu1->IsShortCut(TextToShortCut("Ctrl+[")));
+    EXPECT_EQ(active(), "b.txt");
+}
+
+// ---------------------------------------------------------------- Print, Font, Background
+
+TEST_F(CommandSurface, PrintGoesThroughThePrintDialog) {
+    Form->OpenFile(Write("u.pas", "unit u;\r\ninterface\r\nend.\r\n"));
+    const std::string pdf = Dir / "out.pdf";
+    Printer().SetOutputFileName(pdf);
+    Script("Print => Cancel");
+    Item("mnuPrint").Click();
+    EXPECT_FALSE(FileExists(pdf));
+    Script("Print => OK");
+    Item("mnuPrint").Click();
+    ASSERT_TRUE(FileExists(pdf));
+    EXPECT_TRUE(StartsStr("%PDF", ReadFileBytes(pdf)));
+    Printer().SetOutputFileName("");
+}
+
+TEST_F(CommandSurface, FontChangesTheActiveEditorAndTheNameOfNewOnes) {
+    Form->OpenFile(Write("a.txt", "a"));
+    Form->OpenFile(Write("b.txt", "b"));
+    const std::string before = Ed().GetFont().GetName();
+    Script("Font => Cancel");
+    Item("mnuFont").Click();
+    EXPECT_EQ(Ed().GetFont().GetName(), before);
+    EXPECT_EQ(Form->Config().MResFontName, "Courier New");
+
+    Script("Font => DejaVu Sans");
+    Item("mnuFont").Click();
+    EXPECT_EQ(Ed().GetFont().GetName(), "DejaVu Sans");
+    EXPECT_EQ(Form->Config().MResFontName, "DejaVu Sans");
+    EXPECT_EQ(EditorOf(Form->PgeCtrl->GetPages(0))->GetFont().GetName(), before);
+    Form->NewTab("c.txt");
+    EXPECT_EQ(Ed().GetFont().GetName(), "DejaVu Sans");
+}
+
+TEST_F(CommandSurface, BackgroundColoursEveryEditorAndCancelChangesNothing) {
+    Form->OpenFile(Write("a.txt", "a"));
+    Form->OpenFile(Write("b.txt", "b"));
+    const TColor original = Ed().GetColor();
+    Script("Color => Cancel");
+    Item("mnuBackground").Click();
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(EditorOf(Form->PgeCtrl->GetPages(i))->GetColor(), original);
+    EXPECT_EQ(Stored("bg"), "(none)");
+    EXPECT_EQ(ExtractFileName(Form->GetActiveFileName()), "b.txt");
+
+    struct TCase {
+        const char* Answer;
+        TColor Editors;
+        int Stored;
+    };
+    const TCase cases[] = {
+        {"0x00FFFF", TColor(0x00FFFF), 0x00FFFF},
+        // White is the desktop's window colour, stored as it is now.
+        {"0xFFFFFF", clWindow, int(ColorToRGB(clWindow))},
+    };
+    for (const TCase& c : cases) {
+        Script(std::string("Color => ") + c.Answer);
+        Item("mnuBackground").Click();
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(EditorOf(Form->PgeCtrl->GetPages(i))->GetColor(), c.Editors) << c.Answer;
+        EXPECT_EQ(ExtractFileName(Form->GetActiveFileName()), "a.txt") << c.Answer;
+        EXPECT_EQ(Stored("bg"), std::to_string(c.Stored)) << c.Answer;
+    }
+    // A new tab takes the stored colour.
+    Form->NewTab("c.txt");
+    EXPECT_EQ(ColorToRGB(Ed().GetColor()), ColorToRGB(clWindow));
+}
+
+// ---------------------------------------------------------------- the lock keys' panels
+
+TEST_F(CommandSurface, InsertTogglesTheInsOvrPanel) {
+    Form->OpenFile(Write("a.txt", "abc"));
+    EXPECT_EQ(Panel(6), "Ins");
+    Press(Qt::Key_Insert, Qt::NoModifier, {}, true);
+    EXPECT_TRUE(Ed().GetOverwrite());
+    EXPECT_EQ(Panel(6), "Ovr");
+    Press(Qt::Key_Insert, Qt::NoModifier, {}, true);
+    EXPECT_FALSE(Ed().GetOverwrite());
+    EXPECT_EQ(Panel(6), "Ins");
+    // The panel follows the tab shown.
+    Press(Qt::Key_Insert, Qt::NoModifier, {}, true);
+    Form->OpenFile(Write("b.txt", "b"));
+    EXPECT_EQ(Panel(6), "Ins");
+    Item("mnuPreviousPage").Click();
+    EXPECT_EQ(Panel(6), "Ovr");
+    // Off the screen no lock state is known: no Caps.
+    EXPECT_EQ(Panel(5), "");
+}
+
+// ---------------------------------------------------------------- the running program
+
+class CommandSurfaceRun : public TProgramFixture {
+protected:
+    // The state dump's lines in their order.
+    std::vector<std::pair<std::string, std::string>> DumpLines(TProgramRun& run) {
+        Dump(run);
+        std::vector<std::pair<std::string, std::string>> out;
+        std::ifstream in(Dir / "state.txt");
+        std::string line;
+        while (std::getline(in, line))
+            if (size_t eq = line.find('='); eq != std::string::npos) out.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+        return out;
+    }
+};
+
+TEST_F(CommandSurfaceRun, MenusPopupAndToolbarHoldWhatTheTableSays) {
+    auto run = Start({});
+    const auto lines = DumpLines(*run);
+    std::map<std::string, std::string> shortCuts;
+    for (auto& [key, value] : lines)
+        if (StartsStr("shortcut.", key)) shortCuts[key.substr(9)] = value;
+    std::vector<std::string> menu, popup, toolbar;
+    for (auto& [key, value] : lines) {
+        if (StartsStr("menu.", key)) {
+            std::string path = key.substr(5);
+            const bool inPopup = StartsStr("popup|", path);
+            const std::string inMenu = inPopup ? path.substr(6) : path;
+            const size_t bar = inMenu.rfind('|');
+            const int level = int(std::count(inMenu.begin(), inMenu.end(), '|'));
+            const std::string caption = bar == std::string::npos ? inMenu : inMenu.substr(bar + 1);
+            (inPopup ? popup : menu)
+                .push_back(Line(level, caption, shortCuts.count(path) ? shortCuts[path] : "", EndsStr(",checked", value)));
+        } else if (StartsStr("toolbar.Main.", key)) {
+            toolbar.push_back(value == "-" ? "|" : value.substr(0, value.find(',')));
+        }
+    }
+    EXPECT_EQ(Joined(menu), Joined(MainMenuTable));
+    EXPECT_EQ(Joined(popup), Joined(PopupMenuTable));
+    EXPECT_EQ(Joined(toolbar), Joined(MainToolbarTable));
+    TState s = ReadState();
+    EXPECT_EQ(s["toolbar.Main"], "visible,docked");
+    EXPECT_EQ(s["toolbar.Methods"], "visible,docked");
+    EXPECT_EQ(s["toolbar.Methods.0"], "Unit Methods,enabled");
+    EXPECT_EQ(Close(*run), 0);
+}
+
+}  // namespace
