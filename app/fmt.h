@@ -160,7 +160,7 @@ public:
     // Opens FileName in a tab of its own (or selects the tab that has it)
     // and brings the window forward; raises when the file cannot be read
     // (the new tab stays, holding nothing).
-    void OpenFile(const std::string& fileName);
+    void OpenFile(const std::string& fileName, bool readOnly = false);
     // Loads FileName into the active editor again.
     void ReloadIntoEditor(const std::string& fileName);
     // Writes the active editor to its file.

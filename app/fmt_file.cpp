@@ -87,9 +87,12 @@ void TFrmFmt::FileOpenClick(TObject*) {
     OD->SetOptions((OD->GetOptions() | ofAllowMultiSelect) & ~ofHideReadOnly);
     TScopeExit hideReadOnly([this] { OD->SetOptions(OD->GetOptions() | ofHideReadOnly); });
     if (!OD->Execute()) return;
+    // The dialog's read-only box is for what it opens; files that come by
+    // drops, the other instance or the recent list open writable.
+    const bool readOnly = (OD->GetOptions() & ofReadOnly) != 0;
     TStringList files;
     files.Assign(OD->GetFiles());
-    for (int i = 0; i < files.GetCount(); ++i) OpenFile(files[i]);
+    for (int i = 0; i < files.GetCount(); ++i) OpenFile(files[i], readOnly);
 }
 
 void TFrmFmt::FileReloadClick(TObject*) {

@@ -152,7 +152,7 @@ bool TFrmFmt::SelectTabByFileName(const std::string& fileName) {
     return true;
 }
 
-void TFrmFmt::OpenFile(const std::string& fileName) {
+void TFrmFmt::OpenFile(const std::string& fileName, bool readOnly) {
     const std::string name = ExpandFileName(fileName);
     if (SelectTabByFileName(name)) {
         BringForward(*this, ActiveSheet()->Editor);
@@ -165,7 +165,7 @@ void TFrmFmt::OpenFile(const std::string& fileName) {
     const bool keywords = IsKeywordExtension(name);
     ed.SetApplyKeyWords(keywords);
     ed.SetApplyStartStopKeys(keywords);
-    sheet->Load(name, (OD->GetOptions() & ofReadOnly) != 0);
+    sheet->Load(name, readOnly);
     BringForward(*this, &ed);
     Stat->GetPanel(4).SetText(ed.GetReadOnly() ? "ReadOnly" : "");
     ActiveSheetChanged();
@@ -177,7 +177,8 @@ void TFrmFmt::ReloadIntoEditor(const std::string& fileName) {
     // The load replaces the whole text; one that fails keeps it.
     ed.SetApplyKeyWords(IsKeywordExtension(fileName));
     ed.SetApplyStartStopKeys(true);
-    sheet->Load(fileName, (OD->GetOptions() & ofReadOnly) != 0);
+    // A reload keeps the document as it was opened, writable or not.
+    sheet->Load(fileName, ed.GetReadOnly());
     if (GetVisible() && ed.CanFocus()) ed.SetFocus();
     Stat->GetPanel(4).SetText(ed.GetReadOnly() ? "ReadOnly" : "");
     BringForward(*this, nullptr);

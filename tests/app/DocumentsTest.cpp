@@ -273,6 +273,20 @@ TEST_F(Documents, TheOpenDialogListsTheKnownKindsAndItsReadOnlyBoxCounts) {
         EXPECT_EQ(Ed().GetReadOnly(), c.ReadOnly) << c.Answer;
         EXPECT_NE(Form->OD->GetOptions() & ofHideReadOnly, 0u);  // hidden again for other uses
     }
+    // The box counts for what the dialog opens: a file dropped after a
+    // read-only open, and a reload of the read-only one, keep their own way.
+    const std::string c = Write("c.pas", "unit c;\n");
+    const std::string d = Write("d.pas", "unit d;\n");
+    Script("Open => [ReadOnly] " + c);
+    Form->FileOpenClick(nullptr);
+    ASSERT_EQ(Form->GetActiveFileName(), c);
+    EXPECT_TRUE(Ed().GetReadOnly());
+    Form->OnDropFiles(Form.get(), {d});
+    ASSERT_EQ(Form->GetActiveFileName(), d);
+    EXPECT_FALSE(Ed().GetReadOnly());
+    Form->SelectTabByFileName(c);
+    Form->ReloadIntoEditor(c);
+    EXPECT_TRUE(Ed().GetReadOnly());
 
     // A list of the user's own stands instead.
     Form.reset();
