@@ -101,10 +101,11 @@ bool TCodeEdit::SmartTab() {
         return true;
     });
     if (count == 0) {
-        // Up to the next 1-based column that is a multiple of the tab width.
+        // Blanks through the next 1-based column that is a multiple of the
+        // tab width: the caret lands where a TAB would take it, on the
+        // indentation steps the formatter and block indent use.
         const int width = std::max(1, GetTabStops());
-        count = (width - (col + 1) % width) % width;
-        if (count == 0) count = width;
+        count = width - col % width;
     }
     SetSelText(std::string(size_t(count), ' '));
     return true;

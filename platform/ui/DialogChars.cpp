@@ -17,11 +17,37 @@ namespace {
 const char* const kAcceleratorName = "brisko-accelerator";
 const char* const kDialogKeyName = "brisko-dialog-key";
 
-std::vector<TWinControl*> ChainOf(TWinControl* c) {
-    std::vector<TWinControl*> chain;
-    for (; c; c = c->GetParent()) chain.push_back(c);
-    return chain;
-}
+// The controls from one control up to its form, each forgotten (left
+// null) when it is freed: a container told of the focus may free another
+// before that one's turn comes.
+class TFocusChain : public TComponent {
+public:
+    explicit TFocusChain(TWinControl* c) {
+        for (; c; c = c->GetParent()) {
+            Controls.push_back(c);
+            FKeys.push_back(c);
+            FreeNotification(c);
+        }
+    }
+    ~TFocusChain() override {
+        for (size_t i = 0; i < Controls.size(); ++i)
+            if (Controls[i]) RemoveFreeNotification(FKeys[i]);
+    }
+    bool Holds(const TWinControl* c) const { return std::find(Controls.begin(), Controls.end(), c) != Controls.end(); }
+
+    std::vector<TWinControl*> Controls;
+
+protected:
+    void Notification(TComponent* c, TOperation op) override {
+        if (op != opRemove) return;
+        // Matched as the component it was: the control itself is gone.
+        for (size_t i = 0; i < FKeys.size(); ++i)
+            if (FKeys[i] == c) Controls[i] = nullptr;
+    }
+
+private:
+    std::vector<TComponent*> FKeys;
+};
 
 }  // namespace
 
@@ -84,15 +110,14 @@ void EnsureContainerFocusNotices() {
     installed = true;
     ui_internal::EnsureToolkit();
     QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget* old, QWidget* now) {
-        std::vector<TWinControl*> from = ChainOf(FindControl(old));
-        std::vector<TWinControl*> to = ChainOf(FindControl(now));
+        const TFocusChain from(FindControl(old)), to(FindControl(now));
+        // A control on its way out (its window going with it may be what
+        // moved the focus) hears nothing more.
+        auto alive = [](const TWinControl* c) { return c && !(c->GetComponentState() & csDestroying); };
         // The focused controls themselves hear of it by their own messages.
-        auto outside = [](const std::vector<TWinControl*>& chain, TWinControl* c) {
-            return std::find(chain.begin(), chain.end(), c) == chain.end();
-        };
-        for (size_t i = 1; i < from.size(); ++i)
-            if (outside(to, from[i])) SafeCall([c = from[i]] { c->Perform(CM_EXIT); });
-        for (size_t i = to.size(); i-- > 1;)
-            if (outside(from, to[i])) SafeCall([c = to[i]] { c->Perform(CM_ENTER); });
+        for (size_t i = 1; i < from.Controls.size(); ++i)
+            if (TWinControl* c = from.Controls[i]; alive(c) && !to.Holds(c)) SafeCall([c] { c->Perform(CM_EXIT); });
+        for (size_t i = to.Controls.size(); i-- > 1;)
+            if (TWinControl* c = to.Controls[i]; alive(c) && !from.Holds(c)) SafeCall([c] { c->Perform(CM_ENTER); });
     });
 }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,16 +38,8 @@ protected:
         const struct timespec t[2] = {{seconds, 0}, {seconds, 500}};
         ASSERT_EQ(::utimensat(AT_FDCWD, f.c_str(), t, 0), 0);
     }
-    // Hands the files so far to the ordinary user a child runs as when the
-    // tests run as root, so that only the modes the test sets stand in its
-    // way there.
-    void GiveAway() {
-        if (::geteuid() != 0) return;
-        const auto give = [](const char* path, const struct stat*, int, struct FTW*) {
-            return ::lchown(path, Nobody, NoGroup) == 0 ? 0 : 1;
-        };
-        ASSERT_EQ(::nftw(Dir.Path().c_str(), give, 16, FTW_PHYS), 0);
-    }
+    // Hands the files so far to the ordinary user a child runs as.
+    void GiveAway() { ASSERT_TRUE(::GiveAway(Dir.Path())); }
     // The folder's entries (to see that nothing was left behind).
     std::vector<std::string> Entries(const std::string& folder) {
         std::vector<std::string> all = ListFolder(folder, false);

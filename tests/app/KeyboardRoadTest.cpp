@@ -1,7 +1,8 @@
 // The real program driven from the keyboard: keys and typed text go to the
 // focused control as the toolkit delivers them, so these tests see where
 // the keyboard focus is after each change of tab, dialog and window, and
-// what Undo takes back of each edit made by keys.
+// what Undo takes back of each edit made by keys, and where Tab takes the
+// caret with the stored indent width.
 #include <gtest/gtest.h>
 
 #include "app/ProgramFixture.h"
@@ -77,6 +78,33 @@ TEST_F(KeyboardRoad, KeysNoMenuTakesGoToTheFocusedControl) {
     for (const Case& c : cases) {
         run->WriteLine(c.Command);
         EXPECT_EQ(run->ReadLine().value_or("(no answer)"), c.Reply) << c.Command;
+        TState s = Dump(*run);
+        EXPECT_EQ(Unescaped(s["text"]), c.Text) << c.Command;
+        EXPECT_EQ(s["caret"], c.Caret) << c.Command;
+    }
+    run->WriteLine("quit");
+    EXPECT_EQ(run->Wait(), 0);
+}
+
+TEST_F(KeyboardRoad, TabGoesToTheNextIndentStepOrUnderTheNextWordAbove) {
+    // A new text with the stored indent width (3) and tabs turned to blanks.
+    auto run = Start({});
+    struct Case {
+        std::string Command;
+        std::string Text;
+        std::string Caret;
+    };
+    const Case cases[] = {
+        {"key Tab", "   ", "0,3"},
+        {"type x", "   x", "0,4"},
+        {"key Tab", "   x  ", "0,6"},
+        {"key Tab", "   x     ", "0,9"},
+        {"type \\n", "   x     \n   ", "1,3"},
+        // Under a line that reaches past the caret: past that line's word.
+        {"key Tab", "   x     \n         ", "1,9"},
+    };
+    for (const Case& c : cases) {
+        Send(*run, c.Command);
         TState s = Dump(*run);
         EXPECT_EQ(Unescaped(s["text"]), c.Text) << c.Command;
         EXPECT_EQ(s["caret"], c.Caret) << c.Command;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "app/tools/FileFind.h"
 #include "app/tools/Match.h"
 #include "platform/core/FileUtils.h"
+#include "support/Child.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -418,34 +418,13 @@ TEST_F(FileFindTree, UnreadableEntriesAreSkippedAndListed) {
         for (int i = 0; i < f.GetUnreadable().GetCount(); ++i) out += "unreadable " + f.GetUnreadable()[i] + "|";
         return out;
     };
-    std::string got;
-    if (::geteuid() != 0) {
-        got = search();
-    } else {
-        // Permissions do not bind the superuser: the search runs in a child
-        // that has become an ordinary user.
-        ASSERT_EQ(::chmod(Dir.Path().c_str(), 0755), 0);
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::close(fds[0]);
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-            const std::string out = search();
-            (void)!::write(fds[1], out.data(), out.size());
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        char buf[4096];
-        ssize_t n;
-        while ((n = ::read(fds[0], buf, sizeof buf)) > 0) got.append(buf, size_t(n));
-        ::close(fds[0]);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    }
+    // Permissions do not bind the superuser: the search runs as an ordinary
+    // user, who must be able to walk the tree down to the locked entries.
+    ASSERT_EQ(::chmod(Dir.Path().c_str(), 0755), 0);
+    const std::optional<std::string> got = TextAsOrdinaryUser(search);
     ::chmod((Dir / "locked").c_str(), 0700);
-    EXPECT_EQ(got, "A.pas   (2);  BEGIN|b.pas   (1);  begin|Sub2/f.pas   (1);  begin|unreadable " + (Dir / "secret.pas") +
+    ASSERT_TRUE(got);
+    EXPECT_EQ(*got, "A.pas   (2);  BEGIN|b.pas   (1);  begin|Sub2/f.pas   (1);  begin|unreadable " + (Dir / "secret.pas") +
                        "|unreadable " + (Dir / "locked") + "|");
 }
 

@@ -412,12 +412,14 @@ TEST(CodeEditCommands, SmartTabEnterAndBackspaceFromTheKeyboard) {
         int64_t caret;
     } cases[] = {
         // Tab: up to the next word of the nearest line above that reaches
-        // past the caret, else to the next 1-based column divisible by 8.
+        // past the caret, else to the next TAB stop (every 8 columns).
         {"if a then\r\n", 11, 0, kTab, "if a then\r\n   ", 14},
         {"begin\r\n  x := 1;\r\n", 18, 0, kTab, "begin\r\n  x := 1;\r\n  ", 20},
         {"if a then\r\n\r\n  ", 15, 0, kTab, "if a then\r\n\r\n   ", 16},
-        {"ab\r\n    ", 8, 0, kTab, "ab\r\n       ", 11},
-        {"", 0, 0, kTab, "       ", 7},
+        {"ab\r\n    ", 8, 0, kTab, "ab\r\n        ", 12},
+        {"ab\r\n       ", 11, 0, kTab, "ab\r\n        ", 12},
+        {"ab\r\n        ", 12, 0, kTab, "ab\r\n                ", 20},
+        {"", 0, 0, kTab, "        ", 8},
         // Enter: the new line indented like the caret's, at most to it.
         {"   x := 1;", 10, 0, kEnter, "   x := 1;\r\n   ", 15},
         {"   x := 1;", 1, 0, kEnter, " \r\n   x := 1;", 4},

@@ -1059,13 +1059,21 @@ TEST_F(FormatRun, BatchModeFailureLeavesTheFileUntouched) {
 }
 
 TEST_F(FormatRun, BatchModeInAnUnwritableFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    // The file itself may be written; its folder may not.
     const std::string sub = dir / "ro";
     ForceDirectories(sub);
     const std::string file = sub + "/Unit1.pas";
     ReplaceFileContents(file, "begin\nx;\nend;\n");
+    ASSERT_TRUE(GiveAway(dir.Path()));
     ::chmod(sub.c_str(), 0555);
-    EXPECT_THROW(FormatFile(file), Exception);
+    EXPECT_TRUE(AsOrdinaryUser([&] {
+        try {
+            FormatFile(file);
+        } catch (const Exception&) {
+            return true;
+        }
+        return false;
+    }));
     ::chmod(sub.c_str(), 0755);
     EXPECT_EQ(ReadFileBytes(file), "begin\nx;\nend;\n");
     EXPECT_FALSE(FileExists(sub + "/Unit1.~pa"));

@@ -13,11 +13,14 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/DialogChars.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WindowServices.h"
@@ -361,6 +364,67 @@ TEST(Controls, AContainerLosingItsWindowDoesNotHandTheFocusAround) {
     for (TEdit* e : edits) EXPECT_FALSE(e->HandleAllocated());
     for (TEdit* e : edits) e->OnEnter = e->OnExit = nullptr;
     outside->OnEnter = nullptr;
+}
+
+// A container that writes down the focus coming into it and going out.
+class TFocusBox : public TCustomControl {
+public:
+    TFocusBox(TWinControl* parent, std::string name, std::vector<std::string>& log)
+        : TCustomControl(nullptr), FName(std::move(name)), FLog(log) {
+        SetParent(parent);
+        SetBounds(0, 0, 150, 100);
+    }
+    std::function<void()> OnLeft;
+
+protected:
+    void WndProc(TMessage& m) override {
+        if (m.Msg == CM_ENTER) FLog.push_back("enter " + FName);
+        if (m.Msg == CM_EXIT) {
+            FLog.push_back("exit " + FName);
+            if (OnLeft) OnLeft();
+        }
+        TCustomControl::WndProc(m);
+    }
+
+private:
+    std::string FName;
+    std::vector<std::string>& FLog;
+};
+
+TEST(Controls, AContainerFreedWhileTheFocusLeavesHearsNoMore) {
+    // The focus goes from an edit in "inner" (inside "outer") to one in
+    // "right"; inner, told first, frees outer. Whatever comes to live where
+    // outer was is not told outer's part.
+    EnsureContainerFocusNotices();
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 200);
+    std::vector<std::string> log;
+    alignas(TFocusBox) unsigned char place[sizeof(TFocusBox)];
+    auto* outer = new (place) TFocusBox(&form, "outer", log);
+    auto* inner = new TFocusBox(outer, "inner", log);
+    auto* right = new TFocusBox(&form, "right", log);
+    right->SetLeft(200);
+    auto* a = new TEdit(inner);
+    a->SetParent(inner);
+    auto* b = new TEdit(right);
+    b->SetParent(right);
+    form.Show();
+    a->SetFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(log, (std::vector<std::string>{"enter outer", "enter inner"}));
+    log.clear();
+    bool freed = false;
+    inner->OnLeft = [&] {
+        if (std::exchange(freed, true)) return;
+        outer->~TFocusBox();
+        new (place) TFocusBox(nullptr, "newcomer", log);
+    };
+    b->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(log, (std::vector<std::string>{"exit inner", "enter right"}));
+    reinterpret_cast<TFocusBox*>(place)->~TFocusBox();
+    delete inner;
+    delete right;
 }
 
 TEST(Controls, AControlPutIntoAShownParentShowsAtOnce) {
