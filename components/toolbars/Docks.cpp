@@ -424,6 +424,11 @@ void TDock::LayoutRows(bool clipPositions) {
         }
         across += band;
     }
+    // A row that became thicker or thinner: its other windows lay their
+    // controls out across it again (one arranging itself does so when its
+    // sizing is done).
+    for (TCustomToolWindow* w : std::vector<TCustomToolWindow*>(FDockVisibleList))
+        if (!w->FArranging && w->FArrangedRowSize != GetRowSize(w->FDockRow, w)) w->Arrange();
     if (vertical) ChangeDockSize(FNonClientWidth + across, FHeight);
     else ChangeDockSize(FWidth, FNonClientHeight + across);
 }
@@ -849,25 +854,32 @@ void TCustomToolWindow::Arrange() {
     } done{FArranging};
     TDock* dock = FDocked ? FDockedTo : nullptr;
     const TDockType dt = DockTypeOf(dock);
-    TPoint client;
-    OrderControls(true, dt, dock, client);
-    const TRect frame = FrameWidths(dock);
-    FNCSize = TPoint{frame.Left + frame.Right, frame.Top + frame.Bottom};
-    if (dock) {
-        int rowSize = dock->GetRowSize(FDockRow, this);
-        if (dt == dtTopBottom) {
-            client.Y = std::max(client.Y, rowSize);
-            if (FFullSize) client.X = dock->InnerLength() - FNCSize.X;
-        } else {
-            client.X = std::max(client.X, rowSize);
-            if (FFullSize) client.Y = dock->InnerLength() - FNCSize.Y;
+    // The new size may make the row thicker or thinner (the dock lays its
+    // rows out again): the controls are then laid out across the row as it
+    // has become.
+    for (int pass = 0; pass < 2; ++pass) {
+        const int rowSize = dock ? dock->GetRowSize(FDockRow, this) : 0;
+        FArrangedRowSize = rowSize;
+        TPoint client;
+        OrderControls(true, dt, dock, client);
+        const TRect frame = FrameWidths(dock);
+        FNCSize = TPoint{frame.Left + frame.Right, frame.Top + frame.Bottom};
+        if (dock) {
+            if (dt == dtTopBottom) {
+                client.Y = std::max(client.Y, rowSize);
+                if (FFullSize) client.X = dock->InnerLength() - FNCSize.X;
+            } else {
+                client.X = std::max(client.X, rowSize);
+                if (FFullSize) client.Y = dock->InnerLength() - FNCSize.Y;
+            }
         }
-    }
-    int w = client.X + FNCSize.X, h = client.Y + FNCSize.Y;
-    if (w != FWidth || h != FHeight) {
-        ++FUpdatingBounds;
-        SetBounds(FLeft, FTop, w, h);
-        --FUpdatingBounds;
+        int w = client.X + FNCSize.X, h = client.Y + FNCSize.Y;
+        if (w != FWidth || h != FHeight) {
+            ++FUpdatingBounds;
+            SetBounds(FLeft, FTop, w, h);
+            --FUpdatingBounds;
+        }
+        if (!dock || FDockedTo != dock || dock->GetRowSize(FDockRow, this) == rowSize) break;
     }
 }
 

@@ -330,6 +330,8 @@ private:
     int FDisableArrange = 0;
     bool FArrangeNeeded = false;
     bool FArranging = false;
+    // The thickness of the dock's row the controls were last laid out in.
+    int FArrangedRowSize = 0;
     int FHidingWhileChanging = 0;
     int FDisableMoveNotify = 0;
     bool FMoveNotifyPending = false;

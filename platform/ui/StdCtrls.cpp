@@ -689,10 +689,14 @@ void* TListBox::CreateFace() {
     auto* l = new QListWidget();
     l->setSelectionMode(QAbstractItemView::SingleSelection);
     THostLink* link = FWidgetImpl->Link;
-    QObject::connect(l, &QListWidget::currentRowChanged, link, [link] {
+    // A click makes its row current before it selects it: the choice is
+    // known only once the selection follows.
+    auto changed = [link] {
         auto* self = static_cast<TListBox*>(link->Control);
         if (self && !self->FSyncing) SafeCall([self] { self->FaceChanged(); });
-    });
+    };
+    QObject::connect(l, &QListWidget::currentRowChanged, link, changed);
+    QObject::connect(l, &QListWidget::itemSelectionChanged, link, changed);
     QObject::connect(l, &QListWidget::itemDoubleClicked, link, [link] {
         if (auto* self = static_cast<TListBox*>(link->Control)) SafeCall([self] { self->DblClick(); });
     });
@@ -721,6 +725,7 @@ void TListBox::FaceChanged() {
     // box's focus rectangle did.
     const int row = l->currentRow();
     if (row >= 0 && l->item(row) && !l->item(row)->isSelected()) return;
+    if (row == FItemIndex) return;
     FItemIndex = row;
     Click();
 }

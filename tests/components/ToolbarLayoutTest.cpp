@@ -134,6 +134,36 @@ TEST(Toolbar, SeparatorSizesRearrange) {
     EXPECT_EQ(c[2]->GetLeft(), 24);
 }
 
+// A toolbar docked before its controls come (as a window builds its bars)
+// lays them out in the row they make, not in the empty bar's thin one; and
+// when a thicker neighbour joins the row, they are centred in it again and
+// its separators span it.
+TEST(Toolbar, ControlsFollowTheRowThickness) {
+    TDockedForm f;
+    f.Show();
+    auto* bar = new TToolbar(&f.Form);
+    bar->SetParent(f.Top);
+    bar->BeginArrange();
+    std::vector<TControl*> c = Fill(bar, "b|b");
+    bar->EndArrange();
+    EXPECT_EQ(c[0]->GetBoundsRect(), Bounds(0, 0, 23, 22));
+    EXPECT_EQ(c[1]->GetBoundsRect(), Bounds(23, 0, 6, 22));
+    EXPECT_EQ(c[2]->GetBoundsRect(), Bounds(29, 0, 23, 22));
+
+    auto* thick = new TFixedToolWindow(&f.Form, 50, 30);
+    thick->SetDockPos(200);
+    thick->SetParent(f.Top);
+    EXPECT_EQ(f.Top->GetRowSize(0, nullptr), 30);
+    EXPECT_EQ(c[0]->GetBoundsRect(), Bounds(0, 4, 23, 22));
+    EXPECT_EQ(c[1]->GetBoundsRect(), Bounds(23, 0, 6, 30));
+    EXPECT_EQ(c[2]->GetBoundsRect(), Bounds(29, 4, 23, 22));
+    EXPECT_EQ(bar->GetClientHeight(), 30);
+
+    delete thick;
+    EXPECT_EQ(c[0]->GetBoundsRect(), Bounds(0, 0, 23, 22));
+    EXPECT_EQ(c[1]->GetBoundsRect(), Bounds(23, 0, 6, 22));
+}
+
 // One line, then every width at which the wrapping changes, each once:
 // three buttons make lines of three, two and one.
 TEST(Toolbar, FloatingSizesAreEveryDistinctWrap) {

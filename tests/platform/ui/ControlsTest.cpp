@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -445,4 +446,35 @@ TEST(Controls, AControlPutIntoAShownParentShowsAtOnce) {
     EXPECT_FALSE(later.Widget()->isVisible());
     hidden.Show();
     EXPECT_TRUE(later.Widget()->isVisible());
+}
+
+// A list box's entry is chosen by a click on it or by the arrow keys, and a
+// double click on an entry finds it chosen; the focus alone chooses none.
+TEST(Controls, AListBoxEntryIsChosenByMouseAndKeys) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 200, 200);
+    auto* list = new TListBox(&form);
+    list->SetParent(&form);
+    list->SetBounds(0, 0, 200, 200);
+    for (const char* s : {"one", "two", "three"}) list->GetItems().Add(s);
+    std::vector<std::string> log;
+    list->OnClick = [&](TObject*) { log.push_back("click " + std::to_string(list->GetItemIndex())); };
+    list->OnDblClick = [&](TObject*) { log.push_back("dblclick " + std::to_string(list->GetItemIndex())); };
+    form.Show();
+    auto* l = static_cast<QWidget*>(list->GetHandle())->findChild<QListWidget*>();
+    ASSERT_TRUE(l);
+    l->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(list->GetItemIndex(), -1);
+
+    QWidget* v = l->viewport();
+    const QPoint second = l->visualItemRect(l->item(1)).center();
+    Mouse(v, QEvent::MouseButtonPress, second, Qt::LeftButton);
+    Mouse(v, QEvent::MouseButtonRelease, second, Qt::NoButton);
+    EXPECT_EQ(list->GetItemIndex(), 1);
+    Mouse(v, QEvent::MouseButtonDblClick, second, Qt::LeftButton);
+    Mouse(v, QEvent::MouseButtonRelease, second, Qt::NoButton);
+    Key(l, Qt::Key_Down, Qt::NoModifier, QString());
+    EXPECT_EQ(list->GetItemIndex(), 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"click 1", "dblclick 1", "click 2"}));
 }
