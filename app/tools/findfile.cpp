@@ -183,10 +183,16 @@ void TFrmFind::FindClick(TObject*) {
     FindBtn->SetEnabled(false);
     StopBtn->SetEnabled(true);
     FSearching = true;
+    std::string refused;
     try {
         FileFind1->Search();
+    } catch (const EFileFindChDir& e) {
+        // A start folder that is not there or cannot be entered: said once
+        // the window is ready again, or the empty list looks like a search
+        // that found nothing.
+        refused = e.Message();
     } catch (const std::exception&) {
-        // Stopped, or a folder that cannot be entered: what was found stays.
+        // Stopped: what was found stays.
     }
     FSearching = false;
     try {
@@ -201,6 +207,8 @@ void TFrmFind::FindClick(TObject*) {
     if (FCloseWhenDone) {
         FCloseWhenDone = false;
         Close();
+    } else if (!refused.empty()) {
+        MessageDlg(refused, mtWarning, mbOK);
     }
 }
 

@@ -129,6 +129,20 @@ TEST_F(FindFiles, WarningsStopBeforeAnythingChanges) {
     EXPECT_TRUE(Window->FindBtn->GetEnabled());
 }
 
+TEST_F(FindFiles, AFolderThatCannotBeEnteredIsSaid) {
+    // Not a search that found nothing: the user is told why, and the window
+    // is ready for another try.
+    Window->Named->SetText("*.pas");
+    Window->LookIn->SetText(Dir / "not-there");
+    Window->FindClick(nullptr);
+    EXPECT_EQ(Window->FileList->GetItemCount(), 0);
+    const std::string prompts = Prompts();
+    EXPECT_NE(prompts.find("message: Cannot enter folder \"" + (Dir / "not-there") + "\"."), std::string::npos) << prompts;
+    EXPECT_TRUE(Window->FindBtn->GetEnabled());
+    EXPECT_FALSE(Window->StopBtn->GetEnabled());
+    EXPECT_FALSE(Window->Animate1->GetVisible());
+}
+
 TEST_F(FindFiles, AChosenFileIsOpenedByTheMainWindow) {
     TRecordingHost host;
     auto choose = [&](const std::string& named, int row) {
