@@ -77,6 +77,7 @@ TFrmFind::TFrmFind(TComponent* owner) : TForm(owner) {
     BrowseBtn->SetTabStop(false);
     FindBtn = AddButton(top, "FindBtn", "&Find", mrNone, 460, 6);
     CloseBtn = AddButton(top, "CloseBtn", "&Close", mrCancel, 460, 36);
+    CloseBtn->SetCancel(true);
     StopBtn = AddButton(top, "StopBtn", "&Stop", mrNone, 460, 66);
     StopBtn->SetEnabled(false);
     SubFolders = new TBitCheckBox(this);

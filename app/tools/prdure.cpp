@@ -47,6 +47,7 @@ TFrmPrdure::TFrmPrdure(TComponent* owner, TActiveText& text) : TForm(owner), FTe
 
     BtnInsert = AddButton(this, "BtnInsert", "&Insert", mrOk, 252, 268);
     BtnCancel = AddButton(this, "BtnCancel", "&Cancel", mrCancel, 333, 268);
+    BtnCancel->SetCancel(true);
 
     RgType->OnClick = [this](TObject* s) { RgTypeClick(s); };
     RgDeclaration->OnClick = [this](TObject* s) { RgDeclarationClick(s); };
