@@ -482,6 +482,9 @@ void TMemo::SetWordWrap(bool w) {
 
 void* TMemo::CreateFace() {
     auto* e = new QPlainTextEdit();
+    // A dialog's text box: Tab goes on to the next control, as it does
+    // from every other box, instead of typing a tab into the text.
+    e->setTabChangesFocus(true);
     THostLink* link = FWidgetImpl->Link;
     QObject::connect(e, &QPlainTextEdit::textChanged, link, [link] {
         if (auto* c = static_cast<TMemo*>(link->Control)) SafeCall([c] { c->FaceChanged(); });

@@ -278,6 +278,29 @@ TEST(StdControls, TabGoesFromAPageControlsTabsToItsPageThenOn) {
     EXPECT_TRUE(pc->Focused());
 }
 
+TEST(StdControls, TabLeavesAMemo) {
+    // A dialog's multi-line text box keeps no tab characters: Tab moves on
+    // to the next control, as in every other box of the dialog.
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* memo = new TMemo(&form);
+    memo->SetParent(&form);
+    memo->SetBounds(10, 10, 200, 100);
+    memo->SetText("text");
+    auto* button = new TButton(&form);
+    button->SetParent(&form);
+    button->SetBounds(10, 120, 75, 25);
+    form.Show();
+    memo->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(memo->Focused());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
+    QApplication::sendEvent(QApplication::focusWidget(), &press);
+    QApplication::processEvents();
+    EXPECT_TRUE(button->Focused());
+    EXPECT_EQ(memo->GetText(), "text");
+}
+
 TEST(StdControls, StatusBarPanelsAndAProgressBarOverTheFirst) {
     TForm form(nullptr);
     form.SetBounds(0, 0, 640, 200);
