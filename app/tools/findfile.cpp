@@ -150,7 +150,12 @@ void TFrmFind::Execute(TFindFilesHost& host) {
     // Typed texts count as left when the window closes.
     BoxExit(Named);
     BoxExit(LookIn);
-    if (ChosenFile.empty() || !FileExists(ChosenFile) || ChosenFile == host.GetActiveFileName()) return;
+    if (ChosenFile.empty() || ChosenFile == host.GetActiveFileName()) return;
+    if (!FileExists(ChosenFile)) {
+        // Deleted or moved since it was found.
+        MessageDlg(ChosenFile + "\rdoesn't exist.", mtWarning, mbOK);
+        return;
+    }
     host.SetLastFile(ChosenFile);
     host.OpenFile(ChosenFile);
 }

@@ -400,7 +400,10 @@ void TFrmGrep::FormCloseQuery(TObject*, bool& canClose) {
 }
 
 void TFrmGrep::FormClose(TObject*, TCloseAction&) {
-    if (!SelectedFile.empty() && FileExists(SelectedFile)) {
+    if (!SelectedFile.empty() && !FileExists(SelectedFile)) {
+        // Deleted or moved since the search: a choice must not look ignored.
+        MessageDlg(SelectedFile + "\rdoesn't exist.", mtWarning, mbOK);
+    } else if (!SelectedFile.empty()) {
         if (SelectedFile != FHost.GetActiveFileName()) {
             FHost.SetLastFile(SelectedFile);
             FHost.OpenFile(SelectedFile);

@@ -172,6 +172,8 @@ TEST_F(FindFiles, AChosenFileIsOpenedByTheMainWindow) {
     Window->Execute(host);
     EXPECT_EQ(host.Log, std::vector<std::string>{});
     EXPECT_EQ(Window->ChosenFile, "");
+    // The file gone is said.
+    EXPECT_EQ(Prompts(), "message: " + (Dir / "t/sub/notes.md") + "\\rdoesn't exist. => OK [default]\n");
 }
 
 TEST_F(FindFiles, TextsAndTheSubFolderSwitchAreKept) {
