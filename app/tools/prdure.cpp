@@ -105,4 +105,5 @@ void TFrmPrdure::BtnInsertClick(TObject*) {
     FText.GetLines(lines);
     int line = 0, column = 0;
     if (InsertNewRoutine(lines, routine, line, column)) FText.SetLines(lines, line, column);
+    else ShowWarning("The text has no \"end.\" line to put the routine before");
 }
