@@ -4,6 +4,10 @@
 // window to open.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWidget>
+#include <QWindow>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -15,6 +19,10 @@
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
 #include "support/TempDir.h"
+
+// The toolkit's entry point for a synthetic key that takes a real key's path.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                                    const QString& text = QString(), bool autorep = false, ushort count = 1);
 
 namespace {
 
@@ -174,6 +182,24 @@ TEST_F(FindFiles, AChosenFileIsOpenedByTheMainWindow) {
     EXPECT_EQ(Window->ChosenFile, "");
     // The file gone is said.
     EXPECT_EQ(Prompts(), "message: " + (Dir / "t/sub/notes.md") + "\\rdoesn't exist. => OK [default]\n");
+}
+
+TEST_F(FindFiles, EnterOnAFoundFileOpensItAsADoubleClickDoes) {
+    TRecordingHost host;
+    Window->OnShow = [&](TObject*) {
+        Search("unit1", true);
+        Window->FileList->SetItemIndex(0);
+        Window->FileList->SetFocus();
+        QApplication::processEvents();
+        QWindow* w = static_cast<QWidget*>(Window->GetHandle())->windowHandle();
+        qt_handleKeyEvent(w, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        qt_handleKeyEvent(w, QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
+        QApplication::processEvents();
+        // (Closed unanswered, the window would keep the test waiting.)
+        if (Window->GetVisible()) Window->SetModalResult(mrCancel);
+    };
+    Window->Execute(host);
+    EXPECT_EQ(host.Log, (std::vector<std::string>{"last " + Dir / "t/unit1.pas", "open " + Dir / "t/unit1.pas"}));
 }
 
 TEST_F(FindFiles, TextsAndTheSubFolderSwitchAreKept) {
