@@ -68,6 +68,12 @@ TFrmResults::TFrmResults(TComponent* owner) : TForm(owner) {
     BtnClose->SetBounds(90, 8, 75, 25);
 
     FmRes->OnDblClick = [this](TObject* s) { FmResDblClick(s); };
+    // Enter on a line is the keyboard's double click.
+    FmRes->OnKeyDown = [this](TObject* s, uint16_t& key, TShiftState shift) {
+        if (key != VK_RETURN || shift != 0) return;
+        key = 0;
+        FmResDblClick(s);
+    };
     BitBtnw1->OnClick = [this](TObject* s) { BitBtnw1Click(s); };
     BtnClose->OnClick = [this](TObject* s) { BtnCloseClick(s); };
     OnResize = [this](TObject* s) { FormResize(s); };

@@ -4,6 +4,10 @@
 // (shell scripts) driven from the event loop.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWidget>
+#include <QWindow>
+
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +27,10 @@
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
 #include "support/TempDir.h"
+
+// The toolkit's entry point for a synthetic key that takes a real key's path.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                                    const QString& text = QString(), bool autorep = false, ushort count = 1);
 
 namespace {
 
@@ -123,6 +131,25 @@ TEST_F(Results, DoubleClickGoesToTheLineALineNames) {
     w.FmResDblClick(w.FmRes);
     EXPECT_EQ(Form->ActiveSheet()->Editor->GetSelLine(), 5);
     EXPECT_TRUE(w.GetVisible());
+}
+
+TEST_F(Results, EnterOnALineGoesWhereADoubleClickDoes) {
+    std::string text;
+    for (int i = 1; i <= 20; ++i) text += "line " + std::to_string(i) + "\n";
+    Form->OpenFile(Write("unit1.pas", text));
+    TFrmResults& w = Form->NeedResults();
+    w.FmRes->GetItems().Clear();
+    w.FmRes->GetItems().Add("Possible error on line 12");
+    w.Show();
+    w.FmRes->SetItemIndex(0);
+    w.FmRes->SetFocus();
+    QApplication::processEvents();
+    QWindow* window = static_cast<QWidget*>(w.GetHandle())->windowHandle();
+    qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::processEvents();
+    EXPECT_EQ(Form->ActiveSheet()->Editor->GetSelLine(), 11);
+    EXPECT_FALSE(w.GetVisible());
 }
 
 TEST_F(Results, OneListForTheHostAndTheWindow) {
