@@ -127,12 +127,7 @@ TFrmFind::TFrmFind(TComponent* owner) : TForm(owner) {
     CloseBtn->OnClick = [this](TObject* s) { StopClick(s); };
     BrowseBtn->OnClick = [this](TObject* s) { BrowseClick(s); };
     FileList->OnDblClick = [this](TObject* s) { FileListDblClick(s); };
-    // Enter on a row is the keyboard's double click.
-    FileList->OnKeyDown = [this](TObject* s, uint16_t& key, TShiftState shift) {
-        if (key != VK_RETURN || shift != 0) return;
-        key = 0;
-        FileListDblClick(s);
-    };
+    OpenRowsOnEnter(*FileList);
     // Browse works while the folder's box has the focus: any other control
     // that takes the focus switches it off (Browse itself takes none).
     LookIn->OnEnter = [this](TObject*) { BrowseBtn->SetEnabled(true); };

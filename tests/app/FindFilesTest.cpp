@@ -4,10 +4,6 @@
 // window to open.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QWidget>
-#include <QWindow>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -18,11 +14,8 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
+#include "support/KeyPress.h"
 #include "support/TempDir.h"
-
-// The toolkit's entry point for a synthetic key that takes a real key's path.
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
-                                    const QString& text = QString(), bool autorep = false, ushort count = 1);
 
 namespace {
 
@@ -191,10 +184,7 @@ TEST_F(FindFiles, EnterOnAFoundFileOpensItAsADoubleClickDoes) {
         Window->FileList->SetItemIndex(0);
         Window->FileList->SetFocus();
         QApplication::processEvents();
-        QWindow* w = static_cast<QWidget*>(Window->GetHandle())->windowHandle();
-        qt_handleKeyEvent(w, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
-        qt_handleKeyEvent(w, QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
-        QApplication::processEvents();
+        PressKey(*Window, Qt::Key_Return, "\r");
         // (Closed unanswered, the window would keep the test waiting.)
         if (Window->GetVisible()) Window->SetModalResult(mrCancel);
     };

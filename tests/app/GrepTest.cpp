@@ -13,6 +13,7 @@
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Screen.h"
+#include "support/KeyPress.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -175,6 +176,19 @@ TEST_F(GrepWindow, SearchListsHitsAndOpensOne) {
     ASSERT_TRUE(ReadGrepResultLine(Host.Calls[3].substr(5, Host.Calls[3].find("\r\n") - 5), name, line));
     EXPECT_EQ(name, Dir / "src/unit1.pas");
     EXPECT_EQ(line, 3);
+}
+
+TEST_F(GrepWindow, EnterOnAHitOpensItAsADoubleClickDoes) {
+    Search(Dir / "src", "*.pas", "tstringlist");
+    ASSERT_EQ(Grep->filelist->GetItemCount(), 1);
+    Grep->Show();
+    Grep->filelist->SetItemIndex(0);
+    Grep->filelist->SetFocus();
+    QApplication::processEvents();
+    PressKey(*Grep, Qt::Key_Return, "\r");
+    EXPECT_FALSE(Grep->GetVisible());
+    ASSERT_FALSE(Host.Calls.empty());
+    EXPECT_EQ(Host.Calls[0], "last " + Dir / "src/unit1.pas");
 }
 
 TEST_F(GrepWindow, FoldersThatAreNotThereAndStopping) {

@@ -4,10 +4,6 @@
 // (shell scripts) driven from the event loop.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QWidget>
-#include <QWindow>
-
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,11 +22,8 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
+#include "support/KeyPress.h"
 #include "support/TempDir.h"
-
-// The toolkit's entry point for a synthetic key that takes a real key's path.
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
-                                    const QString& text = QString(), bool autorep = false, ushort count = 1);
 
 namespace {
 
@@ -144,10 +137,7 @@ TEST_F(Results, EnterOnALineGoesWhereADoubleClickDoes) {
     w.FmRes->SetItemIndex(0);
     w.FmRes->SetFocus();
     QApplication::processEvents();
-    QWindow* window = static_cast<QWidget*>(w.GetHandle())->windowHandle();
-    qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
-    qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
-    QApplication::processEvents();
+    PressKey(w, Qt::Key_Return, "\r");
     EXPECT_EQ(Form->ActiveSheet()->Editor->GetSelLine(), 11);
     EXPECT_FALSE(w.GetVisible());
 }
