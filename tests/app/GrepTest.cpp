@@ -105,6 +105,7 @@ protected:
         Grep.reset();
         ClearDialogScript();
         RegistryStore::Reset();
+        EXPECT_FALSE(GetApplication().GetTerminated());
     }
     std::string Write(const std::string& name, const std::string& text) {
         const std::string path = Dir / name;
@@ -131,6 +132,9 @@ protected:
     }
     TTempDir Dir;
     TRecordingHost Host;
+    // The program's main form, made first: closing the search window must
+    // not end the program.
+    TForm Main{nullptr};
     std::unique_ptr<TFrmGrep> Grep;
 };
 
