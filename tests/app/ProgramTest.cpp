@@ -312,6 +312,9 @@ TEST_F(Program, WithoutAChannelTheProgramRunsAloneAndSaysWhy) {
     std::string deep = Dir.Path();
     while (deep.size() < 120) deep += "/runtime-folder-level";
     ForceDirectories(deep);
+    // Private, as a runtime folder is: the toolkit would otherwise put one
+    // of its own in /tmp.
+    ::chmod(deep.c_str(), 0700);
     auto env = Env();
     env["XDG_RUNTIME_DIR"] = deep;
     TProgramRun run(Exe, {}, env);
