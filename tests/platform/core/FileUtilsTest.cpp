@@ -311,7 +311,10 @@ TEST(FileUtils, OnlyARegularFileIsRead) {
                         return std::string(e.what()) == "Cannot open file \"" + c.Name + "\". " + c.Why ? 0 : 2;
                     }
                 },
-                [] { return ::alarm(5) >= 0; });
+                [] {
+                    ::alarm(5);
+                    return true;
+                });
             EXPECT_EQ(code, 0) << c.Name << (code == 128 + SIGALRM ? ": never returned" : "");
         }
     ::close(fd);
