@@ -358,6 +358,26 @@ TEST_F(Program, NamesThatAreNoFilesAreReported) {
     EXPECT_NE(run->Stderr().find("brisko: " + gone + " does not exist\n"), std::string::npos) << run->Stderr();
 }
 
+// A pipe named as a file is refused with the reason, on a start and with
+// /f, and the files named after it open: opened, a pipe without a writer
+// never answered.
+TEST_F(Program, APipeNamedAsAFileIsRefused) {
+    const std::string pipe = Dir / "pipe.pas";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string unit = Write("u.pas", "unit u;\n");
+    std::string err;
+    EXPECT_EQ(RunToEnd({pipe, "/f"}, "", &err), 2);
+    EXPECT_NE(err.find("Cannot open file \"" + pipe + "\". It is a device, a pipe or a socket, not a file"),
+              std::string::npos)
+        << err;
+    auto run = Start({pipe, unit});
+    EXPECT_EQ(Dump(*run)["tab.1"], "u.pas|" + unit);
+    EXPECT_EQ(Close(*run), 0);
+    EXPECT_NE(Prompts().find("Cannot open file \"" + pipe + "\". It is a device, a pipe or a socket, not a file"),
+              std::string::npos)
+        << Prompts() << run->Stderr();
+}
+
 TEST_F(Program, WithoutADisplayOnlyFormattingRuns) {
     auto env = Env(false);
     for (const char* var : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env[var] = "";
