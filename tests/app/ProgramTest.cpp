@@ -207,9 +207,9 @@ TEST_F(Program, TheWholeWindowIsOnAScreenThatIsThere) {
         EXPECT_GE(t, c.Screen.Top) << c.What;
         EXPECT_LE(r, c.Screen.Right) << c.What;
         EXPECT_LE(btm, c.Screen.Bottom) << c.What;
-        if (!c.Bounds.empty()) EXPECT_EQ(s["bounds"], c.Bounds) << c.What;
-        if (c.SizeKept) EXPECT_EQ(w * 1000 + h, c.Stored.empty() ? 640434 : 700500) << c.What;
-        else EXPECT_EQ(r - l, c.Screen.Width()) << c.What;
+        if (!c.Bounds.empty()) { EXPECT_EQ(s["bounds"], c.Bounds) << c.What; }
+        if (c.SizeKept) { EXPECT_EQ(w * 1000 + h, c.Stored.empty() ? 640434 : 700500) << c.What; }
+        else { EXPECT_EQ(r - l, c.Screen.Width()) << c.What; }
         if (c.Stored.empty()) {
             // The first start: in the middle of the primary screen.
             EXPECT_LE(std::abs((l - a.Left) - (a.Right - r)), 1);
