@@ -106,6 +106,7 @@ protected:
         Grep.reset();
         ClearDialogScript();
         RegistryStore::Reset();
+        EXPECT_FALSE(GetApplication().GetTerminated());
     }
     std::string Write(const std::string& name, const std::string& text) {
         const std::string path = Dir / name;
@@ -132,6 +133,9 @@ protected:
     }
     TTempDir Dir;
     TRecordingHost Host;
+    // The program's main form, made first: closing the search window must
+    // not end the program.
+    TForm Main{nullptr};
     std::unique_ptr<TFrmGrep> Grep;
 };
 

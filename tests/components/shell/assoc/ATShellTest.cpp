@@ -51,9 +51,9 @@ protected:
         dir.UseAsHome();
         ForceDirectories(dir / "system/mime");
         ReplaceFileContents(dir / "system/mime/globs2", SystemGlobs);
-        ::setenv("XDG_DATA_DIRS", (dir / "system").c_str(), 1);
+        dir.SetEnv("XDG_DATA_DIRS", dir / "system");
         // xdg-mime answers from the files alone, as without a desktop.
-        ::setenv("XDG_CURRENT_DESKTOP", "X-Generic", 1);
+        dir.SetEnv("XDG_CURRENT_DESKTOP", "X-Generic");
         for (const char* var : {"KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "DESKTOP_SESSION"})
             ::unsetenv(var);
         RegistryStore::Reset();
@@ -359,7 +359,7 @@ TEST(DesktopAssociations, MimeTypes) {
     dir.UseAsHome();
     ForceDirectories(dir / "system/mime");
     ReplaceFileContents(dir / "system/mime/globs2", SystemGlobs);
-    ::setenv("XDG_DATA_DIRS", (dir / "system").c_str(), 1);
+    dir.SetEnv("XDG_DATA_DIRS", dir / "system");
     const TDesktopAssociations desktop;
     struct {
         const char* Ext;
