@@ -48,6 +48,7 @@ void TFrmFmt::MarkCleanClick(TObject*) {
     Beep();
     ActiveEditor()->SetModified(false);
     Stat->GetPanel(3).SetText("");
+    UpdateToolButtons();
 }
 
 void TFrmFmt::CodeTemplateClick(TObject*) {

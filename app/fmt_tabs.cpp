@@ -195,6 +195,7 @@ void TFrmFmt::SaveFile() {
     if (Config().DocProp && (IsPascalKind(name) || ExtractFileExt(name) == ".bat")) UpdateUnitHeader(true);
     if (!ActiveSheet()->Save(Config())) return;
     Stat->GetPanel(3).SetText("");
+    UpdateToolButtons();
     MRUFileList1->AddFile(0, ActiveSheet()->FileName());
 }
 
@@ -396,6 +397,9 @@ void TFrmFmt::EditorChange(TObject*) {
     if (!s) return;
     Stat->GetPanel(3).SetText(s->Editor->GetModified() ? "Modified" : "");
     Stat->GetPanel(4).SetText(s->Editor->GetReadOnly() ? "ReadOnly" : "");
+    // A change need not move the caret (a format, an undo at the top):
+    // Save and Undo follow the text, not the caret.
+    UpdateToolButtons();
 }
 
 void TFrmFmt::EditorSelMove(TObject*) {

@@ -288,6 +288,32 @@ TEST_F(CommandSurface, ToolbarButtonsRunTheirMenuCommands) {
     EXPECT_EQ(Ed().GetText(), "unit a;\r\n");
 }
 
+TEST_F(CommandSurface, ToolbarButtonsFollowCommandsThatLeaveTheCaretWhereItWas) {
+    // The caret already at the end: Select All selects without moving it.
+    Form->OpenFile(Write("a.pas", "unit a;\r\ninterface\r\nimplementation\r\nbegin\r\nif a then b;\r\nend.\r\n"));
+    Press(Qt::Key_End, Qt::ControlModifier);
+    ASSERT_FALSE(Form->ToolButton("mnuCopy")->GetEnabled());
+    Form->MenuItem("mnuSelectAll")->Click();
+    EXPECT_TRUE(Form->ToolButton("mnuCut")->GetEnabled());
+    EXPECT_TRUE(Form->ToolButton("mnuCopy")->GetEnabled());
+    // Formatting, its undo and a save change the text or its state with the
+    // caret at the top all along: Save and Undo follow.
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_FALSE(Form->ToolButton("mnuSave")->GetEnabled());
+    ASSERT_TRUE(Form->FormatActiveFile());
+    ASSERT_NE(Ed().GetText().find("   if a"), std::string::npos);
+    EXPECT_TRUE(Form->ToolButton("mnuSave")->GetEnabled());
+    EXPECT_TRUE(Form->ToolButton("mnuUndo")->GetEnabled());
+    Form->ToolButton("mnuSave")->Click();
+    EXPECT_FALSE(Ed().GetModified());
+    EXPECT_FALSE(Form->ToolButton("mnuSave")->GetEnabled());
+    Press(Qt::Key_X, Qt::NoModifier, "x");
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_TRUE(Form->ToolButton("mnuSave")->GetEnabled());
+    Form->MenuItem("mnuMarkClean")->Click();
+    EXPECT_FALSE(Form->ToolButton("mnuSave")->GetEnabled());
+}
+
 TEST_F(CommandSurface, MethodToolbarListsTheUnitsMethodsAndGoesToTheOneChosen) {
     const std::string unit =
         "unit u;\r\ninterface\r\ntype\r\n  TA = class\r\n    procedure Run;\r\n  end;\r\n"
