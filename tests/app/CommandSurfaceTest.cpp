@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <fstream>
@@ -312,6 +313,43 @@ TEST_F(CommandSurface, ToolbarButtonsFollowCommandsThatLeaveTheCaretWhereItWas) 
     ASSERT_TRUE(Form->ToolButton("mnuSave")->GetEnabled());
     Form->MenuItem("mnuMarkClean")->Click();
     EXPECT_FALSE(Form->ToolButton("mnuSave")->GetEnabled());
+}
+
+TEST_F(CommandSurface, ClicksOnTheBarsLeaveTheKeyboardWithTheText) {
+    // As the window system delivers a click: to the window, which finds the
+    // control under the pointer and moves the focus as the control allows.
+    auto click = [](TWinControl& c, TPoint at) {
+        QWidget* w = WidgetOf(c);
+        QWindow* window = w->window()->windowHandle();
+        const QPointF local = w->mapTo(w->window(), QPointF(at.X, at.Y));
+        const QPointF global = w->mapToGlobal(QPointF(at.X, at.Y));
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, local, global, Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(window, &e);
+        }
+        QApplication::processEvents();
+    };
+    Form->OpenFile(Write("a.txt", "hello\r\n"));
+    Press(Qt::Key_End);
+    Press(Qt::Key_Left, Qt::ShiftModifier);
+    // The Cut button cuts what is selected in the text, and typing goes on
+    // there.
+    TToolbarButton& cut = *Form->ToolButton("mnuCut");
+    click(cut, {cut.GetWidth() / 2, cut.GetHeight() / 2});
+    EXPECT_EQ(Ed().GetText(), "hell\r\n");
+    EXPECT_EQ(QApplication::focusWidget(), WidgetOf(Ed()));
+    // So do the toolbar's grip (a press there starts a drag, which the
+    // release ends in place), the dock beside it and the status bar.
+    const TPoint grip{3, Form->MainToolbar->GetHeight() / 2};
+    const QPoint at = WidgetOf(*Form->MainToolbar)->mapToGlobal(QPoint(grip.X, grip.Y));
+    TDragScript(*Form->MainToolbar).ReleaseAt({at.x(), at.y()}).PressAt(grip);
+    EXPECT_EQ(Form->MainToolbar->GetDockedTo(), Form->TopDock);
+    EXPECT_EQ(QApplication::focusWidget(), WidgetOf(Ed()));
+    click(*Form->TopDock, {Form->TopDock->GetWidth() - 2, Form->TopDock->GetHeight() - 2});
+    EXPECT_EQ(QApplication::focusWidget(), WidgetOf(Ed()));
+    click(*Form->Stat, {Form->Stat->GetWidth() - 30, Form->Stat->GetHeight() / 2});
+    EXPECT_EQ(QApplication::focusWidget(), WidgetOf(Ed()));
 }
 
 TEST_F(CommandSurface, MethodToolbarListsTheUnitsMethodsAndGoesToTheOneChosen) {
