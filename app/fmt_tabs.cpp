@@ -169,6 +169,9 @@ void TFrmFmt::OpenFile(const std::string& fileName, bool readOnly) {
     BringForward(*this, &ed);
     Stat->GetPanel(4).SetText(ed.GetReadOnly() ? "ReadOnly" : "");
     ActiveSheetChanged();
+    if (sheet->HeldNul)
+        MessageDlg("\"" + name + "\" holds NUL bytes, shown as blanks: it is opened read-only, so that no save "
+                   "writes blanks in their place.", mtWarning, mbOK);
 }
 
 void TFrmFmt::ReloadIntoEditor(const std::string& fileName) {
