@@ -408,7 +408,13 @@ void TFrmFmt::EditorChange(TObject*) {
 void TFrmFmt::EditorSelMove(TObject*) {
     if (ClosingTab) return;
     TDocSheet* s = ActiveSheet();
-    if (!s || !s->Editor->GetVisible()) return;
+    if (!s) {
+        // The last tab closed: what the bar said of it is gone with it.
+        Stat->GetPanel(3).SetText("");
+        UpdateToolButtons();
+        return;
+    }
+    if (!s->Editor->GetVisible()) return;
     TCodeEdit& ed = *s->Editor;
     Stat->GetPanel(3).SetText(ed.GetModified() ? "Modified" : "");
     Stat->GetPanel(4).SetText(ed.GetReadOnly() ? "ReadOnly" : "");

@@ -315,6 +315,22 @@ TEST_F(CommandSurface, ToolbarButtonsFollowCommandsThatLeaveTheCaretWhereItWas) 
     EXPECT_FALSE(Form->ToolButton("mnuSave")->GetEnabled());
 }
 
+TEST_F(CommandSurface, ClosingTheLastTabLeavesNothingToCutSaveUndoOrFormat) {
+    Form->FileCloseAllClick(nullptr);
+    Form->OpenFile(Write("a.pas", "unit a;\r\n"));
+    Press(Qt::Key_X, Qt::NoModifier, "x");
+    Press(Qt::Key_Left, Qt::ShiftModifier);
+    for (const char* item : {"mnuCut", "mnuCopy", "mnuSave", "mnuUndo", "mnuFormatCode"})
+        ASSERT_TRUE(Form->ToolButton(item)->GetEnabled()) << item;
+    Script("Save changes to => No");
+    Form->FileCloseClick(nullptr);
+    ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 0);
+    for (const char* item : {"mnuCut", "mnuCopy", "mnuSave", "mnuUndo", "mnuFormatCode"})
+        EXPECT_FALSE(Form->ToolButton(item)->GetEnabled()) << item;
+    EXPECT_EQ(Form->Stat->GetPanel(3).GetText(), "");
+    EXPECT_TRUE(Form->ToolButton("mnuNew")->GetEnabled());
+}
+
 TEST_F(CommandSurface, ClicksOnTheBarsLeaveTheKeyboardWithTheText) {
     // As the window system delivers a click: to the window, which finds the
     // control under the pointer and moves the focus as the control allows.
