@@ -127,7 +127,7 @@ void TEditCommands::Replace() {
     const bool forward = d.GetForward();
     auto replaceIn = [&](TCodeEdit& ed, bool all) {
         TUndoStep step(ed);
-        ed.ReplaceText(find, with, d.GetWholeWords(), d.GetMatchCase(), forward, d.GetPrompt(), all);
+        return ed.ReplaceText(find, with, d.GetWholeWords(), d.GetMatchCase(), forward, d.GetPrompt(), all);
     };
     if (answer == mrOk) {
         TCodeEdit& ed = Editor();
@@ -138,7 +138,8 @@ void TEditCommands::Replace() {
             FHost.ActivatePage(i);
             TCodeEdit& ed = Editor();
             CaretToEdge(ed, forward);
-            replaceIn(ed, true);
+            // Cancel in one file's prompt ends the command.
+            if (!replaceIn(ed, true)) break;
         }
     } else {
         TCodeEdit& ed = Editor();

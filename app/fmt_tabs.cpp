@@ -12,6 +12,7 @@
 #include "editor/CodeEdit.h"
 #include "engine/CommentTools.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/MessageBoxes.h"
 #include "platform/core/ScopeExit.h"
 
 namespace {
@@ -431,7 +432,11 @@ void TFrmFmt::EditorContext(TObject* sender, int16_t context, int64_t startOffse
     if (StartsStr("<<", name)) name.erase(0, 2);
     if (EndsStr(">>", name)) name.erase(name.size() - 2);
     const std::string line = ed->GetLineText(ed->GetSelLine());
-    if (!FileExists(name)) return;
+    if (!FileExists(name)) {
+        // Deleted or moved since the search: a click must not look ignored.
+        MessageDlg(name + "\rdoesn't exist.", mtWarning, mbOK);
+        return;
+    }
     OpenFile(name);
     // The number is the run of digits after the name, whatever the hit's
     // text begins with.

@@ -1,6 +1,7 @@
 #include "app/result.h"
 
 #include "app/fmt.h"
+#include "app/tools/DialogParts.h"
 #include "platform/core/Process.h"
 #include "platform/ui/Notifier.h"
 #include "platform/ui/ScreenArea.h"
@@ -68,6 +69,7 @@ TFrmResults::TFrmResults(TComponent* owner) : TForm(owner) {
     BtnClose->SetBounds(90, 8, 75, 25);
 
     FmRes->OnDblClick = [this](TObject* s) { FmResDblClick(s); };
+    OpenRowsOnEnter(*FmRes);
     BitBtnw1->OnClick = [this](TObject* s) { BitBtnw1Click(s); };
     BtnClose->OnClick = [this](TObject* s) { BtnCloseClick(s); };
     OnResize = [this](TObject* s) { FormResize(s); };

@@ -45,7 +45,8 @@ endfunction()
 # tests that drive the toolkit's events get its headers (BRISKO_TEST_QT).
 function(brisko_tests name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_executable(${name} ${srcs})
+  # Each test program runs with a home folder of its own.
+  add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/PrivateHome.cpp)
   # The helpers of tests/ are also found by their path from the root
   # ("tests/components/X.h").
   set(testsRoot ${CMAKE_BINARY_DIR}/include/tests)

@@ -143,8 +143,9 @@ public:
     // match. Says "Cannot find" when it found nothing to stop at. Never
     // searches the text it put in. Replacing all without asking (from the
     // start, or from the answer All on) is one edit: one Undo takes all of
-    // it back, one Redo puts it in again.
-    void ReplaceText(std::string_view find, std::string_view replace, bool wholeWord, bool matchCase, bool down,
+    // it back, one Redo puts it in again. False when the prompt was answered
+    // Cancel (a command over several texts stops there).
+    bool ReplaceText(std::string_view find, std::string_view replace, bool wholeWord, bool matchCase, bool down,
                      bool prompt, bool replaceAll);
     // Puts Count blanks before every selected line (at the caret without a
     // selection) and keeps the lines selected.

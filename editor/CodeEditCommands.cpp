@@ -216,9 +216,9 @@ void TCodeEdit::ReplaceMatch(std::string_view replace, bool down, std::string& b
     if (!down) SetSelStart(start);
 }
 
-void TCodeEdit::ReplaceText(std::string_view find, std::string_view replace, bool wholeWord, bool matchCase,
+bool TCodeEdit::ReplaceText(std::string_view find, std::string_view replace, bool wholeWord, bool matchCase,
                             bool down, bool prompt, bool replaceAll) {
-    if (find.empty()) return;
+    if (find.empty()) return true;
     // Replacing every match without asking is one edit: undone and redone
     // in one step, laid out and painted once. It begins with the first
     // replacement it makes.
@@ -244,6 +244,7 @@ void TCodeEdit::ReplaceText(std::string_view find, std::string_view replace, boo
     bool found = FindIn(buffer, find, down, wholeWord, matchCase);
     if (!found) replaceAll = false;
     const std::string question = "Replace this occurrence of '" + std::string(find) + "'?";
+    bool cancelled = false;
     while (found) {
         if (prompt) {
             const int answer = MessageDlg(question, mtConfirmation, mbYes | mbNo | mbCancel | mbAll);
@@ -251,8 +252,12 @@ void TCodeEdit::ReplaceText(std::string_view find, std::string_view replace, boo
                 replaceAll = true;
                 prompt = false;
             } else {
-                if (answer == mrYes) ReplaceMatch(replace, down, buffer);
-                else if (answer != mrNo) break;
+                if (answer == mrYes) {
+                    ReplaceMatch(replace, down, buffer);
+                } else if (answer != mrNo) {
+                    cancelled = true;
+                    break;
+                }
                 if (!replaceAll) break;
                 found = FindIn(buffer, find, down, wholeWord, matchCase);
                 continue;
@@ -267,6 +272,7 @@ void TCodeEdit::ReplaceText(std::string_view find, std::string_view replace, boo
         found = false;
     }
     if (!found && !replaceAll) ShowMessage("    Cannot find \"" + std::string(find) + "\".");
+    return !cancelled;
 }
 
 void TCodeEdit::ReplaceRest(const std::string& buffer, std::string_view find, std::string_view replace,

@@ -25,6 +25,8 @@ TAboutBox::TAboutBox(TComponent* owner) : TForm(owner) {
     VersionList->SetBounds(12, 104, 376, 176);
     OKButton = AddButton(this, "OKButton", "OK", mrOk, 162, 292);
     OKButton->SetDefault(true);
+    // Its one button answers Escape too, as a message box's does.
+    OKButton->SetCancel(true);
 
     // As the stored box loads: the controls first, then the values; the
     // file is the program's own, whose version block is built into it.

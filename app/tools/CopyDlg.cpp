@@ -31,6 +31,7 @@ TFrmCopy::TFrmCopy(TComponent* owner) : TForm(owner) {
     BtnOK = AddButton(this, "BtnOK", "&OK", mrOk, 250, 128);
     BtnOK->SetDefault(true);
     BtnCancel = AddButton(this, "BtnCancel", "&Cancel", mrCancel, 335, 128);
+    BtnCancel->SetCancel(true);
     // "&Browse" serves "&To :" only.
     EdTo->OnEnter = [this](TObject*) { BtnBrowse->SetEnabled(true); };
     EdTo->OnExit = [this](TObject*) {

@@ -52,6 +52,7 @@ TFrmCopExe::TFrmCopExe(TComponent* owner) : TForm(owner) {
     BtnStart->SetDefault(true);
     BtnStart->OnClick = [this](TObject* s) { BtnStartClick(s); };
     BtnExit = AddButton(this, "BtnExit", "E&xit", mrCancel, 357, 116);
+    BtnExit->SetCancel(true);
 
     FileFind1 = new TFileFind(this);
     FileFind1->SetFilePattern("*.exe");

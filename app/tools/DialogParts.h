@@ -1,6 +1,7 @@
 // The controls every dialog makes the same way: a button that ends the
 // dialog with its modal result, a label, and a page of a page control.
-// Each belongs to the control it stands on.
+// Each belongs to the control it stands on. And a list whose rows open on
+// Enter as on a double click.
 #pragma once
 
 #include "platform/ui/ComCtrls.h"
@@ -33,4 +34,14 @@ inline TTabSheet* AddPage(TPageControl* pages, const char* name, const char* cap
     p->SetCaption(caption);
     p->SetPageControl(pages);
     return p;
+}
+
+// Enter on a row of List (without Shift, Ctrl or Alt) is the keyboard's
+// double click: it runs the list's OnDblClick.
+inline void OpenRowsOnEnter(TWinControl& list) {
+    list.OnKeyDown = [&list](TObject*, uint16_t& key, TShiftState shift) {
+        if (key != VK_RETURN || shift != 0 || !list.OnDblClick) return;
+        key = 0;
+        list.OnDblClick(&list);
+    };
 }

@@ -83,6 +83,7 @@ TFileAttrForm::TFileAttrForm(TComponent* owner) : TForm(owner) {
     BtnOK = AddButton(this, "BtnOK", "OK", mrOk, 127, 384);
     BtnOK->SetDefault(true);
     BtnCancel = AddButton(this, "BtnCancel", "Cancel", mrCancel, 212, 384);
+    BtnCancel->SetCancel(true);
     BtnApply = AddButton(this, "BtnApply", "&Apply", mrNone, 297, 384);
     BtnApply->SetEnabled(false);
     BtnApply->OnClick = [this](TObject* s) { BtnApplyClick(s); };

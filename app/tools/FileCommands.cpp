@@ -40,9 +40,10 @@ void CopyMoveRenameActiveFile(TFileCommandHost& host, TFileOperation operation) 
     // from the file's folder, which the dialog shows.
     if (from.empty() || to.empty()) return;
     const std::string source = folder + from;
-    std::string dest;
-    if (operation == foRename) dest = folder + to;
-    else dest = IncludeTrailingPathDelimiter(to[0] == '/' ? to : ExpandFileName(folder + to));
+    // Steps like "../" are taken, so that the tab and the recent files name
+    // the file plainly.
+    std::string dest = ExpandFileName(to[0] == '/' ? to : folder + to);
+    if (operation != foRename) dest = IncludeTrailingPathDelimiter(dest);
 
     TFileOperator& op = host.FileOperator();
     TStringList sources, dests;

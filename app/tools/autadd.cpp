@@ -34,6 +34,7 @@ TFrmAutAdd::TFrmAutAdd(TComponent* owner) : TForm(owner) {
     BtnOK = AddButton<TBitBtn>(this, "BtnOK", "&OK", mrOk, 164, 80);
     BtnOK->SetDefault(true);
     BtnCancel = AddButton<TBitBtn>(this, "BtnCancel", "&Cancel", mrCancel, 245, 80);
+    BtnCancel->SetCancel(true);
     BtnOK->OnClick = [this](TObject* s) { BtnOKClick(s); };
 }
 

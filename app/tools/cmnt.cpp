@@ -18,6 +18,7 @@ TFrmCmnt::TFrmCmnt(TComponent* owner, const std::string& selection, char border)
     SetAlign(bottom, alBottom);
     BtnOK = AddButton(bottom, "BtnOK", "&OK", mrOk, 250, 8);
     BtnCancel = AddButton(bottom, "BtnCancel", "&Cancel", mrCancel, 335, 8);
+    BtnCancel->SetCancel(true);
 
     Memo1 = new TMemo(this);
     Memo1->SetName("Memo1");

@@ -37,6 +37,7 @@ TFrmConvertCom::TFrmConvertCom(TComponent* owner) : TForm(owner) {
     BtnOK = AddButton(this, "BtnOK", "&OK", mrOk, 86, 124);
     BtnOK->SetDefault(true);
     BtnCancel = AddButton(this, "BtnCancel", "Cancel", mrCancel, 167, 124);
+    BtnCancel->SetCancel(true);
     BoxChange(nullptr);
 }
 

@@ -77,6 +77,7 @@ TFrmFind::TFrmFind(TComponent* owner) : TForm(owner) {
     BrowseBtn->SetTabStop(false);
     FindBtn = AddButton(top, "FindBtn", "&Find", mrNone, 460, 6);
     CloseBtn = AddButton(top, "CloseBtn", "&Close", mrCancel, 460, 36);
+    CloseBtn->SetCancel(true);
     StopBtn = AddButton(top, "StopBtn", "&Stop", mrNone, 460, 66);
     StopBtn->SetEnabled(false);
     SubFolders = new TBitCheckBox(this);
@@ -126,6 +127,7 @@ TFrmFind::TFrmFind(TComponent* owner) : TForm(owner) {
     CloseBtn->OnClick = [this](TObject* s) { StopClick(s); };
     BrowseBtn->OnClick = [this](TObject* s) { BrowseClick(s); };
     FileList->OnDblClick = [this](TObject* s) { FileListDblClick(s); };
+    OpenRowsOnEnter(*FileList);
     // Browse works while the folder's box has the focus: any other control
     // that takes the focus switches it off (Browse itself takes none).
     LookIn->OnEnter = [this](TObject*) { BrowseBtn->SetEnabled(true); };
@@ -149,7 +151,12 @@ void TFrmFind::Execute(TFindFilesHost& host) {
     // Typed texts count as left when the window closes.
     BoxExit(Named);
     BoxExit(LookIn);
-    if (ChosenFile.empty() || !FileExists(ChosenFile) || ChosenFile == host.GetActiveFileName()) return;
+    if (ChosenFile.empty() || ChosenFile == host.GetActiveFileName()) return;
+    if (!FileExists(ChosenFile)) {
+        // Deleted or moved since it was found.
+        MessageDlg(ChosenFile + "\rdoesn't exist.", mtWarning, mbOK);
+        return;
+    }
     host.SetLastFile(ChosenFile);
     host.OpenFile(ChosenFile);
 }
@@ -183,10 +190,16 @@ void TFrmFind::FindClick(TObject*) {
     FindBtn->SetEnabled(false);
     StopBtn->SetEnabled(true);
     FSearching = true;
+    std::string refused;
     try {
         FileFind1->Search();
+    } catch (const EFileFindChDir& e) {
+        // A start folder that is not there or cannot be entered: said once
+        // the window is ready again, or the empty list looks like a search
+        // that found nothing.
+        refused = e.Message();
     } catch (const std::exception&) {
-        // Stopped, or a folder that cannot be entered: what was found stays.
+        // Stopped: what was found stays.
     }
     FSearching = false;
     try {
@@ -201,6 +214,8 @@ void TFrmFind::FindClick(TObject*) {
     if (FCloseWhenDone) {
         FCloseWhenDone = false;
         Close();
+    } else if (!refused.empty()) {
+        MessageDlg(refused, mtWarning, mbOK);
     }
 }
 

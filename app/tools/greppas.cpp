@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/tools/DialogParts.h"
 #include "components/shell/RegistryEnhanced.h"
 #include "engine/Utils.h"
 #include "platform/core/FileUtils.h"
@@ -204,6 +205,7 @@ TFrmGrep::TFrmGrep(TComponent* owner, TGrepHost& host) : TForm(owner), FHost(hos
     OpenResultsItem->OnClick = [this](TObject* s) { OpenResultsClick(s); };
     ExitItem->OnClick = [this](TObject*) { Close(); };
     filelist->OnDblClick = [this](TObject* s) { OpenSelectedClick(s); };
+    OpenRowsOnEnter(*filelist);
     FilePattern->OnKeyPress = [this](TObject* s, char& key) { PatternKeyPress(s, key); };
     // Browse works while the start folder's box has the focus: any other
     // control that takes the focus switches it off (Browse itself takes
@@ -400,7 +402,10 @@ void TFrmGrep::FormCloseQuery(TObject*, bool& canClose) {
 }
 
 void TFrmGrep::FormClose(TObject*, TCloseAction&) {
-    if (!SelectedFile.empty() && FileExists(SelectedFile)) {
+    if (!SelectedFile.empty() && !FileExists(SelectedFile)) {
+        // Deleted or moved since the search: a choice must not look ignored.
+        MessageDlg(SelectedFile + "\rdoesn't exist.", mtWarning, mbOK);
+    } else if (!SelectedFile.empty()) {
         if (SelectedFile != FHost.GetActiveFileName()) {
             FHost.SetLastFile(SelectedFile);
             FHost.OpenFile(SelectedFile);

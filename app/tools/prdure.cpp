@@ -47,6 +47,7 @@ TFrmPrdure::TFrmPrdure(TComponent* owner, TActiveText& text) : TForm(owner), FTe
 
     BtnInsert = AddButton(this, "BtnInsert", "&Insert", mrOk, 252, 268);
     BtnCancel = AddButton(this, "BtnCancel", "&Cancel", mrCancel, 333, 268);
+    BtnCancel->SetCancel(true);
 
     RgType->OnClick = [this](TObject* s) { RgTypeClick(s); };
     RgDeclaration->OnClick = [this](TObject* s) { RgDeclarationClick(s); };
@@ -104,4 +105,5 @@ void TFrmPrdure::BtnInsertClick(TObject*) {
     FText.GetLines(lines);
     int line = 0, column = 0;
     if (InsertNewRoutine(lines, routine, line, column)) FText.SetLines(lines, line, column);
+    else ShowWarning("The text has no \"end.\" line to put the routine before");
 }

@@ -77,6 +77,7 @@ TFrmHeader::TFrmHeader(TComponent* owner) : TForm(owner) {
 
     BtnOK = AddButton(this, "BtnOK", "&OK", mrOk, 188, top);
     BtnCancel = AddButton(this, "BtnCancel", "&Cancel", mrCancel, 270, top);
+    BtnCancel->SetCancel(true);
     BtnDefaults = AddButton(this, "BtnDefaults", "&Defaults", mrNone, 352, top);
     BtnDefaults->SetEnabled(false);
     // Centred on the main window, and all of it on the screen.

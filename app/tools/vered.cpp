@@ -189,6 +189,7 @@ void TFrmVerEd::MakeControls() {
     BtnCompile = AddButton(this, "BtnCompile", "&Compile", mrOk, 8, 358);
     BtnCompile->OnClick = [this](TObject* s) { BtnCompileClick(s); };
     BtnClose = AddButton(this, "BtnClose", "C&lose", mrCancel, 92, 358);
+    BtnClose->SetCancel(true);
     BtnCreateEdit = AddButton(this, "BtnCreateEdit", "Create/&Edit...", mrNone, 342, 358);
     BtnCreateEdit->SetWidth(110);
     BtnCreateEdit->OnClick = [this](TObject* s) { BtnCreateEditClick(s); };

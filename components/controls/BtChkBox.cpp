@@ -74,6 +74,7 @@ void TBitCheckBox::SetAlignment(TAlignment value) {
 void TBitCheckBox::SetState(TCheckBoxState value) {
     if (value == FState) return;
     FState = value;
+    StateChanged();
     Invalidate();
 }
 

@@ -53,6 +53,8 @@ public:
     void WndProc(TMessage& message) override;
 
 protected:
+    // The state changed, by a click or by the program.
+    virtual void StateChanged() {}
     void Paint() override;
     void KeyPress(char& key) override;
     void CreateWnd() override;

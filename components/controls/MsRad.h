@@ -13,4 +13,5 @@ public:
 
 protected:
     void DoEnter() override;
+    void StateChanged() override;
 };

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/FileInternal.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/ScopeExit.h"
 
@@ -668,7 +669,12 @@ TFileStream::TFileStream(const std::string& fileName, unsigned mode) : FFileName
     switch (mode & 3) {
     case fmOpenWrite: flags |= O_WRONLY; break;
     case fmOpenReadWrite: flags |= O_RDWR; break;
-    default: flags |= O_RDONLY; break;
+    default: {
+        // Read to its end: only a regular file (see OpenToRead).
+        struct stat st;
+        FHandle = file_internal::OpenToRead(fileName, st);
+        return;
+    }
     }
     FHandle = ::open(fileName.c_str(), flags);
     struct stat st;

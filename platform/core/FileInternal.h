@@ -11,6 +11,11 @@ namespace file_internal {
 
 std::string ErrnoText(int err);
 bool StatOf(const std::string& name, struct stat& st);
+// Opens a file to read it whole, and returns its descriptor; Size gets its
+// size. Only a regular file is opened: a folder, a device, a pipe or a
+// socket raises EFOpenError (a pipe without a writer would never answer,
+// a device such as /dev/zero never ends).
+int OpenToRead(const std::string& fileName, struct stat& st);
 // Writes Data to a fresh temporary file beside Target with Mode (and the
 // access and modification times of Times when KeepTimes); returns its name.
 // With Owner, the file gets Owner's owner and group, or, when this process

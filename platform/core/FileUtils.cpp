@@ -279,17 +279,31 @@ int64_t FileSizeOf(const std::string& fileName) {
 
 bool FileIsReadOnly(const std::string& fileName) { return ::access(fileName.c_str(), W_OK) != 0; }
 
-std::string ReadFileBytes(const std::string& fileName) {
-    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+int file_internal::OpenToRead(const std::string& fileName, struct stat& st) {
+    // Not blocking, so that opening a pipe without a writer returns.
+    const char* const notAFile = "It is a device, a pipe or a socket, not a file";
+    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        int err = errno;
-        throw EFOpenError("Cannot open file \"" + fileName + "\". " + ErrnoText(err));
+        const int err = errno;
+        // A socket cannot be opened at all.
+        const bool socket = err == ENXIO && ::stat(fileName.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+        throw EFOpenError("Cannot open file \"" + fileName + "\". " + (socket ? notAFile : ErrnoText(err)));
     }
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::string why;
+    if (::fstat(fd, &st) != 0) why = ErrnoText(errno);
+    else if (S_ISDIR(st.st_mode)) why = ErrnoText(EISDIR);
+    else if (!S_ISREG(st.st_mode)) why = notAFile;
+    if (!why.empty()) {
         ::close(fd);
-        throw EFOpenError("Cannot open file \"" + fileName + "\". " + ErrnoText(EISDIR));
+        throw EFOpenError("Cannot open file \"" + fileName + "\". " + why);
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+std::string ReadFileBytes(const std::string& fileName) {
+    struct stat st;
+    const int fd = OpenToRead(fileName, st);
     std::string data;
     if (st.st_size > 0) data.reserve(size_t(st.st_size));
     char buf[65536];

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 
 #include <chrono>
+#include <new>
 
 #include "platform/core/MessageBoxes.h"
 #include "platform/ui/UiInternal.h"
@@ -76,7 +77,9 @@ void TApplication::HandleException(const std::exception& e) {
 }
 
 void TApplication::ShowException(const std::exception& e) {
-    std::string text = e.what();
+    // The library's own text for memory that ran out (a file too large to
+    // load) means nothing to a user.
+    std::string text = dynamic_cast<const std::bad_alloc*>(&e) ? "Out of memory" : e.what();
     if (!text.empty() && text.back() != '.') text += '.';
     MessageDlg(text, mtError, mbOK);
 }

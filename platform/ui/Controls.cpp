@@ -907,6 +907,10 @@ void TWinControl::CreateWnd() {
     for (TScrollBarKind k : {sbHorizontal, sbVertical}) w->ApplyScroll(k, FScroll[k]);
     w->LayoutBars();
     if (parentWidget && FVisible) w->show();
+    CreateChildWindows();
+}
+
+void TWinControl::CreateChildWindows() {
     for (TControl* c : FChildren)
         if (auto* wc = dynamic_cast<TWinControl*>(c); wc && wc->GetVisible()) wc->HandleNeeded();
 }

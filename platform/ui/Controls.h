@@ -324,6 +324,8 @@ public:
 protected:
     virtual void CreateParams(TCreateParams& params);
     virtual void CreateWnd();
+    // Makes the windows of the visible children (CreateWnd ends with it).
+    virtual void CreateChildWindows();
     virtual void DestroyWnd();
     virtual void KeyDown(uint16_t& key, TShiftState shift);
     virtual void KeyPress(char& key);

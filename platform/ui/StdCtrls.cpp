@@ -69,6 +69,7 @@ public:
 struct TWidgetControl::TImpl {
     QPointer<QWidget> Face;
     QPointer<THostLink> Link;
+    bool MakingWindow = false;
 };
 
 struct TWidgetControlAccess {
@@ -163,22 +164,31 @@ TWidgetControl* forms_internal::LinkedControl(QObject* link) {
 void* TWidgetControl::Face() const { return HandleAllocated() ? FWidgetImpl->Face.data() : nullptr; }
 
 void TWidgetControl::CreateWnd() {
+    // The keyboard's order follows the order windows join their form: the
+    // face (a page control's tabs, say) comes before the children it sits
+    // above, so their windows are made after it.
+    FWidgetImpl->MakingWindow = true;
     TCustomControl::CreateWnd();
+    FWidgetImpl->MakingWindow = false;
     // The link exists first so that the face's signals can be tied to it.
     auto* link = new THostLink(this, nullptr);
     FWidgetImpl->Link = link;
-    auto* face = static_cast<QWidget*>(CreateFace());
-    if (!face) {
+    if (auto* face = static_cast<QWidget*>(CreateFace())) {
+        link->setParent(face);
+        forms_internal::HostWidget(*this, face);
+        face->setFont(ui_internal::ToQFont(FFont));
+        face->installEventFilter(link);
+        FWidgetImpl->Face = face;
+        face->lower();
+        SyncFace();
+    } else {
         delete link;
-        return;
     }
-    link->setParent(face);
-    forms_internal::HostWidget(*this, face);
-    face->setFont(ui_internal::ToQFont(FFont));
-    face->installEventFilter(link);
-    FWidgetImpl->Face = face;
-    face->lower();
-    SyncFace();
+    TCustomControl::CreateChildWindows();
+}
+
+void TWidgetControl::CreateChildWindows() {
+    if (!FWidgetImpl->MakingWindow) TCustomControl::CreateChildWindows();
 }
 
 void TWidgetControl::DestroyWnd() {
@@ -472,6 +482,9 @@ void TMemo::SetWordWrap(bool w) {
 
 void* TMemo::CreateFace() {
     auto* e = new QPlainTextEdit();
+    // A dialog's text box: Tab goes on to the next control, as it does
+    // from every other box, instead of typing a tab into the text.
+    e->setTabChangesFocus(true);
     THostLink* link = FWidgetImpl->Link;
     QObject::connect(e, &QPlainTextEdit::textChanged, link, [link] {
         if (auto* c = static_cast<TMemo*>(link->Control)) SafeCall([c] { c->FaceChanged(); });

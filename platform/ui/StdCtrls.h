@@ -27,6 +27,7 @@ protected:
     void Paint() override;
     void Resize() override;
     void CreateWnd() override;
+    void CreateChildWindows() override;
     void DestroyWnd() override;
     // Makes the toolkit widget that shows the control (called when the
     // window is made); null for controls that paint themselves.

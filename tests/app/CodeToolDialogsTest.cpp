@@ -232,6 +232,20 @@ TEST_F(Dialogs, NewRoutineRefusals) {
     EXPECT_EQ(text.CaretLine, -1);
 }
 
+TEST_F(Dialogs, NewRoutineWithoutAnEndLineIsSaid) {
+    // A text with no "end." line has no place for the routine: the user is
+    // told so instead of the typed routine vanishing without a word.
+    TFakeText text;
+    text.Lines.SetText("unit U;\ninterface\nimplementation\n");
+    const std::string before = text.Lines.GetText();
+    TFrmPrdure dlg(nullptr, text);
+    dlg.EdtName->SetText("DoIt");
+    dlg.BtnInsert->Click();
+    EXPECT_EQ(text.Lines.GetText(), before);
+    EXPECT_EQ(text.CaretLine, -1);
+    EXPECT_EQ(Prompts(), "message: The text has no \"end.\" line to put the routine before => OK [default]\n");
+}
+
 TEST_F(Dialogs, AddTemplateWantsBothBoxes) {
     TFrmAutAdd dlg(nullptr);
     EXPECT_EQ(dlg.GetCaption(), "Add Code Template");

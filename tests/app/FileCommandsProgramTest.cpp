@@ -84,6 +84,25 @@ TEST_F(FileCommandsProgram, CopyMoveRenamePropertiesAndDeleteTheActiveFile) {
     EXPECT_EQ(Close(*run), 0);
 }
 
+TEST_F(FileCommandsProgram, ANameWithFolderStepsIsFollowedAsTheFileItNames) {
+    // "../" and "./" in the new name lead to the file; the tab and the
+    // recent files name it plainly.
+    const std::string file = Write("work/a.pas", "unit a;\n");
+    auto run = Start({file});
+    const std::string renamed = Dir / "work/b.pas";
+    TState s = Command(*run, "File &Routines|&Rename...", {"set EdTo ../work/./b.pas", "click BtnOK"},
+                       [&](TState&) { return FileExists(renamed); });
+    s = WaitFor(*run, [&](TState& st) { return st["tab.0"] == "b.pas|" + renamed; });
+    EXPECT_EQ(s["tab.0"], "b.pas|" + renamed);
+    EXPECT_EQ(s["lastFile"], renamed);
+    const std::string moved = Dir / "moved/b.pas";
+    s = Command(*run, "File &Routines|&Move...", {"set EdTo " + Dir / "work/../moved", "click BtnOK"},
+                [&](TState&) { return FileExists(moved); });
+    s = WaitFor(*run, [&](TState& st) { return st["tab.0"] == "b.pas|" + moved; });
+    EXPECT_EQ(s["tab.0"], "b.pas|" + moved);
+    EXPECT_EQ(Close(*run), 0);
+}
+
 TEST_F(FileCommandsProgram, ReleaseCopyIntoAFolderInsideItsOwnTree) {
     const std::string proj = Dir / "proj";
     Write("proj/bin/app.exe", "app");

@@ -14,6 +14,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
+#include "support/KeyPress.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -129,6 +130,20 @@ TEST_F(FindFiles, WarningsStopBeforeAnythingChanges) {
     EXPECT_TRUE(Window->FindBtn->GetEnabled());
 }
 
+TEST_F(FindFiles, AFolderThatCannotBeEnteredIsSaid) {
+    // Not a search that found nothing: the user is told why, and the window
+    // is ready for another try.
+    Window->Named->SetText("*.pas");
+    Window->LookIn->SetText(Dir / "not-there");
+    Window->FindClick(nullptr);
+    EXPECT_EQ(Window->FileList->GetItemCount(), 0);
+    const std::string prompts = Prompts();
+    EXPECT_NE(prompts.find("message: Cannot enter folder \"" + (Dir / "not-there") + "\"."), std::string::npos) << prompts;
+    EXPECT_TRUE(Window->FindBtn->GetEnabled());
+    EXPECT_FALSE(Window->StopBtn->GetEnabled());
+    EXPECT_FALSE(Window->Animate1->GetVisible());
+}
+
 TEST_F(FindFiles, AChosenFileIsOpenedByTheMainWindow) {
     TRecordingHost host;
     auto choose = [&](const std::string& named, int row) {
@@ -158,6 +173,23 @@ TEST_F(FindFiles, AChosenFileIsOpenedByTheMainWindow) {
     Window->Execute(host);
     EXPECT_EQ(host.Log, std::vector<std::string>{});
     EXPECT_EQ(Window->ChosenFile, "");
+    // The file gone is said.
+    EXPECT_EQ(Prompts(), "message: " + (Dir / "t/sub/notes.md") + "\\rdoesn't exist. => OK [default]\n");
+}
+
+TEST_F(FindFiles, EnterOnAFoundFileOpensItAsADoubleClickDoes) {
+    TRecordingHost host;
+    Window->OnShow = [&](TObject*) {
+        Search("unit1", true);
+        Window->FileList->SetItemIndex(0);
+        Window->FileList->SetFocus();
+        QApplication::processEvents();
+        PressKey(*Window, Qt::Key_Return, "\r");
+        // (Closed unanswered, the window would keep the test waiting.)
+        if (Window->GetVisible()) Window->SetModalResult(mrCancel);
+    };
+    Window->Execute(host);
+    EXPECT_EQ(host.Log, (std::vector<std::string>{"last " + Dir / "t/unit1.pas", "open " + Dir / "t/unit1.pas"}));
 }
 
 TEST_F(FindFiles, TextsAndTheSubFolderSwitchAreKept) {

@@ -94,6 +94,28 @@ TEST_F(GrepProgram, SearchOpenAHitAndTheResultTab) {
     EXPECT_EQ(Prompts().find("[default]"), std::string::npos) << Prompts();
 }
 
+TEST_F(GrepProgram, AHitWhoseFileIsGoneIsSaid) {
+    // The file of a hit was deleted after the search: a click on its row or
+    // on its name in the result text says so instead of doing nothing.
+    const std::string gone = Write("t/gone.pas", "begin\n  needle;\nend.\n");
+    Write("answers.txt", "Save changes to needle.gsr => No\n");
+    auto run = Start({});
+    Send(*run, "key Ctrl+I");
+    Send(*run, "grep " + (Dir / "t") + "|*.pas|needle");
+    TState s = WaitFor(*run, [](TState& st) { return st["grep.searching"] == "no" && st["grep.rows"] == "1"; });
+    ASSERT_EQ(s["grep.rows"], "1");
+    Send(*run, "grepresults");
+    ASSERT_TRUE(DeleteFile(gone));
+    Send(*run, "link 0");
+    Send(*run, "key Ctrl+I");
+    Send(*run, "grepopen 0");
+    s = WaitFor(*run, [](TState& st) { return st["grep"] == "hidden"; });
+    EXPECT_EQ(s["tab." + s["activeTab"]], "needle.gsr|needle.gsr");
+    EXPECT_EQ(Close(*run), 0);
+    const std::string said = "message: " + gone + "\\rdoesn't exist. => OK [default]\n";
+    EXPECT_EQ(Prompts().substr(0, 2 * said.size()), said + said) << Prompts();
+}
+
 TEST_F(GrepProgram, ClosingTheProgramWhileASearchRuns) {
     const std::string fpc = FreePascalSources();
     if (fpc.empty()) GTEST_SKIP() << "the Free Pascal sources are not installed";

@@ -13,6 +13,7 @@
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Screen.h"
+#include "support/KeyPress.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -105,6 +106,7 @@ protected:
         Grep.reset();
         ClearDialogScript();
         RegistryStore::Reset();
+        EXPECT_FALSE(GetApplication().GetTerminated());
     }
     std::string Write(const std::string& name, const std::string& text) {
         const std::string path = Dir / name;
@@ -131,6 +133,9 @@ protected:
     }
     TTempDir Dir;
     TRecordingHost Host;
+    // The program's main form, made first: closing the search window must
+    // not end the program.
+    TForm Main{nullptr};
     std::unique_ptr<TFrmGrep> Grep;
 };
 
@@ -175,6 +180,19 @@ TEST_F(GrepWindow, SearchListsHitsAndOpensOne) {
     ASSERT_TRUE(ReadGrepResultLine(Host.Calls[3].substr(5, Host.Calls[3].find("\r\n") - 5), name, line));
     EXPECT_EQ(name, Dir / "src/unit1.pas");
     EXPECT_EQ(line, 3);
+}
+
+TEST_F(GrepWindow, EnterOnAHitOpensItAsADoubleClickDoes) {
+    Search(Dir / "src", "*.pas", "tstringlist");
+    ASSERT_EQ(Grep->filelist->GetItemCount(), 1);
+    Grep->Show();
+    Grep->filelist->SetItemIndex(0);
+    Grep->filelist->SetFocus();
+    QApplication::processEvents();
+    PressKey(*Grep, Qt::Key_Return, "\r");
+    EXPECT_FALSE(Grep->GetVisible());
+    ASSERT_FALSE(Host.Calls.empty());
+    EXPECT_EQ(Host.Calls[0], "last " + Dir / "src/unit1.pas");
 }
 
 TEST_F(GrepWindow, FoldersThatAreNotThereAndStopping) {

@@ -299,6 +299,29 @@ void ChooseColor(TFrmOpt& d, int element, TColor color) {
     d.ClrGrid->SetForegroundIndex(TColorGrid::ColorToIndex(color));
 }
 
+TEST_F(Options, TabbingThroughThePagesChangesNoSetting) {
+    // The radio buttons the dialog checks itself are the ones Tab stops at:
+    // walking the pages with the keyboard picks no other choice.
+    TFrmOpt& d = Open();
+    QApplication::processEvents();
+    auto walk = [&](TTabSheet* page) {
+        Visit(page);
+        d.PgeOptions->SetFocus();
+        QApplication::processEvents();
+        for (int i = 0; i < 16; ++i) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+            QApplication::processEvents();
+        }
+    };
+    walk(d.TabFormatting);
+    EXPECT_EQ(d.RgStyle->GetItemIndex(), 0);
+    EXPECT_EQ(d.RgResWords->GetItemIndex(), 0);
+    walk(d.TabHighlight);
+    EXPECT_TRUE(d.RadColors->GetChecked());
+    EXPECT_TRUE(d.PnlColors->GetVisible());
+}
+
 TEST(OptionsTabs, WhichEditorsTakeTheUserColours) {
     struct TCase {
         const char* Name;

@@ -207,9 +207,9 @@ TEST_F(Program, TheWholeWindowIsOnAScreenThatIsThere) {
         EXPECT_GE(t, c.Screen.Top) << c.What;
         EXPECT_LE(r, c.Screen.Right) << c.What;
         EXPECT_LE(btm, c.Screen.Bottom) << c.What;
-        if (!c.Bounds.empty()) EXPECT_EQ(s["bounds"], c.Bounds) << c.What;
-        if (c.SizeKept) EXPECT_EQ(w * 1000 + h, c.Stored.empty() ? 640434 : 700500) << c.What;
-        else EXPECT_EQ(r - l, c.Screen.Width()) << c.What;
+        if (!c.Bounds.empty()) { EXPECT_EQ(s["bounds"], c.Bounds) << c.What; }
+        if (c.SizeKept) { EXPECT_EQ(w * 1000 + h, c.Stored.empty() ? 640434 : 700500) << c.What; }
+        else { EXPECT_EQ(r - l, c.Screen.Width()) << c.What; }
         if (c.Stored.empty()) {
             // The first start: in the middle of the primary screen.
             EXPECT_LE(std::abs((l - a.Left) - (a.Right - r)), 1);
@@ -312,6 +312,9 @@ TEST_F(Program, WithoutAChannelTheProgramRunsAloneAndSaysWhy) {
     std::string deep = Dir.Path();
     while (deep.size() < 120) deep += "/runtime-folder-level";
     ForceDirectories(deep);
+    // Private, as a runtime folder is: the toolkit would otherwise put one
+    // of its own in /tmp.
+    ::chmod(deep.c_str(), 0700);
     auto env = Env();
     env["XDG_RUNTIME_DIR"] = deep;
     TProgramRun run(Exe, {}, env);
@@ -353,6 +356,26 @@ TEST_F(Program, NamesThatAreNoFilesAreReported) {
     EXPECT_EQ(Dump(*run)["tabs"], "1");
     EXPECT_EQ(Close(*run), 0);
     EXPECT_NE(run->Stderr().find("brisko: " + gone + " does not exist\n"), std::string::npos) << run->Stderr();
+}
+
+// A pipe named as a file is refused with the reason, on a start and with
+// /f, and the files named after it open: opened, a pipe without a writer
+// never answered.
+TEST_F(Program, APipeNamedAsAFileIsRefused) {
+    const std::string pipe = Dir / "pipe.pas";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string unit = Write("u.pas", "unit u;\n");
+    std::string err;
+    EXPECT_EQ(RunToEnd({pipe, "/f"}, "", &err), 2);
+    EXPECT_NE(err.find("Cannot open file \"" + pipe + "\". It is a device, a pipe or a socket, not a file"),
+              std::string::npos)
+        << err;
+    auto run = Start({pipe, unit});
+    EXPECT_EQ(Dump(*run)["tab.1"], "u.pas|" + unit);
+    EXPECT_EQ(Close(*run), 0);
+    EXPECT_NE(Prompts().find("Cannot open file \"" + pipe + "\". It is a device, a pipe or a socket, not a file"),
+              std::string::npos)
+        << Prompts() << run->Stderr();
 }
 
 TEST_F(Program, WithoutADisplayOnlyFormattingRuns) {

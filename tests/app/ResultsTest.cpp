@@ -22,6 +22,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
+#include "support/KeyPress.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -123,6 +124,22 @@ TEST_F(Results, DoubleClickGoesToTheLineALineNames) {
     w.FmResDblClick(w.FmRes);
     EXPECT_EQ(Form->ActiveSheet()->Editor->GetSelLine(), 5);
     EXPECT_TRUE(w.GetVisible());
+}
+
+TEST_F(Results, EnterOnALineGoesWhereADoubleClickDoes) {
+    std::string text;
+    for (int i = 1; i <= 20; ++i) text += "line " + std::to_string(i) + "\n";
+    Form->OpenFile(Write("unit1.pas", text));
+    TFrmResults& w = Form->NeedResults();
+    w.FmRes->GetItems().Clear();
+    w.FmRes->GetItems().Add("Possible error on line 12");
+    w.Show();
+    w.FmRes->SetItemIndex(0);
+    w.FmRes->SetFocus();
+    QApplication::processEvents();
+    PressKey(w, Qt::Key_Return, "\r");
+    EXPECT_EQ(Form->ActiveSheet()->Editor->GetSelLine(), 11);
+    EXPECT_FALSE(w.GetVisible());
 }
 
 TEST_F(Results, OneListForTheHostAndTheWindow) {

@@ -230,6 +230,19 @@ TEST_F(SearchCommands, ReplaceAllInEveryOpenFile) {
     EXPECT_NE(Prompts().find("Cannot find \"x\"."), std::string::npos);
 }
 
+TEST_F(SearchCommands, CancelInThePromptEndsAReplaceOverEveryOpenFile) {
+    // Cancel ends the whole command: the files after the one it was
+    // answered in are neither asked about nor changed.
+    Script("Replace this => Cancel");
+    Put("x1");
+    Put(Host->AddPage(), "x2");
+    Put(Host->AddPage(), "x3");
+    Replace({"x", "Z", true, foAllOpenFiles}, mrAll);
+    EXPECT_EQ(Host->Active, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Plain(Marked(*Host->Editors[size_t(i)])), "x" + std::to_string(i + 1));
+    EXPECT_EQ(Prompts(), "message: Replace this occurrence of 'x'? => Cancel\n");
+}
+
 TEST_F(SearchCommands, TheDialogsRememberTheirTextsAcrossAStart) {
     Put("|abc def");
     Find({"abc"});

@@ -225,7 +225,7 @@ TEST_F(EntryBoxes, ARequiredBoxMayOnlyBeLeftEmptyThroughCancelOrExit) {
         Boxes.clear();
         Focus(*target);
         EXPECT_EQ(Boxes.size(), c.warned ? 1u : 0u);
-        if (c.warned) EXPECT_EQ(Boxes[0], "Value is required. Field cannot be left blank");
+        if (c.warned) { EXPECT_EQ(Boxes[0], "Value is required. Field cannot be left blank"); }
         EXPECT_EQ(box->Focused(), c.warned);
         delete target;
         delete box;

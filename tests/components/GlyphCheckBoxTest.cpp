@@ -174,6 +174,38 @@ TEST(MSRadio, SiblingsUncheckEachOtherAndOnlyTheCheckedOneIsATabStop) {
     EXPECT_FALSE(b->GetChecked());
 }
 
+TEST(MSRadioGroup, TabEntersAtTheCheckedButtonAndLeavesTheChoiceAlone) {
+    // Set by the program, as a dialog fills its settings: only the checked
+    // button is a tab stop, so tabbing through the group (which picks an
+    // unchecked button it lands on) changes nothing.
+    TShownForm f;
+    auto* first = Place<TBitCheckBox>(f, 10, 10);
+    auto* g = Place<TMSRadioGroup>(f, 10, 40, 200, 120);
+    g->GetItems().SetCommaText("one,two,three");
+    g->SetItemIndex(0);
+    auto* last = Place<TBitCheckBox>(f, 10, 170);
+    ProcessEvents();
+    first->SetFocus();
+    ProcessEvents();
+    Key(f, Qt::Key_Tab, Qt::NoModifier, "\t");
+    EXPECT_TRUE(g->GetButtons(0)->Focused());
+    Key(f, Qt::Key_Tab, Qt::NoModifier, "\t");
+    EXPECT_TRUE(last->Focused());
+    EXPECT_EQ(g->GetItemIndex(), 0);
+    g->SetItemIndex(2);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(g->GetButtons(i)->GetTabStop(), i == 2) << i;
+    // Radio buttons side by side the same way.
+    auto* a = Place<TMSRadio>(f, 220, 10);
+    auto* b = Place<TMSRadio>(f, 220, 40);
+    b->SetChecked(true);
+    EXPECT_FALSE(a->GetTabStop());
+    EXPECT_TRUE(b->GetTabStop());
+    // With none checked every one can be reached.
+    b->SetChecked(false);
+    EXPECT_TRUE(a->GetTabStop());
+    EXPECT_TRUE(b->GetTabStop());
+}
+
 TEST(MSRadioGroup, ButtonsStandInColumnsFilledTopDown) {
     // Items x columns: the buttons per column, and where item i stands.
     struct {

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <functional>
+
+#include "platform/core/Classes.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/SysUtils.h"
 #include "support/Child.h"
@@ -255,6 +261,63 @@ TEST(FileUtils, AFailureWhileWritingInPlaceLeavesTheOldTextWhole) {
     EXPECT_EQ(ReadFileBytes(file), old);
     EXPECT_EQ(StatOf(file).st_nlink, 2u);
     EXPECT_EQ(dir.Files(), (std::vector<std::string>{"other.pas", "unit.pas"}));
+}
+
+// Only a regular file is read: a pipe without a writer would never answer,
+// a device such as /dev/zero never ends. Each read runs in a child that a
+// timer ends, so that a read that hangs fails the test.
+TEST(FileUtils, OnlyARegularFileIsRead) {
+    TTempDir dir;
+    const std::string fifo = dir / "pipe.pas";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socket = dir / "socket.pas";
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, socket.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const std::string device = dir / "null.pas";
+    ASSERT_EQ(::symlink("/dev/null", device.c_str()), 0);
+    const std::string plain = dir / "unit.pas";
+    ReplaceFileContents(plain, "unit u;\n");
+
+    const std::function<std::string(const std::string&)> readers[] = {
+        [](const std::string& name) { return ReadFileBytes(name); },
+        [](const std::string& name) {
+            TFileStream file(name, fmOpenRead | fmShareDenyNone);
+            std::string text(size_t(file.GetSize()), '\0');
+            file.ReadBuffer(text.data(), int64_t(text.size()));
+            return text;
+        },
+    };
+    const struct {
+        std::string Name;
+        std::string Why;  // "" for a file that is read
+    } cases[] = {
+        {fifo, "It is a device, a pipe or a socket, not a file"},
+        {socket, "It is a device, a pipe or a socket, not a file"},
+        {device, "It is a device, a pipe or a socket, not a file"},
+        {dir.Path(), "Is a directory"},
+        {plain, ""},
+    };
+    for (const auto& read : readers)
+        for (const auto& c : cases) {
+            // 0: refused with the reason, or read whole; 1: read; 2: another error.
+            const int code = InChild(
+                [&] {
+                    try {
+                        return read(c.Name) == (c.Why.empty() ? "unit u;\n" : "x") ? 0 : 1;
+                    } catch (const EFOpenError& e) {
+                        return std::string(e.what()) == "Cannot open file \"" + c.Name + "\". " + c.Why ? 0 : 2;
+                    }
+                },
+                [] {
+                    ::alarm(5);
+                    return true;
+                });
+            EXPECT_EQ(code, 0) << c.Name << (code == 128 + SIGALRM ? ": never returned" : "");
+        }
+    ::close(fd);
 }
 
 TEST(FileUtils, NameParts) {

@@ -16,10 +16,13 @@
 #include <algorithm>
 #include <functional>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/core/MessageBoxes.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DialogChars.h"
 #include "platform/ui/Forms.h"
@@ -167,6 +170,19 @@ TEST(Controls, ExceptionsFromHandlersGoToTheApplication) {
     EXPECT_EQ(seen, (std::vector<std::string>{"bad key"}));
     // The character still comes, as the keyboard translation made it.
     EXPECT_EQ(c.Log, (std::vector<std::string>{"press 97", "up 41"}));
+}
+
+TEST(Controls, AnExceptionShownSaysWhatWentWrongAsASentence) {
+    std::vector<std::string> shown;
+    TMessageBoxProvider old = SetMessageBoxProvider([&](const TMessageBoxRequest& r) {
+        shown.push_back(r.Text);
+        return int(mrOk);
+    });
+    GetApplication().ShowException(std::runtime_error("Cannot open file \"a\". Is a directory"));
+    GetApplication().ShowException(std::runtime_error("Done."));
+    GetApplication().ShowException(std::bad_alloc());
+    SetMessageBoxProvider(old);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Cannot open file \"a\". Is a directory.", "Done.", "Out of memory."}));
 }
 
 TEST(Controls, MouseCallsComeInTheClassicOrder) {

@@ -147,6 +147,10 @@ bool ExecuteAnswering(TOpenDialog& od, const std::string& name, const std::funct
 
 TEST(Dialogs, OpenDialogShowsItsReadOnlyBoxAndEveryColumnWhole) {
     ClearDialogScript();
+    // The toolkit's file dialog keeps its state in the configuration folder:
+    // a home of its own, apart from the folder it lists.
+    TTempDir home;
+    home.UseAsHome();
     TTempDir dir;
     std::ofstream(dir / "a_unit_whose_name_is_longer_than_the_name_column_would_be.pas") << "unit a;";
     std::ofstream(dir / "b.pas") << "unit b;";

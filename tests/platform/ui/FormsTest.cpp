@@ -244,6 +244,63 @@ TEST(StdControls, PageControlPagesWrapAndReportChanges) {
     EXPECT_TRUE(sheets[2]->GetVisible());
 }
 
+TEST(StdControls, TabGoesFromAPageControlsTabsToItsPageThenOn) {
+    // The page's controls come after the tabs in the keyboard's order, as
+    // the eye reads them, whatever order the windows were made in.
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 300);
+    auto* pc = new TPageControl(&form);
+    pc->SetParent(&form);
+    pc->SetBounds(0, 0, 400, 250);
+    auto* page = new TTabSheet(&form);
+    page->SetCaption("p");
+    page->SetPageControl(pc);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(page);
+    edit->SetBounds(10, 10, 100, 24);
+    auto* button = new TButton(&form);
+    button->SetParent(&form);
+    button->SetBounds(10, 260, 75, 25);
+    form.Show();
+    pc->SetFocus();
+    QApplication::processEvents();
+    auto tab = [] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+        QApplication::processEvents();
+    };
+    ASSERT_TRUE(pc->Focused());
+    tab();
+    EXPECT_TRUE(edit->Focused());
+    tab();
+    EXPECT_TRUE(button->Focused());
+    tab();
+    EXPECT_TRUE(pc->Focused());
+}
+
+TEST(StdControls, TabLeavesAMemo) {
+    // A dialog's multi-line text box keeps no tab characters: Tab moves on
+    // to the next control, as in every other box of the dialog.
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* memo = new TMemo(&form);
+    memo->SetParent(&form);
+    memo->SetBounds(10, 10, 200, 100);
+    memo->SetText("text");
+    auto* button = new TButton(&form);
+    button->SetParent(&form);
+    button->SetBounds(10, 120, 75, 25);
+    form.Show();
+    memo->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(memo->Focused());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
+    QApplication::sendEvent(QApplication::focusWidget(), &press);
+    QApplication::processEvents();
+    EXPECT_TRUE(button->Focused());
+    EXPECT_EQ(memo->GetText(), "text");
+}
+
 TEST(StdControls, StatusBarPanelsAndAProgressBarOverTheFirst) {
     TForm form(nullptr);
     form.SetBounds(0, 0, 640, 200);

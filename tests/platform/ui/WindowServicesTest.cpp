@@ -277,6 +277,7 @@ TWinControl* cbtWindow = nullptr;
 
 TEST(WindowHooks, SetWhileNeededAndTellingOfFormsGoing) {
     GetApplication().Initialize();
+    cbtHeard = 0;
     THookHandle h = SetWindowsHook(WH_CBT, [](const THookMessage& m) {
         ++cbtHeard;
         cbtWindow = m.Code == HCBT_DESTROYWND ? m.Window : nullptr;

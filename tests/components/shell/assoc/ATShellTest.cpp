@@ -51,9 +51,9 @@ protected:
         dir.UseAsHome();
         ForceDirectories(dir / "system/mime");
         ReplaceFileContents(dir / "system/mime/globs2", SystemGlobs);
-        ::setenv("XDG_DATA_DIRS", (dir / "system").c_str(), 1);
+        dir.SetEnv("XDG_DATA_DIRS", dir / "system");
         // xdg-mime answers from the files alone, as without a desktop.
-        ::setenv("XDG_CURRENT_DESKTOP", "X-Generic", 1);
+        dir.SetEnv("XDG_CURRENT_DESKTOP", "X-Generic");
         for (const char* var : {"KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "DESKTOP_SESSION"})
             ::unsetenv(var);
         RegistryStore::Reset();
@@ -163,7 +163,7 @@ TEST_F(ATShell, RegisterWritesTheKeysAndTheDesktopDefault) {
               "[Default Applications]\ntext/x-pascal=brisko.desktop;\n\n"
               "[Added Associations]\ntext/x-pascal=brisko.desktop;\n");
     EXPECT_FALSE(DirectoryExists(dir / "data/mime/packages"));  // the system knows .pas
-    if (auto answer = XdgMimeDefault("text/x-pascal")) EXPECT_EQ(*answer, "brisko.desktop");
+    if (auto answer = XdgMimeDefault("text/x-pascal")) { EXPECT_EQ(*answer, "brisko.desktop"); }
     EXPECT_TRUE(boxes.empty());
 
     // Registering again, or a second extension, writes the entry once.
@@ -266,7 +266,7 @@ TEST_F(ATShell, RemoveKeepsBothKeysWithoutDeleteAll) {
     EXPECT_EQ(DumpClassesRoot(), expected);
     EXPECT_EQ(Read(MimeApps()), OwnMimeApps);
     EXPECT_FALSE(FileExists(Entry()));
-    if (auto answer = XdgMimeDefault("text/x-pascal")) EXPECT_NE(*answer, "brisko.desktop");
+    if (auto answer = XdgMimeDefault("text/x-pascal")) { EXPECT_NE(*answer, "brisko.desktop"); }
     // Read again, the extension points to no type; removing it again
     // changes nothing.
     shell.SetExtension("pas");
@@ -338,9 +338,9 @@ TEST_F(ATShell, AnExtensionTheSystemDoesNotKnowGetsAMimePackage) {
               "  </mime-type>\n"
               "</mime-info>\n");
     const bool database = !FindOnPath("update-mime-database").empty();
-    if (database) EXPECT_NE(Read(dir / "data/mime/globs2").find("text/x-brisko-zz1:*.zz1"), std::string::npos);
+    if (database) { EXPECT_NE(Read(dir / "data/mime/globs2").find("text/x-brisko-zz1:*.zz1"), std::string::npos); }
     EXPECT_EQ(TDesktopAssociations::UserDefault("text/x-brisko-zz1"), "brisko.desktop");
-    if (auto answer = XdgMimeDefault("text/x-brisko-zz1")) EXPECT_EQ(*answer, "brisko.desktop");
+    if (auto answer = XdgMimeDefault("text/x-brisko-zz1")) { EXPECT_EQ(*answer, "brisko.desktop"); }
     // Our own type does not make the extension known.
     bool known = true;
     EXPECT_EQ(TDesktopAssociations().MimeTypeOf(".zz1", &known), "text/x-brisko-zz1");
@@ -349,7 +349,7 @@ TEST_F(ATShell, AnExtensionTheSystemDoesNotKnowGetsAMimePackage) {
     shell.SetExtension(".zz1");
     EXPECT_TRUE(shell.RemoveAssociation(true, false));
     EXPECT_FALSE(FileExists(package));
-    if (database) EXPECT_EQ(Read(dir / "data/mime/globs2").find("zz1"), std::string::npos);
+    if (database) { EXPECT_EQ(Read(dir / "data/mime/globs2").find("zz1"), std::string::npos); }
     EXPECT_EQ(Read(MimeApps()).find("zz1"), std::string::npos);
     EXPECT_FALSE(FileExists(Entry()));
 }
@@ -359,7 +359,7 @@ TEST(DesktopAssociations, MimeTypes) {
     dir.UseAsHome();
     ForceDirectories(dir / "system/mime");
     ReplaceFileContents(dir / "system/mime/globs2", SystemGlobs);
-    ::setenv("XDG_DATA_DIRS", (dir / "system").c_str(), 1);
+    dir.SetEnv("XDG_DATA_DIRS", dir / "system");
     const TDesktopAssociations desktop;
     struct {
         const char* Ext;

@@ -1,0 +1,73 @@
+// The tool dialogs from the keyboard: Escape answers each one's Cancel
+// (or Close, or Exit) button, wherever the focus starts, and the about
+// box's only button.
+#include "EditHostFixture.h"
+
+#include <functional>
+
+#include "app/tools/About.h"
+#include "app/tools/CopyDlg.h"
+#include "app/tools/CopyExe.h"
+#include "app/tools/FileAttr.h"
+#include "app/tools/activetext.h"
+#include "app/tools/autadd.h"
+#include "app/tools/cmnt.h"
+#include "app/tools/convertcom.h"
+#include "app/tools/findfile.h"
+#include "app/tools/prdure.h"
+#include "app/tools/unithead.h"
+#include "app/tools/vered.h"
+
+namespace {
+
+class TNoText : public TActiveText {
+public:
+    void GetLines(TStrings&) override {}
+    std::string GetSelText() override { return ""; }
+    void SetLines(const TStrings&, int, int) override {}
+    void SetCaret(int, int) override {}
+};
+
+class DialogKeys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dir.UseAsHome();
+        RegistryStore::Reset();
+        SetDialogScript("", Dir / "prompts.log");
+    }
+    void TearDown() override {
+        ClearDialogScript();
+        RegistryStore::Reset();
+    }
+    TTempDir Dir;
+    TNoText Text;
+};
+
+TEST_F(DialogKeys, EscapeAnswersEveryToolDialogsCancelButton) {
+    const std::vector<std::pair<const char*, std::function<TForm*()>>> dialogs = {
+        {"copy", [] { return new TFrmCopy(nullptr); }},
+        {"release copier", [] { return new TFrmCopExe(nullptr); }},
+        {"file properties", [] { return new TFileAttrForm(nullptr); }},
+        {"new template", [] { return new TFrmAutAdd(nullptr); }},
+        {"insert comment", [] { return new TFrmCmnt(nullptr, "", '-'); }},
+        {"convert comments", [] { return new TFrmConvertCom(nullptr); }},
+        {"new routine", [this] { return new TFrmPrdure(nullptr, Text); }},
+        {"unit header", [] { return new TFrmHeader(nullptr); }},
+        {"version editor", [] { return new TFrmVerEd(nullptr); }},
+        {"find files", [] { return new TFrmFind(nullptr); }},
+    };
+    for (const auto& [name, make] : dialogs) {
+        std::unique_ptr<TForm> dialog(make());
+        dialog->Show();
+        QApplication::processEvents();
+        PressKey(*dialog, Qt::Key_Escape, "\x1b");
+        EXPECT_EQ(dialog->GetModalResult(), mrCancel) << name;
+    }
+    TAboutBox about(nullptr);
+    about.Show();
+    QApplication::processEvents();
+    PressKey(about, Qt::Key_Escape, "\x1b");
+    EXPECT_EQ(about.GetModalResult(), mrOk);
+}
+
+}  // namespace
