@@ -331,6 +331,24 @@ TEST_F(CommandSurface, ClosingTheLastTabLeavesNothingToCutSaveUndoOrFormat) {
     EXPECT_TRUE(Form->ToolButton("mnuNew")->GetEnabled());
 }
 
+TEST_F(CommandSurface, WordWrapsCheckShowsTheActiveTabs) {
+    Form->OpenFile(Write("a.txt", "a\r\n"));
+    Form->OpenFile(Write("b.txt", "b\r\n"));
+    TMenuItem& wrap = Item("mnuWordWrap");
+    Open("mnuEdit");
+    wrap.Click();
+    ASSERT_TRUE(Ed().GetWordWrap());
+    // The first tab does not wrap: its menu says so, and one click wraps it.
+    Form->ViewPreviousPageClick(nullptr);
+    ASSERT_EQ(Form->GetActiveFileName(), Dir / "a.txt");
+    Open("mnuEdit");
+    EXPECT_FALSE(wrap.GetChecked());
+    wrap.Click();
+    EXPECT_TRUE(Ed().GetWordWrap());
+    Open("mnuEdit");
+    EXPECT_TRUE(wrap.GetChecked());
+}
+
 TEST_F(CommandSurface, ClicksOnTheBarsLeaveTheKeyboardWithTheText) {
     // As the window system delivers a click: to the window, which finds the
     // control under the pointer and moves the focus as the control allows.
