@@ -166,7 +166,13 @@ void TFrmFmt::OpenFile(const std::string& fileName, bool readOnly) {
     const bool keywords = IsKeywordExtension(name);
     ed.SetApplyKeyWords(keywords);
     ed.SetApplyStartStopKeys(keywords);
-    sheet->Load(name, readOnly);
+    try {
+        sheet->Load(name, readOnly);
+    } catch (...) {
+        // The tab stays: the keys go to it, not to the tabs' strip.
+        ActiveSheetChanged();
+        throw;
+    }
     BringForward(*this, &ed);
     Stat->GetPanel(4).SetText(ed.GetReadOnly() ? "ReadOnly" : "");
     ActiveSheetChanged();

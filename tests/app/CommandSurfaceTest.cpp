@@ -349,6 +349,14 @@ TEST_F(CommandSurface, WordWrapsCheckShowsTheActiveTabs) {
     EXPECT_TRUE(wrap.GetChecked());
 }
 
+TEST_F(CommandSurface, AFileThatCannotBeOpenedLeavesTheKeysWithItsTab) {
+    Form->OpenFile(Write("a.txt", "a\r\n"));
+    EXPECT_THROW(Form->OpenFile(Dir / "missing.txt"), Exception);
+    ASSERT_EQ(Form->GetActiveFileName(), Dir / "missing.txt");
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), WidgetOf(Ed()));
+}
+
 TEST_F(CommandSurface, ClicksOnTheBarsLeaveTheKeyboardWithTheText) {
     // As the window system delivers a click: to the window, which finds the
     // control under the pointer and moves the focus as the control allows.
