@@ -48,7 +48,11 @@ void BringForward(TFrmFmt& form, TCodeEdit* editor) {
 // ---------------------------------------------------------------- the active tab
 
 TCodeEdit* TFrmFmt::ActiveEditor() {
-    if (PgeCtrl->GetPageCount() == 0) NewTab("");
+    if (PgeCtrl->GetPageCount() == 0) {
+        NewTab("");
+        // A command on no tab made one: what is typed next goes there.
+        FocusActiveEditor();
+    }
     if (!PgeCtrl->GetActivePage()) PgeCtrl->SetActivePageIndex(PgeCtrl->GetPageCount() - 1);
     return EditorOf(PgeCtrl->GetActivePage());
 }

@@ -357,6 +357,15 @@ TEST_F(CommandSurface, AFileThatCannotBeOpenedLeavesTheKeysWithItsTab) {
     EXPECT_EQ(QApplication::focusWidget(), WidgetOf(Ed()));
 }
 
+TEST_F(CommandSurface, ACommandRunWithNoTabLeavesTheKeysWithTheTabItMade) {
+    Form->FileCloseAllClick(nullptr);
+    ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 0);
+    Form->MenuItem("mnuTime")->Click();
+    ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), WidgetOf(Ed()));
+}
+
 TEST_F(CommandSurface, ClicksOnTheBarsLeaveTheKeyboardWithTheText) {
     // As the window system delivers a click: to the window, which finds the
     // control under the pointer and moves the focus as the control allows.
