@@ -113,9 +113,33 @@ public:
         }
         auto* w = qobject_cast<QWidget*>(obj);
         if (!w || !w->isWindow()) return false;
+        if (e->type() == QEvent::WindowActivate) lastActive = w;
+        // Left for another application's window: its own closing later
+        // takes nothing from anyone.
+        if (e->type() == QEvent::WindowDeactivate && lastActive == w && !w->isHidden()) lastActive = nullptr;
+        if (e->type() == QEvent::Hide && !e->spontaneous()) HandOnActivation(w);
         TForm* form = forms_internal::FormOfWindow(w);
         if (!form) return false;
         return FormEvent(*form, e);
+    }
+
+    // A window that goes while it is the active one gives the activation to
+    // the window that owns it (else to the main window), as the desktop does
+    // on a window manager of its own: on an X server without one nobody
+    // would, and the keys typed next went nowhere. A form's ShowModal gives
+    // it back itself, to the window it took it from.
+    static void HandOnActivation(QWidget* closing) {
+        // Hiding it has already taken the activation from it.
+        if (lastActive != closing || (QApplication::activeWindow() && QApplication::activeWindow() != closing)) return;
+        TForm* form = forms_internal::FormOfWindow(closing);
+        if (form && std::find(modalForms.begin(), modalForms.end(), form) != modalForms.end()) return;
+        auto usable = [closing](QWidget* w) { return w && w != closing && w->isVisible() && !w->isMinimized(); };
+        QWidget* next = closing->parentWidget() ? closing->parentWidget()->window() : nullptr;
+        for (TComponent* o = form ? form->GetOwner() : nullptr; o && !usable(next); o = o->GetOwner())
+            if (auto* owner = dynamic_cast<TForm*>(o); owner && owner->HandleAllocated())
+                next = static_cast<QWidget*>(owner->GetHandle());
+        if (!usable(next) && mainForm && mainForm->HandleAllocated()) next = static_cast<QWidget*>(mainForm->GetHandle());
+        if (usable(next)) next->activateWindow();
     }
 
     bool KeyPress(QObject* obj, QKeyEvent* e) {
@@ -138,6 +162,9 @@ public:
     }
 
     bool FormEvent(TForm& form, QEvent* e);
+
+    // The window the toolkit made active last.
+    static inline QPointer<QWidget> lastActive;
 };
 
 TAppFilter* appFilter = nullptr;

@@ -1,0 +1,112 @@
+// What only a real X server shows of the main window's keys (a private Xvfb
+// with no window manager, so nobody but the program hands the activation on):
+// when one of its tool windows or dialogs closes, the keys typed next reach
+// the active tab's editor.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <functional>
+#include <string>
+
+#include "app/EditCommands.h"
+#include "app/fmt.h"
+#include "editor/CodeEdit.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Dialogs.h"
+#include "support/Eventually.h"
+#include "support/TempDir.h"
+#include "tests/components/ChildProcess.h"
+#include "tests/components/X11Desktop.h"
+
+namespace {
+
+void Tap(const char* key) {
+    X11Key(key, true);
+    X11Key(key, false);
+}
+
+std::string TextOf(TCodeEdit& ed) {
+    std::string out;
+    for (int64_t p = 0; p < ed.GetParagraphCount(); ++p) out += (p ? "\n" : "") + ed.GetParagraphText(p);
+    return out;
+}
+
+struct TCase {
+    const char* Name;
+    std::function<void(TFrmFmt&)> Open;
+    // Closed by Escape, else as by its title bar's close button.
+    bool ByEscape;
+};
+
+void OnX11() {
+    std::string why;
+    ASSERT_TRUE(X11Open(why)) << why;
+    TTempDir dir;
+    dir.UseAsHome();
+    RegistryStore::Reset();
+    GetApplication().Initialize();
+    ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
+    const TCase cases[] = {
+        {"the ASCII chart", [](TFrmFmt& f) { f.AsciiChartClick(nullptr); }, true},
+        {"the HTML tags window", [](TFrmFmt& f) { f.EditCommands().ShowHtmlTags(); }, true},
+        {"the search-in-files window", [](TFrmFmt& f) { f.GrepClick(nullptr); }, false},
+        {"the results window", [](TFrmFmt& f) { f.ViewResultsClick(nullptr); }, false},
+        {"the method navigator", [](TFrmFmt& f) { f.MethodsClick(nullptr); }, true},
+        {"the find-files window", [](TFrmFmt& f) { f.FindFileClick(nullptr); }, false},
+        {"the Go to dialog", [](TFrmFmt& f) { f.EditCommands().GoTo(); }, true},
+        {"the Find dialog", [](TFrmFmt& f) { f.EditCommands().Find(); }, true},
+    };
+    {
+        TFrmFmt form(nullptr);
+        form.Show();
+        QWidget* window = static_cast<QWidget*>(form.GetHandle());
+        ASSERT_TRUE(Eventually([&] { return window->windowHandle()->isExposed(); }));
+        // The pointer away from every window: the keys go where the focus is.
+        X11MovePointer(1023, 767);
+        TCodeEdit& ed = *form.ActiveEditor();
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.Name);
+            ed.SetFocus();
+            ASSERT_TRUE(Eventually([&] { return ed.Focused() && window->isActiveWindow(); }));
+            // Some are deleted once closed.
+            QPointer<QWidget> other;
+            bool closed = false;
+            // Modal ones run their own loop: they are closed from a timer.
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                QWidget* active = QApplication::activeWindow();
+                if (closed || !active || active == window) return;
+                other = active;
+                closed = true;
+                if (c.ByEscape)
+                    Tap("Escape");
+                else
+                    active->close();
+            });
+            closer.start(50);
+            QTimer::singleShot(0, [&] { c.Open(form); });
+            ASSERT_TRUE(Eventually([&] { return closed && (!other || !other->isVisible()); }));
+            closer.stop();
+            EXPECT_TRUE(Eventually([&] { return window->isActiveWindow() && ed.Focused(); }))
+                << "active: " << (QApplication::activeWindow() ? "some window" : "none");
+            const std::string before = TextOf(ed);
+            Tap("q");
+            EXPECT_TRUE(Eventually([&] { return TextOf(ed) != before; })) << "the key was lost";
+        }
+    }
+    RegistryStore::Reset();
+    X11Close();
+}
+
+}  // namespace
+
+TEST(FocusReturnOnX11, TheEditorHasTheKeysAfterAWindowOfTheProgramCloses) {
+    if (ChildMode() == "x11") return OnX11();
+    RunCurrentTestOnXvfb();
+}
