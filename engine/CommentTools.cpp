@@ -33,6 +33,8 @@ private:
     size_t FNext = 0;
 };
 
+// Whether the comment opening ends at Brace (the "{", or the "*" of "(*")
+// is a compiler directive, which the comment tools leave as it is.
 bool IsDirective(std::string_view text, size_t brace) {
     size_t k = brace + 1;
     while (k < text.size() && (text[k] == ' ' || text[k] == '\t')) ++k;
@@ -71,7 +73,7 @@ void ScanComments(std::string_view text, TScanProgress& progress, F&& f) {
             flushText(i);
             f(TSegment{skBraceComment, i, end, i + 1, bodyEnd});
             i = textStart = end;
-        } else if (c == '(' && next == '*') {
+        } else if (c == '(' && next == '*' && !IsDirective(text, i + 1)) {
             size_t close = text.find("*)", i + 2);
             size_t bodyEnd = close == std::string_view::npos ? n : close;
             size_t end = close == std::string_view::npos ? n : close + 2;

@@ -116,6 +116,7 @@ TEST(CommentTools, StripUncommentConvert) {
         {"a {b} c", "a  c", "a b c", "a {b} c"},
         {"a (* b *) c", "a  c", "a  b  c", "a { b } c"},
         {"{$R *.RES}", "{$R *.RES}", "{$R *.RES}", "{$R *.RES}"},
+        {"(*$I defs.inc*) x", "(*$I defs.inc*) x", "(*$I defs.inc*) x", "(*$I defs.inc*) x"},
         {"{ X}", "", " X", "{ X}"},
         {"{ $X}", "{ $X}", "{ $X}", "{ $X}"},
         {"{  $R x}", "{  $R x}", "{  $R x}", "{  $R x}"},
