@@ -189,7 +189,10 @@ std::string ConvertComments(std::string_view text, std::string_view startDelim, 
 bool FindDeclImplTarget(std::string_view text, int caretLine, int64_t caretOffset, int& line, int& column) {
     const TLineIndex lines(text);
     if (caretLine < 0 || caretLine >= lines.Count()) return false;
-    const int64_t implPos = Pos("implementation", text);  // 1-based; 0 when absent
+    // The section's word in any letter case (Format may have re-cased it),
+    // never a part of a longer name.
+    const size_t implAt = FindWord(text, "implementation", 0);
+    const int64_t implPos = implAt == std::string_view::npos ? 0 : int64_t(implAt) + 1;  // 1-based; 0 when absent
     const size_t impl = implPos ? size_t(implPos - 1) : 0;
 
     if (implPos && caretOffset < int64_t(impl)) {

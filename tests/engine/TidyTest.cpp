@@ -193,6 +193,17 @@ TEST(CommentTools, JumpBetweenDeclarationAndImplementation) {
     }
 }
 
+TEST(CommentTools, JumpInAUnitWhoseReservedWordsAreUpperCase) {
+    // As Format leaves a unit in the upper-case mode.
+    const std::string text = UpperCase(JumpUnit);
+    int line = -1, column = -1;
+    ASSERT_TRUE(FindDeclImplTarget(text, 4, OffsetOf(text, 4), line, column));
+    EXPECT_EQ(line, 15);
+    ASSERT_TRUE(FindDeclImplTarget(text, 15, OffsetOf(text, 15), line, column));
+    EXPECT_EQ(line, 4);
+    EXPECT_EQ(column, 4);
+}
+
 TEST(CommentTools, JumpFromAColumnInsideTheLine) {
     const std::string text = JumpUnit;
     int line = -1, column = -1;
