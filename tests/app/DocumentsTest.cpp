@@ -603,6 +603,33 @@ TEST_F(Documents, AUnitOfTheUsesClauseThatIsMissingIsReported) {
                                                        project + " completed"}));
 }
 
+TEST_F(Documents, AFileOpenedWhileTheBatchListWaitsIsLeftAlone) {
+    // Another start hands a file over while the list is shown: it opens in
+    // a tab of its own, and the project is still what gets formatted.
+    const std::string project = "program proj;\nbegin\nif x then\nbegin\ny;\nend;\nend.\n";
+    const std::string other = "unit o;\ninterface\nimplementation\nend.\n";
+    const std::string dpr = Write("p/proj.dpr", project);
+    const std::string handed = Write("o.pas", other);
+    Form->OpenFile(dpr);
+    TTimer ok(nullptr);
+    ok.SetInterval(5);
+    ok.OnTimer = [&](TObject*) {
+        if (!FrmBFL || !FrmBFL->GetVisible()) return;
+        Form->OpenFile(handed);
+        FrmBFL->SetModalResult(mrOk);
+    };
+    ok.SetEnabled(true);
+    Form->FormatCodeClick(nullptr);
+    ok.SetEnabled(false);
+    EXPECT_EQ(Form->GetActiveFileName(), dpr);
+    const std::string formatted = FormatText(project, Form->Settings(), Form->ResWords().GetHolder(), true);
+    EXPECT_NE(formatted, project);
+    EXPECT_EQ(Text(), formatted);
+    ASSERT_TRUE(Form->SelectTabByFileName(handed));
+    EXPECT_EQ(Text(), other);
+    EXPECT_FALSE(Ed().GetModified());
+}
+
 TEST_F(Documents, ASyntaxCheckWhoseTabWasClosedMarksNothing) {
     const std::string go = Dir / "go";
     const std::string compiler = Write("ide/Bin/DCC32.EXE",
