@@ -208,6 +208,8 @@ bool FindDeclImplTarget(std::string_view text, int caretLine, int64_t caretOffse
             // A class's "end" above the routine: it is declared outside.
             if (l < caretLine && LowerCase(ExtractWord(1, candidate, CasingDelims)) == "end") break;
             int k = QuotedWordIndex("class", candidate, CasingDelims);
+            // "class function", "class var": a member, not the class's header.
+            if (k == 1) continue;
             if (k > 0) {
                 if (k > 1) target = kind + " " + QuotedExtractWord(k - 1, candidate, CasingDelims) + "." + name;
                 break;

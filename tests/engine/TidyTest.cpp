@@ -204,6 +204,21 @@ TEST(CommentTools, JumpInAUnitWhoseReservedWordsAreUpperCase) {
     EXPECT_EQ(column, 4);
 }
 
+TEST(CommentTools, JumpFromAMethodDeclaredBelowAClassMethod) {
+    // "class function" above names no class: the class is the header's.
+    const std::string text =
+        "unit j;\r\ninterface\r\ntype\r\n  TFoo = class(TObject)\r\n"  // 0..3
+        "    class function Make: TFoo;\r\n"                                // 4
+        "    procedure Run; virtual;\r\n"                                   // 5
+        "  end;\r\nimplementation\r\n"                                     // 6, 7
+        "class function TFoo.Make: TFoo;\r\nbegin\r\nend;\r\n"            // 8..10
+        "procedure TFoo.Run;\r\nbegin\r\n  x;\r\nend;\r\nend.";           // 11..15
+    int line = -1, column = -1;
+    ASSERT_TRUE(FindDeclImplTarget(text, 5, OffsetOf(text, 5), line, column));
+    EXPECT_EQ(line, 13);
+    EXPECT_EQ(column, 0);
+}
+
 TEST(CommentTools, JumpFromAColumnInsideTheLine) {
     const std::string text = JumpUnit;
     int line = -1, column = -1;
