@@ -45,8 +45,9 @@ void TDocSheet::Load(const std::string& fileName, bool readOnly) {
     ed.LoadFromFile(fileName);
     Bound = true;
     HexView = false;
+    HeldNul = ed.GetNullReplacement() != '\0' && ReadFileBytes(fileName).find('\0') != std::string::npos;
     ed.SetModified(false);
-    if (!ed.GetReadOnly()) ed.SetReadOnly(readOnly);
+    if (!ed.GetReadOnly()) ed.SetReadOnly(readOnly || HeldNul);
 }
 
 bool TDocSheet::Save(const TFmtConfig& cfg) {

@@ -25,6 +25,9 @@ public:
     bool Bound = false;
     // A read-only hex dump of a file, named after it with ".hex".
     bool HexView = false;
+    // The file held NUL bytes, which the editor shows as blanks: it was
+    // loaded read-only, since a save would write the blanks in their place.
+    bool HeldNul = false;
     // Names the sheet for work that outlives events (a compiler run): a
     // sheet closed meanwhile is not found by it again.
     const uint64_t Serial;
@@ -47,7 +50,8 @@ public:
 
     // Reads the file into the editor: the document becomes that file's
     // (bound, unmodified, time-stamped); a load that fails keeps the text
-    // and raises. ReadOnly asks for a read-only document.
+    // and raises. ReadOnly asks for a read-only document; a file holding
+    // NUL bytes gets one too (see HeldNul).
     void Load(const std::string& fileName, bool readOnly);
     // Writes the document to its name as the settings say (LF breaks for a
     // Unix save, the old file kept as the backup with AutoBack): false when

@@ -109,7 +109,7 @@ int RunFormatFromCommandLine(const std::vector<std::string>& params) {
         WriteReservedWordFileIfMissing();
     } catch (const std::exception& e) {
         // The built-in words still serve; the file comes back next time.
-        Say(e.what());
+        Say(ExceptionText(e));
     }
     THold words;
     LoadBuiltInReservedWords(words.GetHolder());
@@ -118,7 +118,7 @@ int RunFormatFromCommandLine(const std::vector<std::string>& params) {
     try {
         text = ReadFileBytes(target);
     } catch (const std::exception& e) {
-        Say(e.what());
+        Say(ExceptionText(e));
         Say("/f could not open " + target);
         return ExitFormatRefused;
     }
@@ -127,7 +127,7 @@ int RunFormatFromCommandLine(const std::vector<std::string>& params) {
         if (ExtractFileExt(target) == ".dpr") FormatProjectUnits(target, text, settings.Format, words);
         done = Save(target, FormatSource(text, target, settings.Format, words), settings.Cfg);
     } catch (const std::exception& e) {
-        Say(e.what());
+        Say(ExceptionText(e));
     }
     if (!done) {
         Say(target + " was not formatted and saved");

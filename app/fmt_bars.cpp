@@ -202,18 +202,18 @@ TToolbarButton* TFrmFmt::ToolButton(const std::string& menuItemName) const {
 }
 
 void TFrmFmt::UpdateToolButtons() {
+    // With no tab left there is nothing to cut, save, undo or format.
     TDocSheet* s = ActiveSheet();
-    if (!s) return;
-    TCodeEdit& ed = *s->Editor;
+    const TCodeEdit* ed = s ? s->Editor : nullptr;
     auto enable = [this](const char* item, bool on) {
         if (TToolbarButton* b = ToolButton(item)) b->SetEnabled(on && HasCommand(item));
     };
-    const bool selection = ed.GetSelLength() != 0;
+    const bool selection = ed && ed->GetSelLength() != 0;
     enable("mnuCut", selection);
     enable("mnuCopy", selection);
-    enable("mnuSave", ed.GetModified());
-    enable("mnuUndo", ed.CanUndo());
-    enable("mnuFormatCode", FormatsWithCode(GetActiveFileName()));
+    enable("mnuSave", ed && ed->GetModified());
+    enable("mnuUndo", ed && ed->CanUndo());
+    enable("mnuFormatCode", ed && FormatsWithCode(GetActiveFileName()));
 }
 
 void TFrmFmt::UpdateKeyPanels() {

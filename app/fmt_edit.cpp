@@ -48,6 +48,7 @@ void TFrmFmt::MarkCleanClick(TObject*) {
     Beep();
     ActiveEditor()->SetModified(false);
     Stat->GetPanel(3).SetText("");
+    UpdateToolButtons();
 }
 
 void TFrmFmt::CodeTemplateClick(TObject*) {
@@ -100,6 +101,8 @@ void TFrmFmt::EditMenuOpen(TObject*) {
     EnableItem("mnuRedo", state.Redo);
     for (const char* name : {"mnuCut", "mnuCopy", "mnuDelete", "mnuCodeTemplate"}) EnableItem(name, state.Selection);
     EnableItem("mnuRemoveQuotes", state.RemoveQuotes);
+    // Each tab wraps or not on its own: the check shows the active one's.
+    if (TMenuItem* m = MenuItem("mnuWordWrap")) m->SetChecked(ActiveEditor()->GetWordWrap());
 }
 
 void TFrmFmt::WordWrapClick(TObject*) {

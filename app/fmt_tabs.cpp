@@ -48,7 +48,11 @@ void BringForward(TFrmFmt& form, TCodeEdit* editor) {
 // ---------------------------------------------------------------- the active tab
 
 TCodeEdit* TFrmFmt::ActiveEditor() {
-    if (PgeCtrl->GetPageCount() == 0) NewTab("");
+    if (PgeCtrl->GetPageCount() == 0) {
+        NewTab("");
+        // A command on no tab made one: what is typed next goes there.
+        FocusActiveEditor();
+    }
     if (!PgeCtrl->GetActivePage()) PgeCtrl->SetActivePageIndex(PgeCtrl->GetPageCount() - 1);
     return EditorOf(PgeCtrl->GetActivePage());
 }
@@ -176,10 +180,19 @@ void TFrmFmt::OpenFile(const std::string& fileName, bool readOnly) {
     const bool keywords = IsKeywordExtension(name);
     ed.SetApplyKeyWords(keywords);
     ed.SetApplyStartStopKeys(keywords);
-    sheet->Load(name, readOnly);
+    try {
+        sheet->Load(name, readOnly);
+    } catch (...) {
+        // The tab stays: the keys go to it, not to the tabs' strip.
+        ActiveSheetChanged();
+        throw;
+    }
     BringForward(*this, &ed);
     Stat->GetPanel(4).SetText(ed.GetReadOnly() ? "ReadOnly" : "");
     ActiveSheetChanged();
+    if (sheet->HeldNul)
+        MessageDlg("\"" + name + "\" holds NUL bytes, shown as blanks: it is opened read-only, so that no save "
+                   "writes blanks in their place.", mtWarning, mbOK);
 }
 
 void TFrmFmt::ReloadIntoEditor(const std::string& fileName) {
@@ -206,6 +219,7 @@ void TFrmFmt::SaveFile() {
     if (Config().DocProp && (IsPascalKind(name) || ExtractFileExt(name) == ".bat")) UpdateUnitHeader(true);
     if (!ActiveSheet()->Save(Config())) return;
     Stat->GetPanel(3).SetText("");
+    UpdateToolButtons();
     MRUFileList1->AddFile(0, ActiveSheet()->FileName());
 }
 
@@ -404,12 +418,21 @@ void TFrmFmt::EditorChange(TObject*) {
     if (!s) return;
     Stat->GetPanel(3).SetText(s->Editor->GetModified() ? "Modified" : "");
     Stat->GetPanel(4).SetText(s->Editor->GetReadOnly() ? "ReadOnly" : "");
+    // A change need not move the caret (a format, an undo at the top):
+    // Save and Undo follow the text, not the caret.
+    UpdateToolButtons();
 }
 
 void TFrmFmt::EditorSelMove(TObject*) {
     if (ClosingTab) return;
     TDocSheet* s = ActiveSheet();
-    if (!s || !s->Editor->GetVisible()) return;
+    if (!s) {
+        // The last tab closed: what the bar said of it is gone with it.
+        Stat->GetPanel(3).SetText("");
+        UpdateToolButtons();
+        return;
+    }
+    if (!s->Editor->GetVisible()) return;
     TCodeEdit& ed = *s->Editor;
     Stat->GetPanel(3).SetText(ed.GetModified() ? "Modified" : "");
     Stat->GetPanel(4).SetText(ed.GetReadOnly() ? "ReadOnly" : "");

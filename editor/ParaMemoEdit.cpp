@@ -95,6 +95,9 @@ int64_t TParaMemo::GetSelTextBuf(char* buffer, int64_t size) {
 void TParaMemo::SelectAll() {
     SetSelStart(GetCharCount());
     SetSelLength(-GetCharCount());
+    // With the caret already at the end nothing moved, yet the listeners
+    // enable Cut and Copy by the selection: they hear of it.
+    if (FSelLength != 0 && HandleAllocated() && OnSelMove) OnSelMove(this);
 }
 
 void TParaMemo::ClearSelection() { SetSelText(""); }

@@ -1,11 +1,36 @@
 #include "app/tools/About.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "app/tools/DialogParts.h"
 #include "components/shell/verinfo/VersionResource.h"
 #include "platform/core/MessageBoxes.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/ScreenArea.h"
+
+namespace {
+
+// Each column as wide as its widest text, its caption's or a row's, with
+// the room a cell leaves around its text: names and values are read whole
+// (the list scrolls when they are wider than it).
+void FitColumnsToTheirTexts(TListView& list) {
+    TCanvas canvas;
+    canvas.SetFont(list.GetFont());
+    const int room = canvas.TextWidth("xx");
+    for (int c = 0; c < list.GetColumnCount(); ++c) {
+        int widest = canvas.TextWidth(list.GetColumn(c).GetCaption());
+        for (int i = 0; i < list.GetItemCount(); ++i) {
+            TListItem& item = list.GetItem(i);
+            if (c == 0) widest = std::max(widest, canvas.TextWidth(item.GetCaption()));
+            else if (c - 1 < item.GetSubItems().GetCount())
+                widest = std::max(widest, canvas.TextWidth(item.GetSubItems()[c - 1]));
+        }
+        list.GetColumn(c).SetWidth(widest + room);
+    }
+}
+
+}  // namespace
 
 TAboutBox::TAboutBox(TComponent* owner) : TForm(owner) {
     SetName("AboutBox");
@@ -38,6 +63,7 @@ TAboutBox::TAboutBox(TComponent* owner) : TForm(owner) {
     VersionInfoResource1->SetVersionListView(VersionList);
     VersionInfoResource1->EndLoading();
     VersionInfoResource1->SetFilename(RunningProgramName());
+    FitColumnsToTheirTexts(*VersionList);
 }
 
 void ShowAboutBox(TComponent* owner) {

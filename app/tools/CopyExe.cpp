@@ -7,6 +7,8 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/MessageBoxes.h"
 #include "platform/core/ScopeExit.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenArea.h"
 
@@ -36,11 +38,20 @@ TFrmCopExe::TFrmCopExe(TComponent* owner) : TForm(owner) {
     CbTo = history("CbTo", "\\Software\\Vorn\\Tadrix\\Release\\To", 44);
     BtnBrowse = new TToolbarButton(this);
     BtnBrowse->SetParent(this);
-    BtnBrowse->SetBounds(396, 28, 36, 24);
     BtnBrowse->SetCaption("&Broswe");
     BtnBrowse->SetDisplayMode(dmTextOnly);
     BtnBrowse->SetFlat(false);
     BtnBrowse->OnClick = [this](TObject* s) { BtnBrowseClick(s); };
+    {
+        // As wide as its caption needs, at the window's right edge; the
+        // boxes take what is left beside it.
+        TCanvas canvas;
+        canvas.SetFont(BtnBrowse->GetFont());
+        const int width = canvas.TextWidth(StripHotkey(BtnBrowse->GetCaption())) + canvas.TextWidth("xx") + 4;
+        const int right = 432, left = right - width;
+        BtnBrowse->SetBounds(left, 28, width, 24);
+        for (TComboBoxW* box : {CbFrom, CbTo}) box->SetWidth(left - 6 - box->GetLeft());
+    }
 
     ProgressBar1 = new TProgressBar(this);
     ProgressBar1->SetParent(this);

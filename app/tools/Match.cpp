@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -141,23 +142,36 @@ public:
 
     bool Matches(const char* text, size_t length) const {
         size_t pos = 0;
-        for (const std::string& piece : FPieces) {
-            const size_t n = piece.size();
-            bool found = false;
-            for (; pos + n <= length; ++pos) {
-                size_t k = 0;
-                while (k < n && (piece[k] == '?' || SameByte(static_cast<unsigned char>(text[pos + k]),
-                                                               static_cast<unsigned char>(piece[k]), FCaseSensitive)))
-                    ++k;
-                if (k == n) {
-                    found = true;
-                    break;
-                }
-            }
-            if (!found) return false;
-            pos += n;
+        for (size_t i = 0; i < FPieces.size(); ++i) {
+            pos = FindPiece(i, text, pos, length);
+            if (pos == std::string::npos) return false;
+            pos += FPieces[i].size();
         }
         return true;
+    }
+
+    // The first place at or after From where piece I lies wholly inside
+    // Text[0, Length); npos when there is none.
+    size_t FindPiece(size_t i, const char* text, size_t from, size_t length) const {
+        const std::string& piece = FPieces[i];
+        const size_t n = piece.size();
+        for (size_t pos = from; pos + n <= length; ++pos) {
+            size_t k = 0;
+            while (k < n && (piece[k] == '?' || SameByte(static_cast<unsigned char>(text[pos + k]),
+                                                           static_cast<unsigned char>(piece[k]), FCaseSensitive)))
+                ++k;
+            if (k == n) return pos;
+        }
+        return std::string::npos;
+    }
+    size_t PieceCount() const { return FPieces.size(); }
+    size_t PieceSize(size_t i) const { return FPieces[i].size(); }
+    // The longest piece: what of a line must be kept between two reads for
+    // a piece to be found across them.
+    size_t LongestPiece() const {
+        size_t n = 0;
+        for (const std::string& piece : FPieces) n = std::max(n, piece.size());
+        return n;
     }
 
     const std::string& Anchor() const { return FAnchor; }
@@ -170,6 +184,44 @@ private:
     std::string FAnchor;
     TAnchorFinder FFinder;
     bool FNeverMatches = false;
+};
+
+// Tests one line that comes in parts, as it is read: the pieces of the
+// pattern are looked for in turn, each leftmost after the one before (as
+// Matches does), so no more than the tail a piece may still start in has
+// to be kept from one part to the next.
+class TLineInParts {
+public:
+    explicit TLineInParts(const TLinePattern& pattern) : FPattern(pattern) {}
+
+    void Start() {
+        FPiece = 0;
+        FPos = 0;
+    }
+    // Tests Text[0, Length), which starts with what Keep kept.
+    void Feed(const char* text, size_t length) {
+        while (FPiece < FPattern.PieceCount()) {
+            const size_t at = FPattern.FindPiece(FPiece, text, FPos, length);
+            if (at == std::string::npos) return;
+            FPos = at + FPattern.PieceSize(FPiece++);
+        }
+    }
+    // Moves what the next part must be tested with to the front of Text
+    // (of Length bytes); how many bytes that is.
+    size_t Keep(char* text, size_t length) {
+        if (Matched()) return 0;
+        const size_t n = FPattern.PieceSize(FPiece);
+        const size_t from = std::max(FPos, length - std::min(length, n - 1));
+        std::memmove(text, text + from, length - from);
+        FPos = 0;
+        return length - from;
+    }
+    bool Matched() const { return !FPattern.NeverMatches() && FPiece == FPattern.PieceCount(); }
+
+private:
+    const TLinePattern& FPattern;
+    size_t FPiece = 0;
+    size_t FPos = 0;
 };
 
 // Where the line that starts at P ends (its text) and where the next one
@@ -196,16 +248,17 @@ inline TLineEnd LineEndOf(const char* p, const char* z, bool hasCR) {
 
 // Scans a plain file's bytes with bounded memory. Lines end at CR LF, LF or
 // CR, also when a CR LF pair is split between two reads; a line longer than
-// the buffer is tested by its head and the rest of it is skipped.
+// the buffer is tested in parts as it is read, and kept by its head. The
+// buffer must hold more than the pattern's longest piece.
 class TPlainScanner {
 public:
     TPlainScanner(const TLinePattern& pattern, size_t limit, std::vector<char>& buffer)
-        : FPattern(pattern), FLimit(limit), FBuffer(buffer) {}
+        : FPattern(pattern), FLimit(limit), FBuffer(buffer), FLong(pattern) {}
 
     template <class OnHit>
     void Run(int fd, const std::string& fileName, int& lineNo, OnHit&& onHit) {
         size_t carry = 0;
-        bool skipping = false;
+        bool inLongLine = false;  // the buffer begins inside a line longer than it
         bool pendingCR = false;
         const size_t capacity = FBuffer.size();
         for (;;) {
@@ -221,15 +274,18 @@ public:
                 pendingCR = false;
                 if (buf[0] == '\n') p0 = 1;
             }
-            if (skipping) {
-                size_t b = p0;
+            if (inLongLine) {
+                // What was kept holds no break.
+                size_t b = len - size_t(n);
                 while (b < len && !IsBreak(buf[b])) ++b;
-                if (b == len) {
-                    if (final) return;
-                    carry = 0;
+                FLong.Feed(buf, b);
+                if (b == len && !final) {
+                    carry = FLong.Keep(buf, len);
                     continue;
                 }
-                skipping = false;
+                if (FLong.Matched()) onHit(lineNo, std::string_view(FHead));
+                if (b == len) return;
+                inLongLine = false;
                 p0 = b + 1;
                 if (buf[b] == '\r') {
                     if (p0 < len) {
@@ -253,13 +309,14 @@ public:
             if (cut > p0 && buf[cut - 1] == '\r') pendingCR = true;
             carry = len - cut;
             if (carry == capacity) {
-                // One line fills the whole buffer: its head is all that is
-                // tested and kept.
+                // One line fills the whole buffer: it is tested as it is
+                // read on, and kept by its head.
                 ++lineNo;
-                const size_t head = std::min(FLimit, carry);
-                if (!FPattern.NeverMatches() && FPattern.Matches(buf, head)) onHit(lineNo, std::string_view(buf, head));
-                skipping = true;
-                carry = 0;
+                FHead.assign(buf, std::min(FLimit, carry));
+                FLong.Start();
+                FLong.Feed(buf, carry);
+                carry = FLong.Keep(buf, carry);
+                inLongLine = true;
             } else if (carry > 0) {
                 std::memmove(buf, buf + cut, carry);
             }
@@ -276,7 +333,7 @@ private:
             for (const char* cur = a; cur < z;) {
                 TLineEnd e = LineEndOf(cur, z, hasCR);
                 ++lineNo;
-                if (!FPattern.NeverMatches()) Test(cur, e.TextEnd, nullptr, lineNo, onHit);
+                if (!FPattern.NeverMatches()) Test(cur, e.TextEnd, lineNo, onHit);
                 cur = e.Next;
             }
             return;
@@ -300,7 +357,7 @@ private:
             }
             TLineEnd e = LineEndOf(ls, z, hasCR);
             ++lineNo;
-            Test(ls, e.TextEnd, q + anchor.size(), lineNo, onHit);
+            Test(ls, e.TextEnd, lineNo, onHit);
             cur = e.Next;
         }
         if (cur >= z) return;
@@ -314,18 +371,17 @@ private:
         }
     }
 
-    // Tests the line [Ls, Le) by its first bytes; AnchorEnd (when given) is
-    // where the first place of the anchor in it ends.
+    // Tests the whole line [Ls, Le); a hit keeps its first bytes.
     template <class OnHit>
-    void Test(const char* ls, const char* le, const char* anchorEnd, int lineNo, OnHit& onHit) {
-        const size_t len = std::min(size_t(le - ls), FLimit);
-        if (anchorEnd && anchorEnd > ls + len) return;
-        if (FPattern.Matches(ls, len)) onHit(lineNo, std::string_view(ls, len));
+    void Test(const char* ls, const char* le, int lineNo, OnHit& onHit) {
+        if (FPattern.Matches(ls, size_t(le - ls))) onHit(lineNo, std::string_view(ls, std::min(size_t(le - ls), FLimit)));
     }
 
     const TLinePattern& FPattern;
     size_t FLimit;
     std::vector<char>& FBuffer;
+    TLineInParts FLong;
+    std::string FHead;  // the head of the long line being read
 };
 
 constexpr size_t kPlainLineLimit = 255;
@@ -432,7 +488,12 @@ const char* TMemLineStream::ReadLine() {
                 }
                 break;
             }
-            if (length < FLineSize) FLine[size_t(length++)] = c;
+            if (length < FLineSize) {
+                FLine[size_t(length++)] = c;
+            } else if (FWholeLines && length < std::numeric_limits<int>::max() - 1) {
+                if (size_t(length) + 1 >= FLine.size()) FLine.resize(FLine.size() * 2);
+                FLine[size_t(length++)] = c;
+            }
             ++FReadPos;
         }
         if (ended) break;
@@ -512,8 +573,11 @@ void TMatch::SearchPlainFile(const std::string& fileName, int& lineNo, bool& fou
         int Fd;
         ~TCloser() { ::close(Fd); }
     } closer{fd};
-    if (FBuffer.size() != FReadBufferSize) FBuffer.assign(FReadBufferSize, '\0');
     TLinePattern pattern(FPattern, FCaseSensitive);
+    // A long line keeps up to a piece's length between reads: the buffer
+    // must leave room to read on.
+    const size_t size = std::max(FReadBufferSize, 2 * pattern.LongestPiece());
+    if (FBuffer.size() != size) FBuffer.assign(size, '\0');
     TPlainScanner scanner(pattern, kPlainLineLimit, FBuffer);
     scanner.Run(fd, fileName, lineNo, [&](int n, std::string_view text) {
         AddHit(n, text);
@@ -540,12 +604,14 @@ void TMatch::SearchFormFile(const std::string& fileName, int& lineNo, bool& foun
         }
     }
     lines.SetPosition(0);
+    // The whole line is tested; a hit keeps what fits the line size.
+    lines.SetWholeLines(true);
     TLinePattern pattern(FPattern, FCaseSensitive);
     while (const char* line = lines.ReadLine()) {
         ++lineNo;
         const size_t len = size_t(lines.GetLastLineLength());
         if (!pattern.NeverMatches() && pattern.Matches(line, len)) {
-            AddHit(lineNo, std::string_view(line, len));
+            AddHit(lineNo, std::string_view(line, std::min(len, size_t(lines.GetLineSize()))));
             found = true;
         }
         if (lines.GetEOF()) break;

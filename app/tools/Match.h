@@ -21,7 +21,7 @@ bool WildMatch(std::string_view text, std::string_view pattern, bool caseSensiti
 // The lines of the data it holds, read through a block buffer. Lines end at
 // CR LF, LF or CR; the last line needs no break. A line longer than the line
 // size is cut to it (the rest of that line is skipped), so the buffer handed
-// out never overflows.
+// out never overflows, unless whole lines are asked for.
 class TMemLineStream : public TMemoryStream {
 public:
     TMemLineStream();
@@ -30,6 +30,10 @@ public:
     void SetBlockSize(int size);
     int GetLineSize() const { return FLineSize; }
     void SetLineSize(int size);
+    // Whether a line longer than the line size is handed out whole (the
+    // line buffer grows to hold it) instead of cut; off unless set.
+    bool GetWholeLines() const { return FWholeLines; }
+    void SetWholeLines(bool whole) { FWholeLines = whole; }
 
     // The next line, zero-terminated, in a buffer of the stream's (valid
     // until the next call); null when there is no further line. GetEOF is
@@ -45,6 +49,7 @@ private:
     void ReadBlock();
     int FBlockSize = 65535;
     int FLineSize = 4096;
+    bool FWholeLines = false;
     std::vector<char> FBlock;
     std::vector<char> FLine;
     int FBlockLength = 0;   // valid bytes in the block
@@ -91,13 +96,16 @@ public:
 
     // Tests every line of every source file in order (one line count runs
     // across them), or the source text, against the pattern; true when a
-    // line matched. Lines of plain files are tested and kept by their first
-    // 255 bytes; a ".dfm" file in binary form is searched in its text form.
+    // line matched. Every line is tested whole, however long; a hit keeps
+    // the first 255 bytes of a plain file's line, the first line size
+    // (4096) bytes of a form file's. A ".dfm" file in binary form is
+    // searched in its text form.
     // A file that cannot be read raises EFOpenError or EReadError.
     bool Execute();
 
     // How many bytes of a plain file are read at a time (1 MiB unless set,
-    // never below 256); what a search of a huge file holds in memory.
+    // never below 256, and more for a very long pattern); what a search
+    // of a huge file holds in memory, whatever the length of its lines.
     void SetReadBufferSize(size_t size);
 
 private:

@@ -74,6 +74,7 @@ int PositiveMod(int a, int b) { return ((a % b) + b) % b; }
 
 TDock::TDock(TComponent* owner) : TCustomControl(owner), FBackground(std::make_unique<TBitmap>()) {
     FControlStyle = (FControlStyle | csAcceptsControls) & ~(csCaptureMouse | csClickEvents | csOpaque);
+    FFocusOnClick = false;
     FColor = clBtnFace;
     FBackground->OnChange = [this](TObject*) {
         DropTransparentCache();
@@ -563,6 +564,9 @@ bool IsWithin(TControl* window, TControl* form) {
 
 TCustomToolWindow::TCustomToolWindow(TComponent* owner) : TCustomControl(owner) {
     FControlStyle = (FControlStyle | csAcceptsControls | csClickEvents | csDoubleClicks) & ~(csCaptureMouse | csOpaque);
+    // Grabbing a toolbar by its grip or between its buttons leaves the
+    // keyboard with the control that had it.
+    FFocusOnClick = false;
     FColor = clBtnFace;
     AddHookClient(HookProc, HookCode(hpSendActivateApp) | HookCode(hpSendWindowPosChanged) | HookCode(hpPreDestroy),
                   Designing(this));

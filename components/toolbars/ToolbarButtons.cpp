@@ -85,6 +85,9 @@ TToolbarButton::TToolbarButton(TComponent* owner) : TCustomControl(owner), FGlyp
     SetBounds(0, 0, 23, 22);
     // The button makes its clicks itself.
     FControlStyle = csCaptureMouse | csDoubleClicks | csOpaque;
+    // A click runs a command on what has the focus (Cut, Paste): it stays
+    // there.
+    FFocusOnClick = false;
     FColor = clBtnFace;
     FGlyph.OnChange = [this] { Redraw(); };
 }

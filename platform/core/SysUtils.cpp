@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 
 void Abort() { throw EAbort("Operation aborted"); }
+
+std::string ExceptionText(const std::exception& e) {
+    return dynamic_cast<const std::bad_alloc*>(&e) ? SOutOfMemory : e.what();
+}
 
 namespace {
 inline bool IsTrimmed(unsigned char c) { return c <= ' '; }

@@ -46,6 +46,12 @@ BRISKO_EXCEPTION(EParserError, Exception)
 
 [[noreturn]] void Abort();
 
+// What went wrong as a user reads it: memory that ran out (a file too large
+// to load) is SOutOfMemory, not the library's own name for it; any other
+// exception says its message.
+inline constexpr const char* SOutOfMemory = "Out of memory.";
+std::string ExceptionText(const std::exception& e);
+
 // The class library's fixed messages that several units share.
 inline constexpr const char* SListIndexError = "List index out of bounds";
 

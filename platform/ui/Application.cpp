@@ -6,7 +6,6 @@
 #include <QEventLoop>
 
 #include <chrono>
-#include <new>
 
 #include "platform/core/MessageBoxes.h"
 #include "platform/ui/UiInternal.h"
@@ -77,9 +76,7 @@ void TApplication::HandleException(const std::exception& e) {
 }
 
 void TApplication::ShowException(const std::exception& e) {
-    // The library's own text for memory that ran out (a file too large to
-    // load) means nothing to a user.
-    std::string text = dynamic_cast<const std::bad_alloc*>(&e) ? "Out of memory" : e.what();
+    std::string text = ExceptionText(e);
     if (!text.empty() && text.back() != '.') text += '.';
     MessageDlg(text, mtError, mbOK);
 }

@@ -39,6 +39,8 @@ void TStatusPanel::SetAlignment(TAlignment a) {
 
 TStatusBar::TStatusBar(TComponent* owner) : TWidgetControl(owner) {
     FControlStyle |= csAcceptsControls;
+    // A click on the bar leaves the keyboard where it was.
+    FFocusOnClick = false;
     FHeight = 19;
     SetAlign(this, alBottom);
 }

@@ -715,6 +715,11 @@ void ChildChanged(TControl* c) {
     if (p && !(p->GetComponentState() & csDestroying)) p->Perform(CM_CONTROLCHANGED, reinterpret_cast<intptr_t>(c), 0);
 }
 
+Qt::FocusPolicy FocusPolicyOf(bool tabStop, bool focusOnClick) {
+    if (tabStop) return Qt::StrongFocus;
+    return focusOnClick ? Qt::ClickFocus : Qt::NoFocus;
+}
+
 }  // namespace
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {
@@ -897,7 +902,7 @@ void TWinControl::CreateWnd() {
     FInSetBounds = false;
     w->setCursor(CursorOf(FCursor));
     ApplyHint(*w, FHint);
-    w->setFocusPolicy(FTabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    w->setFocusPolicy(FocusPolicyOf(FTabStop, FFocusOnClick));
     w->setEnabled(FEnabled);
     for (TScrollBarKind k : {sbHorizontal, sbVertical}) w->ApplyScroll(k, FScroll[k]);
     w->LayoutBars();
@@ -1010,7 +1015,12 @@ void TWinControl::SetFocus() {
 
 void TWinControl::SetTabStop(bool v) {
     FTabStop = v;
-    if (HandleAllocated()) FImpl->Widget->setFocusPolicy(v ? Qt::StrongFocus : Qt::ClickFocus);
+    if (HandleAllocated()) FImpl->Widget->setFocusPolicy(FocusPolicyOf(FTabStop, FFocusOnClick));
+}
+
+void TWinControl::SetFocusOnClick(bool v) {
+    FFocusOnClick = v;
+    if (HandleAllocated()) FImpl->Widget->setFocusPolicy(FocusPolicyOf(FTabStop, FFocusOnClick));
 }
 
 void TWinControl::SetCtl3D(bool v) {

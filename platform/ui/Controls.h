@@ -274,6 +274,11 @@ public:
     virtual void SetFocus();
     bool GetTabStop() const { return FTabStop; }
     void SetTabStop(bool v);
+    // A control out of the tab order takes the focus when clicked, unless
+    // told not to: a window-less control of the class library (a toolbar
+    // button) and the bars that hold such controls leave it where it was.
+    bool GetFocusOnClick() const { return FFocusOnClick; }
+    void SetFocusOnClick(bool v);
     bool GetCtl3D() const { return FCtl3D; }
     void SetCtl3D(bool v);
 
@@ -338,6 +343,7 @@ protected:
     TRect FPaintRect;
     TScrollInfo FScroll[2];
     bool FTabStop = false;
+    bool FFocusOnClick = true;
     bool FCtl3D = true;
 
 private:

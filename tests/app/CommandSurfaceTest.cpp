@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <fstream>
@@ -286,6 +287,120 @@ TEST_F(CommandSurface, ToolbarButtonsRunTheirMenuCommands) {
     EXPECT_EQ(Ed().GetText(), "   unit a;\r\n");
     Form->ToolButton("mnuBlockIndentOut")->Click();
     EXPECT_EQ(Ed().GetText(), "unit a;\r\n");
+}
+
+TEST_F(CommandSurface, ToolbarButtonsFollowCommandsThatLeaveTheCaretWhereItWas) {
+    // The caret already at the end: Select All selects without moving it.
+    Form->OpenFile(Write("a.pas", "unit a;\r\ninterface\r\nimplementation\r\nbegin\r\nif a then b;\r\nend.\r\n"));
+    Press(Qt::Key_End, Qt::ControlModifier);
+    ASSERT_FALSE(Form->ToolButton("mnuCopy")->GetEnabled());
+    Form->MenuItem("mnuSelectAll")->Click();
+    EXPECT_TRUE(Form->ToolButton("mnuCut")->GetEnabled());
+    EXPECT_TRUE(Form->ToolButton("mnuCopy")->GetEnabled());
+    // Formatting, its undo and a save change the text or its state with the
+    // caret at the top all along: Save and Undo follow.
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_FALSE(Form->ToolButton("mnuSave")->GetEnabled());
+    ASSERT_TRUE(Form->FormatActiveFile());
+    ASSERT_NE(Ed().GetText().find("   if a"), std::string::npos);
+    EXPECT_TRUE(Form->ToolButton("mnuSave")->GetEnabled());
+    EXPECT_TRUE(Form->ToolButton("mnuUndo")->GetEnabled());
+    Form->ToolButton("mnuSave")->Click();
+    EXPECT_FALSE(Ed().GetModified());
+    EXPECT_FALSE(Form->ToolButton("mnuSave")->GetEnabled());
+    Press(Qt::Key_X, Qt::NoModifier, "x");
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_TRUE(Form->ToolButton("mnuSave")->GetEnabled());
+    Form->MenuItem("mnuMarkClean")->Click();
+    EXPECT_FALSE(Form->ToolButton("mnuSave")->GetEnabled());
+}
+
+TEST_F(CommandSurface, ClosingTheLastTabLeavesNothingToCutSaveUndoOrFormat) {
+    Form->FileCloseAllClick(nullptr);
+    Form->OpenFile(Write("a.pas", "unit a;\r\n"));
+    Press(Qt::Key_X, Qt::NoModifier, "x");
+    Press(Qt::Key_Left, Qt::ShiftModifier);
+    for (const char* item : {"mnuCut", "mnuCopy", "mnuSave", "mnuUndo", "mnuFormatCode"})
+        ASSERT_TRUE(Form->ToolButton(item)->GetEnabled()) << item;
+    Script("Save changes to => No");
+    Form->FileCloseClick(nullptr);
+    ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 0);
+    for (const char* item : {"mnuCut", "mnuCopy", "mnuSave", "mnuUndo", "mnuFormatCode"})
+        EXPECT_FALSE(Form->ToolButton(item)->GetEnabled()) << item;
+    EXPECT_EQ(Form->Stat->GetPanel(3).GetText(), "");
+    EXPECT_TRUE(Form->ToolButton("mnuNew")->GetEnabled());
+}
+
+TEST_F(CommandSurface, WordWrapsCheckShowsTheActiveTabs) {
+    Form->OpenFile(Write("a.txt", "a\r\n"));
+    Form->OpenFile(Write("b.txt", "b\r\n"));
+    TMenuItem& wrap = Item("mnuWordWrap");
+    Open("mnuEdit");
+    wrap.Click();
+    ASSERT_TRUE(Ed().GetWordWrap());
+    // The first tab does not wrap: its menu says so, and one click wraps it.
+    Form->ViewPreviousPageClick(nullptr);
+    ASSERT_EQ(Form->GetActiveFileName(), Dir / "a.txt");
+    Open("mnuEdit");
+    EXPECT_FALSE(wrap.GetChecked());
+    wrap.Click();
+    EXPECT_TRUE(Ed().GetWordWrap());
+    Open("mnuEdit");
+    EXPECT_TRUE(wrap.GetChecked());
+}
+
+TEST_F(CommandSurface, AFileThatCannotBeOpenedLeavesTheKeysWithItsTab) {
+    Form->OpenFile(Write("a.txt", "a\r\n"));
+    EXPECT_THROW(Form->OpenFile(Dir / "missing.txt"), Exception);
+    ASSERT_EQ(Form->GetActiveFileName(), Dir / "missing.txt");
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), WidgetOf(Ed()));
+}
+
+TEST_F(CommandSurface, ACommandRunWithNoTabLeavesTheKeysWithTheTabItMade) {
+    Form->FileCloseAllClick(nullptr);
+    ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 0);
+    Form->MenuItem("mnuTime")->Click();
+    ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), WidgetOf(Ed()));
+}
+
+TEST_F(CommandSurface, ClicksOnTheBarsLeaveTheKeyboardWithTheText) {
+    // As the window system delivers a click: to the window, which finds the
+    // control under the pointer and moves the focus as the control allows.
+    auto click = [](TWinControl& c, TPoint at) {
+        QWidget* w = WidgetOf(c);
+        QWindow* window = w->window()->windowHandle();
+        const QPointF local = w->mapTo(w->window(), QPointF(at.X, at.Y));
+        const QPointF global = w->mapToGlobal(QPointF(at.X, at.Y));
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, local, global, Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(window, &e);
+        }
+        QApplication::processEvents();
+    };
+    Form->OpenFile(Write("a.txt", "hello\r\n"));
+    Press(Qt::Key_End);
+    Press(Qt::Key_Left, Qt::ShiftModifier);
+    // The Cut button cuts what is selected in the text, and typing goes on
+    // there.
+    TToolbarButton& cut = *Form->ToolButton("mnuCut");
+    click(cut, {cut.GetWidth() / 2, cut.GetHeight() / 2});
+    EXPECT_EQ(Ed().GetText(), "hell\r\n");
+    EXPECT_EQ(QApplication::focusWidget(), WidgetOf(Ed()));
+    // So do the toolbar's grip (a press there starts a drag, which the
+    // release ends in place), the dock beside it and the status bar.
+    const TPoint grip{3, Form->MainToolbar->GetHeight() / 2};
+    const QPoint at = WidgetOf(*Form->MainToolbar)->mapToGlobal(QPoint(grip.X, grip.Y));
+    TDragScript(*Form->MainToolbar).ReleaseAt({at.x(), at.y()}).PressAt(grip);
+    EXPECT_EQ(Form->MainToolbar->GetDockedTo(), Form->TopDock);
+    EXPECT_EQ(QApplication::focusWidget(), WidgetOf(Ed()));
+    click(*Form->TopDock, {Form->TopDock->GetWidth() - 2, Form->TopDock->GetHeight() - 2});
+    EXPECT_EQ(QApplication::focusWidget(), WidgetOf(Ed()));
+    click(*Form->Stat, {Form->Stat->GetWidth() - 30, Form->Stat->GetHeight() / 2});
+    EXPECT_EQ(QApplication::focusWidget(), WidgetOf(Ed()));
 }
 
 TEST_F(CommandSurface, MethodToolbarListsTheUnitsMethodsAndGoesToTheOneChosen) {

@@ -176,6 +176,24 @@ TEST_F(Documents, AWriteProtectedFileIsLeftAloneAndSaveAsIsOffered) {
     EXPECT_FALSE(Ed().GetModified());
 }
 
+TEST_F(Documents, AFileHoldingNulBytesOpensReadOnlySoThatNoSaveTurnsThemIntoBlanks) {
+    const std::string bytes("MZ\0\0\x01text\0\r\nmore\r\n", 17);
+    const std::string file = Write("data.bin", bytes);
+    Script("NUL bytes => OK");
+    Form->OpenFile(file);
+    EXPECT_NE(Prompts().find("message: \"" + file + "\" holds NUL bytes, shown as blanks"), std::string::npos);
+    EXPECT_EQ(Ed().GetParagraphText(0), "MZ  \x01text ");
+    EXPECT_TRUE(Ed().GetReadOnly());
+    EXPECT_EQ(Form->Stat->GetPanel(4).GetText(), "ReadOnly");
+    EXPECT_THROW(Form->FileSaveClick(nullptr), Exception);
+    EXPECT_EQ(ReadFileBytes(file), bytes);
+    // A text file opens as before.
+    Script("");
+    Form->OpenFile(Write("plain.txt", "text\r\n"));
+    EXPECT_FALSE(Ed().GetReadOnly());
+    EXPECT_EQ(Prompts().find("plain.txt"), std::string::npos);
+}
+
 TEST_F(Documents, SaveAsRenamesTheUnitOrProgramLine) {
     struct Case {
         const char* Old;

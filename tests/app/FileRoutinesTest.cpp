@@ -15,6 +15,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/LocaleSettings.h"
 #include "support/Child.h"
 #include "support/TempDir.h"
@@ -241,6 +242,19 @@ TEST_F(FileRoutines, PropertiesDialogAppliesOnlyTheReadOnlyBit) {
     form.BtnApply->Click();
     EXPECT_FALSE(form.BtnApply->GetEnabled());
     EXPECT_EQ(ModeOf(f), 0644u);
+}
+
+// The release copier's Browse button is wide enough for its caption, with
+// room for its edges, and stands beside the boxes, inside the window.
+TEST(ReleaseCopier, TheBrowseButtonHoldsItsCaption) {
+    TFrmCopExe exe(nullptr);
+    TCanvas canvas;
+    canvas.SetFont(exe.BtnBrowse->GetFont());
+    EXPECT_EQ(exe.BtnBrowse->GetCaption(), "&Broswe");
+    EXPECT_GE(exe.BtnBrowse->GetWidth(), canvas.TextWidth("Broswe") + 4);
+    for (TControl* box : {static_cast<TControl*>(exe.CbFrom), static_cast<TControl*>(exe.CbTo)})
+        EXPECT_LE(box->GetLeft() + box->GetWidth(), exe.BtnBrowse->GetLeft());
+    EXPECT_LE(exe.BtnBrowse->GetLeft() + exe.BtnBrowse->GetWidth(), exe.GetClientWidth());
 }
 
 TEST_F(FileRoutines, FolderPickersOfTheCopyDialogAndTheReleaseCopier) {

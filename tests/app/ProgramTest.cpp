@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -376,6 +377,31 @@ TEST_F(Program, APipeNamedAsAFileIsRefused) {
     EXPECT_NE(Prompts().find("Cannot open file \"" + pipe + "\". It is a device, a pipe or a socket, not a file"),
               std::string::npos)
         << Prompts() << run->Stderr();
+}
+
+// A unit too large for the memory the program may take: said as the
+// window says it, a failure, and the file as it was.
+TEST_F(Program, FormattingAFileTooLargeForMemorySaysOutOfMemory) {
+    const std::string unit = Write("big.pas", "unit big;\n");
+    ASSERT_EQ(::truncate(unit.c_str(), off_t(4) << 30), 0);  // sparse: it takes no disk
+    struct stat before {};
+    ASSERT_EQ(::stat(unit.c_str(), &before), 0);
+    // The shell limits the address space to 1 GiB, then becomes the program.
+    TProgramRun run("/bin/sh", {"-c", "ulimit -v 1048576 && exec \"$0\" \"$@\"", Exe, unit, "/f"}, Env(false));
+    EXPECT_NE(run.Wait(15000), 0);
+    const std::string err = run.Stderr();
+    EXPECT_NE(err.find("brisko: Out of memory.\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("bad_alloc"), std::string::npos) << err;
+    struct stat after {};
+    ASSERT_EQ(::stat(unit.c_str(), &after), 0);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    std::ifstream in(unit, std::ios::binary);
+    std::string head(10, '\0');
+    in.read(head.data(), 10);
+    EXPECT_EQ(head, "unit big;\n");
 }
 
 TEST_F(Program, WithoutADisplayOnlyFormattingRuns) {

@@ -123,15 +123,42 @@ TEST_F(MatchFiles, LineEndsNumbersAndCase) {
     EXPECT_TRUE(SearchFile(Write(Dir / "empty", ""), "").empty());
 }
 
-TEST_F(MatchFiles, LinesAreTestedAndKeptByTheirFirst255Bytes) {
+TEST_F(MatchFiles, LinesAreTestedWholeAndKeptByTheirFirst255Bytes) {
     const std::string head = std::string(250, 'a') + "begin";  // 255 bytes
-    const std::string file = Write(Dir / "long.txt", head + "TAIL beyond\nshort begin\n" + std::string(252, 'b') + "xbegin\n");
-    EXPECT_EQ(SearchFile(file, "begin"), (std::vector<std::string>{"1:" + head, "2:short begin"}));
-    EXPECT_TRUE(SearchFile(file, "tail").empty());
-    // The cut holds whatever size the file is read in.
-    for (size_t buffer : {256, 300, 1000})
-        EXPECT_EQ(SearchFile(file, "begin", false, buffer), (std::vector<std::string>{"1:" + head, "2:short begin"}))
-            << buffer;
+    const std::string third = std::string(252, 'b') + "xbegin";
+    const std::string file = Write(Dir / "long.txt", head + "TAIL beyond\nshort begin\n" + third + "\n");
+    const std::vector<std::string> begins = {"1:" + head, "2:short begin", "3:" + third.substr(0, 255)};
+    EXPECT_EQ(SearchFile(file, "begin"), begins);
+    EXPECT_EQ(SearchFile(file, "tail"), std::vector<std::string>{"1:" + head});
+    // The same whatever size the file is read in.
+    for (size_t buffer : {256, 300, 1000}) EXPECT_EQ(SearchFile(file, "begin", false, buffer), begins) << buffer;
+}
+
+// A hit lies anywhere in a line, however long the line (also longer than
+// what is read at a time) and however it ends; it shows the line's first
+// 255 bytes, and the lines after it keep their numbers.
+TEST_F(MatchFiles, AHitFarIntoALongLineIsFound) {
+    const char* ends[] = {"\n", "\r\n", "\r", ""};
+    for (size_t at : {300u, 5000u, 70000u, 2500000u}) {
+        for (const char* end : ends) {
+            const std::string line = std::string(at, 'a') + "Needle" + std::string(100, 'z');
+            // With no break the long line is the last one.
+            const std::string text = *end ? "first\n" + line + end + "last" : "first\nlast\n" + line;
+            const std::string file = Write(Dir / "long.txt", text);
+            const int lineNo = *end ? 2 : 3;
+            const std::vector<std::string> hit = {std::to_string(lineNo) + ":" + line.substr(0, 255)};
+            for (size_t buffer : {size_t(0), size_t(256), size_t(4096)}) {
+                const std::string what = std::to_string(at) + " '" + end + "' buffer " + std::to_string(buffer);
+                EXPECT_EQ(SearchFile(file, "needle", false, buffer), hit) << what;
+                EXPECT_EQ(SearchFile(file, "a?needle*z", false, buffer), hit) << what;
+                EXPECT_TRUE(SearchFile(file, "needle", true, buffer).empty()) << what;
+                EXPECT_TRUE(SearchFile(file, "zneedle", false, buffer).empty()) << what;
+                EXPECT_EQ(SearchFile(file, "last", false, buffer),
+                          std::vector<std::string>{(*end ? "3" : "2") + std::string(":last")})
+                    << what;
+            }
+        }
+    }
 }
 
 TEST_F(MatchFiles, LineNumbersRunOnAcrossTheFilesOfOneSearch) {
@@ -180,9 +207,8 @@ TEST_F(MatchFiles, ReadsSplitAnywhereGiveTheHitsOfWholeLines) {
             for (bool cs : {false, true}) {
                 std::vector<std::string> expected;
                 for (size_t i = 0; i < lines.size(); ++i) {
-                    const std::string line = lines[i].substr(0, 255);
-                    if (WildMatch(line, "*" + std::string(pattern) + "*", cs))
-                        expected.push_back(std::to_string(i + 1) + ":" + line);
+                    if (WildMatch(lines[i], "*" + std::string(pattern) + "*", cs))
+                        expected.push_back(std::to_string(i + 1) + ":" + lines[i].substr(0, 255));
                 }
                 const size_t buffer = 256 + rng() % 300;
                 ASSERT_EQ(SearchFile(file, pattern, cs, buffer), expected)
@@ -205,13 +231,15 @@ TEST_F(MatchFiles, FormFilesAreSearchedInTheirTextForm) {
 
     // A text form with LF line ends, an unterminated last line and a line
     // beyond the line buffer's size.
-    const std::string longValue(5000, 'v');
+    const std::string longValue = std::string(5000, 'v') + "needle";
     const std::string text = Write(Dir / "Text.DFM", "object F: TF\n  Caption = 'x'\n  Hint = '" + longValue + "'\nend");
     EXPECT_EQ(SearchFile(text, "CAPTION"), std::vector<std::string>{"2:  Caption = 'x'"});
     EXPECT_EQ(SearchFile(text, "end"), std::vector<std::string>{"4:end"});
     const auto hint = SearchFile(text, "hint");
     ASSERT_EQ(hint.size(), 1u);
     EXPECT_EQ(hint[0].size(), std::string("3:").size() + 4096);
+    // Beyond what a hit shows, the line is still searched.
+    EXPECT_EQ(SearchFile(text, "needle"), hint);
 
     // Binary data that is no form is searched as it is.
     const std::string junk = Write(Dir / "junk.dfm", std::string("\x01\x02 needle\n", 10));
@@ -224,6 +252,7 @@ TEST(MemLineStream, Lines) {
         int BlockSize;
         int LineSize;
         std::vector<std::string> Lines;
+        bool WholeLines = false;
     } cases[] = {
         {"", 65535, 4096, {}},
         {"a\r\nb\r\n", 65535, 4096, {"a", "b"}},
@@ -234,11 +263,17 @@ TEST(MemLineStream, Lines) {
         {"abc\r\nde\r\nf", 4, 4096, {"abc", "de", "f"}},   // a CR LF split between blocks
         {"abcdefgh\nxy\n", 65535, 3, {"abc", "xy"}},       // cut to the line size
         {"abcdefgh\r\nxy", 5, 3, {"abc", "xy"}},
+        // Whole lines: the line buffer grows to a long line.
+        {"abcdefgh\nxy\n", 65535, 3, {"abcdefgh", "xy"}, true},
+        {"abcdefgh\r\nij", 4, 3, {"abcdefgh", "ij"}, true},
+        {"abcdefghij", 4, 2, {"abcdefghij"}, true},
+        {"ab\rcdefg\r\n\r\nh", 3, 1, {"ab", "cdefg", "", "h"}, true},
     };
     for (const auto& c : cases) {
         TMemLineStream s;
         s.SetBlockSize(c.BlockSize);
         s.SetLineSize(c.LineSize);
+        s.SetWholeLines(c.WholeLines);
         s.SetDataString(c.Data);
         std::vector<std::string> got;
         while (const char* line = s.ReadLine()) {

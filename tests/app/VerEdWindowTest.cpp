@@ -375,4 +375,26 @@ TEST(AboutBox, ShowsTheRunningProgramsVersionBlock) {
     EXPECT_EQ(rows.back().first, "Comments");
 }
 
+// Names and values are read whole: every column is as wide as its widest
+// text, its caption's or a row's.
+TEST(AboutBox, ColumnsFitTheirWidestText) {
+    TAboutBox box(nullptr);
+    TListView& list = *box.VersionList;
+    TCanvas canvas;
+    canvas.SetFont(list.GetFont());
+    ASSERT_EQ(list.GetColumnCount(), 2);
+    ASSERT_GT(list.GetItemCount(), 0);
+    for (int c = 0; c < list.GetColumnCount(); ++c) {
+        int widest = canvas.TextWidth(list.GetColumn(c).GetCaption());
+        for (int i = 0; i < list.GetItemCount(); ++i) {
+            TListItem& item = list.GetItem(i);
+            const std::string text = c == 0 ? item.GetCaption() : item.GetSubItems()[c - 1];
+            widest = std::max(widest, canvas.TextWidth(text));
+        }
+        EXPECT_GE(list.GetColumn(c).GetWidth(), widest) << list.GetColumn(c).GetCaption();
+    }
+    EXPECT_GT(canvas.TextWidth("Original Filename"), canvas.TextWidth("Resource"));  // the case that was cut
+    EXPECT_EQ(box.GetWidth(), 400);
+}
+
 }  // namespace
