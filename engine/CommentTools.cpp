@@ -179,8 +179,18 @@ std::string ConvertComments(std::string_view text, std::string_view startDelim, 
             out.append(text.substr(s.Start, s.End - s.Start));
             return;
         }
+        // A comment the new delimiters cannot hold stays as it was: one whose
+        // text holds the new end (the rest would become code), or one of
+        // several lines turned into a line comment.
+        const std::string_view body = text.substr(s.BodyStart, s.BodyEnd - s.BodyStart);
+        const bool endsEarly = !stopDelim.empty() && body.find(stopDelim) != std::string_view::npos;
+        const bool linesLost = StartsStr("//", startDelim) && body.find_first_of("\r\n") != std::string_view::npos;
+        if (endsEarly || linesLost) {
+            out.append(text.substr(s.Start, s.End - s.Start));
+            return;
+        }
         out.append(startDelim);
-        out.append(text.substr(s.BodyStart, s.BodyEnd - s.BodyStart));
+        out.append(body);
         out.append(stopDelim);
     });
     return out;

@@ -118,6 +118,9 @@ TEST(CommentTools, StripUncommentConvert) {
         {"{$R *.RES}", "{$R *.RES}", "{$R *.RES}", "{$R *.RES}"},
         {"(*$I defs.inc*) x", "(*$I defs.inc*) x", "(*$I defs.inc*) x", "(*$I defs.inc*) x"},
         {"{ X}", "", " X", "{ X}"},
+        // The new end inside the text would end the comment early: it stays.
+        {"(* {$R *.res} *)", "", " {$R *.res} ", "(* {$R *.res} *)"},
+        {"x; // a } b", "x; ", "x;  a } b", "x; // a } b"},
         {"{ $X}", "{ $X}", "{ $X}", "{ $X}"},
         {"{  $R x}", "{  $R x}", "{  $R x}", "{  $R x}"},
         {"s := '{no comment}';", "s := '{no comment}';", "s := '{no comment}';", "s := '{no comment}';"},
@@ -135,6 +138,8 @@ TEST(CommentTools, StripUncommentConvert) {
         EXPECT_EQ(ConvertComments(c.In, "{", "}"), c.Converted) << c.In;
     }
     EXPECT_EQ(ConvertComments("x; { a }", "//", ""), "x; // a ");
+    // A line comment cannot hold more than one line.
+    EXPECT_EQ(ConvertComments("x; { a\r\nb }", "//", ""), "x; { a\r\nb }");
 }
 
 const char* JumpUnit =
