@@ -102,6 +102,12 @@ void TidyComments(TStrings& lines, char borderChar) {
         for (int j = i + 1; j < lines.GetCount() && last < 0; ++j)
             if (PosText(closer, lines[j])) last = j;
         if (last < 0) return;
+        // A compiler directive over several lines is no comment: boxed, its
+        // condition would change.
+        if (t.size() > closer.size() && t[t[0] == '{' ? 1 : 2] == '$') {
+            i = last;
+            continue;
+        }
         std::string collected;
         for (int j = i; j < last; ++j) collected += Trim(lines[j]) + "\r\n";
         const std::string& closing = lines[last];

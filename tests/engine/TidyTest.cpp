@@ -86,6 +86,16 @@ TEST(TidyComments, CommentsThatMustStayAsTheyAre) {
     const auto before = Lines(keep);
     TidyComments(keep, '-');
     EXPECT_EQ(Lines(keep), before);
+    // A compiler directive over several lines is no comment: boxed, its
+    // condition would change. The comments after it are boxed as ever.
+    TStringList directive = List({"{$IF Defined(A) or", "    Defined(B)}", "x;"});
+    const auto directiveBefore = Lines(directive);
+    TidyComments(directive, '-');
+    EXPECT_EQ(Lines(directive), directiveBefore);
+    TStringList paren = List({"(*$IF Defined(A) or", "    Defined(B)*)", "{ b", "c }", "x;"});
+    TidyComments(paren, '-');
+    EXPECT_EQ(Lines(paren), (std::vector<std::string>{"(*$IF Defined(A) or", "    Defined(B)*)", "", "{-----------}",
+                                                      "{b          }", "{c          }", "{-----------}", "", "x;"}));
     TStringList last = List({"x;", "{ starts on the last line"});
     TidyComments(last, '-');
     EXPECT_EQ(last[1], "{ starts on the last line");
