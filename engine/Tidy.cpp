@@ -65,6 +65,8 @@ void BoxComment(std::string_view text, TStrings& lines, int index, char borderCh
     size_t width = 10;
     for (auto& l : bodyLines) {
         l = TrimLeft(l);
+        // Right after the brace, "$Id: ..." would be a compiler directive.
+        if (StartsStr("$", l)) l.insert(0, 1, ' ');
         width = std::max(width, DisplayWidth(l, utf8));
     }
     std::vector<std::string> box;

@@ -101,6 +101,16 @@ TEST(TidyComments, CommentsThatMustStayAsTheyAre) {
     EXPECT_EQ(last[1], "{ starts on the last line");
 }
 
+TEST(TidyComments, ALineStartingWithADollarStaysAComment) {
+    // "{$Id: ...}" would be a compiler directive.
+    TStringList l = List({"{", "    $Id: u.pas,v 1.1 $", "    $R+ is needed here", "}", "y;"});
+    TidyComments(l, '-');
+    const std::string border = "{" + std::string(20, '-') + "}";
+    EXPECT_EQ(Lines(l), (std::vector<std::string>{"", border, "{" + std::string(20, ' ') + "}",
+                                                  "{ $Id: u.pas,v 1.1 $ }", "{ $R+ is needed here }", border, "",
+                                                  "y;"}));
+}
+
 TEST(TidyComments, UsesTheBorderSettingAndNeverANul) {
     TStringList l = List({"{ a", "b }", "x;"});
     TidyComments(l, BorderCharOf(""));
