@@ -119,7 +119,7 @@ int RunFormatFromCommandLine(const std::vector<std::string>& params) {
         text = ReadFileBytes(target);
     } catch (const std::exception& e) {
         Say(ExceptionText(e));
-        Say("/f could not open " + target);
+        Say("/f could not read " + target);
         return ExitFormatRefused;
     }
     bool done = false;

@@ -304,6 +304,8 @@ int file_internal::OpenToRead(const std::string& fileName, struct stat& st) {
 std::string ReadFileBytes(const std::string& fileName) {
     struct stat st;
     const int fd = OpenToRead(fileName, st);
+    // Closed however the read ends: memory for a large file may run out.
+    TScopeExit closeFile([fd] { ::close(fd); });
     std::string data;
     if (st.st_size > 0) data.reserve(size_t(st.st_size));
     char buf[65536];
@@ -311,14 +313,11 @@ std::string ReadFileBytes(const std::string& fileName) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            throw EFOpenError("Cannot read file \"" + fileName + "\". " + ErrnoText(err));
+            throw EFOpenError("Cannot read file \"" + fileName + "\". " + ErrnoText(errno));
         }
         if (n == 0) break;
         data.append(buf, size_t(n));
     }
-    ::close(fd);
     return data;
 }
 

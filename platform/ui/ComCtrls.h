@@ -156,8 +156,7 @@ class TListColumn {
 public:
     const std::string& GetCaption() const { return FCaption; }
     void SetCaption(const std::string& caption);
-    // Pixels; -1 fits the column to its contents, -2 to its caption (and
-    // the last column then fills the rest of the view).
+    // Pixels; -1 fits the column to its contents, -2 to its caption.
     int GetWidth() const { return FWidth; }
     void SetWidth(int width);
 

@@ -4,6 +4,8 @@
 // reaching each entry, its history and its placement across showings).
 #include <gtest/gtest.h>
 
+#include "ScriptedHome.h"
+
 #include <functional>
 #include <utility>
 
@@ -47,18 +49,8 @@ public:
 };
 
 
-class Dialogs : public ::testing::Test {
+class Dialogs : public TScriptedHome {
 protected:
-    void SetUp() override {
-        Dir.UseAsHome();
-        RegistryStore::Reset();
-        SetDialogScript("", Dir / "prompts.log");
-    }
-    void TearDown() override {
-        ClearDialogScript();
-        RegistryStore::Reset();
-    }
-    std::string Prompts() { return FileExists(Dir / "prompts.log") ? ReadFileBytes(Dir / "prompts.log") : ""; }
     // Runs Step once inside the next modal loop.
     void AnswerModal(std::function<void(TForm&)> step) {
         FStep = std::move(step);
@@ -68,7 +60,6 @@ protected:
         };
         FAnswer.SetEnabled(true);
     }
-    TTempDir Dir;
 
 private:
     TTimer FAnswer{nullptr};

@@ -2,6 +2,7 @@
 // (or Close, or Exit) button, wherever the focus starts, and the about
 // box's only button.
 #include "EditHostFixture.h"
+#include "ScriptedHome.h"
 
 #include <functional>
 
@@ -28,18 +29,8 @@ public:
     void SetCaret(int, int) override {}
 };
 
-class DialogKeys : public ::testing::Test {
+class DialogKeys : public TScriptedHome {
 protected:
-    void SetUp() override {
-        Dir.UseAsHome();
-        RegistryStore::Reset();
-        SetDialogScript("", Dir / "prompts.log");
-    }
-    void TearDown() override {
-        ClearDialogScript();
-        RegistryStore::Reset();
-    }
-    TTempDir Dir;
     TNoText Text;
 };
 

@@ -25,6 +25,7 @@
 #include "platform/ui/Forms.h"
 #include "support/KeyPress.h"
 #include "support/TempDir.h"
+#include "ScriptedHome.h"
 
 
 
@@ -84,24 +85,18 @@ public:
     bool ProgressShown = false;
 };
 
-class EditFixture : public ::testing::Test {
+class EditFixture : public TScriptedHome {
 protected:
     void SetUp() override {
-        Dir.UseAsHome();
-        RegistryStore::Reset();
-        Script("");
+        TScriptedHome::SetUp();
         Host = std::make_unique<TTestEditHost>();
         Cmds = std::make_unique<TEditCommands>(&Host->Form, *Host);
     }
     void TearDown() override {
         Cmds.reset();
         Host.reset();
-        ClearDialogScript();
-        RegistryStore::Reset();
+        TScriptedHome::TearDown();
     }
-
-    void Script(const std::string& answers) { SetDialogScript(answers, Dir / "prompts.log"); }
-    std::string Prompts() { return FileExists(Dir / "prompts.log") ? ReadFileBytes(Dir / "prompts.log") : ""; }
 
     TCodeEdit& Ed() { return Host->ActiveEditor(); }
 
@@ -152,7 +147,6 @@ protected:
     }
     std::string PlainText() { return StringReplace(Ed().GetTextBuf(), "\r\n", "\n", rfReplaceAll); }
 
-    TTempDir Dir;
     std::unique_ptr<TTestEditHost> Host;
     std::unique_ptr<TEditCommands> Cmds;
 };

@@ -20,18 +20,13 @@
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
 #include "support/TempDir.h"
+#include "ScriptedHome.h"
 
-class TMainWindowFixture : public ::testing::Test {
+class TMainWindowFixture : public TScriptedHome {
 protected:
-    void SetUp() override {
-        Dir.UseAsHome();
-        RegistryStore::Reset();
-        Script("");
-    }
     void TearDown() override {
         Form.reset();
-        ClearDialogScript();
-        RegistryStore::Reset();
+        TScriptedHome::TearDown();
     }
     // The main window, made once the files it reads at start are in place.
     void Start() { Form = std::make_unique<TFrmFmt>(nullptr); }
@@ -42,8 +37,6 @@ protected:
         QApplication::processEvents();
     }
 
-    void Script(const std::string& answers) { SetDialogScript(answers, Dir / "prompts.log"); }
-    std::string Prompts() { return FileExists(Dir / "prompts.log") ? ReadFileBytes(Dir / "prompts.log") : ""; }
     std::string Write(const std::string& name, const std::string& text) {
         const std::string path = Dir / name;
         ForceDirectories(ExtractFilePath(path));
@@ -80,6 +73,5 @@ protected:
         QApplication::processEvents();
     }
 
-    TTempDir Dir;
     std::unique_ptr<TFrmFmt> Form;
 };

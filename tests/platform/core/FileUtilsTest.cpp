@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "platform/core/Classes.h"
@@ -318,6 +320,40 @@ TEST(FileUtils, OnlyARegularFileIsRead) {
             EXPECT_EQ(code, 0) << c.Name << (code == 128 + SIGALRM ? ": never returned" : "");
         }
     ::close(fd);
+}
+
+// A file too large for memory: the read fails, and its file is not left
+// open (each such attempt would otherwise keep a descriptor for good).
+TEST(FileUtils, AReadThatRunsOutOfMemoryClosesItsFile) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more memory than the limit allows";
+#else
+    TTempDir dir;
+    const std::string big = dir / "big.pas";
+    ReplaceFileContents(big, "unit big;\n");
+    if (::truncate(big.c_str(), off_t(4) << 30) != 0) GTEST_SKIP() << "no 4 GiB sparse file here";
+    auto openFiles = [] {
+        int n = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+        return n;
+    };
+    // 0: refused and closed; 1: read; 2: left open.
+    const int code = InChild(
+        [&] {
+            const int before = openFiles();
+            try {
+                ReadFileBytes(big);
+                return 1;
+            } catch (const std::bad_alloc&) {
+            }
+            return openFiles() == before ? 0 : 2;
+        },
+        [] {
+            const rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
+            return ::setrlimit(RLIMIT_AS, &limit) == 0;
+        });
+    EXPECT_EQ(code, 0);
+#endif
 }
 
 TEST(FileUtils, NameParts) {
