@@ -178,7 +178,12 @@ bool TFrmFmt::SyntaxCheckRunning() const { return FrmResults && FrmResults->Runn
 void TFrmFmt::SyntaxCheckClick(TObject*) {
     // One run at a time: its output and its marks belong to one file.
     if (SyntaxCheckRunning()) return;
+    // The file checked is the tab the command was given in, whatever opened
+    // while the save prompt waited.
+    ActiveEditor();
+    const uint64_t asked = ActiveSheet()->Serial;
     AskSaveActive();
+    if (!ReturnToSheet(asked)) return;
     TFrmResults& w = NeedResults();
     ClearResults();
     const std::string compiler = GetCompilerPath();

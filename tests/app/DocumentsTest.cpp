@@ -2,8 +2,13 @@
 // kinds, opening, saving and Save As with its renamed unit or program line,
 // Save All, Unix saves, drops, closing, the menus' enabling, the highlight
 // set-up from the store, the comment commands, delimiter matching, the
-// Format command's edges and a syntax check whose tab was closed.
+// Format command's edges, a syntax check whose tab was closed, and files
+// another start hands over while a prompt of those commands waits.
 #include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -646,6 +651,39 @@ TEST_F(Documents, AFileOpenedWhileTheBatchListWaitsIsLeftAlone) {
     ASSERT_TRUE(Form->SelectTabByFileName(handed));
     EXPECT_EQ(Text(), other);
     EXPECT_FALSE(Ed().GetModified());
+}
+
+TEST_F(Documents, AFileOpenedWhileTheSyntaxChecksSavePromptWaitsIsNotChecked) {
+    const std::string compiler = Write("ide/Bin/DCC32.EXE", "#!/bin/sh\necho \"checked $1\"\n");
+    ::chmod(compiler.c_str(), 0755);
+    {
+        TRegistry r;
+        r.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(r.OpenKey("\\Software\\Borland\\Delphi\\5.0", true));
+        r.WriteString("RootDir", Dir / "ide");
+    }
+    const std::string a = Write("a.pas", "unit a;\n");
+    const std::string b = Write("b.pas", "unit b;\n");
+    Form->OpenFile(a);
+    Type("unit a;\n\n");
+    // A real prompt, which runs its own loop: another start hands b.pas
+    // over while it waits, then the user answers No.
+    ClearDialogScript();
+    InstallDialogs();
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        answer.stop();
+        Form->OpenFile(b);
+        box->button(QMessageBox::No)->click();
+    });
+    answer.start(5);
+    Form->SyntaxCheckClick(nullptr);
+    ASSERT_TRUE(Pump([&] { return !Form->SyntaxCheckRunning(); }));
+    EXPECT_EQ(Form->GetActiveFileName(), a);
+    ASSERT_GT(Form->Results().GetCount(), 0);
+    EXPECT_EQ(Form->Results()[0], "checked " + a);
 }
 
 TEST_F(Documents, ASyntaxCheckWhoseTabWasClosedMarksNothing) {
