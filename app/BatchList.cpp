@@ -10,9 +10,12 @@ std::string BatchMarkerLine(const std::string& listFile) { return " // BFM " + l
 
 TBatchList::TBatchList(const std::string& projectFile, const TStrings& lines)
     : FBaseFolder(ExtractFilePath(ExpandFileName(projectFile))) {
-    if (lines.GetCount() > 0 && Pos(" // BFM", lines[0]) > 0) {
-        const std::string& first = lines[0];
-        const std::string named = Trim(Copy(first, 9, int64_t(first.size()) - 11));
+    // The marker as the list wrote it, or as Format left it (its leading
+    // blank taken away, the line re-indented).
+    const int64_t marker = lines.GetCount() > 0 ? Pos("// BFM", lines[0]) : 0;
+    if (marker > 0) {
+        std::string named = Trim(lines[0].substr(size_t(marker - 1) + 6));
+        if (EndsStr("//", named)) named = Trim(named.substr(0, named.size() - 2));
         const std::string found = FFinder.Find(named, FBaseFolder);
         if (!found.empty()) {
             FListFile = found;

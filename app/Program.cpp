@@ -31,6 +31,13 @@ bool IsOption(const std::string& p, const char* option) { return SameText(p, opt
 int HandOff(TInstanceChannel& channel) {
     channel.Post(WM_RESTOREINSTANCE);
     if (ParamCount() < 1) return 0;
+    // Removing the settings is this start's own command, never a file to
+    // open there; and the running program writes its settings back when it
+    // closes.
+    if (ParamStr(1) == "/U") {
+        std::fprintf(stderr, "brisko: the program is running; close it before removing its settings with /U\n");
+        return ExitHandOffFailed;
+    }
     intptr_t result = 0;
     std::string name = HandOffName(ParamStr(1));
     if (!channel.Send(WM_OPENFILEATOM, name, result)) {

@@ -157,6 +157,10 @@ public:
     void NewTab(const std::string& fileName);
     // Activates the first tab whose file is FileName; false when none is.
     bool SelectTabByFileName(const std::string& fileName);
+    // Activates the tab of the document Serial again, when another became
+    // active meanwhile (a file another start handed over opens while a
+    // dialog waits); false when that tab is gone.
+    bool ReturnToSheet(uint64_t serial);
     // Opens FileName in a tab of its own (or selects the tab that has it)
     // and brings the window forward; raises when the file cannot be read
     // (the new tab stays, holding nothing).

@@ -37,6 +37,12 @@ bool EditorMentionsUnit(TCodeEdit& ed) {
     return false;
 }
 
+// A line that opens with a compiler directive.
+bool IsDirectiveLine(const std::string& line) {
+    const std::string_view text = TrimView(line);
+    return StartsStr("{$", text) || StartsStr("(*$", text);
+}
+
 }  // namespace
 
 void TFrmFmt::StripCommentsClick(TObject*) {
@@ -111,7 +117,11 @@ void TFrmFmt::UpdateUnitHeader(bool onSave) {
     if (!FrmHeader) FrmHeader = new TFrmHeader(this);
     FrmHeader->SetHeader(ReadUnitHeader(lines));
     if (FrmHeader->ShowModal() != mrOk) Abort();
-    const std::string block = UnitHeaderText(FrmHeader->GetHeader(), BorderCharOf(Settings().BorderChar));
+    std::string block = UnitHeaderText(FrmHeader->GetHeader(), BorderCharOf(Settings().BorderChar));
+    // The old header goes, the compiler directives above the unit line stay
+    // (they are part of the program), just above it.
+    for (int i = 0; i < unit; ++i)
+        if (IsDirectiveLine(lines[i])) block += lines[i] + "\r\n";
     ed.SetSelStart(0);
     ed.SetSelLength(unit > 0 ? ed.GetParagraphStart(unit) : 0);
     ed.SetSelText(block);

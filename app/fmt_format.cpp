@@ -99,12 +99,17 @@ bool TFrmFmt::FormatActiveText(const std::string* text, bool changed) {
         ClearResults();
     }
     ActiveEditor();
+    // What is formatted is the tab the command was given in, whatever
+    // opened while its dialogs waited.
+    const uint64_t serial = ActiveSheet()->Serial;
+    auto backToSheet = [&] { return ReturnToSheet(serial); };
     if (!ActiveFileOnDisk()) {
-        if (!SaveActive() || !ActiveFileOnDisk()) return false;
+        if (!SaveActive() || !backToSheet() || !ActiveFileOnDisk()) return false;
     }
     // A text other than the editor's (broken messy code) is a change to the
     // document: the user is asked to save it first, as for one typed.
     AskSaveChanges(changed);
+    if (!backToSheet()) return false;
     if (fs.ShowResults) ClearResults();
     const std::string name = GetActiveFileName();
     if (!FileExists(name)) return false;
@@ -126,6 +131,7 @@ bool TFrmFmt::FormatActiveText(const std::string* text, bool changed) {
         for (const TStrings* names : {&unfound, &missing})
             for (int i = 0; i < names->GetCount(); ++i) AddResult(MissingUnitMessage((*names)[i]));
         FormatSourceFiles(files, fs, ResWords(), &FormatHost());
+        if (!backToSheet()) return false;
     }
     showResults();
     const int line = int(ActiveEditor()->GetSelLine());
@@ -172,7 +178,12 @@ bool TFrmFmt::SyntaxCheckRunning() const { return FrmResults && FrmResults->Runn
 void TFrmFmt::SyntaxCheckClick(TObject*) {
     // One run at a time: its output and its marks belong to one file.
     if (SyntaxCheckRunning()) return;
+    // The file checked is the tab the command was given in, whatever opened
+    // while the save prompt waited.
+    ActiveEditor();
+    const uint64_t asked = ActiveSheet()->Serial;
     AskSaveActive();
+    if (!ReturnToSheet(asked)) return;
     TFrmResults& w = NeedResults();
     ClearResults();
     const std::string compiler = GetCompilerPath();

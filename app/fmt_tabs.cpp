@@ -157,6 +157,16 @@ bool TFrmFmt::SelectTabByFileName(const std::string& fileName) {
     return true;
 }
 
+bool TFrmFmt::ReturnToSheet(uint64_t serial) {
+    TDocSheet* doc = FDocuments->BySerial(serial);
+    if (!doc) return false;
+    if (doc != ActiveSheet()) {
+        FDocuments->Activate(doc);
+        ActiveSheetChanged();
+    }
+    return true;
+}
+
 void TFrmFmt::OpenFile(const std::string& fileName, bool readOnly) {
     const std::string name = ExpandFileName(fileName);
     if (SelectTabByFileName(name)) {
@@ -309,10 +319,7 @@ void TFrmFmt::AskSaveAll() {
     }
     // Every tab answered: the user is back in the tab they were in (which
     // is also the one the close stores for the next start).
-    if (TDocSheet* doc = FDocuments->BySerial(wasSerial); doc && doc != ActiveSheet()) {
-        FDocuments->Activate(doc);
-        ActiveSheetChanged();
-    }
+    ReturnToSheet(wasSerial);
 }
 
 // ---------------------------------------------------------------- files changed elsewhere, drops

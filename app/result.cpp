@@ -2,6 +2,7 @@
 
 #include "app/fmt.h"
 #include "app/tools/DialogParts.h"
+#include "platform/core/FileUtils.h"
 #include "platform/core/Process.h"
 #include "platform/ui/Notifier.h"
 #include "platform/ui/ScreenArea.h"
@@ -30,6 +31,24 @@ bool ResultLineNumber(const std::string& item, int& line) {
     }
     line = StrToIntDef(Trim(text), 0);
     return true;
+}
+
+std::string ResultFileName(const TStrings& items, int index, const std::string& folder) {
+    if (index < 0 || index >= items.GetCount()) return std::string();
+    const std::string& item = items[index];
+    std::string name;
+    if (Pos("Possible error on", item) > 0) {
+        // A run reports each file's messages before its " completed".
+        const std::string completed = " completed";
+        for (int i = index + 1; i < items.GetCount() && name.empty(); ++i)
+            if (EndsStr(completed, items[i])) name = items[i].substr(0, items[i].size() - completed.size());
+    } else {
+        const size_t open = item.find('(');
+        if (open != std::string::npos) name = Trim(item.substr(0, open));
+    }
+    if (name.empty() || (name[0] != '/' && folder.empty())) return std::string();
+    name = ExpandFileName(name[0] == '/' ? name : IncludeTrailingPathDelimiter(folder) + name);
+    return FileExists(name) ? name : std::string();
 }
 
 TFrmResults::TFrmResults(TComponent* owner) : TForm(owner) {
@@ -120,8 +139,12 @@ void TFrmResults::FmResDblClick(TObject*) {
     if (!ResultLineNumber(FmRes->GetItems()[index], line)) return;
     Close();
     // Through the main window's go-to-line, so it lands in whatever editor
-    // is active.
+    // is active: the file the line belongs to when that is another one
+    // (a unit the checked file uses, a unit of a batch run).
     if (FrmFmt) {
+        const std::string active = FrmFmt->GetActiveFileName();
+        const std::string file = ResultFileName(FmRes->GetItems(), index, ExtractFilePath(active));
+        if (!file.empty() && file != ExpandFileName(active)) FrmFmt->OpenFile(file);
         FrmFmt->GotoLine(line - 1);
         FrmFmt->UpdateCaretStatus();
     }

@@ -70,3 +70,9 @@ extern TFrmResults* FrmResults;
 // else the text between the first "(" and the ")" after it; 0 when that
 // text is no number. False when the line names no line at all.
 bool ResultLineNumber(const std::string& item, int& line);
+
+// The file the results line Index belongs to, when it names one that
+// exists: a compiler message's file part (a relative name read against
+// Folder), or for the formatter's "Possible error on" line the file of the
+// " completed" line that follows it. '' when it names none.
+std::string ResultFileName(const TStrings& items, int index, const std::string& folder);

@@ -33,6 +33,8 @@ private:
     size_t FNext = 0;
 };
 
+// Whether the comment opening ends at Brace (the "{", or the "*" of "(*")
+// is a compiler directive, which the comment tools leave as it is.
 bool IsDirective(std::string_view text, size_t brace) {
     size_t k = brace + 1;
     while (k < text.size() && (text[k] == ' ' || text[k] == '\t')) ++k;
@@ -71,7 +73,7 @@ void ScanComments(std::string_view text, TScanProgress& progress, F&& f) {
             flushText(i);
             f(TSegment{skBraceComment, i, end, i + 1, bodyEnd});
             i = textStart = end;
-        } else if (c == '(' && next == '*') {
+        } else if (c == '(' && next == '*' && !IsDirective(text, i + 1)) {
             size_t close = text.find("*)", i + 2);
             size_t bodyEnd = close == std::string_view::npos ? n : close;
             size_t end = close == std::string_view::npos ? n : close + 2;
@@ -177,8 +179,18 @@ std::string ConvertComments(std::string_view text, std::string_view startDelim, 
             out.append(text.substr(s.Start, s.End - s.Start));
             return;
         }
+        // A comment the new delimiters cannot hold stays as it was: one whose
+        // text holds the new end (the rest would become code), or one of
+        // several lines turned into a line comment.
+        const std::string_view body = text.substr(s.BodyStart, s.BodyEnd - s.BodyStart);
+        const bool endsEarly = !stopDelim.empty() && body.find(stopDelim) != std::string_view::npos;
+        const bool linesLost = StartsStr("//", startDelim) && body.find_first_of("\r\n") != std::string_view::npos;
+        if (endsEarly || linesLost) {
+            out.append(text.substr(s.Start, s.End - s.Start));
+            return;
+        }
         out.append(startDelim);
-        out.append(text.substr(s.BodyStart, s.BodyEnd - s.BodyStart));
+        out.append(body);
         out.append(stopDelim);
     });
     return out;
@@ -187,7 +199,10 @@ std::string ConvertComments(std::string_view text, std::string_view startDelim, 
 bool FindDeclImplTarget(std::string_view text, int caretLine, int64_t caretOffset, int& line, int& column) {
     const TLineIndex lines(text);
     if (caretLine < 0 || caretLine >= lines.Count()) return false;
-    const int64_t implPos = Pos("implementation", text);  // 1-based; 0 when absent
+    // The section's word in any letter case (Format may have re-cased it),
+    // never a part of a longer name.
+    const size_t implAt = FindWord(text, "implementation", 0);
+    const int64_t implPos = implAt == std::string_view::npos ? 0 : int64_t(implAt) + 1;  // 1-based; 0 when absent
     const size_t impl = implPos ? size_t(implPos - 1) : 0;
 
     if (implPos && caretOffset < int64_t(impl)) {
@@ -203,6 +218,8 @@ bool FindDeclImplTarget(std::string_view text, int caretLine, int64_t caretOffse
             // A class's "end" above the routine: it is declared outside.
             if (l < caretLine && LowerCase(ExtractWord(1, candidate, CasingDelims)) == "end") break;
             int k = QuotedWordIndex("class", candidate, CasingDelims);
+            // "class function", "class var": a member, not the class's header.
+            if (k == 1) continue;
             if (k > 0) {
                 if (k > 1) target = kind + " " + QuotedExtractWord(k - 1, candidate, CasingDelims) + "." + name;
                 break;

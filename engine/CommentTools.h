@@ -20,7 +20,9 @@ std::string StripComments(std::string_view text, bool singleLine, TFormatHost* h
 // The text with every comment's delimiters removed and its words kept.
 std::string UncommentLines(std::string_view text, TFormatHost* host = nullptr);
 // Every comment re-delimited with StartDelim and StopDelim (a line
-// comment's StopDelim goes before its line end).
+// comment's StopDelim goes before its line end); one whose text holds
+// StopDelim, or of several lines when StartDelim makes line comments, is
+// left as it was.
 std::string ConvertComments(std::string_view text, std::string_view startDelim, std::string_view stopDelim,
                             TFormatHost* host = nullptr);
 

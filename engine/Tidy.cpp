@@ -65,6 +65,8 @@ void BoxComment(std::string_view text, TStrings& lines, int index, char borderCh
     size_t width = 10;
     for (auto& l : bodyLines) {
         l = TrimLeft(l);
+        // Right after the brace, "$Id: ..." would be a compiler directive.
+        if (StartsStr("$", l)) l.insert(0, 1, ' ');
         width = std::max(width, DisplayWidth(l, utf8));
     }
     std::vector<std::string> box;
@@ -102,6 +104,12 @@ void TidyComments(TStrings& lines, char borderChar) {
         for (int j = i + 1; j < lines.GetCount() && last < 0; ++j)
             if (PosText(closer, lines[j])) last = j;
         if (last < 0) return;
+        // A compiler directive over several lines is no comment: boxed, its
+        // condition would change.
+        if (t.size() > closer.size() && t[t[0] == '{' ? 1 : 2] == '$') {
+            i = last;
+            continue;
+        }
         std::string collected;
         for (int j = i; j < last; ++j) collected += Trim(lines[j]) + "\r\n";
         const std::string& closing = lines[last];

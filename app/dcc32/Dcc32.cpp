@@ -36,9 +36,12 @@ std::string RewriteMessage(std::string_view line) {
     const size_t colon = rest.find(": ");
     if (colon == std::string_view::npos) return std::string(line);
     std::string_view kind = rest.substr(0, colon);
-    if (kind == "Fatal") kind = "Error";
+    // A fatal error counts as an error of its line; the summary that says
+    // where the compiler stopped after the errors it reported does not.
+    const std::string_view text = rest.substr(colon + 2);
+    if (kind == "Fatal" && !StartsStr("There were ", text)) kind = "Error";
     return std::string(line.substr(0, open)) + "(" + std::string(number) + ") " + std::string(kind) + ": " +
-           std::string(rest.substr(colon + 2));
+           std::string(text);
 }
 
 int CheckSyntax(const std::string& compiler, const std::string& file, std::string& output) {

@@ -7,7 +7,8 @@
 
 // A Free Pascal message "file(line,column) Kind: text" in the form the
 // syntax check reads, "file(line) Kind: text"; a fatal error counts as an
-// error. Other lines come back as they are.
+// error, except the summary of where the compiler stopped ("There were n
+// errors compiling module, stopping"). Other lines come back as they are.
 std::string RewriteMessage(std::string_view line);
 
 // Compiles File in Delphi mode, with every output file in a temporary

@@ -103,11 +103,16 @@ bool InsertNewRoutine(TStrings& lines, const TNewRoutine& routine, int& caretLin
 // ---------------------------------------------------------------- comments
 
 std::vector<std::string> BoxedComment(const std::vector<std::string>& lines, char border) {
+    // Right after the brace, a line such as "$R *.res" would be a compiler
+    // directive again.
+    std::vector<std::string> texts = lines;
+    for (std::string& l : texts)
+        if (StartsStr("$", l)) l.insert(0, 1, ' ');
     size_t width = 10;
-    for (const std::string& l : lines) width = std::max(width, l.size());
+    for (const std::string& l : texts) width = std::max(width, l.size());
     const std::string rule = "{" + std::string(width + 1, border) + "}";
     std::vector<std::string> out{"", rule};
-    for (const std::string& l : lines) out.push_back("{" + l + std::string(width + 1 - l.size(), ' ') + "}");
+    for (const std::string& l : texts) out.push_back("{" + l + std::string(width + 1 - l.size(), ' ') + "}");
     out.push_back(rule);
     return out;
 }

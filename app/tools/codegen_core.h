@@ -53,7 +53,8 @@ bool InsertNewRoutine(TStrings& lines, const TNewRoutine& routine, int& caretLin
 
 // The lines boxed as a comment: an empty line, a border of W + 1 border
 // characters in braces, each line in braces padded to W + 1, and the
-// border again; W is the longest line's length, at least 10.
+// border again; W is the longest line's length, at least 10. A line that
+// starts with "$" gets a blank before it, so that it stays a comment.
 std::vector<std::string> BoxedComment(const std::vector<std::string>& lines, char border);
 
 // ---------------------------------------------------------------- unit header

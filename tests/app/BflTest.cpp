@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/bfl.h"
+#include "engine/Formatter.h"
 #include "platform/core/FileUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "support/TempDir.h"
@@ -116,6 +117,26 @@ TEST_F(BatchList, MarkerLineNamesTheListFile) {
     TFrmBFL scanned(nullptr, P);
     EXPECT_EQ(scanned.GetListFile(), "");
     EXPECT_EQ(Of(scanned.LstFiles->GetItems()), std::vector<std::string>{"c.pas"});
+}
+
+TEST_F(BatchList, TheMarkerLineStillNamesTheListOnceTheProjectIsFormatted) {
+    const std::string a = Write("proj/a.pas");
+    Write("proj/c.pas");
+    const std::string list = Write("proj/Proj.BFL", "a.pas\r\n");
+    const std::string project = BatchMarkerLine(list) + "\nprogram Proj;\nuses c in 'c.pas';\nbegin\nend.\n";
+    // Format takes the marker line's leading blank away (and may re-indent
+    // it): the next run still formats the listed units.
+    TFormatSettings settings;
+    TStringList words;
+    LoadBuiltInReservedWords(words);
+    const std::string formatted = FormatText(project, settings, words, true);
+    ASSERT_NE(formatted.substr(0, formatted.find('\n')), BatchMarkerLine(list));
+    for (const std::string& text : {formatted, "   // BFM " + list + " //  \nprogram Proj;\n"}) {
+        Project(text);
+        TFrmBFL bfl(nullptr, P);
+        EXPECT_EQ(bfl.GetListFile(), list) << text;
+        EXPECT_EQ(Of(bfl.LstFiles->GetItems()), std::vector<std::string>{"a.pas"}) << text;
+    }
 }
 
 TEST_F(BatchList, SavingTwiceReplacesTheMarkerLine) {

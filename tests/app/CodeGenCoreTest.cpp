@@ -123,6 +123,9 @@ TEST(CommentBox, AtLeastTenWideAndBorderedWithTheBorderCharacter) {
         {{"a longer line", "x"}, '*', {"", "{**************}", "{a longer line }", "{x             }", "{**************}"}},
         {{}, '=', {"", "{===========}", "{===========}"}},
         {{"", "  indented"}, '-', {"", "{-----------}", "{           }", "{  indented }", "{-----------}"}},
+        // A line commented out of "{$R *.res}" stays commented out, not a
+        // directive again.
+        {{"$R *.res"}, '-', {"", "{-----------}", "{ $R *.res  }", "{-----------}"}},
     };
     for (const Case& c : cases) EXPECT_EQ(BoxedComment(c.In, c.Border), c.Out) << c.In.size();
 }

@@ -274,6 +274,17 @@ TEST_F(CodeTools, UnitHeaderCommandReadsBackAndReplacesTheOldOne) {
     EXPECT_FALSE(Form->MenuItem("mnuUnitHeader")->GetEnabled());
 }
 
+TEST_F(CodeTools, UnitHeaderKeepsTheCompilerDirectivesAboveTheUnitLine) {
+    // They are part of the program, not of an old header.
+    Start();
+    Type("{$mode objfpc}{$H+}\n{ License: old text }\n  (*$I defines.inc*)\nunit Lexer;\ninterface\nend.");
+    Answer<TFrmHeader>([](TFrmHeader& d) { d.BtnOK->Click(); });
+    Form->UnitHeaderClick(nullptr);
+    std::string expected;
+    for (const std::string& l : UnitHeaderLines(TUnitHeader(), '-')) expected += l + "\n";
+    EXPECT_EQ(Text(), expected + "{$mode objfpc}{$H+}\n  (*$I defines.inc*)\nunit Lexer;\ninterface\nend.");
+}
+
 TEST_F(CodeTools, SavingWithDocumentPropertiesWritesTheHeader) {
     const std::string unit = Write("src/Lexer.pas", "unit Lexer;\ninterface\nimplementation\nend.\n");
     const std::string form = Write("src/Lexer.dfm", "object Form1: TForm1\n  Caption = 'Units'\nend\n");

@@ -2,8 +2,13 @@
 // kinds, opening, saving and Save As with its renamed unit or program line,
 // Save All, Unix saves, drops, closing, the menus' enabling, the highlight
 // set-up from the store, the comment commands, delimiter matching, the
-// Format command's edges and a syntax check whose tab was closed.
+// Format command's edges, a syntax check whose tab was closed, and files
+// another start hands over while a prompt of those commands waits.
 #include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -619,6 +624,66 @@ TEST_F(Documents, AUnitOfTheUsesClauseThatIsMissingIsReported) {
     EXPECT_EQ(ReadFileBytes(Dir / "p/a.~pa"), source);
     EXPECT_EQ(ResultLines(), (std::vector<std::string>{MissingUnitMessage("gone.pas"), unit + " completed",
                                                        project + " completed"}));
+}
+
+TEST_F(Documents, AFileOpenedWhileTheBatchListWaitsIsLeftAlone) {
+    // Another start hands a file over while the list is shown: it opens in
+    // a tab of its own, and the project is still what gets formatted.
+    const std::string project = "program proj;\nbegin\nif x then\nbegin\ny;\nend;\nend.\n";
+    const std::string other = "unit o;\ninterface\nimplementation\nend.\n";
+    const std::string dpr = Write("p/proj.dpr", project);
+    const std::string handed = Write("o.pas", other);
+    Form->OpenFile(dpr);
+    TTimer ok(nullptr);
+    ok.SetInterval(5);
+    ok.OnTimer = [&](TObject*) {
+        if (!FrmBFL || !FrmBFL->GetVisible()) return;
+        Form->OpenFile(handed);
+        FrmBFL->SetModalResult(mrOk);
+    };
+    ok.SetEnabled(true);
+    Form->FormatCodeClick(nullptr);
+    ok.SetEnabled(false);
+    EXPECT_EQ(Form->GetActiveFileName(), dpr);
+    const std::string formatted = FormatText(project, Form->Settings(), Form->ResWords().GetHolder(), true);
+    EXPECT_NE(formatted, project);
+    EXPECT_EQ(Text(), formatted);
+    ASSERT_TRUE(Form->SelectTabByFileName(handed));
+    EXPECT_EQ(Text(), other);
+    EXPECT_FALSE(Ed().GetModified());
+}
+
+TEST_F(Documents, AFileOpenedWhileTheSyntaxChecksSavePromptWaitsIsNotChecked) {
+    const std::string compiler = Write("ide/Bin/DCC32.EXE", "#!/bin/sh\necho \"checked $1\"\n");
+    ::chmod(compiler.c_str(), 0755);
+    {
+        TRegistry r;
+        r.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(r.OpenKey("\\Software\\Borland\\Delphi\\5.0", true));
+        r.WriteString("RootDir", Dir / "ide");
+    }
+    const std::string a = Write("a.pas", "unit a;\n");
+    const std::string b = Write("b.pas", "unit b;\n");
+    Form->OpenFile(a);
+    Type("unit a;\n\n");
+    // A real prompt, which runs its own loop: another start hands b.pas
+    // over while it waits, then the user answers No.
+    ClearDialogScript();
+    InstallDialogs();
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        answer.stop();
+        Form->OpenFile(b);
+        box->button(QMessageBox::No)->click();
+    });
+    answer.start(5);
+    Form->SyntaxCheckClick(nullptr);
+    ASSERT_TRUE(Pump([&] { return !Form->SyntaxCheckRunning(); }));
+    EXPECT_EQ(Form->GetActiveFileName(), a);
+    ASSERT_GT(Form->Results().GetCount(), 0);
+    EXPECT_EQ(Form->Results()[0], "checked " + a);
 }
 
 TEST_F(Documents, ASyntaxCheckWhoseTabWasClosedMarksNothing) {

@@ -431,6 +431,22 @@ TEST_F(Program, UninstallAnsweredNoChangesNothing) {
     EXPECT_EQ(Prompts(), "message: Are you sure you want to remove\\rZarad Erov Uvovazari? => No\n");
 }
 
+TEST_F(Program, UninstallWhileTheProgramRunsIsRefusedNotHandedOver) {
+    // The running program would write its settings back when it closes:
+    // the second start says so, and the first opens no file named "/U".
+    auto first = Start({});
+    Write("answers.txt", "Are you sure you want to remove => Yes\n");
+    std::string err;
+    EXPECT_NE(RunToEnd({"/U"}, "", &err), 0);
+    EXPECT_NE(err.find("close it before removing its settings"), std::string::npos) << err;
+    TState s = Dump(*first);
+    EXPECT_EQ(s["tabs"], "1");
+    EXPECT_EQ(s["tab.0"], "Untitled.txt|Untitled.txt");
+    EXPECT_EQ(Prompts(), "");
+    EXPECT_EQ(Close(*first), 0);
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, SettingsKey));
+}
+
 TEST_F(Program, UninstallAnsweredYesRemovesExactlyTheProgramsEntriesAndFiles) {
     auto run = Start({});
     EXPECT_EQ(Close(*run), 0);

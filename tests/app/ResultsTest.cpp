@@ -126,6 +126,44 @@ TEST_F(Results, DoubleClickGoesToTheLineALineNames) {
     EXPECT_TRUE(w.GetVisible());
 }
 
+TEST_F(Results, ALineOfAnotherFileGoesToThatFile) {
+    std::string text;
+    for (int i = 1; i <= 30; ++i) text += "line " + std::to_string(i) + "\n";
+    const std::string project = Write("p/proj.dpr", text);
+    const std::string unit = Write("p/Unit2.pas", text);
+    const std::string other = Write("p/sub/Other.pas", text);
+    Form->OpenFile(project);
+    TFrmResults& w = Form->NeedResults();
+    struct Case {
+        std::vector<std::string> Items;  // the first is double-clicked
+        std::string File;                // the active file afterwards
+        int Caret;
+    };
+    const Case cases[] = {
+        // A compiler's message on a unit the checked file uses, named
+        // relative to the checked file's folder, or in full.
+        {{"Unit2.pas(7) Error: Identifier not found \"y\""}, unit, 6},
+        {{other + "(9) Error: Identifier not found \"y\""}, other, 8},
+        // A batch run: a unit's messages come before its " completed".
+        {{"Possible error on line 12", unit + " completed", project + " completed"}, unit, 11},
+        {{"Possible error on line 4", project + " completed"}, project, 3},
+        // A name that names no file: the active file, as before.
+        {{"Gone.pas(5) Error: text"}, project, 4},
+    };
+    for (const Case& c : cases) {
+        Form->OpenFile(project);
+        Form->GotoLine(20);
+        w.FmRes->GetItems().Clear();
+        for (const std::string& item : c.Items) w.FmRes->GetItems().Add(item);
+        w.Show();
+        w.FmRes->SetItemIndex(0);
+        w.FmResDblClick(w.FmRes);
+        EXPECT_EQ(Form->GetActiveFileName(), c.File) << c.Items[0];
+        EXPECT_EQ(Form->ActiveSheet()->Editor->GetSelLine(), c.Caret) << c.Items[0];
+    }
+    EXPECT_EQ(Form->PgeCtrl->GetPageCount(), 3);  // each file opened once
+}
+
 TEST_F(Results, EnterOnALineGoesWhereADoubleClickDoes) {
     std::string text;
     for (int i = 1; i <= 20; ++i) text += "line " + std::to_string(i) + "\n";

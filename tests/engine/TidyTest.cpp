@@ -86,9 +86,29 @@ TEST(TidyComments, CommentsThatMustStayAsTheyAre) {
     const auto before = Lines(keep);
     TidyComments(keep, '-');
     EXPECT_EQ(Lines(keep), before);
+    // A compiler directive over several lines is no comment: boxed, its
+    // condition would change. The comments after it are boxed as ever.
+    TStringList directive = List({"{$IF Defined(A) or", "    Defined(B)}", "x;"});
+    const auto directiveBefore = Lines(directive);
+    TidyComments(directive, '-');
+    EXPECT_EQ(Lines(directive), directiveBefore);
+    TStringList paren = List({"(*$IF Defined(A) or", "    Defined(B)*)", "{ b", "c }", "x;"});
+    TidyComments(paren, '-');
+    EXPECT_EQ(Lines(paren), (std::vector<std::string>{"(*$IF Defined(A) or", "    Defined(B)*)", "", "{-----------}",
+                                                      "{b          }", "{c          }", "{-----------}", "", "x;"}));
     TStringList last = List({"x;", "{ starts on the last line"});
     TidyComments(last, '-');
     EXPECT_EQ(last[1], "{ starts on the last line");
+}
+
+TEST(TidyComments, ALineStartingWithADollarStaysAComment) {
+    // "{$Id: ...}" would be a compiler directive.
+    TStringList l = List({"{", "    $Id: u.pas,v 1.1 $", "    $R+ is needed here", "}", "y;"});
+    TidyComments(l, '-');
+    const std::string border = "{" + std::string(20, '-') + "}";
+    EXPECT_EQ(Lines(l), (std::vector<std::string>{"", border, "{" + std::string(20, ' ') + "}",
+                                                  "{ $Id: u.pas,v 1.1 $ }", "{ $R+ is needed here }", border, "",
+                                                  "y;"}));
 }
 
 TEST(TidyComments, UsesTheBorderSettingAndNeverANul) {
@@ -116,7 +136,11 @@ TEST(CommentTools, StripUncommentConvert) {
         {"a {b} c", "a  c", "a b c", "a {b} c"},
         {"a (* b *) c", "a  c", "a  b  c", "a { b } c"},
         {"{$R *.RES}", "{$R *.RES}", "{$R *.RES}", "{$R *.RES}"},
+        {"(*$I defs.inc*) x", "(*$I defs.inc*) x", "(*$I defs.inc*) x", "(*$I defs.inc*) x"},
         {"{ X}", "", " X", "{ X}"},
+        // The new end inside the text would end the comment early: it stays.
+        {"(* {$R *.res} *)", "", " {$R *.res} ", "(* {$R *.res} *)"},
+        {"x; // a } b", "x; ", "x;  a } b", "x; // a } b"},
         {"{ $X}", "{ $X}", "{ $X}", "{ $X}"},
         {"{  $R x}", "{  $R x}", "{  $R x}", "{  $R x}"},
         {"s := '{no comment}';", "s := '{no comment}';", "s := '{no comment}';", "s := '{no comment}';"},
@@ -134,6 +158,8 @@ TEST(CommentTools, StripUncommentConvert) {
         EXPECT_EQ(ConvertComments(c.In, "{", "}"), c.Converted) << c.In;
     }
     EXPECT_EQ(ConvertComments("x; { a }", "//", ""), "x; // a ");
+    // A line comment cannot hold more than one line.
+    EXPECT_EQ(ConvertComments("x; { a\r\nb }", "//", ""), "x; { a\r\nb }");
 }
 
 const char* JumpUnit =
@@ -190,6 +216,32 @@ TEST(CommentTools, JumpBetweenDeclarationAndImplementation) {
             EXPECT_EQ(column, c.Column) << c.CaretLine;
         }
     }
+}
+
+TEST(CommentTools, JumpInAUnitWhoseReservedWordsAreUpperCase) {
+    // As Format leaves a unit in the upper-case mode.
+    const std::string text = UpperCase(JumpUnit);
+    int line = -1, column = -1;
+    ASSERT_TRUE(FindDeclImplTarget(text, 4, OffsetOf(text, 4), line, column));
+    EXPECT_EQ(line, 15);
+    ASSERT_TRUE(FindDeclImplTarget(text, 15, OffsetOf(text, 15), line, column));
+    EXPECT_EQ(line, 4);
+    EXPECT_EQ(column, 4);
+}
+
+TEST(CommentTools, JumpFromAMethodDeclaredBelowAClassMethod) {
+    // "class function" above names no class: the class is the header's.
+    const std::string text =
+        "unit j;\r\ninterface\r\ntype\r\n  TFoo = class(TObject)\r\n"  // 0..3
+        "    class function Make: TFoo;\r\n"                                // 4
+        "    procedure Run; virtual;\r\n"                                   // 5
+        "  end;\r\nimplementation\r\n"                                     // 6, 7
+        "class function TFoo.Make: TFoo;\r\nbegin\r\nend;\r\n"            // 8..10
+        "procedure TFoo.Run;\r\nbegin\r\n  x;\r\nend;\r\nend.";           // 11..15
+    int line = -1, column = -1;
+    ASSERT_TRUE(FindDeclImplTarget(text, 5, OffsetOf(text, 5), line, column));
+    EXPECT_EQ(line, 13);
+    EXPECT_EQ(column, 0);
 }
 
 TEST(CommentTools, JumpFromAColumnInsideTheLine) {

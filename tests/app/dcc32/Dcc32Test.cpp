@@ -14,6 +14,10 @@ TEST(Dcc32, RewritesMessagesAsTheSyntaxCheckReadsThem) {
         {"Bad.pas(7,3) Error: Identifier not found \"x\"", "Bad.pas(7) Error: Identifier not found \"x\""},
         {"Bad.pas(10,4) Fatal: Syntax error, \";\" expected", "Bad.pas(10) Error: Syntax error, \";\" expected"},
         {"u.pas(3,1) Warning: unreachable code", "u.pas(3) Warning: unreachable code"},
+        // Where the compiler stopped after the errors it reported: no error
+        // of that line.
+        {"u.pas(6,15) Fatal: There were 1 errors compiling module, stopping",
+         "u.pas(6) Fatal: There were 1 errors compiling module, stopping"},
         {"Fatal: Compilation aborted", "Fatal: Compilation aborted"},
         {"Copyright (c) 1993-2021 by Florian Klaempfl", "Copyright (c) 1993-2021 by Florian Klaempfl"},
         {"a(b,c) Error: x", "a(b,c) Error: x"},
@@ -41,6 +45,16 @@ TEST_F(Dcc32Run, ReportsErrorsOnTheRightLinesAndWritesNothingBeside) {
     EXPECT_NE(TProcess::Run({std::string(BRISKO_BINARY_DIR) + "/brisko-dcc32", file}, out), 0);
     EXPECT_NE(out.find("Bad.pas(7) Error: Identifier not found \"x\""), std::string::npos) << out;
     EXPECT_EQ(ListFolder(dir.Path(), false), (std::vector<std::string>{"Bad.pas"}));
+}
+
+TEST_F(Dcc32Run, AnErrorInTheInterfaceIsTheOnlyErrorReported) {
+    // The compiler stops at "implementation" (line 5) and says so.
+    ReplaceFileContents(dir / "Itf.pas", "unit Itf;\ninterface\nprocedure P(a: TNope);\n\nimplementation\n"
+                                         "procedure P(a: TNope);\nbegin\nend;\nend.\n");
+    std::string out;
+    EXPECT_NE(CheckSyntax(compiler, dir / "Itf.pas", out), 0);
+    EXPECT_NE(out.find("Itf.pas(3) Error: Identifier not found \"TNope\""), std::string::npos) << out;
+    EXPECT_EQ(out.find("Itf.pas(5) Error"), std::string::npos) << out;
 }
 
 TEST_F(Dcc32Run, CleanUnitPassesAndUsesUnitsBesideIt) {
