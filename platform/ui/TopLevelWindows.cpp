@@ -17,13 +17,30 @@ namespace {
 constexpr Qt::WindowFlags kToolFlags = Qt::Tool | Qt::FramelessWindowHint;
 constexpr const char* kCloseFilterName = "ToolWindowCloseFilter";
 
-// Turns the desktop's request to close into WM_CLOSE for the control.
+// A window manager activates a tool window that is clicked; the keys then
+// go nowhere, and a toolbar button's Cut or Paste finds its editor without
+// the focus. Unless a control of the tool window's own took the focus, the
+// owner gets the activation back.
+void HandBackActivation(QWidget* w) {
+    QWidget* owner = w->parentWidget();
+    if (!owner || !owner->isVisible() || !owner->isEnabled()) return;
+    if (QWidget* focus = w->focusWidget(); focus && focus->isVisible()) return;
+    owner->window()->activateWindow();
+}
+
+// Turns the desktop's request to close into WM_CLOSE for the control, and
+// hands the activation back to the owner.
 class TCloseFilter : public QObject {
 public:
     explicit TCloseFilter(QWidget* w) : QObject(w) { setObjectName(QLatin1String(kCloseFilterName)); }
 
     bool eventFilter(QObject* obj, QEvent* e) override {
-        if (e->type() != QEvent::Close || !obj->isWidgetType()) return false;
+        if (!obj->isWidgetType()) return false;
+        if (e->type() == QEvent::WindowActivate) {
+            HandBackActivation(static_cast<QWidget*>(obj));
+            return false;
+        }
+        if (e->type() != QEvent::Close) return false;
         e->ignore();
         if (TWinControl* c = FindControl(static_cast<QWidget*>(obj))) SafeCall([&] { c->Perform(WM_CLOSE); });
         return true;

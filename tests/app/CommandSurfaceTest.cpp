@@ -403,6 +403,26 @@ TEST_F(CommandSurface, ClicksOnTheBarsLeaveTheKeyboardWithTheText) {
     EXPECT_EQ(QApplication::focusWidget(), WidgetOf(Ed()));
 }
 
+TEST_F(CommandSurface, AFloatingToolbarActivatedByTheDesktopLeavesTheKeysWithTheText) {
+    Form->OpenFile(Write("a.txt", "hello\r\n"));
+    Press(Qt::Key_End);
+    Press(Qt::Key_Left, Qt::ShiftModifier);
+    Form->MainToolbar->SetDockedTo(nullptr);
+    QApplication::processEvents();
+    QWidget* main = WidgetOf(*Form);
+    QWidget* tool = WidgetOf(*Form->MainToolbar)->window();
+    ASSERT_NE(tool, main);
+    // A window manager activates the window a click goes to.
+    tool->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), main);
+    EXPECT_EQ(QApplication::focusWidget(), WidgetOf(Ed()));
+    Form->ToolButton("mnuCut")->Click();
+    EXPECT_EQ(Ed().GetText(), "hell\r\n");
+    Press(Qt::Key_X, Qt::NoModifier, "x");
+    EXPECT_EQ(Ed().GetText(), "hellx\r\n");
+}
+
 TEST_F(CommandSurface, MethodToolbarListsTheUnitsMethodsAndGoesToTheOneChosen) {
     const std::string unit =
         "unit u;\r\ninterface\r\ntype\r\n  TA = class\r\n    procedure Run;\r\n  end;\r\n"
