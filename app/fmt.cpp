@@ -93,11 +93,14 @@ void TFrmFmt::WriteSettings() {
     // A minimized window keeps the size and place an earlier run wrote, and
     // its caret unless a tab tells the caret of the file written now.
     const bool minimized = GetWindowState() == wsMinimized;
+    // A maximized one writes the place it is restored to, which the next
+    // run opens at.
     if (!minimized) {
-        Reg->WriteValue("Width", TVariant(GetWidth()));
-        Reg->WriteValue("Height", TVariant(GetHeight()));
-        Reg->WriteValue("Top", TVariant(GetTop()));
-        Reg->WriteValue("Left", TVariant(GetLeft()));
+        const TRect normal = GetNormalBounds();
+        Reg->WriteValue("Width", TVariant(normal.Width()));
+        Reg->WriteValue("Height", TVariant(normal.Height()));
+        Reg->WriteValue("Top", TVariant(normal.Top));
+        Reg->WriteValue("Left", TVariant(normal.Left));
     }
     if (!minimized || reopened) {
         Reg->WriteValue("LineNo", TVariant(reopened ? int(reopened->Editor->GetSelLine()) : 0));

@@ -379,6 +379,14 @@ TWindowState TForm::GetWindowState() const {
     return wsNormal;
 }
 
+TRect TForm::GetNormalBounds() const {
+    if (QWidget* w = WindowOf(*this); w && (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        const QRect g = w->normalGeometry();
+        if (g.isValid()) return Bounds(g.x(), g.y(), g.width(), g.height());
+    }
+    return Bounds(GetLeft(), GetTop(), GetWidth(), GetHeight());
+}
+
 void TForm::SetWindowState(TWindowState state) {
     FPendingState = state;
     QWidget* w = WindowOf(*this);

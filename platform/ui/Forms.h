@@ -67,6 +67,9 @@ public:
 
     TWindowState GetWindowState() const;
     void SetWindowState(TWindowState state);
+    // Where the window is when neither maximized nor full-screen: what a
+    // maximized window is restored to, else its bounds.
+    TRect GetNormalBounds() const;
     TFormBorderStyle GetFormBorderStyle() const { return FBorderStyle; }
     void SetFormBorderStyle(TFormBorderStyle style);
     TFormStyle GetFormStyle() const { return FFormStyle; }

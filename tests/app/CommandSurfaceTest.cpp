@@ -652,6 +652,20 @@ TEST_F(CommandSurface, ClosingAFloatingToolbarClearsItsCheckMarkAndTheNextStartK
     EXPECT_TRUE(Form->MainToolbar->GetVisible());
 }
 
+TEST_F(CommandSurface, AWindowClosedMaximizedStoresThePlaceItIsRestoredTo) {
+    const int left = Form->GetLeft(), top = Form->GetTop(), width = Form->GetWidth(), height = Form->GetHeight();
+    Form->SetWindowState(wsMaximized);
+    QApplication::processEvents();
+    ASSERT_EQ(Form->GetWindowState(), wsMaximized);
+    ASSERT_GT(Form->GetWidth(), width);
+    TCloseAction action = caFree;
+    Form->FormClose(nullptr, action);
+    EXPECT_EQ(Stored("Left"), std::to_string(left));
+    EXPECT_EQ(Stored("Top"), std::to_string(top));
+    EXPECT_EQ(Stored("Width"), std::to_string(width));
+    EXPECT_EQ(Stored("Height"), std::to_string(height));
+}
+
 TEST_F(CommandSurface, PagesStepWithWrappingAndThePopupsKeysGoTheOtherWay) {
     Form->OpenFile(Write("a.txt", "a"));
     Form->OpenFile(Write("b.txt", "b"));
