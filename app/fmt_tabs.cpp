@@ -407,7 +407,7 @@ void TFrmFmt::UpdateTabCaptions() {
 void TFrmFmt::UpdateCaretStatus() {
     TDocSheet* s = ActiveSheet();
     CaretLine = s ? int(s->Editor->GetSelLine()) : 0;
-    CaretColumn = s ? int(s->Editor->GetSelCol()) : 0;
+    CaretColumn = s ? int(s->Editor->GetSelCharCol()) : 0;
     Stat->GetPanel(1).SetText(IntToStr(CaretLine + 1));
     Stat->GetPanel(2).SetText(IntToStr(CaretColumn + 1));
     UpdateKeyPanels();

@@ -107,6 +107,9 @@ public:
     // The caret's display line and column.
     int64_t GetSelLine();
     int32_t GetSelCol();
+    // The same column counted in characters (GetSelCol counts bytes, and a
+    // UTF-8 character may take up to four): the one to show a person.
+    int32_t GetSelCharCol();
     TParaNavigator& SelStartPos() { return *FSelStartPos; }
     TParaNavigator& SelEndPos() { return *FSelEndPos; }
     TParaNavigator& CaretPos() { return *FCaret; }

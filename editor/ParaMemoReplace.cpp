@@ -126,6 +126,16 @@ int64_t TParaMemo::GetSelLine() { return FCaret->DisplayLine(); }
 
 int32_t TParaMemo::GetSelCol() { return FCaret->Column() + FVirtualSpaces; }
 
+int32_t TParaMemo::GetSelCharCol() {
+    const int32_t column = FCaret->Column();
+    if (FEncoding != teUtf8) return column + FVirtualSpaces;
+    const int32_t in = FCaret->OffsetInParagraph();
+    std::string_view line = FStore.Text(FCaret->ParagraphIndex()).substr(size_t(in - column), size_t(column));
+    int32_t n = 0;
+    for (size_t at = 0; at < line.size(); at = NextCharEnd(line, at, true)) ++n;
+    return n + FVirtualSpaces;
+}
+
 void TParaMemo::EndUpdate() {
     if (FUpdateLock <= 0) return;
     if (--FUpdateLock == 0) PostEditUpdate();
