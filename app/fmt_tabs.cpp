@@ -393,18 +393,11 @@ int TFrmFmt::ActiveCaretLine() { return int(ActiveEditor()->GetSelLine()); }
 void TFrmFmt::MoveCaretRight(int count) {
     TCodeEdit& ed = *ActiveEditor();
     const int column = ed.GetSelCol();
-    const std::string line = ed.GetLineText(ed.GetSelLine());
-    const int room = std::max(0, int(line.size()) - column);
+    const int room = std::max(0, ActiveLineLength(int(ed.GetSelLine())) - column);
     // A column from the command line or a stored position counts bytes: one
     // that falls inside a UTF-8 character stops at the character's start,
     // or what is typed there would split it.
-    size_t to = size_t(column + std::clamp(count, 0, room));
-    if (ed.GetEncoding() == teUtf8 && to < line.size()) {
-        size_t start = 0;
-        for (size_t at = 0; at <= to; at = NextCharEnd(line, at, true)) start = at;
-        to = std::max(start, size_t(column));
-    }
-    ed.SetSelStart(ed.GetSelStart() + int64_t(to) - column);
+    ed.SetSelStart(ed.CharStartAt(ed.GetSelStart() + std::clamp(count, 0, room)));
 }
 
 void TFrmFmt::UpdateTabCaptions() {
