@@ -270,7 +270,7 @@ void TEditCommands::Trim(int mode) {
         const int64_t start = ed.GetParagraphStart(p);
         ReplaceRange(ed, start, start + int64_t(line.size()), trimmed, false);
         // The caret keeps its offset, on its own line.
-        ed.SetSelStart(std::min(caret, start + int64_t(trimmed.size())));
+        ed.SetSelStart(ed.CharStartAt(std::min(caret, start + int64_t(trimmed.size()))));
     } else {
         const TRange r = Selection(ed);
         std::vector<std::string> lines = SplitLines(::TrimRight(ed.GetSelText()));
@@ -464,7 +464,7 @@ void TEditCommands::InsertText(int tag) {
         }
     }
     ReplaceWholeText(ed, ::TrimRight(JoinLines(lines, false)));
-    ed.SetSelStart(std::min(caret, ed.GetCharCount()));
+    ed.SetSelStart(ed.CharStartAt(caret));
     FHost.UpdateCaretStatus();
 }
 

@@ -80,7 +80,7 @@ void TFrmFmt::CommentLinesClick(TObject*) {
     for (const std::string& l : BoxedComment(trimmed, BorderCharOf(Settings().BorderChar)))
         out += (l.empty() ? l : pad + l) + "\r\n";
     ed.SetSelText(out);
-    ed.SetSelStart(std::min(caret, ed.GetTextLength()));
+    ed.SetSelStart(ed.CharStartAt(caret));
 }
 
 void TFrmFmt::CommentsMenuOpen(TObject*) {

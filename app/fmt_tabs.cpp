@@ -394,7 +394,10 @@ void TFrmFmt::MoveCaretRight(int count) {
     TCodeEdit& ed = *ActiveEditor();
     const int column = ed.GetSelCol();
     const int room = std::max(0, ActiveLineLength(int(ed.GetSelLine())) - column);
-    ed.SetSelStart(ed.GetSelStart() + std::clamp(count, 0, room));
+    // A column from the command line or a stored position counts bytes: one
+    // that falls inside a UTF-8 character stops at the character's start,
+    // or what is typed there would split it.
+    ed.SetSelStart(ed.CharStartAt(ed.GetSelStart() + std::clamp(count, 0, room)));
 }
 
 void TFrmFmt::UpdateTabCaptions() {
@@ -407,7 +410,7 @@ void TFrmFmt::UpdateTabCaptions() {
 void TFrmFmt::UpdateCaretStatus() {
     TDocSheet* s = ActiveSheet();
     CaretLine = s ? int(s->Editor->GetSelLine()) : 0;
-    CaretColumn = s ? int(s->Editor->GetSelCol()) : 0;
+    CaretColumn = s ? int(s->Editor->GetSelCharCol()) : 0;
     Stat->GetPanel(1).SetText(IntToStr(CaretLine + 1));
     Stat->GetPanel(2).SetText(IntToStr(CaretColumn + 1));
     UpdateKeyPanels();

@@ -107,6 +107,13 @@ public:
     // The caret's display line and column.
     int64_t GetSelLine();
     int32_t GetSelCol();
+    // The same column counted in characters (GetSelCol counts bytes, and a
+    // UTF-8 character may take up to four): the one to show a person.
+    int32_t GetSelCharCol();
+    // The start of the character Offset falls in (a UTF-8 sequence is one
+    // character): where to put a caret that kept its offset over a rewrite
+    // of the text, which may have moved a character across it.
+    int64_t CharStartAt(int64_t offset);
     TParaNavigator& SelStartPos() { return *FSelStartPos; }
     TParaNavigator& SelEndPos() { return *FSelEndPos; }
     TParaNavigator& CaretPos() { return *FCaret; }

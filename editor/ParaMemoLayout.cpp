@@ -745,7 +745,10 @@ void TParaMemo::SelectWord(bool toWordEnd) {
     };
     int64_t start = FSelStartPos->GetOffset();
     int64_t s = start;
-    while (s > 0 && isDelim(charAt(s - 1))) --s;
+    // A caret just after a word takes that word, but one at a word's first
+    // character (a double click on its left half) takes the word it is on.
+    if (start >= count || isDelim(charAt(start)))
+        while (s > 0 && isDelim(charAt(s - 1))) --s;
     while (s > 0 && !isDelim(charAt(s - 1))) --s;
     if (s != start) {
         int64_t oldLine = FSelStartPos->DisplayLine();

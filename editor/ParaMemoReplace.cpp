@@ -126,6 +126,28 @@ int64_t TParaMemo::GetSelLine() { return FCaret->DisplayLine(); }
 
 int32_t TParaMemo::GetSelCol() { return FCaret->Column() + FVirtualSpaces; }
 
+int64_t TParaMemo::CharStartAt(int64_t offset) {
+    offset = std::clamp<int64_t>(offset, 0, GetCharCount());
+    if (FEncoding != teUtf8 || FStore.Count() == 0) return offset;
+    const int64_t p = FStore.IndexOfOffset(offset);
+    const std::string_view t = FStore.Text(p);
+    const size_t in = size_t(offset - FStore.Start(p));
+    if (in >= t.size()) return offset;
+    size_t lead = in;
+    while (lead > 0 && in - lead < 3 && (static_cast<unsigned char>(t[lead]) & 0xC0) == 0x80) --lead;
+    return lead < in && NextCharEnd(t, lead, true) > in ? FStore.Start(p) + int64_t(lead) : offset;
+}
+
+int32_t TParaMemo::GetSelCharCol() {
+    const int32_t column = FCaret->Column();
+    if (FEncoding != teUtf8) return column + FVirtualSpaces;
+    const int32_t in = FCaret->OffsetInParagraph();
+    std::string_view line = FStore.Text(FCaret->ParagraphIndex()).substr(size_t(in - column), size_t(column));
+    int32_t n = 0;
+    for (size_t at = 0; at < line.size(); at = NextCharEnd(line, at, true)) ++n;
+    return n + FVirtualSpaces;
+}
+
 void TParaMemo::EndUpdate() {
     if (FUpdateLock <= 0) return;
     if (--FUpdateLock == 0) PostEditUpdate();

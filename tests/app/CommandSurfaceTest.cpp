@@ -778,6 +778,13 @@ TEST_F(CommandSurface, InsertTogglesTheInsOvrPanel) {
     EXPECT_EQ(Panel(5), "");
 }
 
+TEST_F(CommandSurface, TheStatusColumnCountsCharacters) {
+    Form->OpenFile(Write("u.txt", "a\xC3\xA9\xE6\xBC\xA2" "b"));
+    Press(Qt::Key_End);
+    EXPECT_EQ(Panel(1), "1");
+    EXPECT_EQ(Panel(2), "5");
+}
+
 // ---------------------------------------------------------------- the running program
 
 class CommandSurfaceRun : public TProgramFixture {

@@ -75,6 +75,16 @@ TEST_F(EditCommands, Trim) {
     });
 }
 
+TEST_F(EditCommands, ACaretKeptAtItsOffsetNeverSplitsACharacter) {
+    // Trimming moves "é" over the caret's offset: the caret goes to its start.
+    Run({{"left", &TEditCommands::TrimLeft, " | \xC3\xA9x", "|\xC3\xA9x"}});
+    // So does text put in front of every line.
+    Script("of all lines => \xC3\xA9");
+    Put("a|b");
+    Cmds->InsertText(1);
+    EXPECT_EQ(Marked(), "|\xC3\xA9" "ab");
+}
+
 TEST_F(EditCommands, LinesNumberedAndSorted) {
     Run({
         {"numbers padded to the width + 2", &TEditCommands::NumberLines, "a\nb|", "1  a\n2|  b"},

@@ -258,6 +258,23 @@ TEST_F(Program, LineAndColumnFromTheCommandLine) {
     EXPECT_EQ(run->Wait(), 0);
 }
 
+TEST_F(Program, AColumnFromTheCommandLineNeverSplitsACharacter) {
+    // "é" takes two bytes and "漢" three: a column inside either stops at
+    // the character's start, and what is typed there leaves the text whole.
+    const std::string unit = Write("u.pas", "\xC3\xA9\xE6\xBC\xA2x\n");
+    for (const auto& [column, caret] : std::vector<std::pair<std::string, std::string>>{
+             {"2", "0,0"}, {"3", "0,2"}, {"4", "0,2"}, {"5", "0,2"}, {"6", "0,5"}}) {
+        auto run = Start({unit, "/c", column});
+        EXPECT_EQ(Dump(*run)["caret"], caret) << column;
+        if (column == "4") {
+            Send(*run, "type Z");
+            EXPECT_EQ(Dump(*run)["text"], "\xC3\xA9Z\xE6\xBC\xA2x\\n");
+        }
+        run->WriteLine("quit");
+        run->Wait();
+    }
+}
+
 TEST_F(Program, SecondInstanceHandsOverItsFirstParameter) {
     std::string a = Write("a.pas", "unit a;\n");
     Write("sub/b.pas", "unit b;\n");

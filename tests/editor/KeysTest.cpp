@@ -386,3 +386,29 @@ TEST(Keys, ASelectionMadeWithTheKeysIsInPlaceWhenItsListenersHear) {
         EXPECT_GT(calls, 0) << c.name;
     }
 }
+
+TEST(Keys, TheCaretsColumnCountsCharactersNotBytes) {
+    TShownMemo w;
+    TParaMemo& m = w.M;
+    Options(m, pmoKeepColumnPos, pmoWrapCaret);
+    m.SetTextBuf("x\r\n");
+    m.SetSelStart(3);
+    Type(m, "a\xC3\xA9\xE6\xBC\xA2\xF0\x9F\x98\x80" "b");
+    EXPECT_EQ(m.GetSelCol(), 11);
+    EXPECT_EQ(m.GetSelCharCol(), 5);
+    Key(m, Qt::Key_Left);
+    EXPECT_EQ(m.GetSelCharCol(), 4);
+    Key(m, Qt::Key_Backspace, Qt::NoModifier, "\b");
+    EXPECT_EQ(m.GetSelCharCol(), 3);
+    EXPECT_EQ(m.GetSelCol(), 6);
+    // Virtual spaces past the end count one each.
+    Key(m, Qt::Key_End);
+    Key(m, Qt::Key_Right);
+    Key(m, Qt::Key_Right);
+    EXPECT_EQ(m.GetSelCharCol(), 6);
+    // A Windows-1252 text has a character a byte.
+    m.SetEncoding(teWin1252);
+    m.SetTextBuf("\xE9\xE8" "b");
+    m.SetSelStart(2);
+    EXPECT_EQ(m.GetSelCharCol(), 2);
+}

@@ -69,6 +69,22 @@ TEST(Mouse, ClicksPlaceAndExtendAndDraggingSelects) {
     EXPECT_EQ(m.GetSelText(), "three");
 }
 
+TEST(Mouse, ADoubleClickSelectsTheWordUnderThePointer) {
+    TShownMemo w;
+    TParaMemo& m = w.M;
+    // The left half of a word's first character puts the caret before it:
+    // the word after the caret is the one clicked, not the one before.
+    const std::string text = "one two caf\xC3\xA9 x\xC3\xA9y";
+    m.SetTextBuf(text);
+    const std::vector<std::tuple<int, std::string>> cases = {
+        {0, "one "}, {2, "one "}, {3, "one "}, {4, "two "}, {6, "two "}, {8, "caf\xC3\xA9 "}, {13, "x\xC3\xA9y"}};
+    for (const auto& [column, want] : cases) {
+        Click(m, Cell(0, 2));
+        DoubleClick(m, Cell(column, 0));
+        EXPECT_EQ(m.GetSelText(), want) << column;
+    }
+}
+
 TEST(Mouse, AutoScrollSpeedGrowsWithTheDistanceFromTheFirstPixel) {
     TShownMemo w(400, 16 * 10);
     TParaMemo& m = w.M;

@@ -278,6 +278,20 @@ TEST(ParaMemoText, SelectionEndsInsideABreakMoveToItsEdges) {
     EXPECT_EQ(m.GetSelLength(), -4);
 }
 
+TEST(ParaMemoText, CharStartAtFindsTheCharacterAnOffsetFallsIn) {
+    TParaMemo m(nullptr);
+    // "a", "é" (two bytes), "😀" (four), "b", a break, "漢" (three).
+    m.SetTextBuf("a\xC3\xA9\xF0\x9F\x98\x80" "b\r\n\xE6\xBC\xA2");
+    ASSERT_EQ(m.GetEncoding(), teUtf8);
+    const std::vector<std::pair<int64_t, int64_t>> cases = {{0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 3}, {6, 3}, {7, 7},
+                                                           {8, 8}, {9, 9}, {10, 10}, {11, 10}, {12, 10}, {13, 13}, {99, 13}};
+    for (const auto& [offset, start] : cases) EXPECT_EQ(m.CharStartAt(offset), start) << offset;
+    // In a Windows-1252 text every byte is a character.
+    m.SetTextBuf("a\xC3\xA9\xFF");
+    ASSERT_EQ(m.GetEncoding(), teWin1252);
+    EXPECT_EQ(m.CharStartAt(2), 2);
+}
+
 TEST(ParaMemoText, NulBytesSurviveEveryOperation) {
     TParaMemo m(nullptr);
     const std::string text = "a\0b\r\n\0c\0"s;
