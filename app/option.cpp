@@ -490,9 +490,16 @@ void TFrmOpt::LoadFilters(TImpStringgrid& grid, const std::string& filter) {
 
 std::string TFrmOpt::JoinFilters(TImpStringgrid& grid) {
     std::string filter;
+    // A "|" typed into a cell would split it into two items of the joined
+    // filter and pair every later description with the wrong mask.
+    const auto cell = [&grid](int col, int row) {
+        std::string text = grid.GetCells(col, row);
+        std::erase(text, '|');
+        return text;
+    };
     for (int row = 0; row < grid.GetRowCount(); ++row) {
-        const std::string& description = grid.GetCells(0, row);
-        const std::string& mask = grid.GetCells(1, row);
+        const std::string description = cell(0, row);
+        const std::string mask = cell(1, row);
         if (description.empty() || mask.empty()) continue;
         filter += (filter.empty() ? "" : "|") + description + "|" + mask;
     }

@@ -586,6 +586,27 @@ TEST_F(Options, FilterGridsOfTheVisitedPagesOnly) {
     EXPECT_EQ(Host.SaveFilter, "All|*.*|Delphi Files|*.pas");
 }
 
+// A "|" typed into a cell is no separator of the stored filter: every
+// description stays paired with its own mask on the next opening.
+TEST_F(Options, BarTypedIntoAFilterCellKeepsThePairs) {
+    TFrmOpt& d = Open();
+    Visit(d.TabLoad);
+    TImpStringgrid& open = *d.GrdOpenFilters;
+    open.SetFocus();
+    QApplication::processEvents();
+    open.SetRow(0);
+    open.SetCol(0);
+    for (char c : std::string("Pascal|Delphi")) Key(0, Qt::NoModifier, QString(QChar(c)));
+    Key(Qt::Key_Tab);
+    for (char c : std::string("*.pas|")) Key(0, Qt::NoModifier, QString(QChar(c)));
+    EXPECT_EQ(Rows(open), (std::vector<std::string>{"Pascal|Delphi|*.pas|", "Text File|*.txt"}));
+    d.OkClick();
+    EXPECT_EQ(Host.OpenFilter, "PascalDelphi|*.pas|Text File|*.txt");
+    TFrmOpt& again = Open();
+    Visit(again.TabLoad);
+    EXPECT_EQ(Rows(*again.GrdOpenFilters), (std::vector<std::string>{"PascalDelphi|*.pas", "Text File|*.txt"}));
+}
+
 // ---------------------------------------------------------------- associations
 
 TEST_F(Options, AssociationsAddedAndRemovedAtOnce) {
@@ -947,3 +968,4 @@ TEST_F(OptionsWindow, CancelWritesAndChangesNothing) {
 }
 
 }  // namespace
+
