@@ -822,9 +822,10 @@ void TFrmOpt::EditTemplateClick() {
     FAutoText->Rename(name, description);
     FTemplatesChanged = true;
     TListItem& item = LvTemplates->GetItem(index);
-    item.SetCaption(name);
+    // The list shows the names as stored, which may differ from the typed.
+    item.SetCaption(FAutoText->Name);
     item.GetSubItems().Clear();
-    item.GetSubItems().Add(description);
+    item.GetSubItems().Add(FAutoText->Description);
 }
 
 void TFrmOpt::DeleteTemplateClick() {

@@ -39,7 +39,11 @@ TTemplateHeader SplitSection(std::string_view section) {
 TTemplateHeader ParseTemplateHeader(std::string_view line) { return SplitSection(SectionOf(line)); }
 
 std::string TemplateHeaderLine(std::string_view name, std::string_view description) {
-    return "[" + std::string(name) + " | " + std::string(description) + "]";
+    // The first "|" ends the name: one inside it would give the template
+    // part of its name as the name and the rest as its description.
+    std::string shortcut(name);
+    std::erase(shortcut, '|');
+    return "[" + shortcut + " | " + std::string(description) + "]";
 }
 
 // ---------------------------------------------------------------- TAutoText
@@ -120,7 +124,7 @@ void TAutoText::Rename(const std::string& name, const std::string& description) 
     const int header = FCurrent < 0 ? -1 : HeaderLine(FCurrent);
     if (header < 0) return;
     FLines.SetStrings(header, TemplateHeaderLine(name, description));
-    FSections.SetStrings(FCurrent, name + " | " + description);
+    FSections.SetStrings(FCurrent, SectionOf(FLines[header]));
     SetCurrent(FCurrent);
 }
 

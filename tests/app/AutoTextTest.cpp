@@ -202,6 +202,23 @@ TEST_F(AutoText, EditsFindTheirTemplateAgainAtOnce) {
     EXPECT_TRUE(t.Last);
 }
 
+// A "|" in a shortcut name would end the name there on the next reading.
+TEST_F(AutoText, ABarInANameIsLeftOut) {
+    {
+        TAutoText t(File);
+        t.Add("for|b", "for | block");
+        t.SetCurrent(0);
+        t.Rename("be|gin", "begin end");
+        t.Save();
+        EXPECT_EQ(t.GetSections()[0], "begin | begin end");
+    }
+    TAutoText t(File);
+    t.SetCurrent(0);
+    EXPECT_EQ(t.Name + "/" + t.Description, "begin/begin end");
+    t.SetCurrent(t.Count() - 1);
+    EXPECT_EQ(t.Name + "/" + t.Description, "forb/for | block");
+}
+
 TEST_F(AutoText, AddWithCodeSavesAtOnceAndBackupsFollowSaves) {
     const std::string before = ReadFileBytes(File);
     TAutoText t(File);
