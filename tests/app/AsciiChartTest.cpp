@@ -156,9 +156,7 @@ protected:
         Mouse(QEvent::MouseButtonRelease, x, y, button);
     }
     void Key(int key, const QString& text) {
-        QWindow* w = WidgetOf(*Chart)->windowHandle();
-        qt_handleKeyEvent(w, QEvent::KeyPress, key, Qt::NoModifier, text);
-        qt_handleKeyEvent(w, QEvent::KeyRelease, key, Qt::NoModifier, text);
+        PressKey(*Chart, key, text);
         ProcessEvents();
     }
 

@@ -124,10 +124,8 @@ TEST_F(VerEdWindow, NumberBoxesAsTyped) {
     f.FileVer[0]->SetFocus();
     f.FileVer[0]->SetText("");
     ProcessEvents();
-    auto window = WidgetOf(f)->windowHandle();
     auto key = [&](int k, const QString& text) {
-        qt_handleKeyEvent(window, QEvent::KeyPress, k, Qt::NoModifier, text);
-        qt_handleKeyEvent(window, QEvent::KeyRelease, k, Qt::NoModifier, text);
+        PressKey(f, k, text);
         ProcessEvents();
     };
     const int beeps = GetBeepCount();

@@ -17,12 +17,11 @@
 #include <string_view>
 
 #include "platform/ui/Forms.h"
+#include "support/KeyPress.h"  // qt_handleKeyEvent, PressKey
 #include "tests/components/DockSupport.h"  // WidgetOf, docked forms
 
 // The toolkit's own entry points for synthetic input (what its test
 // library uses): the event takes the path a real one takes.
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
-                                    const QString& text = QString(), bool autorep = false, ushort count = 1);
 Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
                                       Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
                                       Qt::KeyboardModifiers mods, int timestamp);

@@ -16,11 +16,8 @@
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
+#include "support/KeyPress.h"
 
-// The toolkit's entry point for a synthetic key that takes a real key's path
-// (shortcuts included).
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
-                                    const QString& text = QString(), bool autorep = false, ushort count = 1);
 
 namespace {
 
@@ -346,12 +343,9 @@ TEST(StdControls, DefaultAndCancelButtonsAnswerEnterAndEscape) {
     form.Show();
     edit->SetFocus();
     QApplication::processEvents();
-    QWindow* window = Window(form)->windowHandle();
     auto key = [&](int k, const QString& text) {
         form.SetModalResult(mrNone);
-        qt_handleKeyEvent(window, QEvent::KeyPress, k, Qt::NoModifier, text);
-        qt_handleKeyEvent(window, QEvent::KeyRelease, k, Qt::NoModifier, text);
-        QApplication::processEvents();
+        PressKey(form, k, text);
         return form.GetModalResult();
     };
     EXPECT_EQ(key(Qt::Key_Return, "\r"), mrOk);
@@ -405,12 +399,7 @@ TEST(StdControls, AControlThatTakesEveryKeyKeepsEnterAndEscape) {
     form.Show();
     editor->SetFocus();
     QApplication::processEvents();
-    QWindow* window = Window(form)->windowHandle();
-    for (auto [k, text] : {std::pair{Qt::Key_Return, "\r"}, std::pair{Qt::Key_Escape, "\x1b"}}) {
-        qt_handleKeyEvent(window, QEvent::KeyPress, k, Qt::NoModifier, text);
-        qt_handleKeyEvent(window, QEvent::KeyRelease, k, Qt::NoModifier, text);
-        QApplication::processEvents();
-    }
+    for (auto [k, text] : {std::pair{Qt::Key_Return, "\r"}, std::pair{Qt::Key_Escape, "\x1b"}}) PressKey(form, k, text);
     EXPECT_EQ(form.GetModalResult(), mrNone);
     EXPECT_EQ(editor->Keys, (std::vector<uint16_t>{VK_RETURN, VK_ESCAPE}));
 }
