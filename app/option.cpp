@@ -774,10 +774,17 @@ void TFrmOpt::ShowCode(const std::string& code) {
 
 void TFrmOpt::TemplateSelected() {
     if (!FAutoText) return;
+    int chosen = LvTemplates->GetItemIndex();
     // An edit of the template shown before is kept first, whatever order
-    // the focus and the selection change in.
+    // the focus and the selection change in. Should it change the list,
+    // the rows below the edited template move by as many as it gained.
+    const int edited = FAutoText->GetCurrent(), before = FAutoText->Count();
     CodeExit();
-    FAutoText->SetCurrent(LvTemplates->GetItemIndex());
+    if (edited >= 0 && chosen > edited) {
+        chosen += FAutoText->Count() - before;
+        LvTemplates->SetItemIndex(chosen);
+    }
+    FAutoText->SetCurrent(chosen);
     ShowCode(FAutoText->GetCurrent() >= 0 ? FAutoText->Code : std::string());
     UpdateTemplateButtons();
 }
@@ -792,9 +799,23 @@ void TFrmOpt::CodeExit() {
     // An empty editor is an empty body, not one blank line.
     if (EdtCode->GetCharCount() > 0)
         for (int64_t p = 0; p < EdtCode->GetParagraphCount(); ++p) lines.Add(EdtCode->GetParagraphText(p));
+    const std::vector<std::string> shown = TemplateRows();
     FAutoText->SetCode(lines);
     EdtCode->SetModified(false);
     FTemplatesChanged = true;
+    // The list shows the templates the file holds now.
+    if (TemplateRows() != shown) {
+        FillTemplates();
+        LvTemplates->SetItemIndex(FAutoText->GetCurrent());
+        UpdateTemplateButtons();
+    }
+}
+
+std::vector<std::string> TFrmOpt::TemplateRows() const {
+    std::vector<std::string> rows;
+    if (FAutoText)
+        for (int k = 0; k < FAutoText->Count(); ++k) rows.push_back(FAutoText->GetSections()[k]);
+    return rows;
 }
 
 void TFrmOpt::AddTemplateClick() {

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Forms.h"
 
@@ -221,6 +222,8 @@ private:
     // Reads the template file.
     void LoadTemplates();
     void FillTemplates();
+    // The templates' headers, in file order.
+    std::vector<std::string> TemplateRows() const;
     void UpdateTemplateButtons();
     // Shows a template's body in the code editor, unmodified.
     void ShowCode(const std::string& code);

@@ -133,7 +133,11 @@ void TAutoText::SetCode(const TStrings& lines) {
     if (header < 0) return;
     for (int i = BodyEnd(header) - 1; i > header; --i) FLines.Delete(i);
     for (int i = 0; i < lines.GetCount(); ++i) FLines.Insert(header + 1 + i, lines[i]);
-    SetCurrent(FCurrent);
+    // The sections follow the lines at once; the current template keeps its
+    // header line, and so its place among the headers.
+    const int current = FCurrent;
+    BuildIndex();
+    SetCurrent(current);
 }
 
 void TAutoText::DeleteCurrent() {
@@ -145,9 +149,17 @@ void TAutoText::DeleteCurrent() {
 }
 
 int TAutoText::HeaderLine(int k) const {
-    if (k < 0) return -1;
+    if (k < 0 || k >= Count()) return -1;
+    // Found by its header's text, never by counting headers: a line that
+    // came to read as a header since the index was built must not take the
+    // template's place. Templates of the same header are told apart by
+    // their order.
+    const std::string& section = FSections[k];
+    int same = 0;
+    for (int j = 0; j < k; ++j)
+        if (FSections[j] == section) ++same;
     for (int i = 0; i < FLines.GetCount(); ++i)
-        if (IsTemplateHeader(FLines[i]) && k-- == 0) return i;
+        if (IsTemplateHeader(FLines[i]) && SectionOf(FLines[i]) == section && same-- == 0) return i;
     return -1;
 }
 

@@ -11,9 +11,10 @@
 // end of the file; lines before the first header belong to no template and
 // are kept as they are. In a body the first "|" marks where the caret goes.
 //
-// Templates are found by their position in the file, never by their header
-// text, so two templates of the same name are two templates; an empty body
-// is zero lines, and no edit of one template touches another's lines.
+// A template is found by its header's text (the n-th of n templates with
+// the same header is the n-th such header line), so two templates of the
+// same name are two templates; an empty body is zero lines, and no edit of
+// one template touches another's lines. The index follows every edit.
 #pragma once
 
 #include <string>
@@ -95,7 +96,7 @@ public:
     const TStringList& GetSections() const { return FSections; }
 
 private:
-    // The line index of the K-th header, and the index just after its body.
+    // The header line of the K-th template, and the index just after its body.
     int HeaderLine(int k) const;
     int BodyEnd(int header) const;
 

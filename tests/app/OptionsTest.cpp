@@ -771,6 +771,60 @@ TEST_F(Options, TemplatesEditedOnTheirPageAndWrittenOnOk) {
     EXPECT_EQ(Host.TemplateRebuilds, 1);
 }
 
+// The rows of a template list as the file's lines read.
+std::vector<std::string> TemplatesIn(const TStrings& lines, const std::string& file) {
+    std::string text;
+    for (int i = 0; i < lines.GetCount(); ++i) text += lines[i] + "\r\n";
+    ReplaceFileContents(file, text);
+    TListView list(nullptr);
+    TAutoText(file).FillList(list);
+    return Templates(list);
+}
+
+int TemplateRow(TListView& list, const std::string& name) {
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        if (list.GetItem(i).GetCaption() == name) return i;
+    return -1;
+}
+
+// An interface template's GUID line begins with "[": the template after it
+// is still the one its row names, and the list shows what the file holds.
+TEST_F(Options, TemplatesAreFoundByTheirHeadersWhateverABodyHolds) {
+    const std::string file =
+        Write("data/brisko/Autotext.dci", "[intf | interface]\r\n  I| = interface\r\n  end;\r\n[forb | for loop]\r\nfor | do\r\n");
+    const std::string before = ReadFileBytes(file);
+    const std::string guid = "['{8D5F2E45-3C1A-4B7E-9F00-1A2B3C4D5E6F}']";
+    // The edit is kept when the code editor is left, or when the next
+    // template is chosen straight from the list as it was shown.
+    for (bool leaveFirst : {true, false}) {
+        SCOPED_TRACE(leaveFirst);
+        ReplaceFileContents(file, before);
+        TFrmOpt& d = Open();
+        Visit(d.TabTemplates);
+        SelectTemplate(d, 0);
+        d.EdtCode->SelectAll();
+        d.EdtCode->SetSelText("  I| = interface\r\n" + guid + "\r\n  end;");
+        if (leaveFirst) {
+            d.EdtCode->OnExit(d.EdtCode);
+            EXPECT_EQ(Templates(*d.LvTemplates), TemplatesIn(d.AutoText()->GetLines(), Dir / "now.dci"));
+        }
+        const int forb = TemplateRow(*d.LvTemplates, "forb");
+        ASSERT_GE(forb, 0);
+        SelectTemplate(d, forb);
+        EXPECT_EQ(d.EdtCode->GetText(), "for | do");
+        EXPECT_EQ(d.LvTemplates->GetItem(d.LvTemplates->GetItemIndex()).GetCaption(), "forb");
+        EXPECT_EQ(Templates(*d.LvTemplates), TemplatesIn(d.AutoText()->GetLines(), Dir / "now.dci"));
+        {
+            TModalAnswer answer(NameTemplate("forx", "for x"));
+            d.BtnEditTemplate->Click();
+        }
+        EXPECT_EQ(Templates(*d.LvTemplates), TemplatesIn(d.AutoText()->GetLines(), Dir / "now.dci"));
+        d.OkClick();
+        EXPECT_EQ(ReadFileBytes(file), "[intf | interface]\r\n  I| = interface\r\n" + guid +
+                                           "\r\n  end;\r\n[forx | for x]\r\nfor | do\r\n");
+    }
+}
+
 TEST_F(Options, TemplatesLeftAloneWithoutAnEditOrOnCancel) {
     const std::string file = Write("data/brisko/Autotext.dci", TemplateFile);
     for (bool cancel : {false, true}) {
