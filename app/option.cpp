@@ -23,6 +23,7 @@
 #include "engine/FormatHost.h"
 #include "engine/hold.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/MessageBoxes.h"
 #include "platform/ui/BitBtn.h"
 #include "platform/ui/ColorGrd.h"
 #include "platform/ui/ComCtrls.h"
@@ -647,6 +648,8 @@ int TFrmOpt::Execute() {
 }
 
 void TFrmOpt::OkClick() {
+    // Checked before anything is copied: a refusal leaves everything as it was.
+    if (!StoreCode(true)) return;
     TFormatSettings& fs = FHost.FormatSettings();
     TFmtConfig& cfg = FHost.Config();
 
@@ -779,7 +782,11 @@ void TFrmOpt::TemplateSelected() {
     // the focus and the selection change in. Should it change the list,
     // the rows below the edited template move by as many as it gained.
     const int edited = FAutoText->GetCurrent(), before = FAutoText->Count();
-    CodeExit();
+    if (!StoreCode(true)) {
+        // The edit stays with its template, which stays chosen.
+        LvTemplates->SetItemIndex(edited);
+        return;
+    }
     if (edited >= 0 && chosen > edited) {
         chosen += FAutoText->Count() - before;
         LvTemplates->SetItemIndex(chosen);
@@ -794,11 +801,25 @@ void TFrmOpt::CodeEnter() {
 }
 
 void TFrmOpt::CodeExit() {
-    if (!FAutoText || !EdtCode->GetModified() || FAutoText->GetCurrent() < 0) return;
+    // Code that cannot be stored waits in the editor; what needs it stored
+    // says why.
+    StoreCode(false);
+}
+
+bool TFrmOpt::StoreCode(bool tell) {
+    if (!FAutoText || !EdtCode->GetModified() || FAutoText->GetCurrent() < 0) return true;
     TStringList lines;
     // An empty editor is an empty body, not one blank line.
     if (EdtCode->GetCharCount() > 0)
         for (int64_t p = 0; p < EdtCode->GetParagraphCount(); ++p) lines.Add(EdtCode->GetParagraphText(p));
+    if (const std::string refusal = CodeRefusal(lines); !refusal.empty()) {
+        if (tell) {
+            MessageDlg(refusal, mtWarning, mbOK);
+            PgeOptions->SetActivePage(TabTemplates);
+            if (EdtCode->CanFocus()) EdtCode->SetFocus();
+        }
+        return false;
+    }
     const std::vector<std::string> shown = TemplateRows();
     FAutoText->SetCode(lines);
     EdtCode->SetModified(false);
@@ -809,6 +830,7 @@ void TFrmOpt::CodeExit() {
         LvTemplates->SetItemIndex(FAutoText->GetCurrent());
         UpdateTemplateButtons();
     }
+    return true;
 }
 
 std::vector<std::string> TFrmOpt::TemplateRows() const {
@@ -819,8 +841,7 @@ std::vector<std::string> TFrmOpt::TemplateRows() const {
 }
 
 void TFrmOpt::AddTemplateClick() {
-    if (!FAutoText) return;
-    CodeExit();
+    if (!FAutoText || !StoreCode(true)) return;
     TFrmAutAdd dialog(this);
     if (dialog.ShowModal() != mrOk) return;
     FAutoText->Add(dialog.EdtName->GetText(), dialog.EdtDescription->GetText());
@@ -830,7 +851,7 @@ void TFrmOpt::AddTemplateClick() {
 }
 
 void TFrmOpt::EditTemplateClick() {
-    CodeExit();
+    if (!StoreCode(true)) return;
     const int index = LvTemplates->GetItemIndex();
     if (!FAutoText || index < 0) return;
     FAutoText->SetCurrent(index);

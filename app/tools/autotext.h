@@ -3,13 +3,16 @@
 // from the same file: the AutoText menu's items, the template pick list and
 // the text a template puts at the caret.
 //
-// The file is plain text. A line whose very first character is "[" starts
-// a template: "[" + name + " | " + description + "]" (trailing blanks of the
-// line ignored). The name is the text before the first "|", the description
-// the text after it, both trimmed; a header without "|" is all name. The
-// template's body is every following line up to the next header or the
-// end of the file; lines before the first header belong to no template and
-// are kept as they are. In a body the first "|" marks where the caret goes.
+// The file is plain text. A template starts at its header line,
+// "[" + name + " | " + description + "]", the bracket in the first column
+// (trailing blanks of the line ignored). The name is the text before the
+// first "|", the description the text after it, both trimmed; a header
+// without "|" is one word, all name. Other lines beginning with "[" (a
+// GUID, a set) are code. The template's body is every following line up to
+// the next header or the end of the file; lines before the first header
+// belong to no template and are kept as they are. In a body the first "|"
+// marks where the caret goes. Code with a line that would read as a header
+// is refused, so that a template never splits in two.
 //
 // A template is found by its header's text (the n-th of n templates with
 // the same header is the n-th such header line), so two templates of the
@@ -36,6 +39,9 @@ struct TTemplateHeader {
 };
 // Whether Line starts a template, and its parts.
 bool IsTemplateHeader(std::string_view line);
+// Why Lines cannot be a template's code ('' when they can): the first line
+// that would read as a header, and what to do about it.
+std::string CodeRefusal(const TStrings& lines);
 TTemplateHeader ParseTemplateHeader(std::string_view line);
 // The header line written for a new or renamed template.
 std::string TemplateHeaderLine(std::string_view name, std::string_view description);
@@ -77,11 +83,14 @@ public:
 
     // Appends a template with an empty body.
     void Add(const std::string& name, const std::string& description);
-    // Appends a template with Code as its body and saves the file.
+    // Appends a template with Code as its body and saves the file. Raises
+    // Exception with the CodeRefusal, and changes nothing, when a line of
+    // the code would read as a header.
     void AddWithCode(const std::string& name, const std::string& description, std::string_view code);
     // The current template's new name and description.
     void Rename(const std::string& name, const std::string& description);
     // The current template's new body (nothing without a current one).
+    // Raises as AddWithCode does.
     void SetCode(const TStrings& lines);
     // Removes the current template, header and body; none is current then.
     void DeleteCurrent();

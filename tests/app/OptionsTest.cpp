@@ -825,6 +825,47 @@ TEST_F(Options, TemplatesAreFoundByTheirHeadersWhateverABodyHolds) {
     }
 }
 
+// Code with a line that would read as a template's header stays in the code
+// editor, with a message whenever it would be stored, and the file keeps
+// it out until the line is mended.
+TEST_F(Options, CodeThatWouldSplitItsTemplateStaysInTheEditorWithAMessage) {
+    const std::string file = Write("data/brisko/Autotext.dci", TemplateFile);
+    const std::string said = "message: Line 1 of the code would read as the header of a new template:\\r[Test]"
+                             "\\rIndent it by a blank to keep it in the code. => OK [default]\n";
+    TFrmOpt& d = Open();
+    Visit(d.TabTemplates);
+    SelectTemplate(d, 0);
+    d.EdtCode->SelectAll();
+    d.EdtCode->SetSelText("[Test]\r\nprocedure |;");
+    d.EdtCode->OnExit(d.EdtCode);  // only leaving the editor: nothing said yet
+    EXPECT_EQ(Prompts(), "");
+
+    // Choosing another template, adding one, OK: each says why, and the
+    // edit waits in the editor for the template it belongs to.
+    SelectTemplate(d, 1);
+    ASSERT_EQ(d.LvTemplates->GetItemIndex(), 0);
+    EXPECT_EQ(d.AutoText()->GetCurrent(), 0);
+    EXPECT_EQ(d.EdtCode->GetText(), "[Test]\r\nprocedure |;");
+    EXPECT_TRUE(d.EdtCode->GetModified());
+    d.BtnAddTemplate->Click();
+    EXPECT_EQ(Templates(*d.LvTemplates), (std::vector<std::string>{"forb|for loop", "whileb|while loop"}));
+    Visit(d.TabFormatting);
+    d.OkClick();
+    EXPECT_EQ(d.GetModalResult(), mrNone);
+    EXPECT_EQ(d.PgeOptions->GetActivePage(), d.TabTemplates);
+    EXPECT_EQ(Prompts(), said + said + said);
+    EXPECT_EQ(ReadFileBytes(file), TemplateFile);
+    EXPECT_EQ(Host.TemplateRebuilds, 0);
+
+    // Indented, the line is code.
+    d.EdtCode->SelectAll();
+    d.EdtCode->SetSelText(" [Test]\r\nprocedure |;");
+    d.OkClick();
+    EXPECT_EQ(d.GetModalResult(), mrOk);
+    EXPECT_EQ(ReadFileBytes(file), "[forb | for loop]\r\n [Test]\r\nprocedure |;\r\n[whileb | while loop]\r\nwhile | do\r\n");
+    EXPECT_EQ(Prompts(), said + said + said);
+}
+
 TEST_F(Options, TemplatesLeftAloneWithoutAnEditOrOnCancel) {
     const std::string file = Write("data/brisko/Autotext.dci", TemplateFile);
     for (bool cancel : {false, true}) {
