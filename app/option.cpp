@@ -783,8 +783,11 @@ void TFrmOpt::TemplateSelected() {
     // the rows below the edited template move by as many as it gained.
     const int edited = FAutoText->GetCurrent(), before = FAutoText->Count();
     if (!StoreCode(true)) {
-        // The edit stays with its template, which stays chosen.
+        // The edit stays with its template, which stays chosen. A click
+        // selects its row after telling of the change, so the row is
+        // chosen again once the click is over.
         LvTemplates->SetItemIndex(edited);
+        PostMessage(this, WM_SHOWCURRENTTEMPLATE, 0, 0);
         return;
     }
     if (edited >= 0 && chosen > edited) {
@@ -794,6 +797,14 @@ void TFrmOpt::TemplateSelected() {
     FAutoText->SetCurrent(chosen);
     ShowCode(FAutoText->GetCurrent() >= 0 ? FAutoText->Code : std::string());
     UpdateTemplateButtons();
+}
+
+void TFrmOpt::WndProc(TMessage& message) {
+    if (message.Msg == WM_SHOWCURRENTTEMPLATE) {
+        if (FAutoText) LvTemplates->SetItemIndex(FAutoText->GetCurrent());
+        return;
+    }
+    TForm::WndProc(message);
 }
 
 void TFrmOpt::CodeEnter() {

@@ -78,6 +78,10 @@ class TFrmFmt;
 // The main window as the dialog's host.
 std::unique_ptr<TOptionsHost> MainWindowOptions(TFrmFmt& form);
 
+// Posted to the options dialog: the templates list chooses the current
+// template's row again.
+inline constexpr uint32_t WM_SHOWCURRENTTEMPLATE = WM_USER + 0x120;
+
 class TFrmOpt : public TForm {
 public:
     TFrmOpt(TComponent* owner, TOptionsHost& host);
@@ -204,6 +208,9 @@ public:
     // The template file as the dialog edits it; null when it could not be
     // read (the page then edits nothing and writes nothing).
     TAutoText* AutoText() const { return FAutoText.get(); }
+
+protected:
+    void WndProc(TMessage& message) override;
 
 private:
     void MakePages();

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <functional>
@@ -825,6 +827,35 @@ TEST_F(Options, TemplatesAreFoundByTheirHeadersWhateverABodyHolds) {
     }
 }
 
+QTreeWidget* TreeOf(TListView& list) {
+    auto* w = static_cast<QWidget*>(list.GetHandle());
+    if (auto* tree = qobject_cast<QTreeWidget*>(w)) return tree;
+    return w ? w->findChild<QTreeWidget*>() : nullptr;
+}
+
+// A click of the mouse on a row, as the window system delivers it.
+void ClickRow(TListView& list, int row) {
+    QTreeWidget* tree = TreeOf(list);
+    ASSERT_NE(tree, nullptr);
+    QWidget* port = tree->viewport();
+    const QPointF at = tree->visualItemRect(tree->topLevelItem(row)).center();
+    const QPointF global = port->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(port, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(port, &release);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+// The rows the list shows as selected.
+std::vector<int> SelectedRows(TListView& list) {
+    std::vector<int> rows;
+    QTreeWidget* tree = TreeOf(list);
+    for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->isSelected()) rows.push_back(i);
+    return rows;
+}
+
 // Code with a line that would read as a template's header stays in the code
 // editor, with a message whenever it would be stored, and the file keeps
 // it out until the line is mended.
@@ -840,10 +871,12 @@ TEST_F(Options, CodeThatWouldSplitItsTemplateStaysInTheEditorWithAMessage) {
     d.EdtCode->OnExit(d.EdtCode);  // only leaving the editor: nothing said yet
     EXPECT_EQ(Prompts(), "");
 
-    // Choosing another template, adding one, OK: each says why, and the
-    // edit waits in the editor for the template it belongs to.
-    SelectTemplate(d, 1);
+    // Choosing another template (with the mouse), adding one, OK: each
+    // says why, and the edit waits in the editor for the template it
+    // belongs to, whose row stays the chosen one.
+    ClickRow(*d.LvTemplates, 1);
     ASSERT_EQ(d.LvTemplates->GetItemIndex(), 0);
+    EXPECT_EQ(SelectedRows(*d.LvTemplates), std::vector<int>{0});
     EXPECT_EQ(d.AutoText()->GetCurrent(), 0);
     EXPECT_EQ(d.EdtCode->GetText(), "[Test]\r\nprocedure |;");
     EXPECT_TRUE(d.EdtCode->GetModified());
