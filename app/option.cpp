@@ -775,6 +775,14 @@ void TFrmOpt::ShowCode(const std::string& code) {
     EdtCode->SetModified(false);
 }
 
+namespace {
+
+// Posted to the dialog itself: the templates list chooses the current
+// template's row again.
+constexpr uint32_t WM_SHOWCURRENTTEMPLATE = WM_USER + 0x120;
+
+}  // namespace
+
 void TFrmOpt::TemplateSelected() {
     if (!FAutoText) return;
     int chosen = LvTemplates->GetItemIndex();

@@ -78,10 +78,6 @@ class TFrmFmt;
 // The main window as the dialog's host.
 std::unique_ptr<TOptionsHost> MainWindowOptions(TFrmFmt& form);
 
-// Posted to the options dialog: the templates list chooses the current
-// template's row again.
-inline constexpr uint32_t WM_SHOWCURRENTTEMPLATE = WM_USER + 0x120;
-
 class TFrmOpt : public TForm {
 public:
     TFrmOpt(TComponent* owner, TOptionsHost& host);

@@ -286,9 +286,9 @@ void TFrmGrep::FindClick(TObject*) {
         FileFind1->Search();
         done = true;
     } catch (const EFileFindChDir&) {
-        // A start folder gone since the check above, or no memory left:
-        // the list stays empty.
+        // A start folder gone since the check above: the list stays empty.
     } catch (const EFileFindOutOfResources&) {
+        // No memory left: likewise.
     } catch (const EFileFind&) {
         // Stop: the hits found until then are as good as any.
         stopped = true;
