@@ -23,6 +23,7 @@
 #include "engine/FormatHost.h"
 #include "engine/hold.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/MessageBoxes.h"
 #include "platform/ui/BitBtn.h"
 #include "platform/ui/ColorGrd.h"
 #include "platform/ui/ComCtrls.h"
@@ -647,6 +648,8 @@ int TFrmOpt::Execute() {
 }
 
 void TFrmOpt::OkClick() {
+    // Checked before anything is copied: a refusal leaves everything as it was.
+    if (!StoreCode(true)) return;
     TFormatSettings& fs = FHost.FormatSettings();
     TFmtConfig& cfg = FHost.Config();
 
@@ -772,14 +775,44 @@ void TFrmOpt::ShowCode(const std::string& code) {
     EdtCode->SetModified(false);
 }
 
+namespace {
+
+// Posted to the dialog itself: the templates list chooses the current
+// template's row again.
+constexpr uint32_t WM_SHOWCURRENTTEMPLATE = WM_USER + 0x120;
+
+}  // namespace
+
 void TFrmOpt::TemplateSelected() {
     if (!FAutoText) return;
+    int chosen = LvTemplates->GetItemIndex();
     // An edit of the template shown before is kept first, whatever order
-    // the focus and the selection change in.
-    CodeExit();
-    FAutoText->SetCurrent(LvTemplates->GetItemIndex());
+    // the focus and the selection change in. Should it change the list,
+    // the rows below the edited template move by as many as it gained.
+    const int edited = FAutoText->GetCurrent(), before = FAutoText->Count();
+    if (!StoreCode(true)) {
+        // The edit stays with its template, which stays chosen. A click
+        // selects its row after telling of the change, so the row is
+        // chosen again once the click is over.
+        LvTemplates->SetItemIndex(edited);
+        PostMessage(this, WM_SHOWCURRENTTEMPLATE, 0, 0);
+        return;
+    }
+    if (edited >= 0 && chosen > edited) {
+        chosen += FAutoText->Count() - before;
+        LvTemplates->SetItemIndex(chosen);
+    }
+    FAutoText->SetCurrent(chosen);
     ShowCode(FAutoText->GetCurrent() >= 0 ? FAutoText->Code : std::string());
     UpdateTemplateButtons();
+}
+
+void TFrmOpt::WndProc(TMessage& message) {
+    if (message.Msg == WM_SHOWCURRENTTEMPLATE) {
+        if (FAutoText) LvTemplates->SetItemIndex(FAutoText->GetCurrent());
+        return;
+    }
+    TForm::WndProc(message);
 }
 
 void TFrmOpt::CodeEnter() {
@@ -787,19 +820,47 @@ void TFrmOpt::CodeEnter() {
 }
 
 void TFrmOpt::CodeExit() {
-    if (!FAutoText || !EdtCode->GetModified() || FAutoText->GetCurrent() < 0) return;
+    // Code that cannot be stored waits in the editor; what needs it stored
+    // says why.
+    StoreCode(false);
+}
+
+bool TFrmOpt::StoreCode(bool tell) {
+    if (!FAutoText || !EdtCode->GetModified() || FAutoText->GetCurrent() < 0) return true;
     TStringList lines;
     // An empty editor is an empty body, not one blank line.
     if (EdtCode->GetCharCount() > 0)
         for (int64_t p = 0; p < EdtCode->GetParagraphCount(); ++p) lines.Add(EdtCode->GetParagraphText(p));
+    if (const std::string refusal = CodeRefusal(lines); !refusal.empty()) {
+        if (tell) {
+            MessageDlg(refusal, mtWarning, mbOK);
+            PgeOptions->SetActivePage(TabTemplates);
+            if (EdtCode->CanFocus()) EdtCode->SetFocus();
+        }
+        return false;
+    }
+    const std::vector<std::string> shown = TemplateRows();
     FAutoText->SetCode(lines);
     EdtCode->SetModified(false);
     FTemplatesChanged = true;
+    // The list shows the templates the file holds now.
+    if (TemplateRows() != shown) {
+        FillTemplates();
+        LvTemplates->SetItemIndex(FAutoText->GetCurrent());
+        UpdateTemplateButtons();
+    }
+    return true;
+}
+
+std::vector<std::string> TFrmOpt::TemplateRows() const {
+    std::vector<std::string> rows;
+    if (FAutoText)
+        for (int k = 0; k < FAutoText->Count(); ++k) rows.push_back(FAutoText->GetSections()[k]);
+    return rows;
 }
 
 void TFrmOpt::AddTemplateClick() {
-    if (!FAutoText) return;
-    CodeExit();
+    if (!FAutoText || !StoreCode(true)) return;
     TFrmAutAdd dialog(this);
     if (dialog.ShowModal() != mrOk) return;
     FAutoText->Add(dialog.EdtName->GetText(), dialog.EdtDescription->GetText());
@@ -809,7 +870,7 @@ void TFrmOpt::AddTemplateClick() {
 }
 
 void TFrmOpt::EditTemplateClick() {
-    CodeExit();
+    if (!StoreCode(true)) return;
     const int index = LvTemplates->GetItemIndex();
     if (!FAutoText || index < 0) return;
     FAutoText->SetCurrent(index);

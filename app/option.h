@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Forms.h"
 
@@ -177,6 +178,7 @@ public:
     static void MoveFilterRow(TImpStringgrid& grid, int delta);
     void TemplateSelected();
     void CodeEnter();
+    // Leaving the code editor stores its edit as the current template's code.
     void CodeExit();
     void AddTemplateClick();
     void EditTemplateClick();
@@ -203,6 +205,9 @@ public:
     // read (the page then edits nothing and writes nothing).
     TAutoText* AutoText() const { return FAutoText.get(); }
 
+protected:
+    void WndProc(TMessage& message) override;
+
 private:
     void MakePages();
     void MakeFormattingPage();
@@ -221,9 +226,16 @@ private:
     // Reads the template file.
     void LoadTemplates();
     void FillTemplates();
+    // The templates' headers, in file order.
+    std::vector<std::string> TemplateRows() const;
     void UpdateTemplateButtons();
     // Shows a template's body in the code editor, unmodified.
     void ShowCode(const std::string& code);
+    // Stores an edit of the code editor as the current template's code.
+    // Code with a line that would read as a template's header is not
+    // stored: false, the edit stays in the editor, and with Tell a message
+    // says why and the editor gets the focus.
+    bool StoreCode(bool tell);
     // Writes the template file when a template was changed, and has the
     // AutoText menu built again.
     void SaveTemplates();

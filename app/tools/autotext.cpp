@@ -17,7 +17,31 @@ std::string AutoTextFileName() {
     return DataFile("Autotext.dci");
 }
 
-bool IsTemplateHeader(std::string_view line) { return !line.empty() && line[0] == '['; }
+bool IsTemplateHeader(std::string_view line) {
+    // A header is "[name | description]" on a line of its own, the bracket
+    // in the first column. Code lines may begin with "[" too (a GUID, a
+    // set, an attribute with arguments); only a line that could have been
+    // written as a header reads as one: a bar inside the brackets, or, as
+    // before, one word between them.
+    if (line.empty() || line[0] != '[') return false;
+    const std::string_view s = TrimRightView(line);
+    if (s.size() < 2 || s.back() != ']') return false;
+    const std::string_view inner = s.substr(1, s.size() - 2);
+    if (inner.find('|') != std::string_view::npos) return true;
+    const std::string_view word = TrimView(inner);
+    if (word.empty()) return false;
+    for (char c : word)
+        if (!IsAsciiIdentChar(c) && static_cast<unsigned char>(c) < 0x80) return false;
+    return true;
+}
+
+std::string CodeRefusal(const TStrings& lines) {
+    for (int i = 0; i < lines.GetCount(); ++i)
+        if (IsTemplateHeader(lines[i]))
+            return "Line " + std::to_string(i + 1) + " of the code would read as the header of a new template:\r" +
+                   lines[i] + "\rIndent it by a blank to keep it in the code.";
+    return std::string();
+}
 
 namespace {
 
@@ -113,9 +137,10 @@ void TAutoText::Add(const std::string& name, const std::string& description) {
 }
 
 void TAutoText::AddWithCode(const std::string& name, const std::string& description, std::string_view code) {
-    FLines.Add(TemplateHeaderLine(name, description));
     TStringList body;
     body.SetText(code);
+    if (const std::string refusal = CodeRefusal(body); !refusal.empty()) throw Exception(refusal);
+    FLines.Add(TemplateHeaderLine(name, description));
     FLines.AddStrings(body);
     Save();
 }
@@ -131,9 +156,14 @@ void TAutoText::Rename(const std::string& name, const std::string& description) 
 void TAutoText::SetCode(const TStrings& lines) {
     const int header = FCurrent < 0 ? -1 : HeaderLine(FCurrent);
     if (header < 0) return;
+    if (const std::string refusal = CodeRefusal(lines); !refusal.empty()) throw Exception(refusal);
     for (int i = BodyEnd(header) - 1; i > header; --i) FLines.Delete(i);
     for (int i = 0; i < lines.GetCount(); ++i) FLines.Insert(header + 1 + i, lines[i]);
-    SetCurrent(FCurrent);
+    // The sections follow the lines at once; the current template keeps its
+    // header line, and so its place among the headers.
+    const int current = FCurrent;
+    BuildIndex();
+    SetCurrent(current);
 }
 
 void TAutoText::DeleteCurrent() {
@@ -145,9 +175,17 @@ void TAutoText::DeleteCurrent() {
 }
 
 int TAutoText::HeaderLine(int k) const {
-    if (k < 0) return -1;
+    if (k < 0 || k >= Count()) return -1;
+    // Found by its header's text, never by counting headers: a line that
+    // came to read as a header since the index was built must not take the
+    // template's place. Templates of the same header are told apart by
+    // their order.
+    const std::string& section = FSections[k];
+    int same = 0;
+    for (int j = 0; j < k; ++j)
+        if (FSections[j] == section) ++same;
     for (int i = 0; i < FLines.GetCount(); ++i)
-        if (IsTemplateHeader(FLines[i]) && k-- == 0) return i;
+        if (IsTemplateHeader(FLines[i]) && SectionOf(FLines[i]) == section && same-- == 0) return i;
     return -1;
 }
 

@@ -3,17 +3,21 @@
 // from the same file: the AutoText menu's items, the template pick list and
 // the text a template puts at the caret.
 //
-// The file is plain text. A line whose very first character is "[" starts
-// a template: "[" + name + " | " + description + "]" (trailing blanks of the
-// line ignored). The name is the text before the first "|", the description
-// the text after it, both trimmed; a header without "|" is all name. The
-// template's body is every following line up to the next header or the
-// end of the file; lines before the first header belong to no template and
-// are kept as they are. In a body the first "|" marks where the caret goes.
+// The file is plain text. A template starts at its header line,
+// "[" + name + " | " + description + "]", the bracket in the first column
+// (trailing blanks of the line ignored). The name is the text before the
+// first "|", the description the text after it, both trimmed; a header
+// without "|" is one word, all name. Other lines beginning with "[" (a
+// GUID, a set) are code. The template's body is every following line up to
+// the next header or the end of the file; lines before the first header
+// belong to no template and are kept as they are. In a body the first "|"
+// marks where the caret goes. Code with a line that would read as a header
+// is refused, so that a template never splits in two.
 //
-// Templates are found by their position in the file, never by their header
-// text, so two templates of the same name are two templates; an empty body
-// is zero lines, and no edit of one template touches another's lines.
+// A template is found by its header's text (the n-th of n templates with
+// the same header is the n-th such header line), so two templates of the
+// same name are two templates; an empty body is zero lines, and no edit of
+// one template touches another's lines. The index follows every edit.
 #pragma once
 
 #include <string>
@@ -35,6 +39,9 @@ struct TTemplateHeader {
 };
 // Whether Line starts a template, and its parts.
 bool IsTemplateHeader(std::string_view line);
+// Why Lines cannot be a template's code ('' when they can): the first line
+// that would read as a header, and what to do about it.
+std::string CodeRefusal(const TStrings& lines);
 TTemplateHeader ParseTemplateHeader(std::string_view line);
 // The header line written for a new or renamed template.
 std::string TemplateHeaderLine(std::string_view name, std::string_view description);
@@ -76,11 +83,14 @@ public:
 
     // Appends a template with an empty body.
     void Add(const std::string& name, const std::string& description);
-    // Appends a template with Code as its body and saves the file.
+    // Appends a template with Code as its body and saves the file. Raises
+    // Exception with the CodeRefusal, and changes nothing, when a line of
+    // the code would read as a header.
     void AddWithCode(const std::string& name, const std::string& description, std::string_view code);
     // The current template's new name and description.
     void Rename(const std::string& name, const std::string& description);
     // The current template's new body (nothing without a current one).
+    // Raises as AddWithCode does.
     void SetCode(const TStrings& lines);
     // Removes the current template, header and body; none is current then.
     void DeleteCurrent();
@@ -95,7 +105,7 @@ public:
     const TStringList& GetSections() const { return FSections; }
 
 private:
-    // The line index of the K-th header, and the index just after its body.
+    // The header line of the K-th template, and the index just after its body.
     int HeaderLine(int k) const;
     int BodyEnd(int header) const;
 

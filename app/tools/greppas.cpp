@@ -281,27 +281,36 @@ void TFrmGrep::FindClick(TObject*) {
     const bool hide = HideDuringSearch->GetChecked();
     if (hide) Hide();
     FSearching = true;
-    bool done = false;
+    bool done = false, stopped = false;
     try {
         FileFind1->Search();
         done = true;
+    } catch (const EFileFindChDir&) {
+        // A start folder gone since the check above: the list stays empty.
+    } catch (const EFileFindOutOfResources&) {
+        // No memory left: likewise.
+    } catch (const EFileFind&) {
+        // Stop: the hits found until then are as good as any.
+        stopped = true;
     } catch (const std::exception&) {
-        // Stopped, a start folder that cannot be entered, no memory left:
-        // the list stays empty.
     }
     FSearching = false;
     Animate1->SetVisible(false);
     StopBtn->SetEnabled(false);
     FindBtn->SetEnabled(true);
-    if (done) {
-        const int skipped = FileFind1->GetUnreadable().GetCount();
-        StatusBar1->GetPanel(1).SetText(skipped > 0 ? IntToStr(skipped) + " folder(s) or file(s) could not be read" : "");
-        StatusBar1->GetPanel(0).SetText(IntToStr(FileFind1->GetFilesFound().GetCount()) + " item(s) found");
+    // (Stopped for a window that is closing, the search ends quietly.)
+    const bool closing = FCloseWhenDone || !FAfterSearch.empty();
+    if (done || (stopped && !closing)) {
+        // Shown first: showing empties the second panel.
         if (!FCloseWhenDone) Show();
+        const int skipped = FileFind1->GetUnreadable().GetCount();
+        StatusBar1->GetPanel(1).SetText(stopped       ? std::string("Search stopped")
+                                        : skipped > 0 ? IntToStr(skipped) + " folder(s) or file(s) could not be read"
+                                                      : std::string());
+        StatusBar1->GetPanel(0).SetText(IntToStr(FileFind1->GetFilesFound().GetCount()) + " item(s) found");
         AddRows();
-        Beep();
-    } else if (!FCloseWhenDone && FAfterSearch.empty()) {
-        // (Stopped for a window that is closing, the search ends quietly.)
+        if (done) Beep();
+    } else if (!closing) {
         MessageDlg("Start Directory is not valid.", mtInformation, mbOK);
         if (!GetVisible()) Show();
     }

@@ -93,8 +93,19 @@ const char* const FileOSNames[VerEdFileOSCount] = {
 
 const char* const FileTypeNames[VerEdFileTypeCount] = {"VFT_UNKNOWN", "VFT_APP", "VFT_DLL", "VFT_STATIC_LIB"};
 
-// A text as one string of the script: its quotes doubled.
-std::string ScriptText(const std::string& text) { return StringReplace(text, "\"", "\"\"", rfReplaceAll); }
+// A text as one string of the script that the compiler reads back as it was
+// typed: a quote doubled, a backslash written twice (a single one would
+// start an escape: "C:\new" would hold a line break, and "a\" before the
+// closing quote would run the string on).
+std::string ScriptText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += c;
+        out += c;
+    }
+    return out;
+}
 
 std::string VersionLine(const char* statement, const std::string (&boxes)[4]) {
     std::string line = statement;

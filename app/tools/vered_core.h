@@ -79,8 +79,8 @@ void LoadVersionIni(const std::string& fileName, TVersionFields& fields);
 void SaveVersionIni(const std::string& fileName, const TVersionFields& fields);
 
 // The resource script with the VERSIONINFO resource, lines ended by CR LF.
-// A double quote in a text is doubled, so every text stays one string of
-// the script; backslashes are left as typed (they are the script's escapes).
+// Every text is one string of the script that compiles to the text as it
+// was typed: double quotes are doubled and backslashes written twice.
 std::string VersionScript(const TVersionFields& fields);
 // The script's file: the ini file's name with the extension ".RC".
 std::string VersionScriptName(const std::string& iniFileName);

@@ -339,9 +339,11 @@ private:
         const std::string_view name = In.ShortString();
         if (!name.empty() && !IsIdent(name)) In.Fail("an invalid object name", nameAt);
 
-        // An inline frame inside an inherited form carries both flags; the
-        // text form has one word for it, as the class library wrote it.
-        Out += (flags & ffInherited) ? "inherited " : (flags & ffInline) ? "inline " : "object ";
+        // An inline frame inside an inherited form carries both flags, and
+        // the text says both, so that it reads back as it came.
+        Out += (flags & ffInherited) ? ((flags & ffInline) ? "inherited inline " : "inherited ")
+               : (flags & ffInline)  ? "inline "
+                                     : "object ";
         if (!name.empty()) {
             Out += name;
             Out += ": ";
@@ -785,6 +787,23 @@ private:
         if (depth > kMaxDepth) Error("Objects or values nested too deep");
     }
 
+    // "inherited inline" is one object with both flags when a name or a
+    // class follows on the same line; otherwise "inline" is the object's
+    // name ("inherited inline: T") or its class ("inherited inline", its
+    // properties on the lines below).
+    bool InlineAfterInherited() {
+        if (!IsSymbol("inline")) return false;
+        const size_t pos = FPos;
+        const int line = FLine;
+        TToken saved = Tok;
+        Next();
+        const bool both = Tok.Kind == tkSymbol && Tok.Line == saved.Line;
+        FPos = pos;
+        FLine = line;
+        Tok = std::move(saved);
+        return both;
+    }
+
     void Object(int depth, std::string* rootClass) {
         CheckDepth(depth);
         unsigned flags = 0;
@@ -792,6 +811,10 @@ private:
         else if (IsSymbol("inline")) flags = ffInline;
         else if (!IsSymbol("object")) Error("'object' expected");
         Next();
+        if (flags == ffInherited && InlineAfterInherited()) {
+            flags |= ffInline;
+            Next();
+        }
         std::string name, className = Ident();
         if (IsChar(':')) {
             Next();

@@ -202,6 +202,92 @@ TEST_F(AutoText, EditsFindTheirTemplateAgainAtOnce) {
     EXPECT_TRUE(t.Last);
 }
 
+// Code lines that begin with "[" but are no "[name | description]" header
+// (a GUID, a set, a bar in a set, attributes with arguments) stay in their
+// template; a header without "|" is still one word between brackets.
+TEST_F(AutoText, BracketLinesInCodeStayInTheirTemplate) {
+    const std::string fixture = BRISKO_TEST_DATA "/autotext/Brackets.dci";
+    ReplaceFileContents(File, ReadFileBytes(fixture));
+    TAutoText t(File);
+    ASSERT_EQ(t.Count(), 3);
+    const std::pair<std::string, std::string> templates[] = {
+        {"intf", "  I| = interface\r\n['{8D5F2E45-3C1A-4B7E-9F00-1A2B3C4D5E6F}']\r\n  end;\r\n"},
+        {"styles", "Font.Style := Font.Style +\r\n[fsBold, fsItalic]\r\n[|fsBold];\r\n"},
+        {"attr", "[TestCase('a', 'b')]\r\nprocedure |;\r\n"},
+    };
+    for (int k = 0; k < 3; ++k) {
+        t.SetCurrent(k);
+        EXPECT_EQ(t.Name, templates[k].first);
+        EXPECT_EQ(t.Code, templates[k].second) << t.Name;
+    }
+    // The AutoText menu and the inserted text read the file the same way.
+    TStringList lines;
+    lines.LoadFromFile(fixture);
+    std::vector<std::pair<std::string, int>> items;
+    for (const TAutoTextItem& i : AutoTextItems(lines)) items.emplace_back(i.Description, i.Tag);
+    EXPECT_EQ(items, (std::vector<std::pair<std::string, int>>{{"interface declaration", 2}, {"font styles", 6}}));
+    EXPECT_EQ(TemplateInsertion(lines, 2, 0).Text,
+              "  I = interface\r\n['{8D5F2E45-3C1A-4B7E-9F00-1A2B3C4D5E6F}']\r\n  end;\r\n");
+}
+
+// Code goes into the file only when it reads back as it was written: a line
+// that would read as the header of a new template is refused, and nothing
+// changes.
+TEST_F(AutoText, CodeIsKeptExactlyOrRefused) {
+    struct Case {
+        std::string Line;
+        bool Refused;
+    };
+    const Case cases[] = {
+        {"['{8D5F2E45-3C1A-4B7E-9F00-1A2B3C4D5E6F}']", false},
+        {"[fsBold, fsItalic]", false},
+        {"[|fsBold];", false},
+        {"[TestCase('a', 'b')]", false},
+        {"[]", false},
+        {"[", false},
+        {"[Test]", true},
+        {"[a | b]", true},
+        {"[|]", true},
+        {"[x|y]   ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Line);
+        const std::string code = "begin\r\n" + c.Line + "\r\nend;\r\n";
+        TStringList body;
+        body.SetText(code);
+        for (bool add : {false, true}) {
+            SCOPED_TRACE(add ? "added with its code" : "code of a template");
+            ReplaceFileContents(File, ReadFileBytes(Fixture));
+            std::string said;
+            {
+                TAutoText t(File);
+                try {
+                    if (add) {
+                        t.AddWithCode("new", "with a bracket", code);
+                    } else {
+                        t.SetCurrent(3);
+                        t.SetCode(body);
+                        t.Save();
+                    }
+                } catch (const Exception& e) {
+                    said = e.Message();
+                }
+            }
+            if (c.Refused) {
+                EXPECT_EQ(said, "Line 2 of the code would read as the header of a new template:\r" + c.Line +
+                                    "\rIndent it by a blank to keep it in the code.");
+                EXPECT_EQ(ReadFileBytes(File), ReadFileBytes(Fixture));
+                continue;
+            }
+            EXPECT_EQ(said, "");
+            TAutoText back(File);
+            ASSERT_EQ(back.Count(), add ? 7 : 6);
+            back.SetCurrent(add ? 6 : 3);
+            EXPECT_EQ(back.Code, code);
+        }
+    }
+}
+
 // A "|" in a shortcut name would end the name there on the next reading.
 TEST_F(AutoText, ABarInANameIsLeftOut) {
     {

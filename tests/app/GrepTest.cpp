@@ -195,21 +195,48 @@ TEST_F(GrepWindow, EnterOnAHitOpensItAsADoubleClickDoes) {
     EXPECT_EQ(Host.Calls[0], "last " + Dir / "src/unit1.pas");
 }
 
-TEST_F(GrepWindow, FoldersThatAreNotThereAndStopping) {
+TEST_F(GrepWindow, AStartFolderThatIsNotThereIsSaid) {
     Search(Dir / "src;" + Dir / "nowhere", "*", "x");
     EXPECT_NE(Prompts().find("message: " + Dir / "nowhere\\rdoesn't exist. => OK"), std::string::npos);
     EXPECT_TRUE(Grep->FindBtn->GetEnabled());
-    // Stop, pressed while the search handles its events.
-    int files = 0;
-    Grep->FileFind1->OnProcessMessages = [&] {
-        if (++files == 2) Grep->StopClick(nullptr);
+}
+
+// Stop, pressed while the search handles its events: what was found before
+// it stays listed, and the window says the search was stopped.
+TEST_F(GrepWindow, StoppingKeepsTheHitsFoundSoFar) {
+    const std::string notes = "notes.txt|1|TStringList|" + Dir / "src/notes.txt";
+    const std::string unit = "unit1.pas|3|x := TStringList.Create;|" + Dir / "src/unit1.pas";
+    struct {
+        int StopAtFile;  // the files come in name order: notes.txt, unit1.pas
+        bool Hide;
+        std::vector<std::string> Rows;
+        const char* Found;
+        const char* Said;
+    } cases[] = {
+        {1, false, {}, "0 item(s) found", "Search stopped"},
+        {2, false, {notes}, "1 item(s) found", "Search stopped"},
+        {2, true, {notes}, "1 item(s) found", "Search stopped"},
+        {3, false, {notes, unit}, "2 item(s) found", ""},  // never stopped: it ended first
     };
-    Search(Dir / "src", "*", "e");
-    EXPECT_EQ(Rows().size(), 0u);
-    EXPECT_NE(Prompts().find("message: Start Directory is not valid. => OK"), std::string::npos);
-    EXPECT_TRUE(Grep->FindBtn->GetEnabled());
-    EXPECT_FALSE(Grep->StopBtn->GetEnabled());
-    EXPECT_FALSE(Grep->Animate1->GetVisible());
+    Grep->Show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.StopAtFile);
+        int files = 0;
+        Grep->FileFind1->OnProcessMessages = [&] {
+            if (++files == c.StopAtFile) Grep->StopClick(nullptr);
+        };
+        Grep->HideDuringSearch->SetChecked(c.Hide);
+        Search(Dir / "src", "*", "stringlist");
+        EXPECT_EQ(Rows(), c.Rows);
+        EXPECT_EQ(Grep->StatusBar1->GetPanel(0).GetText(), c.Found);
+        EXPECT_EQ(Grep->StatusBar1->GetPanel(1).GetText(), c.Said);
+        EXPECT_EQ(Grep->OpenSelectedItem->GetEnabled(), !c.Rows.empty());
+        EXPECT_TRUE(Grep->GetVisible());
+        EXPECT_TRUE(Grep->FindBtn->GetEnabled());
+        EXPECT_FALSE(Grep->StopBtn->GetEnabled());
+        EXPECT_FALSE(Grep->Animate1->GetVisible());
+    }
+    EXPECT_EQ(Prompts().find("Start Directory is not valid"), std::string::npos);
 }
 
 TEST_F(GrepWindow, ClosingWhileASearchRunsStopsItFirst) {

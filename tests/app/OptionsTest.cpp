@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <functional>
@@ -769,6 +771,132 @@ TEST_F(Options, TemplatesEditedOnTheirPageAndWrittenOnOk) {
               "[forb | for to loop]\r\nfor | do\r\n[whileb | while loop]\r\nwhile not Eof(f) do\r\n  |\r\n");
     EXPECT_EQ(ReadFileBytes(Dir / "data/brisko/Autotext.~dc"), TemplateFile);
     EXPECT_EQ(Host.TemplateRebuilds, 1);
+}
+
+// The rows of a template list as the file's lines read.
+std::vector<std::string> TemplatesIn(const TStrings& lines, const std::string& file) {
+    std::string text;
+    for (int i = 0; i < lines.GetCount(); ++i) text += lines[i] + "\r\n";
+    ReplaceFileContents(file, text);
+    TListView list(nullptr);
+    TAutoText(file).FillList(list);
+    return Templates(list);
+}
+
+int TemplateRow(TListView& list, const std::string& name) {
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        if (list.GetItem(i).GetCaption() == name) return i;
+    return -1;
+}
+
+// An interface template's GUID line begins with "[": the template after it
+// is still the one its row names, and the list shows what the file holds.
+TEST_F(Options, TemplatesAreFoundByTheirHeadersWhateverABodyHolds) {
+    const std::string file =
+        Write("data/brisko/Autotext.dci", "[intf | interface]\r\n  I| = interface\r\n  end;\r\n[forb | for loop]\r\nfor | do\r\n");
+    const std::string before = ReadFileBytes(file);
+    const std::string guid = "['{8D5F2E45-3C1A-4B7E-9F00-1A2B3C4D5E6F}']";
+    // The edit is kept when the code editor is left, or when the next
+    // template is chosen straight from the list as it was shown.
+    for (bool leaveFirst : {true, false}) {
+        SCOPED_TRACE(leaveFirst);
+        ReplaceFileContents(file, before);
+        TFrmOpt& d = Open();
+        Visit(d.TabTemplates);
+        SelectTemplate(d, 0);
+        d.EdtCode->SelectAll();
+        d.EdtCode->SetSelText("  I| = interface\r\n" + guid + "\r\n  end;");
+        if (leaveFirst) {
+            d.EdtCode->OnExit(d.EdtCode);
+            EXPECT_EQ(Templates(*d.LvTemplates), TemplatesIn(d.AutoText()->GetLines(), Dir / "now.dci"));
+        }
+        const int forb = TemplateRow(*d.LvTemplates, "forb");
+        ASSERT_GE(forb, 0);
+        SelectTemplate(d, forb);
+        EXPECT_EQ(d.EdtCode->GetText(), "for | do");
+        EXPECT_EQ(d.LvTemplates->GetItem(d.LvTemplates->GetItemIndex()).GetCaption(), "forb");
+        EXPECT_EQ(Templates(*d.LvTemplates), TemplatesIn(d.AutoText()->GetLines(), Dir / "now.dci"));
+        {
+            TModalAnswer answer(NameTemplate("forx", "for x"));
+            d.BtnEditTemplate->Click();
+        }
+        EXPECT_EQ(Templates(*d.LvTemplates), TemplatesIn(d.AutoText()->GetLines(), Dir / "now.dci"));
+        d.OkClick();
+        EXPECT_EQ(ReadFileBytes(file), "[intf | interface]\r\n  I| = interface\r\n" + guid +
+                                           "\r\n  end;\r\n[forx | for x]\r\nfor | do\r\n");
+    }
+}
+
+QTreeWidget* TreeOf(TListView& list) {
+    auto* w = static_cast<QWidget*>(list.GetHandle());
+    if (auto* tree = qobject_cast<QTreeWidget*>(w)) return tree;
+    return w ? w->findChild<QTreeWidget*>() : nullptr;
+}
+
+// A click of the mouse on a row, as the window system delivers it.
+void ClickRow(TListView& list, int row) {
+    QTreeWidget* tree = TreeOf(list);
+    ASSERT_NE(tree, nullptr);
+    QWidget* port = tree->viewport();
+    const QPointF at = tree->visualItemRect(tree->topLevelItem(row)).center();
+    const QPointF global = port->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(port, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(port, &release);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+// The rows the list shows as selected.
+std::vector<int> SelectedRows(TListView& list) {
+    std::vector<int> rows;
+    QTreeWidget* tree = TreeOf(list);
+    for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->isSelected()) rows.push_back(i);
+    return rows;
+}
+
+// Code with a line that would read as a template's header stays in the code
+// editor, with a message whenever it would be stored, and the file keeps
+// it out until the line is mended.
+TEST_F(Options, CodeThatWouldSplitItsTemplateStaysInTheEditorWithAMessage) {
+    const std::string file = Write("data/brisko/Autotext.dci", TemplateFile);
+    const std::string said = "message: Line 1 of the code would read as the header of a new template:\\r[Test]"
+                             "\\rIndent it by a blank to keep it in the code. => OK [default]\n";
+    TFrmOpt& d = Open();
+    Visit(d.TabTemplates);
+    SelectTemplate(d, 0);
+    d.EdtCode->SelectAll();
+    d.EdtCode->SetSelText("[Test]\r\nprocedure |;");
+    d.EdtCode->OnExit(d.EdtCode);  // only leaving the editor: nothing said yet
+    EXPECT_EQ(Prompts(), "");
+
+    // Choosing another template (with the mouse), adding one, OK: each
+    // says why, and the edit waits in the editor for the template it
+    // belongs to, whose row stays the chosen one.
+    ClickRow(*d.LvTemplates, 1);
+    ASSERT_EQ(d.LvTemplates->GetItemIndex(), 0);
+    EXPECT_EQ(SelectedRows(*d.LvTemplates), std::vector<int>{0});
+    EXPECT_EQ(d.AutoText()->GetCurrent(), 0);
+    EXPECT_EQ(d.EdtCode->GetText(), "[Test]\r\nprocedure |;");
+    EXPECT_TRUE(d.EdtCode->GetModified());
+    d.BtnAddTemplate->Click();
+    EXPECT_EQ(Templates(*d.LvTemplates), (std::vector<std::string>{"forb|for loop", "whileb|while loop"}));
+    Visit(d.TabFormatting);
+    d.OkClick();
+    EXPECT_EQ(d.GetModalResult(), mrNone);
+    EXPECT_EQ(d.PgeOptions->GetActivePage(), d.TabTemplates);
+    EXPECT_EQ(Prompts(), said + said + said);
+    EXPECT_EQ(ReadFileBytes(file), TemplateFile);
+    EXPECT_EQ(Host.TemplateRebuilds, 0);
+
+    // Indented, the line is code.
+    d.EdtCode->SelectAll();
+    d.EdtCode->SetSelText(" [Test]\r\nprocedure |;");
+    d.OkClick();
+    EXPECT_EQ(d.GetModalResult(), mrOk);
+    EXPECT_EQ(ReadFileBytes(file), "[forb | for loop]\r\n [Test]\r\nprocedure |;\r\n[whileb | while loop]\r\nwhile | do\r\n");
+    EXPECT_EQ(Prompts(), said + said + said);
 }
 
 TEST_F(Options, TemplatesLeftAloneWithoutAnEditOrOnCancel) {

@@ -44,7 +44,7 @@ TVersionFields Filled() {
     f.CompanyName = "Vorn \"Tools\" Müller";
     f.FileDescription = "Say \"\"hi\"\"";
     f.FileVersion = "2.0 \"beta\"";
-    f.InternalName = "two\\tparts";  // an escape of the script, kept as typed
+    f.InternalName = "two\\tparts";  // a backslash: the text, not an escape of the script
     f.OriginalFilename = "tool.exe";
     f.PrivateBuild = "not written";
     f.ProductName = "Tool";
@@ -363,7 +363,7 @@ TEST_F(VerEdCore, TheStandInCompilesTheScriptIntoAResourceFile) {
         {"CompanyName", true, "Vorn \"Tools\" Müller"},
         {"FileDescription", true, "Say \"\"hi\"\""},
         {"FileVersion", true, "2.0 \"beta\""},
-        {"InternalName", true, "two\tparts"},
+        {"InternalName", true, "two\\tparts"},
         {"LegalCopyright", false, ""},
         {"PrivateBuild", false, ""},
         {"SpecialBuild", true, "nightly"},
@@ -383,6 +383,47 @@ TEST_F(VerEdCore, TheStandInCompilesTheScriptIntoAResourceFile) {
     EXPECT_EQ(info.FileFlags, VS_FF_DEBUG | VS_FF_SPECIALBUILD);
     EXPECT_EQ(info.FileOS, 0x00040004u);
     EXPECT_EQ(info.FileType, 2u);
+}
+
+// Backslashes are text like any other: every value comes out of the
+// compiled resource as it was typed, a backslash before a quote or at the
+// end included.
+TEST_F(VerEdCore, BackslashesComeOutOfTheResourceAsTyped) {
+    const struct {
+        const char* Key;
+        std::string TVersionFields::*Field;
+        const char* Text;
+    } values[] = {
+        {"OriginalFilename", &TVersionFields::OriginalFilename, "C:\\temp\\new\\x41.exe"},
+        {"Comments", &TVersionFields::Comments, "say \\\"hi\\\" and \\n\\r\\t\\a"},
+        {"CompanyName", &TVersionFields::CompanyName, "ends in \\"},
+        {"FileDescription", &TVersionFields::FileDescription, "\\000 is no end"},
+        {"FileVersion", &TVersionFields::FileVersion, "\\\\server\\share"},
+        {"InternalName", &TVersionFields::InternalName, "\\"},
+        {"ProductName", &TVersionFields::ProductName, "\\\""},
+    };
+    TVersionFields f;
+    LoadVersionIni(Ini, f);
+    for (const auto& v : values) f.*v.Field = v.Text;
+    // In the script each backslash is written twice, as its strings need.
+    EXPECT_NE(VersionScript(f).find("\t\t\tVALUE \"OriginalFilename\", \"C:\\\\temp\\\\new\\\\x41.exe\\000\"\r\n"),
+              std::string::npos)
+        << VersionScript(f);
+
+    if (WindresProgram().empty()) GTEST_SKIP() << "x86_64-w64-mingw32-windres is not installed";
+    TVerEdSettings s;
+    s.Path32 = std::string(BRISKO_BINARY_DIR) + "/brisko-brcc32";
+    const TCompileRun run = CompileVersionResource(Ini, f, s);
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    std::vector<res_file::TResource> resources;
+    ASSERT_TRUE(res_file::Read(ReadFileBytes(Project + "/VERSION.RES"), resources));
+    ASSERT_EQ(resources.size(), 1u);
+    for (const auto& v : values) {
+        std::string value;
+        EXPECT_TRUE(VerQueryValue(resources[0].Data, std::string("\\StringFileInfo\\040904E4\\") + v.Key, value))
+            << v.Key;
+        EXPECT_EQ(value, v.Text) << v.Key;
+    }
 }
 
 }  // namespace

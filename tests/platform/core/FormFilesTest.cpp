@@ -234,27 +234,30 @@ TEST(FormFiles, ObjectHeadersKeepFlagsPositionsAndNames) {
     struct Case {
         std::string Text;
         std::string Hex;  // after "TPF0"
-        bool BackToSameBytes;
     } cases[] = {
-        {"object T\r\nend\r\n", "01 54 00 00 00", true},
-        {"inherited A: T [2]\r\nend\r\n", "F3 0202 0154 0141 00 00", true},
-        {"inline A: T\r\nend\r\n", "F4 0154 0141 00 00", true},
-        {"object A: T [300]\r\nend\r\n", "F2 032C01 0154 0141 00 00", true},
+        {"object T\r\nend\r\n", "01 54 00 00 00"},
+        {"inherited A: T [2]\r\nend\r\n", "F3 0202 0154 0141 00 00"},
+        {"inline A: T\r\nend\r\n", "F4 0154 0141 00 00"},
+        {"object A: T [300]\r\nend\r\n", "F2 032C01 0154 0141 00 00"},
         // A property may be called like the object keywords.
-        {"object A: T\r\n  inline = 1\r\nend\r\n", "0154 0141 06696E6C696E65 0201 00 00", true},
-        // An inline frame in an inherited form has one word in the text, as
-        // in the class library's text form.
-        {"inherited A: T\r\nend\r\n", "F5 0154 0141 00 00", false},
+        {"object A: T\r\n  inline = 1\r\nend\r\n", "0154 0141 06696E6C696E65 0201 00 00"},
+        // An inline frame in an inherited form keeps both flags.
+        {"inherited inline A: T\r\nend\r\n", "F5 0154 0141 00 00"},
+        {"inherited inline A: T [2]\r\nend\r\n", "F7 0202 0154 0141 00 00"},
+        {"inherited inline inline: T\r\nend\r\n", "F5 0154 06696E6C696E65 00 00"},
+        {"inherited inline T\r\nend\r\n", "F5 0154 00 00 00"},
+        // "inline" after "inherited" may also be a name or a class.
+        {"inherited inline: T\r\nend\r\n", "F1 0154 06696E6C696E65 00 00"},
+        {"inherited inline\r\n  P = 1\r\nend\r\n", "F1 06696E6C696E65 00 0150 0201 00 00"},
+        {"inherited inline [2]\r\nend\r\n", "F3 0202 06696E6C696E65 00 00 00"},
         {"object A: T\r\n  object B: T\r\n    object C: T\r\n    end\r\n  end\r\nend\r\n",
-         "0154 0141 00 0154 0142 00 0154 0143 00 00 00 00", true},
+         "0154 0141 00 0154 0142 00 0154 0143 00 00 00 00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
         const std::string binary = "TPF0" + FromHex(c.Hex);
         EXPECT_EQ(Convert(ObjectBinaryToText, binary), c.Text);
-        if (c.BackToSameBytes) {
-            EXPECT_EQ(ToHex(Convert(ObjectTextToBinary, c.Text)), ToHex(binary));
-        }
+        EXPECT_EQ(ToHex(Convert(ObjectTextToBinary, c.Text)), ToHex(binary));
     }
 }
 
