@@ -24,9 +24,9 @@ const TMenuTable& FormatMenuTable() {
     static const TMenuTable table = {
         {0, "F&ormat", "", "mnuFormat", &TFrmFmt::FormatMenuOpen},
         {1, "F&ont...", "", "mnuFont", &TFrmFmt::FormatFontClick},
-        {1, "Convert &Tabs to Spaces", "Ctrl+T", "mnuConvertTabs", &TEditCommands::ConvertTabsToSpaces},
-        {1, "Format &Messy Code", "", "mnuFormatMessy", &TFrmFmt::FormatMessyClick},
-        {1, "&Format Delphi Code", "F9", "mnuFormatCode", &TFrmFmt::FormatCodeClick},
+        {1, "Convert &Tabs to Spaces", "Ctrl+T", "mnuConvertTabs", ChangingText(&TEditCommands::ConvertTabsToSpaces)},
+        {1, "Format &Messy Code", "", "mnuFormatMessy", ChangingText(&TFrmFmt::FormatMessyClick)},
+        {1, "&Format Delphi Code", "F9", "mnuFormatCode", ChangingText(&TFrmFmt::FormatCodeClick)},
         {1, "&HTML Conversion", "", "mnuHtmlConversion", &TFrmFmt::HtmlConversionClick},
         {1, "&Syntax Check", "F4", "mnuSyntaxCheck", &TFrmFmt::SyntaxCheckClick},
     };

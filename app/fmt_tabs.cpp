@@ -294,14 +294,17 @@ void TFrmFmt::AskSaveActive() { AskSaveChanges(false); }
 
 void TFrmFmt::AskSaveChanges(bool pendingChange) {
     TCodeEdit& ed = *ActiveEditor();
-    if ((!ed.GetModified() && !pendingChange) || ed.GetReadOnly()) return;
+    // A read-only document that holds changes (its file went away, say) is
+    // asked about too: closing must not drop them unasked.
+    if (!ed.GetModified() && !pendingChange) return;
     std::string name = ed.GetFileName();
     if (name.empty()) name = "Untitled";
     switch (MessageDlg(Format("Save changes to %s?", {name}), mtConfirmation, mbYesNoCancel)) {
         case mrYes:
             // Cancelling the Save As dialog cancels what asked, like Cancel
-            // here: nothing is given up unsaved.
-            if (!SaveActive()) Abort();
+            // here: nothing is given up unsaved. A read-only document is
+            // not written over its file: it goes under another name.
+            if (!(ed.GetReadOnly() ? SaveActiveAs() : SaveActive())) Abort();
             break;
         case mrNo: break;
         default: Abort();
