@@ -1,5 +1,7 @@
 #include "app/Document.h"
 
+#include <sys/stat.h>
+
 #include "editor/CodeEdit.h"
 #include "engine/Formatter.h"
 #include "platform/core/FileUtils.h"
@@ -34,6 +36,13 @@ bool TDocSheet::GoneFromDisk() const {
     return Bound && HasFolderPart(name) && !FileExists(name);
 }
 
+bool TDocSheet::ChangedSinceReadOrWritten() const {
+    const std::string name = FileName();
+    if (!Bound || FDisk.FileName.empty() || FDisk.FileName != name) return false;
+    const TDiskState now = DiskStateOf(name);
+    return !now.FileName.empty() && now != FDisk;
+}
+
 void TDocSheet::Unbind() {
     Bound = false;
     Editor->SetModified(true);
@@ -42,7 +51,11 @@ void TDocSheet::Unbind() {
 void TDocSheet::Load(const std::string& fileName, bool readOnly) {
     TCodeEdit& ed = *Editor;
     ed.SetReadOnly(false);
+    // Taken before the file is read: a change made while it is read is
+    // seen as a change at the next save, never missed.
+    const TDiskState disk = DiskStateOf(fileName);
     ed.LoadFromFile(fileName);
+    FDisk = disk;
     Bound = true;
     HexView = false;
     HeldNul = ed.GetNullReplacement() != '\0' && ReadFileBytes(fileName).find('\0') != std::string::npos;
@@ -66,7 +79,20 @@ bool TDocSheet::Save(const TFmtConfig& cfg) {
     ed.SetModified(false);
     Bound = true;
     SetTimeStamp(FileAge(name));
+    FDisk = DiskStateOf(name);
     return true;
+}
+
+TDiskState DiskStateOf(const std::string& name) {
+    TDiskState s;
+    struct stat st;
+    if (name.empty() || ::stat(name.c_str(), &st) != 0) return s;
+    s.FileName = name;
+    s.Device = uint64_t(st.st_dev);
+    s.Inode = uint64_t(st.st_ino);
+    s.Size = int64_t(st.st_size);
+    s.ModifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return s;
 }
 
 TCodeEdit* EditorOf(TTabSheet* sheet) {

@@ -132,6 +132,10 @@ bool TFrmFmt::FormatActiveText(const std::string* text, bool changed) {
             for (int i = 0; i < names->GetCount(); ++i) AddResult(MissingUnitMessage((*names)[i]));
         FormatSourceFiles(files, fs, ResWords(), &FormatHost());
         if (!backToSheet()) return false;
+        // A project listed among its own units was written here, not by
+        // another program: its next save does not ask.
+        for (int i = 0; i < files.GetCount(); ++i)
+            if (SameFileName(files[i], name)) ActiveSheet()->TakeDiskState();
     }
     showResults();
     const int line = int(ActiveEditor()->GetSelLine());

@@ -72,6 +72,8 @@ void TFrmFmt::ActiveFileMoved(const std::string& fileName) {
     sheet->Editor->SetFileName(fileName);
     sheet->SetCaption(TabCaption(Config(), fileName));
     sheet->SetTimeStamp(FileAge(fileName));
+    // The program moved the file itself: it is the one the document read.
+    sheet->TakeDiskState();
     ActiveSheetChanged();
 }
 
@@ -211,16 +213,25 @@ void TFrmFmt::ReloadIntoEditor(const std::string& fileName) {
 
 // ---------------------------------------------------------------- saving
 
-void TFrmFmt::SaveFile() {
+bool TFrmFmt::SaveFile() {
     ActiveEditor();
+    const std::string name = GetActiveFileName();
+    // The window need not have lost the focus since another program wrote
+    // the file: what it wrote is not replaced unasked. Asked before the
+    // header is touched, so that No leaves the text as it was.
+    if (ActiveSheet()->ChangedSinceReadOrWritten() &&
+        MessageDlg("The file " + name + "\r" +
+                       "has been changed by another program since it was opened or saved here. Overwrite it?",
+                   mtWarning, mbYesNo) != mrYes)
+        return false;
     // Document properties: a unit gets its header brought up to date (the
     // ".bat" extension counts here, its letters summing as a form's do).
-    const std::string name = GetActiveFileName();
     if (Config().DocProp && (IsPascalKind(name) || ExtractFileExt(name) == ".bat")) UpdateUnitHeader(true);
-    if (!ActiveSheet()->Save(Config())) return;
+    if (!ActiveSheet()->Save(Config())) return true;
     Stat->GetPanel(3).SetText("");
     UpdateToolButtons();
     MRUFileList1->AddFile(0, ActiveSheet()->FileName());
+    return true;
 }
 
 namespace {
@@ -230,8 +241,7 @@ namespace {
 // when the user saved nothing.
 bool SaveOrOfferSaveAs(TFrmFmt& form) {
     try {
-        form.SaveFile();
-        return true;
+        return form.SaveFile();
     } catch (const EFileProtected& e) {
         if (MessageDlg(std::string(e.what()) + "\rSave it under another name?", mtWarning, mbYesNo) != mrYes)
             return false;
