@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "app/Settings.h"
@@ -88,6 +89,13 @@ private:
 
 // The editor of any tab made by the main window; null for another sheet.
 TCodeEdit* EditorOf(TTabSheet* sheet);
+
+// Save As gives a unit or program its new name: the first line whose code
+// (comments and strings passed over) begins with one of the keywords Heads
+// (lower case) gets, from that keyword on, the keyword, a blank, Name and
+// ";" (what stood behind it on the line goes; a comment before it stays).
+// False when no line begins so.
+bool RenameHeading(TCodeEdit& editor, std::initializer_list<const char*> heads, const std::string& name);
 
 // The documents of a page control, in tab order.
 class TDocumentList {

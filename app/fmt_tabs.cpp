@@ -260,24 +260,6 @@ bool TFrmFmt::SaveActive() {
     return SaveActiveAs();
 }
 
-namespace {
-
-// Replaces the first line whose trimmed, lower-cased text starts with one of
-// Heads (all of one length) by Head + " " + Name + ";".
-void RenameHeadLine(TCodeEdit& ed, std::initializer_list<const char*> heads, const std::string& name) {
-    TParaParagraphStrings& lines = ed.GetParagraphStrings();
-    for (int i = 0; i < lines.GetCount(); ++i) {
-        const std::string start = LowerCase(Trim(lines[i])).substr(0, std::string(*heads.begin()).size());
-        for (const char* h : heads)
-            if (start == h) {
-                lines.SetStrings(i, std::string(h) + " " + name + ";");
-                return;
-            }
-    }
-}
-
-}  // namespace
-
 bool TFrmFmt::SaveActiveAs() {
     TCodeEdit& ed = *ActiveEditor();
     TDocSheet* sheet = ActiveSheet();
@@ -291,8 +273,8 @@ bool TFrmFmt::SaveActiveAs() {
     // whatever that is.
     const std::string base = ChangeFileExt(ExtractFileName(name), "");
     const std::string oldExt = LowerCase(ExtractFileExt(old));
-    if (oldExt == ".pas") RenameHeadLine(ed, {"unit"}, base);
-    else if (oldExt == ".dpr") RenameHeadLine(ed, {"program", "library"}, base);
+    if (oldExt == ".pas") RenameHeading(ed, {"unit"}, base);
+    else if (oldExt == ".dpr") RenameHeading(ed, {"program", "library"}, base);
     ed.SetFileName(name);
     sheet->Bound = false;  // until it is written under the new name
     sheet->SetCaption(TabCaption(Config(), name));

@@ -232,6 +232,42 @@ TEST_F(Documents, SaveAsRenamesTheUnitOrProgramLine) {
     }
 }
 
+// Only the keyword in code is the heading: a comment or a string that
+// begins with the word, or a name that begins with it, is left as it is.
+TEST_F(Documents, SaveAsRenamesTheHeadingInCodeOnly) {
+    struct Case {
+        const char* Old;
+        const char* Text;
+        const char* New;
+        const char* Saved;
+    };
+    const Case cases[] = {
+        {"Foo.pas", "{\n  Unit tests for Foo\n}\nunit Foo;\n", "Bar.pas", "{\n  Unit tests for Foo\n}\nunit Bar;\n"},
+        {"Foo.pas", "(* unit x;\n   unit y; *)\n// unit z;\nunit Foo;\n", "Bar.pas",
+         "(* unit x;\n   unit y; *)\n// unit z;\nunit Bar;\n"},
+        {"Foo.pas", "{$mode delphi}\n{ a } unit Foo; // b\n", "Bar.pas", "{$mode delphi}\n{ a } unit Bar;\n"},
+        {"Foo.pas", "{ it's a unit }\nUNIT Foo;\n", "Bar.pas", "{ it's a unit }\nunit Bar;\n"},
+        {"Foo.pas", "const S = '(*';\nunit Foo;\n", "Bar.pas", "const S = '(*';\nunit Bar;\n"},
+        // A program kept as a unit's file: a name beginning with the word
+        // is no heading.
+        {"P.pas", "program P;\nuses\n  UnitTests;\n", "Q.pas", "program P;\nuses\n  UnitTests;\n"},
+        {"Conv.dpr", "{ Converts files.\n  Program written for tests }\nprogram Conv;\n", "tool.dpr",
+         "{ Converts files.\n  Program written for tests }\nprogram tool;\n"},
+        {"L.dpr", "(*\n  Library of helpers\n*)\n  Library L; // old\n", "tool.dpr",
+         "(*\n  Library of helpers\n*)\nlibrary tool;\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Form->OpenFile(Write(std::string("old/") + c.Old, c.Text));
+        const std::string target = Dir / c.New;
+        Script(std::string("Save As => ") + target);
+        Form->FileSaveAsClick(nullptr);
+        EXPECT_EQ(ReadFileBytes(target), c.Saved);
+        Form->FileCloseClick(nullptr);
+        std::remove(target.c_str());
+    }
+}
+
 TEST_F(Documents, OpenCommandAndOpenFileAtCursor) {
     const std::string a = Write("src/a.pas", "unit a;\nuses helper, Deep, nowhere;\n");
     const std::string b = Write("src/b.txt", "b\n");
