@@ -125,8 +125,9 @@ void OnX11() {
         ed.SetFocus();
         ASSERT_TRUE(Eventually([&] { return ed.Focused() && window->isActiveWindow(); }));
         // The editor reports the progress of its layout at most every
-        // 300 ms: after a pause the edit's layout reports it again, and
-        // the bar shows.
+        // 300 ms: after a pause with nothing left to lay out, the edit's
+        // layout reports it again, and the bar shows.
+        ASSERT_TRUE(Eventually([&] { return !ed.BackgroundPending(); }));
         QElapsedTimer pause;
         pause.start();
         while (pause.elapsed() <= 400) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
