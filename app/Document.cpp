@@ -1,7 +1,12 @@
 #include "app/Document.h"
 
+#include <sys/stat.h>
+
+#include <vector>
+
 #include "editor/CodeEdit.h"
 #include "engine/Formatter.h"
+#include "engine/SyntaxParser.h"
 #include "platform/core/FileUtils.h"
 
 namespace {
@@ -34,6 +39,13 @@ bool TDocSheet::GoneFromDisk() const {
     return Bound && HasFolderPart(name) && !FileExists(name);
 }
 
+bool TDocSheet::ChangedSinceReadOrWritten() const {
+    const std::string name = FileName();
+    if (!Bound || FDisk.FileName.empty() || FDisk.FileName != name) return false;
+    const TDiskState now = DiskStateOf(name);
+    return !now.FileName.empty() && now != FDisk;
+}
+
 void TDocSheet::Unbind() {
     Bound = false;
     Editor->SetModified(true);
@@ -42,7 +54,11 @@ void TDocSheet::Unbind() {
 void TDocSheet::Load(const std::string& fileName, bool readOnly) {
     TCodeEdit& ed = *Editor;
     ed.SetReadOnly(false);
+    // Taken before the file is read: a change made while it is read is
+    // seen as a change at the next save, never missed.
+    const TDiskState disk = DiskStateOf(fileName);
     ed.LoadFromFile(fileName);
+    FDisk = disk;
     Bound = true;
     HexView = false;
     HeldNul = ed.GetNullReplacement() != '\0' && ReadFileBytes(fileName).find('\0') != std::string::npos;
@@ -66,12 +82,67 @@ bool TDocSheet::Save(const TFmtConfig& cfg) {
     ed.SetModified(false);
     Bound = true;
     SetTimeStamp(FileAge(name));
+    FDisk = DiskStateOf(name);
     return true;
+}
+
+TDiskState DiskStateOf(const std::string& name) {
+    TDiskState s;
+    struct stat st;
+    if (name.empty() || ::stat(name.c_str(), &st) != 0) return s;
+    s.FileName = name;
+    s.Device = uint64_t(st.st_dev);
+    s.Inode = uint64_t(st.st_ino);
+    s.Size = int64_t(st.st_size);
+    s.ModifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return s;
 }
 
 TCodeEdit* EditorOf(TTabSheet* sheet) {
     if (!sheet || sheet->GetControlCount() == 0) return nullptr;
     return dynamic_cast<TCodeEdit*>(sheet->GetControls(0));
+}
+
+bool RenameHeading(TCodeEdit& editor, std::initializer_list<const char*> heads, const std::string& name) {
+    TParaParagraphStrings& lines = editor.GetParagraphStrings();
+    std::string text;
+    std::vector<size_t> starts;
+    for (int i = 0; i < lines.GetCount(); ++i) {
+        starts.push_back(text.size());
+        text += lines[i] + "\n";
+    }
+    TMemoryStream stream;
+    stream.SetDataString(text);
+    int line = -1;
+    size_t column = 0;
+    std::string head;
+    try {
+        TSyntaxParser parser(stream);
+        // The line of the last word of code read: a word on another line
+        // begins that line's code.
+        int codeLine = 0;
+        for (int token = parser.GetToken(); token != toEOF && line < 0; token = parser.NextToken()) {
+            if (token == toComment) continue;
+            const int at = parser.GetSourceLine();
+            if (at != codeLine && token == toSymbol) {
+                const std::string word = LowerCase(parser.GetTokenText());
+                for (const char* h : heads)
+                    if (word == h) {
+                        line = at - 1;
+                        column = size_t(parser.GetSourcePos()) - starts[size_t(line)];
+                        head = h;
+                    }
+            }
+            codeLine = at;
+        }
+    } catch (const Exception&) {
+        // A string left open ends the search: nothing after it is code
+        // the scanner can vouch for.
+    }
+    if (line < 0) return false;
+    const std::string before = lines[line].substr(0, column);
+    lines.SetStrings(line, (TrimRight(before).empty() ? std::string() : before) + head + " " + name + ";");
+    return true;
 }
 
 // ---------------------------------------------------------------- the list

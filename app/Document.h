@@ -6,12 +6,28 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "app/Settings.h"
 #include "platform/ui/ComCtrls.h"
 
 class TCodeEdit;
+
+// What tells one state of a file on disk from another: which file the name
+// leads to (device and inode: a file replaced by another is another), its
+// size and its modification time to the nanosecond.
+struct TDiskState {
+    std::string FileName;  // '' when nothing is known
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
+    int64_t Size = 0;
+    int64_t ModifiedNs = 0;
+    bool operator==(const TDiskState&) const = default;
+};
+// The state of the file Name leads to now; FileName stays '' when there is
+// no such file.
+TDiskState DiskStateOf(const std::string& name);
 
 class TDocSheet : public TTabSheet {
 public:
@@ -44,6 +60,14 @@ public:
     bool ChangedOnDisk(int64_t& age) const;
     // Bound to a name that no longer names a file: deleted or moved away.
     bool GoneFromDisk() const;
+    // The file as the document last read or wrote it (or as a file routine
+    // moved it here); unknown for a document that never was on disk.
+    const TDiskState& DiskState() const { return FDisk; }
+    void TakeDiskState() { FDisk = DiskStateOf(FileName()); }
+    // Another program changed, replaced or rewrote the file since: a save
+    // would lose what it wrote. A file that is gone does not count (nothing
+    // of it is lost).
+    bool ChangedSinceReadOrWritten() const;
     // Its file went away: the text stays, marked modified, and is written
     // again only where the Save As dialog says.
     void Unbind();
@@ -58,10 +82,20 @@ public:
     // there was nothing to write (an empty Unix save), and the document
     // stays modified.
     bool Save(const TFmtConfig& cfg);
+
+private:
+    TDiskState FDisk;
 };
 
 // The editor of any tab made by the main window; null for another sheet.
 TCodeEdit* EditorOf(TTabSheet* sheet);
+
+// Save As gives a unit or program its new name: the first line whose code
+// (comments and strings passed over) begins with one of the keywords Heads
+// (lower case) gets, from that keyword on, the keyword, a blank, Name and
+// ";" (what stood behind it on the line goes; a comment before it stays).
+// False when no line begins so.
+bool RenameHeading(TCodeEdit& editor, std::initializer_list<const char*> heads, const std::string& name);
 
 // The documents of a page control, in tab order.
 class TDocumentList {

@@ -174,7 +174,12 @@ std::string TrimLine(std::string_view s, int mode) {
 
 }  // namespace
 
+void CheckWritable(const TParaMemo& editor) {
+    if (editor.GetReadOnly()) throw Exception(SFileReadOnly);
+}
+
 void InsertAtSelection(TCodeEdit& editor, const std::string& text) {
+    CheckWritable(editor);
     EndTypingRun(editor);
     editor.SetSelText(text);
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/LocaleSettings.h"
 
 class TCodeEdit;
+class TParaMemo;
 class TOpenDialog;
 class TMenuItem;
 class TFrmFindStr;
@@ -181,5 +182,14 @@ std::string CannotFindMessage(const std::string& text);
 
 // Text (bytes of the editor's encoding) in place of the editor's selection
 // (at the caret, on its virtual spaces too), as one step for Undo of its
-// own, not more of the typing before it.
+// own, not more of the typing before it. Refused on a read-only document.
 void InsertAtSelection(TCodeEdit& editor, const std::string& text);
+
+// What a command that would change a read-only document's text says.
+inline constexpr const char* SFileReadOnly = "File is read only";
+// Raises SFileReadOnly when Editor is read-only (a file opened read-only,
+// one holding NUL bytes, a hex view). The menus run it before each of
+// their commands that change text; the tool windows and the template pick
+// list, which put text in on their own, before they do. Keys and mouse
+// leave such a text alone already.
+void CheckWritable(const TParaMemo& editor);

@@ -27,7 +27,19 @@ struct TMenuCommand {
     explicit operator bool() const { return Handler || Edit; }
     TMenuHandler Handler = nullptr;
     TEditHandler Edit = nullptr;
+    // The command changes the active document's text: on a read-only
+    // document the item refuses it before it asks or does anything, as the
+    // editor's keys and mouse leave such a text alone.
+    bool ChangesText = false;
 };
+
+// The command of an item that changes the active document's text.
+template <class THandler>
+TMenuCommand ChangingText(THandler handler) {
+    TMenuCommand command(handler);
+    command.ChangesText = true;
+    return command;
+}
 
 struct TMenuEntry {
     int Level;              // 0 a menu of the bar, 1 its item, 2 a submenu's item

@@ -137,6 +137,8 @@ void TEditCommands::Replace() {
         for (int i = 0; i < FHost.PageCount(); ++i) {
             FHost.ActivatePage(i);
             TCodeEdit& ed = Editor();
+            // A read-only document keeps its text; the others are replaced.
+            if (ed.GetReadOnly()) continue;
             CaretToEdge(ed, forward);
             // Cancel in one file's prompt ends the command.
             if (!replaceIn(ed, true)) break;

@@ -167,8 +167,10 @@ public:
     void OpenFile(const std::string& fileName, bool readOnly = false);
     // Loads FileName into the active editor again.
     void ReloadIntoEditor(const std::string& fileName);
-    // Writes the active editor to its file.
-    void SaveFile();
+    // Writes the active editor to its file. When another program changed
+    // the file since the document read or wrote it, asks first; false when
+    // the user keeps that file (nothing is written, the text stays).
+    bool SaveFile();
     // The Save and Save As commands on the active tab: false when the
     // Save As dialog was cancelled.
     bool SaveActive();

@@ -14,11 +14,11 @@
 const TMenuTable& CommentsMenuTable() {
     static const TMenuTable table = {
         {0, "&Comments", "", "mnuComments", &TFrmFmt::CommentsMenuOpen},
-        {1, "&Strip Comments", "", "mnuStripComments", &TFrmFmt::StripCommentsClick},
-        {1, "&Uncomment", "", "mnuUncomment", &TFrmFmt::UncommentClick},
-        {1, "Con&vert Comments...", "", "mnuConvertComments", &TFrmFmt::ConvertCommentsClick},
-        {1, "&Unit Header", "Shift+Ctrl+H", "mnuUnitHeader", &TFrmFmt::UnitHeaderClick},
-        {1, "&Comment Selected Lines", "F6", "mnuCommentLines", &TFrmFmt::CommentLinesClick},
+        {1, "&Strip Comments", "", "mnuStripComments", ChangingText(&TFrmFmt::StripCommentsClick)},
+        {1, "&Uncomment", "", "mnuUncomment", ChangingText(&TFrmFmt::UncommentClick)},
+        {1, "Con&vert Comments...", "", "mnuConvertComments", ChangingText(&TFrmFmt::ConvertCommentsClick)},
+        {1, "&Unit Header", "Shift+Ctrl+H", "mnuUnitHeader", ChangingText(&TFrmFmt::UnitHeaderClick)},
+        {1, "&Comment Selected Lines", "F6", "mnuCommentLines", ChangingText(&TFrmFmt::CommentLinesClick)},
     };
     return table;
 }

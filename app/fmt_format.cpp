@@ -24,9 +24,9 @@ const TMenuTable& FormatMenuTable() {
     static const TMenuTable table = {
         {0, "F&ormat", "", "mnuFormat", &TFrmFmt::FormatMenuOpen},
         {1, "F&ont...", "", "mnuFont", &TFrmFmt::FormatFontClick},
-        {1, "Convert &Tabs to Spaces", "Ctrl+T", "mnuConvertTabs", &TEditCommands::ConvertTabsToSpaces},
-        {1, "Format &Messy Code", "", "mnuFormatMessy", &TFrmFmt::FormatMessyClick},
-        {1, "&Format Delphi Code", "F9", "mnuFormatCode", &TFrmFmt::FormatCodeClick},
+        {1, "Convert &Tabs to Spaces", "Ctrl+T", "mnuConvertTabs", ChangingText(&TEditCommands::ConvertTabsToSpaces)},
+        {1, "Format &Messy Code", "", "mnuFormatMessy", ChangingText(&TFrmFmt::FormatMessyClick)},
+        {1, "&Format Delphi Code", "F9", "mnuFormatCode", ChangingText(&TFrmFmt::FormatCodeClick)},
         {1, "&HTML Conversion", "", "mnuHtmlConversion", &TFrmFmt::HtmlConversionClick},
         {1, "&Syntax Check", "F4", "mnuSyntaxCheck", &TFrmFmt::SyntaxCheckClick},
     };
@@ -132,6 +132,10 @@ bool TFrmFmt::FormatActiveText(const std::string* text, bool changed) {
             for (int i = 0; i < names->GetCount(); ++i) AddResult(MissingUnitMessage((*names)[i]));
         FormatSourceFiles(files, fs, ResWords(), &FormatHost());
         if (!backToSheet()) return false;
+        // A project listed among its own units was written here, not by
+        // another program: its next save does not ask.
+        for (int i = 0; i < files.GetCount(); ++i)
+            if (SameFileName(files[i], name)) ActiveSheet()->TakeDiskState();
     }
     showResults();
     const int line = int(ActiveEditor()->GetSelLine());

@@ -20,22 +20,22 @@ const TMenuTable& InsertMenuTable() {
     static const TMenuTable table = {
         {0, "&Insert", "", "mnuInsert", nullptr},
         {1, "&AutoText", "", "mnuAutoText", &TFrmFmt::AutoTextMenuOpen},
-        {1, "&Code Templates", "Ctrl+J", "mnuCodeTemplates", &TFrmFmt::CodeTemplatesClick},
-        {1, "Co&mment", "Ctrl+M", "mnuComment", &TFrmFmt::CommentClick},
-        {1, "&File...", "", "mnuInsertFile", &TEditCommands::InsertFile},
-        {1, "F&unction...", "F5", "mnuFunction", &TFrmFmt::FunctionClick},
-        {1, "Line &Before", "", "mnuLineBefore", &TEditCommands::LineBefore},
-        {1, "Line &After", "", "mnuLineAfter", &TEditCommands::LineAfter},
-        {1, "S&pecial Character", "", "mnuSpecialChar", &TEditCommands::SpecialCharacter},
-        {1, "&White Spaces", "", "mnuWhiteSpaces", &TEditCommands::WhiteSpaces},
+        {1, "&Code Templates", "Ctrl+J", "mnuCodeTemplates", ChangingText(&TFrmFmt::CodeTemplatesClick)},
+        {1, "Co&mment", "Ctrl+M", "mnuComment", ChangingText(&TFrmFmt::CommentClick)},
+        {1, "&File...", "", "mnuInsertFile", ChangingText(&TEditCommands::InsertFile)},
+        {1, "F&unction...", "F5", "mnuFunction", ChangingText(&TFrmFmt::FunctionClick)},
+        {1, "Line &Before", "", "mnuLineBefore", ChangingText(&TEditCommands::LineBefore)},
+        {1, "Line &After", "", "mnuLineAfter", ChangingText(&TEditCommands::LineAfter)},
+        {1, "S&pecial Character", "", "mnuSpecialChar", ChangingText(&TEditCommands::SpecialCharacter)},
+        {1, "&White Spaces", "", "mnuWhiteSpaces", ChangingText(&TEditCommands::WhiteSpaces)},
         {1, "Insert Text", "", "mnuInsertText", nullptr},
-        {2, "At Current Column Position", "", "mnuInsertAtColumn", &TFrmFmt::InsertTextClick, false, 4},
-        {2, "Begin of Line", "", "mnuInsertBegin", &TFrmFmt::InsertTextClick, false, 1},
-        {2, "End of Line", "", "mnuInsertEnd", &TFrmFmt::InsertTextClick, false, 2},
-        {2, "Both Begining and End of Line", "", "mnuInsertBoth", &TFrmFmt::InsertTextClick, false, 3},
-        {1, "&Long Date", "", "mnuLongDate", &TEditCommands::LongDate},
-        {1, "&Short Date", "", "mnuShortDate", &TEditCommands::ShortDate},
-        {1, "&Time", "", "mnuTime", &TEditCommands::Time},
+        {2, "At Current Column Position", "", "mnuInsertAtColumn", ChangingText(&TFrmFmt::InsertTextClick), false, 4},
+        {2, "Begin of Line", "", "mnuInsertBegin", ChangingText(&TFrmFmt::InsertTextClick), false, 1},
+        {2, "End of Line", "", "mnuInsertEnd", ChangingText(&TFrmFmt::InsertTextClick), false, 2},
+        {2, "Both Begining and End of Line", "", "mnuInsertBoth", ChangingText(&TFrmFmt::InsertTextClick), false, 3},
+        {1, "&Long Date", "", "mnuLongDate", ChangingText(&TEditCommands::LongDate)},
+        {1, "&Short Date", "", "mnuShortDate", ChangingText(&TEditCommands::ShortDate)},
+        {1, "&Time", "", "mnuTime", ChangingText(&TEditCommands::Time)},
         {1, "&HTML Tags", "Ctrl+H", "mnuHtmlTags", &TEditCommands::ShowHtmlTags},
     };
     return table;
@@ -84,6 +84,9 @@ void TFrmFmt::AutoTextItemClick(TObject* sender) {
 
 void TFrmFmt::InsertTemplate(int tag) {
     TCodeEdit& ed = *ActiveEditor();
+    // The AutoText items are made from the template file and the pick list
+    // is no menu: they refuse a read-only text here.
+    CheckWritable(ed);
     TStringList lines;
     const std::string file = AutoTextFileName();
     if (FileExists(file)) lines.LoadFromFile(file);

@@ -17,11 +17,11 @@ const TMenuTable& PopupMenuTable() {
         {1, "&Open File at Cursor", "Ctrl+Enter", "popOpenAtCursor", &TFrmFmt::OpenFileAtCursorClick},
         {1, "&Next Page", "Ctrl+[", "popNextPage", &TFrmFmt::ViewNextPageClick},
         {1, "&Previous Page", "Ctrl+]", "popPreviousPage", &TFrmFmt::ViewPreviousPageClick},
-        {1, "&Cut", "", "popCut", &TEditCommands::Cut},
+        {1, "&Cut", "", "popCut", ChangingText(&TEditCommands::Cut)},
         {1, "&Copy", "", "popCopy", &TEditCommands::Copy},
-        {1, "&Paste", "", "popPaste", &TEditCommands::Paste},
+        {1, "&Paste", "", "popPaste", ChangingText(&TEditCommands::Paste)},
         {1, "&Find", "Ctrl+F", "popFind", &TEditCommands::Find},
-        {1, "&Replace", "Ctrl+F3", "popReplace", &TEditCommands::Replace},
+        {1, "&Replace", "Ctrl+F3", "popReplace", ChangingText(&TEditCommands::Replace)},
         {1, "&Set Bookmark", "", "popSetBookmark", &TFrmFmt::SetBookmarkClick},
         {1, "&Go to...", "Ctrl+G", "popGoto", &TEditCommands::GoTo},
         {1, "Pr&operties", "", "popProperties", &TFrmFmt::FilePropertiesClick},
@@ -79,10 +79,22 @@ void Build(TFrmFmt& form, TMenuItem* parent, const std::vector<TNode>& nodes, st
         // disabled, its shortcut with it.
         item->SetEnabled(Built(n));
         TFrmFmt* f = &form;
+        // One guard for every item that changes text, before the command
+        // asks anything: a read-only document keeps its text.
+        auto refuse = [f, changes = e.Handler.ChangesText] {
+            if (!changes) return;
+            if (TCodeEdit* ed = f->ActiveEditor()) CheckWritable(*ed);
+        };
         if (TMenuHandler h = e.Handler.Handler)
-            item->OnClick = [f, h](TObject* sender) { (f->*h)(sender); };
+            item->OnClick = [f, h, refuse](TObject* sender) {
+                refuse();
+                (f->*h)(sender);
+            };
         else if (TEditHandler h = e.Handler.Edit)
-            item->OnClick = [f, h](TObject*) { (f->EditCommands().*h)(); };
+            item->OnClick = [f, h, refuse](TObject*) {
+                refuse();
+                (f->EditCommands().*h)();
+            };
         parent->Add(item);
         if (*e.Name) names[e.Name] = item;
         Build(form, item, n.Children, names);

@@ -13,7 +13,7 @@ const TMenuTable& SearchMenuTable() {
         {0, "&Search", "", "mnuSearch", &TFrmFmt::SearchMenuOpen},
         {1, "&Find...", "Ctrl+F", "mnuFind", &TEditCommands::Find},
         {1, "Find &Next", "F3", "mnuFindNext", &TEditCommands::FindNext},
-        {1, "&Replace...", "Ctrl+R", "mnuReplace", &TEditCommands::Replace},
+        {1, "&Replace...", "Ctrl+R", "mnuReplace", ChangingText(&TEditCommands::Replace)},
         {1, "&Methods", "F2", "mnuMethods", &TFrmFmt::MethodsClick},
         {1, "&Go to...", "Ctrl+G", "mnuGoto", &TEditCommands::GoTo},
         {1, "&Bookmarks", "", "mnuBookmarks", nullptr},

@@ -72,6 +72,8 @@ void TFrmFmt::ActiveFileMoved(const std::string& fileName) {
     sheet->Editor->SetFileName(fileName);
     sheet->SetCaption(TabCaption(Config(), fileName));
     sheet->SetTimeStamp(FileAge(fileName));
+    // The program moved the file itself: it is the one the document read.
+    sheet->TakeDiskState();
     ActiveSheetChanged();
 }
 
@@ -211,16 +213,25 @@ void TFrmFmt::ReloadIntoEditor(const std::string& fileName) {
 
 // ---------------------------------------------------------------- saving
 
-void TFrmFmt::SaveFile() {
+bool TFrmFmt::SaveFile() {
     ActiveEditor();
+    const std::string name = GetActiveFileName();
+    // The window need not have lost the focus since another program wrote
+    // the file: what it wrote is not replaced unasked. Asked before the
+    // header is touched, so that No leaves the text as it was.
+    if (ActiveSheet()->ChangedSinceReadOrWritten() &&
+        MessageDlg("The file " + name + "\r" +
+                       "has been changed by another program since it was opened or saved here. Overwrite it?",
+                   mtWarning, mbYesNo) != mrYes)
+        return false;
     // Document properties: a unit gets its header brought up to date (the
     // ".bat" extension counts here, its letters summing as a form's do).
-    const std::string name = GetActiveFileName();
     if (Config().DocProp && (IsPascalKind(name) || ExtractFileExt(name) == ".bat")) UpdateUnitHeader(true);
-    if (!ActiveSheet()->Save(Config())) return;
+    if (!ActiveSheet()->Save(Config())) return true;
     Stat->GetPanel(3).SetText("");
     UpdateToolButtons();
     MRUFileList1->AddFile(0, ActiveSheet()->FileName());
+    return true;
 }
 
 namespace {
@@ -230,8 +241,7 @@ namespace {
 // when the user saved nothing.
 bool SaveOrOfferSaveAs(TFrmFmt& form) {
     try {
-        form.SaveFile();
-        return true;
+        return form.SaveFile();
     } catch (const EFileProtected& e) {
         if (MessageDlg(std::string(e.what()) + "\rSave it under another name?", mtWarning, mbYesNo) != mrYes)
             return false;
@@ -250,24 +260,6 @@ bool TFrmFmt::SaveActive() {
     return SaveActiveAs();
 }
 
-namespace {
-
-// Replaces the first line whose trimmed, lower-cased text starts with one of
-// Heads (all of one length) by Head + " " + Name + ";".
-void RenameHeadLine(TCodeEdit& ed, std::initializer_list<const char*> heads, const std::string& name) {
-    TParaParagraphStrings& lines = ed.GetParagraphStrings();
-    for (int i = 0; i < lines.GetCount(); ++i) {
-        const std::string start = LowerCase(Trim(lines[i])).substr(0, std::string(*heads.begin()).size());
-        for (const char* h : heads)
-            if (start == h) {
-                lines.SetStrings(i, std::string(h) + " " + name + ";");
-                return;
-            }
-    }
-}
-
-}  // namespace
-
 bool TFrmFmt::SaveActiveAs() {
     TCodeEdit& ed = *ActiveEditor();
     TDocSheet* sheet = ActiveSheet();
@@ -281,8 +273,8 @@ bool TFrmFmt::SaveActiveAs() {
     // whatever that is.
     const std::string base = ChangeFileExt(ExtractFileName(name), "");
     const std::string oldExt = LowerCase(ExtractFileExt(old));
-    if (oldExt == ".pas") RenameHeadLine(ed, {"unit"}, base);
-    else if (oldExt == ".dpr") RenameHeadLine(ed, {"program", "library"}, base);
+    if (oldExt == ".pas") RenameHeading(ed, {"unit"}, base);
+    else if (oldExt == ".dpr") RenameHeading(ed, {"program", "library"}, base);
     ed.SetFileName(name);
     sheet->Bound = false;  // until it is written under the new name
     sheet->SetCaption(TabCaption(Config(), name));
@@ -294,14 +286,17 @@ void TFrmFmt::AskSaveActive() { AskSaveChanges(false); }
 
 void TFrmFmt::AskSaveChanges(bool pendingChange) {
     TCodeEdit& ed = *ActiveEditor();
-    if ((!ed.GetModified() && !pendingChange) || ed.GetReadOnly()) return;
+    // A read-only document that holds changes (its file went away, say) is
+    // asked about too: closing must not drop them unasked.
+    if (!ed.GetModified() && !pendingChange) return;
     std::string name = ed.GetFileName();
     if (name.empty()) name = "Untitled";
     switch (MessageDlg(Format("Save changes to %s?", {name}), mtConfirmation, mbYesNoCancel)) {
         case mrYes:
             // Cancelling the Save As dialog cancels what asked, like Cancel
-            // here: nothing is given up unsaved.
-            if (!SaveActive()) Abort();
+            // here: nothing is given up unsaved. A read-only document is
+            // not written over its file: it goes under another name.
+            if (!(ed.GetReadOnly() ? SaveActiveAs() : SaveActive())) Abort();
             break;
         case mrNo: break;
         default: Abort();

@@ -1,6 +1,7 @@
 // Line breaking, the update after an edit, and background layout.
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "editor/ParaMemo.h"
 #include "editor/ParaMemoWalker.h"
@@ -438,6 +439,8 @@ void TParaMemo::FormatParagraphs(int64_t first, int64_t last, bool force) {
     last = std::min<int64_t>(last, FStore.Count() - 1);
     first = std::max<int64_t>(first, 0);
     if (first > last) return;
+    // Its progress reports run in the middle of layout (and of paints).
+    TPaintLater laying;
     FBusy = true;
     int width;
     TCanvas* dc = MeasureCanvas(width);
@@ -554,6 +557,9 @@ void TParaMemo::ExtendPendingRange(int64_t firstParagraph, int32_t line, int64_t
 // ---------------------------------------------------------------- after an edit
 
 void TParaMemo::PostEditUpdate() {
+    // The layout's progress and the change reach other windows: none of
+    // them paints before the edit is over.
+    TPaintLater editing;
     if (FChgFirstLine >= 0 && FChgLastPara >= 0 && FStore.Count() > 0) {
         const int64_t count = FStore.Count();
         const int64_t F = std::clamp<int64_t>(FChgFirstPara, 0, count - 1);
@@ -646,6 +652,9 @@ void TParaMemo::StartBackground() {
 void TParaMemo::BackgroundSlice(bool posted) {
     if (FUpdateLock > 0) return;
     FSliceRunning = true;
+    // Its progress reports run in the middle of layout, often of an edit's;
+    // the events let through at its end paint as they like.
+    std::optional<TPaintLater> laying(std::in_place);
     const int64_t count = FStore.Count();
     if (FBgFirst < count && FBgFirst <= FBgLast) {
         // A slice may take 25 ms: it lays out for 16 and keeps the rest for
@@ -722,6 +731,7 @@ void TParaMemo::BackgroundSlice(bool posted) {
     if (posted) {
         // Input and painting go first; the control may be gone after.
         std::shared_ptr<bool> alive = FAlive;
+        laying.reset();
         GetApplication().ProcessMessages();
         if (!*alive) return;
         if (GetApplication().GetTerminated() || FUpdateMode != umBackground || !HandleAllocated()) {

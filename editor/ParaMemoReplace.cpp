@@ -172,6 +172,8 @@ void TParaMemo::OpenChange(int64_t a, int64_t b, int32_t lineOfA) {
 }
 
 void TParaMemo::ReplaceSelection(std::string_view text) {
+    // Nothing the edit's events do paints the text before it is whole.
+    TPaintLater editing;
     NormaliseSelection();
     TParaNavigator& S = *FSelStartPos;
     TParaNavigator& E = *FSelEndPos;

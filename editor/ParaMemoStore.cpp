@@ -111,6 +111,7 @@ void TParaMemo::AfterExchange(TCaretPlace place) {
 }
 
 void TParaMemo::FinishExchange() {
+    TPaintLater editing;
     ++FUpdateLock;
     if (OnParse) OnParse(this, 0, GetCharCount());
     --FUpdateLock;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/EditCommands.h"
 #include "components/shell/verinfo/VersionResource.h"
 #include "editor/ParaMemo.h"
 #include "platform/core/FileUtils.h"
@@ -654,6 +655,7 @@ void TfmAsciiChart::InsertText() {
     if (FCodes.empty() || !GetActiveEditor) return;
     TParaMemo* editor = GetActiveEditor();
     if (!editor) return;
+    CheckWritable(*editor);
     editor->SetSelText(AsciiConstants(FCodes, FShowHex));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/EditCommands.h"
 #include "editor/CodeEdit.h"
 
 namespace {
@@ -13,6 +14,7 @@ public:
     void GetLines(TStrings& lines) override { lines.Assign(FEditor.GetParagraphStrings()); }
     std::string GetSelText() override { return FEditor.GetSelText(); }
     void SetLines(const TStrings& lines, int caretLine, int caretColumn) override {
+        CheckWritable(FEditor);
         std::string text;
         for (int i = 0; i < lines.GetCount(); ++i) text += (i ? "\r\n" : "") + lines[i];
         FEditor.ReplaceAllText(text);

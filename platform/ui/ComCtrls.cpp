@@ -133,8 +133,17 @@ void* TProgressBar::CreateFace() {
 void TProgressBar::SyncFace() {
     auto* p = static_cast<QProgressBar*>(Face());
     if (!p) return;
+    // The toolkit's bar repaints itself at once on a new value or range,
+    // and that paints every invalid part of the window with it. The bar
+    // moves from inside edits and paints (an editor's background layout
+    // reports its progress there): the window would be painted half-way
+    // through an edit, and a paint inside a paint ends the window's paint
+    // under the outer one. With updates off it only takes the values;
+    // turning them on again asks for a paint from the event loop.
+    p->setUpdatesEnabled(false);
     p->setRange(FMin, std::max(FMin, FMax));
     p->setValue(FPosition);
+    p->setUpdatesEnabled(true);
 }
 
 void TProgressBar::SetMin(int v) {

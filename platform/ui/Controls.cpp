@@ -242,6 +242,21 @@ TCaretState& Caret() {
 
 }  // namespace
 
+// ---------------------------------------------------------------- painting later
+
+namespace {
+
+// Paints running and edits going on: the user-interface thread's only.
+int paintLaterCount = 0;
+
+}  // namespace
+
+TPaintLater::TPaintLater() { ++paintLaterCount; }
+
+TPaintLater::~TPaintLater() { --paintLaterCount; }
+
+bool PaintingLater() { return paintLaterCount > 0; }
+
 // ---------------------------------------------------------------- the window
 
 class TQtWindow : public QWidget {
@@ -418,6 +433,7 @@ protected:
     }
 
     void paintEvent(QPaintEvent* e) override {
+        TPaintLater painting;
         QPainter p(this);
         Pending -= e->region();
         DrawFrame(p);
@@ -1047,6 +1063,8 @@ void TWinControl::Update() {
     TQtWindow* w = FImpl->Widget.data();
     if (!w->isVisible() || w->Pending.isEmpty()) return;
     QRegion r = w->Pending;
+    // The invalid region is already asked of the event loop.
+    if (PaintingLater()) return;
     w->repaint(r);
 }
 

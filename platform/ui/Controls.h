@@ -142,6 +142,23 @@ using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, i
 using TKeyEvent = std::function<void(TObject* sender, uint16_t& key, TShiftState shift)>;
 using TKeyPressEvent = std::function<void(TObject* sender, char& key)>;
 
+// ---------------------------------------------------------------- painting
+
+// While one lives, no control paints at once: Update and Repaint leave the
+// painting to the event loop. A paint at once paints every invalid part of
+// the window; from inside an edit it would paint a text half-way through
+// its change, and from inside a paint it ends the window's paint under the
+// outer one. An edit holds one; every paint of a control holds one too.
+class TPaintLater {
+public:
+    TPaintLater();
+    ~TPaintLater();
+    TPaintLater(const TPaintLater&) = delete;
+    TPaintLater& operator=(const TPaintLater&) = delete;
+};
+// A TPaintLater lives.
+bool PaintingLater();
+
 // ---------------------------------------------------------------- TControl
 
 class TControl : public TComponent {
@@ -201,7 +218,8 @@ public:
     virtual void DefaultHandler(TMessage& message);
 
     virtual void Invalidate();
-    // Paints what is invalid now instead of from the event loop.
+    // Paints what is invalid now instead of from the event loop (but only
+    // from the event loop while a TPaintLater lives).
     virtual void Update();
     void Repaint() {
         Invalidate();
@@ -283,8 +301,8 @@ public:
     void SetCtl3D(bool v);
 
     // Painting: invalid parts of the client area are painted from the event
-    // loop, or at once by Update. The paint rectangle is valid during
-    // WM_PAINT.
+    // loop, or at once by Update (outside paints and edits: TPaintLater).
+    // The paint rectangle is valid during WM_PAINT.
     void Invalidate() override;
     void InvalidateRect(const TRect& r, bool erase = false);
     void Update() override;

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -231,6 +232,42 @@ TEST_F(Documents, SaveAsRenamesTheUnitOrProgramLine) {
     }
 }
 
+// Only the keyword in code is the heading: a comment or a string that
+// begins with the word, or a name that begins with it, is left as it is.
+TEST_F(Documents, SaveAsRenamesTheHeadingInCodeOnly) {
+    struct Case {
+        const char* Old;
+        const char* Text;
+        const char* New;
+        const char* Saved;
+    };
+    const Case cases[] = {
+        {"Foo.pas", "{\n  Unit tests for Foo\n}\nunit Foo;\n", "Bar.pas", "{\n  Unit tests for Foo\n}\nunit Bar;\n"},
+        {"Foo.pas", "(* unit x;\n   unit y; *)\n// unit z;\nunit Foo;\n", "Bar.pas",
+         "(* unit x;\n   unit y; *)\n// unit z;\nunit Bar;\n"},
+        {"Foo.pas", "{$mode delphi}\n{ a } unit Foo; // b\n", "Bar.pas", "{$mode delphi}\n{ a } unit Bar;\n"},
+        {"Foo.pas", "{ it's a unit }\nUNIT Foo;\n", "Bar.pas", "{ it's a unit }\nunit Bar;\n"},
+        {"Foo.pas", "const S = '(*';\nunit Foo;\n", "Bar.pas", "const S = '(*';\nunit Bar;\n"},
+        // A program kept as a unit's file: a name beginning with the word
+        // is no heading.
+        {"P.pas", "program P;\nuses\n  UnitTests;\n", "Q.pas", "program P;\nuses\n  UnitTests;\n"},
+        {"Conv.dpr", "{ Converts files.\n  Program written for tests }\nprogram Conv;\n", "tool.dpr",
+         "{ Converts files.\n  Program written for tests }\nprogram tool;\n"},
+        {"L.dpr", "(*\n  Library of helpers\n*)\n  Library L; // old\n", "tool.dpr",
+         "(*\n  Library of helpers\n*)\nlibrary tool;\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Form->OpenFile(Write(std::string("old/") + c.Old, c.Text));
+        const std::string target = Dir / c.New;
+        Script(std::string("Save As => ") + target);
+        Form->FileSaveAsClick(nullptr);
+        EXPECT_EQ(ReadFileBytes(target), c.Saved);
+        Form->FileCloseClick(nullptr);
+        std::remove(target.c_str());
+    }
+}
+
 TEST_F(Documents, OpenCommandAndOpenFileAtCursor) {
     const std::string a = Write("src/a.pas", "unit a;\nuses helper, Deep, nowhere;\n");
     const std::string b = Write("src/b.txt", "b\n");
@@ -369,6 +406,90 @@ TEST_F(Documents, SaveAllSavesEveryTabButTheReadOnlyOnes) {
     EXPECT_EQ(ReadFileBytes(Dir / "b.pas"), "unit b1;\n");
     EXPECT_FALSE(FileExists(Dir / "a.hex"));
     EXPECT_EQ(Prompts(), "");
+}
+
+// Save compares the file with what the document read or wrote (which file
+// the name leads to, its size, its time) and asks before it writes over
+// what another program put there, whether or not the window lost the focus
+// meanwhile: Yes writes, No keeps both the file and the text.
+TEST_F(Documents, SaveAsksBeforeWritingOverAFileChangedElsewhere) {
+    // The file's modification time set to a second from a fixed moment.
+    auto setTime = [](const std::string& file, time_t seconds) {
+        const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    };
+    const time_t opened = 1700000000;
+    struct Case {
+        const char* Name;
+        // What the other program does to the file (the editor read it at
+        // the moment Opened).
+        std::function<void(const std::string&)> Change;
+        const char* OnDisk;
+    };
+    const Case cases[] = {
+        {"rewritten, same size, later", [&](const std::string& f) {
+             std::ofstream(f, std::ios::binary) << "unit o;\n";
+             setTime(f, opened + 60);
+         }, "unit o;\n"},
+        {"grown, its time put back", [&](const std::string& f) {
+             std::ofstream(f, std::ios::binary | std::ios::app) << "// more\n";
+             setTime(f, opened);
+         }, "unit a;\n// more\n"},
+        {"replaced by another file, size and time alike", [&](const std::string& f) {
+             const std::string other = f + ".new";
+             std::ofstream(other, std::ios::binary) << "unit z;\n";
+             setTime(other, opened);
+             ASSERT_EQ(::rename(other.c_str(), f.c_str()), 0);
+         }, "unit z;\n"},
+    };
+    for (const Case& c : cases)
+        for (const char* answer : {"No", "Yes"}) {
+            SCOPED_TRACE(std::string(c.Name) + ", " + answer);
+            const std::string file = Write("a.pas", "unit a;\n");
+            setTime(file, opened);
+            Form->OpenFile(file);
+            Type("unit mine;\n");
+            c.Change(file);
+            Script(std::string("changed by another program => ") + answer);
+            const size_t asked = Prompts().size();
+            Form->FileSaveClick(nullptr);
+            EXPECT_EQ(Prompts().substr(asked), "message: The file " + file +
+                                     "\\rhas been changed by another program since it was opened or saved here. "
+                                     "Overwrite it? => " + answer + "\n");
+            const bool yes = std::string(answer) == "Yes";
+            EXPECT_EQ(ReadFileBytes(file), yes ? "unit mine;\n" : c.OnDisk);
+            EXPECT_EQ(Text(), "unit mine;\n");
+            EXPECT_EQ(Ed().GetModified(), !yes);
+            // Closing asks to save; Yes there asks about the file again.
+            Script(std::string("Save changes to => Yes\nchanged by another program => No"));
+            if (yes) Form->FileCloseClick(nullptr);
+            else EXPECT_THROW(Form->FileCloseClick(nullptr), EAbort);
+            if (!yes) {
+                EXPECT_EQ(ReadFileBytes(file), c.OnDisk);
+                Script("Save changes to => No");
+                Form->FileCloseClick(nullptr);
+            }
+            EXPECT_EQ(Form->PgeCtrl->GetPageCount(), 0);
+        }
+
+    // What the program wrote itself, or a file nobody touched, is written
+    // without a question: saved twice, with a backup, after a reload.
+    Form->Config().AutoBack = true;
+    const std::string file = Write("b.pas", "unit b;\n");
+    Form->OpenFile(file);
+    Script("");
+    const size_t asked = Prompts().size();
+    for (const char* text : {"unit b1;\n", "unit b2;\n"}) {
+        Type(text);
+        Form->FileSaveClick(nullptr);
+        EXPECT_EQ(ReadFileBytes(file), text);
+    }
+    std::ofstream(file, std::ios::binary) << "unit other;\n";
+    Form->FileReloadClick(nullptr);
+    Type("unit b3;\n");
+    Form->FileSaveClick(nullptr);
+    EXPECT_EQ(ReadFileBytes(file), "unit b3;\n");
+    EXPECT_EQ(Prompts().substr(asked), "");
 }
 
 TEST_F(Documents, UnixSavesKeepABackupAndAnEmptyTextStaysModified) {

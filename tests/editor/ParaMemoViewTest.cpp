@@ -2,6 +2,8 @@
 // layout and painting, on the offscreen platform.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -311,6 +313,70 @@ TEST(ParaMemoBackground, LaysOutInSlicesAndReportsProgress) {
     EXPECT_EQ(lazy.Slices, 0);
     EXPECT_TRUE(lazy.Paragraphs().Flags(0) & pfFormatted);
     EXPECT_FALSE(lazy.Paragraphs().Flags(4999) & pfFormatted);
+}
+
+// What an edit tells the program (its change, the progress of its layout)
+// may ask for a paint at once; none comes before the edit is over, or the
+// text would be painted half-way through its change.
+TEST(ParaMemoBackground, AnEditsEventsPaintNothingBeforeItIsOver) {
+    struct TPaints : TParaMemo {
+        TPaints() : TParaMemo(nullptr) {}
+        int Count = 0;
+        void WndProc(TMessage& msg) override {
+            if (msg.Msg == WM_PAINT) ++Count;
+            TParaMemo::WndProc(msg);
+        }
+    };
+    struct Case {
+        const char* Name;
+        std::function<void(TParaMemo&)> Edit;
+    };
+    const Case cases[] = {
+        {"lines put in", [](TParaMemo& m) { m.SetSelText("a\r\nb\r\nc\r\n"); }},
+        {"the whole text replaced", [](TParaMemo& m) { m.ReplaceAllText(Lines(30, "new ")); }},
+        {"an undo", [](TParaMemo& m) { m.Undo(); }},
+        {"edits under an update lock",
+         [](TParaMemo& m) {
+             m.BeginUpdate();
+             m.SetSelText("x\r\ny\r\n");
+             m.EndUpdate();
+         }},
+        {"a paragraph set through the strings", [](TParaMemo& m) { m.GetParagraphStrings().SetStrings(3, "z"); }},
+    };
+    for (TUpdateMode mode : {umBackground, umImmediate})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (mode == umBackground ? " (background)" : " (immediate)"));
+            TPaints m;
+            m.SetUpdateMode(mode);
+            m.SetBounds(0, 0, 300, 160);
+            m.Show();
+            m.SetTextBuf(Lines(40));
+            m.SetSelStart(m.GetParagraphStart(5));
+            m.SetSelText("q\r\n");
+            ASSERT_TRUE(PumpUntil([&] { return !m.BackgroundPending(); }));
+            // Shown: a paint asked at once outside an edit comes at once.
+            for (int i = 0; i < 5; ++i) GetApplication().ProcessMessages();
+            const int shown = m.Count;
+            m.Repaint();
+            ASSERT_EQ(m.Count, shown + 1);
+            int during = -1;
+            bool editing = false;
+            auto paintNow = [&](TObject*) {
+                if (!editing) return;
+                const int before = m.Count;
+                m.Repaint();
+                during = std::max(during, m.Count - before);
+            };
+            m.OnChange = paintNow;
+            m.OnProgress = paintNow;
+            editing = true;
+            c.Edit(m);
+            editing = false;
+            EXPECT_EQ(during, 0);
+            EXPECT_EQ(Integrity(m), "");
+            m.OnChange = nullptr;
+            m.OnProgress = nullptr;
+        }
 }
 
 TEST(ParaMemoWords, DoubleClickSelectsTheWord) {

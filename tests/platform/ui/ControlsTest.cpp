@@ -494,3 +494,67 @@ TEST(Controls, AListBoxEntryIsChosenByMouseAndKeys) {
     EXPECT_EQ(list->GetItemIndex(), 2);
     EXPECT_EQ(log, (std::vector<std::string>{"click 1", "dblclick 1", "click 2"}));
 }
+
+namespace {
+
+// A control that counts its paints and may do something from inside one.
+class TPaintCounter : public TCustomControl {
+public:
+    explicit TPaintCounter(TWinControl* parent, int left) : TCustomControl(nullptr) {
+        SetParent(parent);
+        SetBounds(left, 0, 100, 100);
+    }
+    int Paints = 0;
+    std::function<void()> WhilePainting;
+
+protected:
+    void Paint() override {
+        ++Paints;
+        if (WhilePainting) {
+            auto run = std::move(WhilePainting);
+            run();
+        }
+    }
+};
+
+}  // namespace
+
+// Update and Repaint paint at once, but not from inside a paint or an edit
+// (TPaintLater): a paint at once paints every invalid part of the window,
+// and one inside a paint ends the window's paint under the outer one.
+TEST(Controls, APaintAtOnceWaitsForTheEventLoopInsidePaintsAndEdits) {
+    struct Case {
+        const char* Name;
+        bool AtOnce;
+        // Asks Other to paint, from a state of its own.
+        std::function<void(TPaintCounter& one, TPaintCounter& other)> Ask;
+    };
+    const Case cases[] = {
+        {"from the event loop", true, [](TPaintCounter&, TPaintCounter& other) { other.Repaint(); }},
+        {"from an edit", false,
+         [](TPaintCounter&, TPaintCounter& other) {
+             TPaintLater editing;
+             other.Repaint();
+         }},
+        {"from another control's paint", false,
+         [](TPaintCounter& one, TPaintCounter& other) {
+             one.WhilePainting = [&] { other.Repaint(); };
+             one.Repaint();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 300, 200);
+        TPaintCounter one(&form, 0), other(&form, 150);
+        form.Show();
+        QApplication::processEvents();
+        const int before = other.Paints;
+        c.Ask(one, other);
+        EXPECT_EQ(other.Paints > before, c.AtOnce);
+        EXPECT_FALSE(PaintingLater());
+        // Asked of the event loop, the paint comes all the same.
+        QApplication::processEvents();
+        EXPECT_GT(other.Paints, before);
+    }
+}

@@ -7,8 +7,11 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QWidget>
 #include <QWindow>
+
+#include <functional>
 
 #include "platform/core/MessageBoxes.h"
 #include "platform/ui/ComCtrls.h"
@@ -322,6 +325,53 @@ TEST(StdControls, StatusBarPanelsAndAProgressBarOverTheFirst) {
     prog->StepIt();
     prog->StepBy(200);
     EXPECT_EQ(prog->GetPosition(), 100);
+}
+
+// A progress bar that moves paints from the event loop, never at once: it
+// moves from inside edits and paints (an editor's layout reports its
+// progress there), where a paint of the window must not start.
+TEST(StdControls, AProgressBarThatMovesPaintsFromTheEventLoop) {
+    struct TBarPaints : QObject {
+        int Count = 0;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint && qobject_cast<QProgressBar*>(o)) ++Count;
+            return false;
+        }
+    };
+    struct Case {
+        const char* Name;
+        std::function<void(TProgressBar&)> Move;
+        int Position;
+    };
+    const Case cases[] = {
+        {"a new position", [](TProgressBar& p) { p.SetPosition(60); }, 60},
+        {"a step", [](TProgressBar& p) { p.StepIt(); }, 50},
+        {"a maximum below the position", [](TProgressBar& p) { p.SetMax(20); }, 20},
+        {"a minimum above the position", [](TProgressBar& p) { p.SetMin(45); }, 45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 300, 100);
+        auto* prog = new TProgressBar(&form);
+        prog->SetParent(&form);
+        prog->SetBounds(10, 10, 200, 16);
+        prog->SetStep(10);
+        prog->SetPosition(40);
+        form.Show();
+        QApplication::processEvents();
+        auto* face = static_cast<QWidget*>(prog->GetHandle())->findChild<QProgressBar*>();
+        ASSERT_NE(face, nullptr);
+        TBarPaints paints;
+        qApp->installEventFilter(&paints);
+        c.Move(*prog);
+        EXPECT_EQ(paints.Count, 0);
+        EXPECT_EQ(prog->GetPosition(), c.Position);
+        QApplication::processEvents();
+        qApp->removeEventFilter(&paints);
+        EXPECT_GT(paints.Count, 0);
+        EXPECT_EQ(face->value(), c.Position);
+    }
 }
 
 }  // namespace
