@@ -61,7 +61,11 @@ void TDocSheet::Load(const std::string& fileName, bool readOnly) {
     FDisk = disk;
     Bound = true;
     HexView = false;
-    HeldNul = ed.GetNullReplacement() != '\0' && ReadFileBytes(fileName).find('\0') != std::string::npos;
+    // A binary form holds NUL bytes by its nature, but the editor holds its
+    // text form and saves it back as binary: nothing is lost there.
+    const bool binaryForm = LowerCase(ExtractFileExt(fileName)) == ".dfm" && !ed.GetFormLoadedAsText();
+    HeldNul = !binaryForm && ed.GetNullReplacement() != '\0' &&
+              ReadFileBytes(fileName).find('\0') != std::string::npos;
     ed.SetModified(false);
     if (!ed.GetReadOnly()) ed.SetReadOnly(readOnly || HeldNul);
 }

@@ -200,6 +200,22 @@ TEST_F(Documents, AFileHoldingNulBytesOpensReadOnlySoThatNoSaveTurnsThemIntoBlan
     EXPECT_EQ(Prompts().find("plain.txt"), std::string::npos);
 }
 
+TEST_F(Documents, ABinaryFormOpensAsItsTextAndSavesBackAsABinaryForm) {
+    // A binary form holds NUL bytes by its nature, but the editor shows its
+    // text form, which holds none: it is edited and saved back as binary.
+    const std::string binary = ReadFileBytes(std::string(BRISKO_TEST_DATA) + "/forms/AllValues.dfm");
+    ASSERT_NE(binary.find('\0'), std::string::npos);
+    const std::string file = Write("Form1.dfm", binary);
+    Script("");
+    Form->OpenFile(file);
+    EXPECT_EQ(Prompts().find("NUL"), std::string::npos) << Prompts();
+    EXPECT_FALSE(Ed().GetReadOnly());
+    EXPECT_EQ(Form->Stat->GetPanel(4).GetText(), "");
+    Ed().SetModified(true);
+    Form->FileSaveClick(nullptr);
+    EXPECT_EQ(ReadFileBytes(file), binary);
+}
+
 TEST_F(Documents, SaveAsRenamesTheUnitOrProgramLine) {
     struct Case {
         const char* Old;
