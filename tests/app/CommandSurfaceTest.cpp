@@ -255,6 +255,47 @@ TEST_F(CommandSurface, ToolbarsAndStatusBarInTheirPlaces) {
     EXPECT_LE(Form->PgeCtrl->GetTop() + Form->PgeCtrl->GetHeight(), Form->Stat->GetTop());
 }
 
+// The pixels a toolbar button shows inside its border, as painted on the
+// toolbar (whose window holds its frame around the client area).
+QImage ButtonFace(TToolbar& bar, TToolbarButton& b) {
+    const QImage shot = WidgetOf(bar)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const TRect frame = bar.FrameWidths(bar.GetDockedTo());
+    return shot.copy(frame.Left + b.GetLeft() + 2, frame.Top + b.GetTop() + 2, b.GetWidth() - 4, b.GetHeight() - 4);
+}
+
+int Luma(QRgb p) { return (qRed(p) * 299 + qGreen(p) * 587 + qBlue(p) * 114) / 1000; }
+
+TEST_F(CommandSurface, EnabledToolbarButtonsShowTheirImagesAtFullContrast) {
+    // Every button enabled: a Pascal file on disk, changed, with a
+    // selection.
+    Form->OpenFile(Write("a.pas", "unit a;\r\n"));
+    Press(Qt::Key_X, Qt::NoModifier, "x");
+    Press(Qt::Key_Left, Qt::ShiftModifier);
+    QApplication::processEvents();
+    int buttons = 0;
+    for (TControl* c : Form->MainToolbar->GetOrderList()) {
+        auto* b = dynamic_cast<TToolbarButton*>(c);
+        if (!b) continue;
+        ASSERT_TRUE(b->GetEnabled()) << b->GetHint();
+        ++buttons;
+        // The darkest tenth of what the image draws on the face (its
+        // white paper left aside) is as dark as an outline: well below the
+        // grey of a disabled button's embossed shape.
+        const QImage pixels = ButtonFace(*Form->MainToolbar, *b);
+        const QRgb face = pixels.pixel(0, 0);
+        std::vector<int> ink;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x) {
+                const QRgb p = pixels.pixel(x, y);
+                if ((p & 0xFFFFFF) != (face & 0xFFFFFF) && Luma(p) < 0xE0) ink.push_back(Luma(p));
+            }
+        ASSERT_GT(ink.size(), 20u) << b->GetHint();
+        std::sort(ink.begin(), ink.end());
+        EXPECT_LE(ink[ink.size() / 10], 0x68) << b->GetHint();
+    }
+    EXPECT_EQ(buttons, 17);
+}
+
 TEST_F(CommandSurface, ToolbarButtonsRunTheirMenuCommands) {
     Form->OpenFile(Write("a.pas", "unit a;\r\n"));
     Form->OpenFile(Write("b.txt", "text\r\n"));
