@@ -296,6 +296,52 @@ TEST_F(CommandSurface, EnabledToolbarButtonsShowTheirImagesAtFullContrast) {
     EXPECT_EQ(buttons, 17);
 }
 
+// Docked on either side of the window as it first opens, the main toolbar
+// shows every button between the top dock and the status bar, where a
+// click reaches it.
+TEST_F(CommandSurface, MainToolbarOnASideDockShowsEveryButton) {
+    ASSERT_EQ((TPoint{Form->GetWidth(), Form->GetHeight()}), (TPoint{640, 434}));
+    for (TDock* dock : {Form->Dock1, Form->Dock2}) {
+        Form->MainToolbar->SetDockedTo(dock);
+        QApplication::processEvents();
+        ASSERT_EQ(Form->MainToolbar->GetDockedTo(), dock);
+        QWidget* form = WidgetOf(*Form);
+        const QRect top = WidgetOf(*Form->TopDock)->geometry();
+        const QRect status = WidgetOf(*Form->Stat)->geometry();
+        const QRect side = WidgetOf(*dock)->geometry();
+        EXPECT_GE(side.top(), top.bottom()) << dock->GetName();
+        EXPECT_LE(side.bottom(), status.top()) << dock->GetName();
+        int buttons = 0;
+        for (TControl* c : Form->MainToolbar->GetOrderList()) {
+            auto* b = dynamic_cast<TToolbarButton*>(c);
+            if (!b) continue;
+            ++buttons;
+            // The button's place in the window, whole inside the dock.
+            const TRect frame = Form->MainToolbar->FrameWidths(dock);
+            const QRect r(WidgetOf(*Form->MainToolbar)->mapTo(form, QPoint(frame.Left + b->GetLeft(), frame.Top + b->GetTop())),
+                          QSize(b->GetWidth(), b->GetHeight()));
+            EXPECT_TRUE(side.contains(r)) << dock->GetName() << " " << b->GetHint();
+        }
+        EXPECT_EQ(buttons, 17);
+    }
+}
+
+// A window too narrow for the main toolbar wraps it into two rows, and the
+// tabs start below them; widened again, the toolbar and the tabs go back.
+TEST_F(CommandSurface, NarrowWindowWrapsTheMainToolbarUntilItWidens) {
+    const int height = Form->TopDock->GetHeight();
+    auto tabsTop = [this] { return Form->PgeCtrl->GetTop() - (Form->TopDock->GetTop() + Form->TopDock->GetHeight()); };
+    ASSERT_EQ(tabsTop(), 0);
+    Form->SetBounds(Form->GetLeft(), Form->GetTop(), 330, 434);
+    QApplication::processEvents();
+    EXPECT_GT(Form->TopDock->GetHeight(), height + 20);
+    EXPECT_EQ(tabsTop(), 0);
+    Form->SetBounds(Form->GetLeft(), Form->GetTop(), 640, 434);
+    QApplication::processEvents();
+    EXPECT_EQ(Form->TopDock->GetHeight(), height);
+    EXPECT_EQ(tabsTop(), 0);
+}
+
 TEST_F(CommandSurface, ToolbarButtonsRunTheirMenuCommands) {
     Form->OpenFile(Write("a.pas", "unit a;\r\n"));
     Form->OpenFile(Write("b.txt", "text\r\n"));
