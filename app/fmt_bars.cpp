@@ -68,7 +68,13 @@ void TFrmFmt::MakeBars() {
     Stat = new TAStatusBar(this);
     Stat->SetName("Stat");
     Stat->SetParent(this);
-    const int widths[] = {265, 50, 50, 80, 80, 50, 50};
+    int widths[] = {265, 50, 50, 80, 80, 50, 50};
+    // The caret's line and column are read whole up to seven digits, each
+    // panel's bevel and a margin around them.
+    TBitmap probe(1, 1);
+    probe.GetCanvas().SetFont(Stat->GetFont());
+    const int digits = probe.GetCanvas().TextWidth("0000000") + 2 + 2 + 2;
+    widths[1] = widths[2] = std::max(widths[1], digits);
     for (int i = 0; i < 7; ++i) {
         TStatusPanel& p = Stat->AddPanel();
         p.SetWidth(widths[i]);

@@ -303,7 +303,10 @@ void TFrmOpt::MakeHighlightPage() {
 
     PnlKeywords = Place<TPanel>(this, TabHighlight, "PnlKeywords", 8, 32, 670, 304);
     PnlKeywords->SetVisible(false);
-    Caption(PnlKeywords, WordsNote, 8, 8, 654)->SetHeight(34);
+    // Two lines: one is too short for the note at the default font.
+    TLabel* note = Caption(PnlKeywords, WordsNote, 8, 8, 654);
+    note->SetHeight(34);
+    note->SetWordWrap(true);
     GrdWords = Place<TSortingGrid>(this, PnlKeywords, "GrdWords", 8, 46, 240, 250);
     GrdWords->SetFixedCols(0);
     GrdWords->SetFixedRows(0);

@@ -274,7 +274,15 @@ TfmAsciiChart::TfmAsciiChart(TComponent* owner, const std::string& iniFileName)
     PressButtons();
     FontSizeUpDown->SetPosition(FFontSize);
     FontSizeEdit->SetText(IntToStr(FFontSize));
-    if (!SameText(FontComboName->GetFontName(), FFontName)) FontComboName->SetFontName(FFontName);
+    // A stored face this machine lacks ("MS Sans Serif" of a Windows
+    // set-up) shows in the list as the face drawn in its place; the stored
+    // name stays until another face is chosen.
+    if (!SameText(FontComboName->GetFontName(), FFontName)) {
+        const TNotifyEvent chosen = FontComboName->OnChange;
+        FontComboName->OnChange = nullptr;
+        FontComboName->SetFontName(FFontName);
+        FontComboName->OnChange = chosen;
+    }
     txtChars->GetFont().SetName(FFontName);
     // The stored palette setting is applied by toggling it from its
     // opposite.

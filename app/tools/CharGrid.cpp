@@ -84,9 +84,10 @@ TFrmCharMap::TFrmCharMap(TComponent* owner, TEditHost& host) : TForm(owner), FHo
     StringGrid1->OnDblClick = [this](TObject*) { InsertCharacter(); };
     BtnOK->OnClick = [this](TObject*) { InsertCharacter(); };
 
+    // The map's "Courier New" shows as the installed face it is drawn in.
     FontCmbBox1->SetFontName(FMapFont);
-    // The box names no face when the map's font is not installed, and then
-    // reports no change: the grid is filled in its own font.
+    // With no scalable face installed at all the box names none and reports
+    // no change: the grid is filled in its own font.
     if (FontCmbBox1->GetFontName().empty()) FontCmbBox1Change(FontCmbBox1);
 }
 

@@ -65,9 +65,16 @@ void TFontCmbBox::SetTrueTypeOnly(bool value) {
 void TFontCmbBox::SetFontName(const std::string& name) {
     if (name == GetFontName()) return;
     const TStringList& items = GetItems();
-    int found = -1;
-    for (int i = 0; i < items.GetCount() && found < 0; ++i)
-        if (SameText(items[i], name)) found = i;
+    auto find = [&items](const std::string& face) {
+        for (int i = 0; i < items.GetCount(); ++i)
+            if (SameText(items[i], face)) return i;
+        return -1;
+    };
+    // A face this machine lacks (a Windows set-up's "MS Sans Serif" or
+    // "Courier New") shows as the face its text is drawn in.
+    int found = find(name);
+    if (found < 0 && !name.empty()) found = find(PresentFontFace(name));
+    if (found >= 0 && items[found] == GetFontName()) return;
     SetItemIndex(found);
     Change();
 }

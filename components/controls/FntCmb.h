@@ -18,8 +18,9 @@ public:
     bool GetTrueTypeOnly() const { return FTrueTypeOnly; }
     void SetTrueTypeOnly(bool value);
     std::string GetFontName() const { return GetText(); }
-    // Selects the first face of that name, letter case ignored (none when
-    // there is no such face), and reports the change.
+    // Selects the first face of that name, letter case ignored, or when
+    // there is none the face a font of that name is drawn in (of the same
+    // kind), and reports the change.
     void SetFontName(const std::string& name);
 
     // The font type bits of entry Index.

@@ -365,6 +365,14 @@ void TDock::LayoutRows(bool clipPositions) {
         }
     }
     BuildRowSizes();
+    // A row that became thicker or thinner, or a dock that became longer or
+    // shorter: its windows lay their controls out again (across the row; a
+    // toolbar longer than the dock wraps) before they are placed. One
+    // arranging itself does so when its sizing is done.
+    for (TCustomToolWindow* w : std::vector<TCustomToolWindow*>(FDockVisibleList))
+        if (!w->FArranging &&
+            (w->FArrangedRowSize != GetRowSize(w->FDockRow, w) || w->FArrangedDockLength != InnerLength()))
+            w->Arrange();
 
     auto shownInRow = [&](int r) {
         std::vector<size_t> rows;
@@ -425,11 +433,6 @@ void TDock::LayoutRows(bool clipPositions) {
         }
         across += band;
     }
-    // A row that became thicker or thinner: its other windows lay their
-    // controls out across it again (one arranging itself does so when its
-    // sizing is done).
-    for (TCustomToolWindow* w : std::vector<TCustomToolWindow*>(FDockVisibleList))
-        if (!w->FArranging && w->FArrangedRowSize != GetRowSize(w->FDockRow, w)) w->Arrange();
     if (vertical) ChangeDockSize(FNonClientWidth + across, FHeight);
     else ChangeDockSize(FWidth, FNonClientHeight + across);
 }
@@ -864,6 +867,7 @@ void TCustomToolWindow::Arrange() {
     for (int pass = 0; pass < 2; ++pass) {
         const int rowSize = dock ? dock->GetRowSize(FDockRow, this) : 0;
         FArrangedRowSize = rowSize;
+        FArrangedDockLength = dock ? dock->InnerLength() : 0;
         TPoint client;
         OrderControls(true, dt, dock, client);
         const TRect frame = FrameWidths(dock);

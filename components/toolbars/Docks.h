@@ -330,8 +330,10 @@ private:
     int FDisableArrange = 0;
     bool FArrangeNeeded = false;
     bool FArranging = false;
-    // The thickness of the dock's row the controls were last laid out in.
+    // The thickness of the dock's row and the dock's length the controls
+    // were last laid out for.
     int FArrangedRowSize = 0;
+    int FArrangedDockLength = 0;
     int FHidingWhileChanging = 0;
     int FDisableMoveNotify = 0;
     bool FMoveNotifyPending = false;

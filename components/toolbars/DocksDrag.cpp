@@ -170,7 +170,6 @@ void TCustomToolWindow::RunMoveLoop(int x, int y, TShiftState shift) {
         return !IntersectRect(place(t, p), d).IsEmpty();
     };
 
-    const TRect floatFrame = FrameWidths(nullptr);
     const int border = GetSystemMetrics(SM_CXSIZEFRAME);
     const TCursor startCursor = GetScreenCursor();
     TDragOutline outline;
@@ -197,15 +196,13 @@ void TCustomToolWindow::RunMoveLoop(int x, int y, TShiftState shift) {
             p.X = std::clamp(p.X, area.Left, std::max(area.Left, area.Right - 1));
             p.Y = std::clamp(p.Y, area.Top, std::max(area.Top, area.Bottom - 1));
             rect = place(targets[0], p);
-            // Part of a floating window stays where the user can reach it.
-            const int mx = border + 4, my = border + 4;
-            const TRect inner = Rect(area.Left + mx, area.Top + my, area.Right - mx, area.Bottom - my);
-            if (rect.Bottom <= inner.Top) rect = Offset(rect, 0, inner.Top - rect.Bottom + 1);
-            if (rect.Top >= inner.Bottom) rect = Offset(rect, 0, inner.Bottom - 1 - rect.Top);
-            if (rect.Right <= inner.Left) rect = Offset(rect, inner.Left - rect.Right + 1, 0);
-            if (rect.Left >= inner.Right) rect = Offset(rect, inner.Right - 1 - rect.Left, 0);
-            const int minTop = area.Top + 4 - floatFrame.Top;
-            if (rect.Top < minTop) rect = Offset(rect, 0, minTop - rect.Top);
+            // A floating window lands wholly on the screen: half over an
+            // edge, its caption or close button would be out of reach.
+            // One larger than the screen keeps its top left corner on it.
+            if (rect.Right > area.Right) rect = Offset(rect, area.Right - rect.Right, 0);
+            if (rect.Bottom > area.Bottom) rect = Offset(rect, 0, area.Bottom - rect.Bottom);
+            if (rect.Left < area.Left) rect = Offset(rect, area.Left - rect.Left, 0);
+            if (rect.Top < area.Top) rect = Offset(rect, 0, area.Top - rect.Top);
         }
         if (preventFloating && !target) {
             rect = TRect{};

@@ -32,12 +32,28 @@ void TCustomToolbar::GetParams(TToolWindowParams& params) {
 
 bool TCustomToolbar::ChildControlTransparent(TControl* ctl) { return dynamic_cast<TToolbarSep*>(ctl) != nullptr; }
 
-void TCustomToolbar::GetBarSize(int& size, TDockType dockType) {
-    size = 8;
+int TCustomToolbar::LineSize(TDockType dockType) const {
+    int size = 8;
     for (TControl* c : FOrderList) {
         if (!c->GetVisible() || dynamic_cast<TToolbarSep*>(c)) continue;
         size = std::max(size, dockType == dtLeftRight ? c->GetWidth() : c->GetHeight());
     }
+    return size;
+}
+
+int TCustomToolbar::DockedRoom(const TDock* dock) const {
+    if (!dock) return 0;
+    const TRect frame = FrameWidths(dock);
+    return dock->InnerLength() - (DockTypeOf(dock) == dtLeftRight ? frame.Top + frame.Bottom : frame.Left + frame.Right);
+}
+
+void TCustomToolbar::GetBarSize(int& size, TDockType dockType) {
+    size = LineSize(dockType);
+    // Wrapped on the dock it is on, the toolbar is as thick as its lines.
+    TDock* dock = GetDockedTo();
+    if (!GetDocked() || !dock || DockTypeOf(dock) != dockType) return;
+    const TPoint client = Layout(false, dock, size);
+    size = std::max(size, dockType == dtLeftRight ? client.X : client.Y);
 }
 
 void TCustomToolbar::GetMinimumSize(int& clientWidth, int& clientHeight) {
@@ -66,6 +82,14 @@ void TCustomToolbar::ToolWindowLoaded() {
 }
 
 void TCustomToolbar::OrderControls(bool canMoveControls, TDockType, TDock* dockingTo, TPoint& newClientSize) {
+    // 2. The thickness the controls are laid out across: their row's on
+    // the dock the toolbar is on.
+    int rowSize = LineSize(DockTypeOf(dockingTo));
+    if (dockingTo && dockingTo == GetDockedTo() && GetDocked()) rowSize = dockingTo->GetRowSize(GetDockRow(), this);
+    newClientSize = Layout(canMoveControls, dockingTo, rowSize);
+}
+
+TPoint TCustomToolbar::Layout(bool canMoveControls, TDock* dockingTo, int rowSize) {
     const TDockType dt = DockTypeOf(dockingTo);
     const bool docked = dockingTo != nullptr;
     const bool vertical = dt == dtLeftRight;
@@ -78,20 +102,34 @@ void TCustomToolbar::OrderControls(bool canMoveControls, TDockType, TDock* docki
     };
     auto across = [&](TControl* c) { return vertical ? c->GetWidth() : c->GetHeight(); };
 
-    // 1. Only a floating toolbar wraps.
+    // 1. A floating toolbar wraps at the width the user gave it. A docked
+    // one that is longer than its dock wraps into further rows (columns on
+    // a side dock) so that every control stays in reach; a dock whose
+    // length is not known yet takes it in one.
     int limit = INT_MAX;
-    const bool wrap = !docked && FloatRightX != 0;
+    bool wrap = !docked && FloatRightX != 0;
+    int longest = 0, oneLine = m.Left + m.Right;
+    for (TControl* c : FOrderList) {
+        if (!c->GetVisible()) continue;
+        oneLine += along(c);
+        if (!sep(c)) longest = std::max(longest, along(c));
+    }
     if (wrap) {
         int widest = 0;
         for (TControl* c : FOrderList)
             if (c->GetVisible() && !sep(c)) widest = std::max(widest, c->GetWidth());
         limit = std::max(FloatRightX, widest + 8);
+    } else if (docked) {
+        const int room = DockedRoom(dockingTo);
+        if (room > 0 && oneLine > room) {
+            wrap = true;
+            limit = std::max(room, longest);
+        }
     }
-    // 2.
-    int barSize = 0;
-    GetBarSize(barSize, dt);
-    int rowSize = barSize;
-    if (docked && dockingTo == GetDockedTo() && GetDocked()) rowSize = dockingTo->GetRowSize(GetDockRow(), this);
+    // 2. A line is as thick as its tallest control; the controls of a
+    // docked toolbar that takes one line are laid out across its row.
+    const int barSize = LineSize(dt);
+    if (wrap || !docked) rowSize = barSize;
 
     // 3. Groups run up to and including the next separator.
     std::vector<std::vector<TControl*>> groups(1);
@@ -112,7 +150,7 @@ void TCustomToolbar::OrderControls(bool canMoveControls, TDockType, TDock* docki
         const std::vector<TControl*>& group = groups[g];
         int length = 0;
         for (TControl* c : group)
-            if (!sep(c)) length += vertical ? c->GetHeight() : c->GetWidth();
+            if (!sep(c)) length += along(c);
         // 5. A group that does not fit starts a line of its own.
         if (wrap && (wrappedInside || length + x + m.Right > limit)) {
             x = m.Left;
@@ -121,7 +159,8 @@ void TCustomToolbar::OrderControls(bool canMoveControls, TDockType, TDock* docki
                 if (lastSep) {
                     widest = widestBeforeSep;
                     if (canMoveControls) {
-                        lastSep->SetWidth(0);
+                        if (vertical) lastSep->SetHeight(0);
+                        else lastSep->SetWidth(0);
                         FLineSeps.push_back(TLineSep{y, lastSep->GetBlank()});
                     }
                 }
@@ -157,20 +196,25 @@ void TCustomToolbar::OrderControls(bool canMoveControls, TDockType, TDock* docki
     if (groups.empty()) widest += 8;
     // 9.
     const int alongSize = widest + m.Right, acrossSize = y + barSize + m.Bottom;
-    newClientSize = vertical ? TPoint{acrossSize, alongSize} : TPoint{alongSize, acrossSize};
+    return vertical ? TPoint{acrossSize, alongSize} : TPoint{alongSize, acrossSize};
 }
 
 void TCustomToolbar::Paint() {
     TCustomToolWindow::Paint();
-    if (!FloatingNow()) return;
+    // The etched lines between wrapped lines: across a floating toolbar or
+    // one wrapped on a top or bottom dock, down one wrapped into columns on
+    // a side dock.
+    const bool vertical = GetDocked() && DockTypeOf(GetDockedTo()) == dtLeftRight;
     TCanvas& c = GetCanvas();
     c.GetBrush().SetStyle(bsSolid);
     for (const TLineSep& line : FLineSeps) {
         if (line.Blank) continue;
         c.GetBrush().SetColor(clBtnShadow);
-        c.FillRect(Rect(1, line.Top - 4, GetClientWidth() - 1, line.Top - 3));
+        c.FillRect(vertical ? Rect(line.Top - 4, 1, line.Top - 3, GetClientHeight() - 1)
+                            : Rect(1, line.Top - 4, GetClientWidth() - 1, line.Top - 3));
         c.GetBrush().SetColor(clBtnHighlight);
-        c.FillRect(Rect(1, line.Top - 3, GetClientWidth() - 1, line.Top - 2));
+        c.FillRect(vertical ? Rect(line.Top - 3, 1, line.Top - 2, GetClientHeight() - 1)
+                            : Rect(1, line.Top - 3, GetClientWidth() - 1, line.Top - 2));
     }
 }
 

@@ -1,9 +1,10 @@
 // Toolbars: tool windows that hold a row of controls (buttons, combo
 // boxes) divided by separators. Docked they lay them out in one row (one
-// column on a left or right dock); floating they wrap them into lines at a
-// width the user picks by sizing the window, which snaps to the widths at
-// which the wrapping changes. A separator also ends a group of controls
-// that wrap together.
+// column on a left or right dock), wrapped into further rows (columns)
+// only when the dock is shorter than the toolbar; floating they wrap them
+// into lines at a width the user picks by sizing the window, which snaps
+// to the widths at which the wrapping changes. A separator also ends a
+// group of controls that wrap together.
 #pragma once
 
 #include <memory>
@@ -74,6 +75,14 @@ private:
     };
 
     std::vector<TSizeEntry> ListSizes(int sizeHandle);
+    // The thickness of one line: its tallest control (widest on a side
+    // dock), at least 8.
+    int LineSize(TDockType dockType) const;
+    // The length along Dock that the controls have, its frame left aside.
+    int DockedRoom(const TDock* dock) const;
+    // Lays the controls out for a place (wrapping where it must) with
+    // RowSize as the thickness of a single line; the client size it needs.
+    TPoint Layout(bool canMoveControls, TDock* dockingTo, int rowSize);
     void RemoveFromOrder(TControl* c);
 
     std::vector<TControl*> FOrderList;

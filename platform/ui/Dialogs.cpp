@@ -370,7 +370,16 @@ bool TOpenDialog::Run(bool save) {
     for (auto& [desc, mask] : filters) {
         QString m = ToQ(mask);
         m.replace(QLatin1Char(';'), QLatin1Char(' '));
-        names << ToQ(desc) + QLatin1String(" (") + m + QLatin1Char(')');
+        // The toolkit reads the masks, parted by blanks, from the brackets
+        // that end a filter's name. A description that already ends with
+        // them, as filters are written ("Ini Files (*.ini)"), is shown as
+        // it is (its ";" as blanks), not with the masks twice.
+        QString shown = ToQ(desc);
+        const QString ending = QLatin1String("(") + m + QLatin1Char(')');
+        QString written = shown.right(ending.size());
+        written.replace(QLatin1Char(';'), QLatin1Char(' '));
+        if (shown.size() > ending.size() && written == ending) names << shown.left(shown.size() - ending.size()) + ending;
+        else names << shown + QLatin1Char(' ') + ending;
     }
     if (!names.isEmpty()) {
         dlg.setNameFilters(names);

@@ -35,6 +35,9 @@ int DrawText(TCanvas& canvas, std::string_view text, TRect& r, unsigned format) 
     ui_internal::EnsureToolkit();
     QFont font = ui_internal::ToQFont(canvas.GetFont());
     QString s = ui_internal::DecodeText(text, canvas.GetEncoding());
+    // Lines break between words only, as the class library's did: the
+    // toolkit would also break after a hyphen, splitting "Ctrl-Del".
+    if (format & DT_WORDBREAK) s.replace(QLatin1Char('-'), QChar(0x2011));
     int flags = QtFlags(format);
     QRect box(r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height()));
     QFontMetrics fm(font);

@@ -290,6 +290,9 @@ TAlign GetAlign(const TControl* control) {
 void AlignControls(TWinControl* parent, const TRect& area) {
     if (!parent) return;
     TRect r = area;
+    // A control may size itself again when it is sized (a dock whose
+    // toolbar wraps or unwraps at the new width): the controls after it
+    // take the room it has taken in the end.
     auto pass = [&](TAlign which) {
         for (int i = 0; i < parent->GetControlCount(); ++i) {
             TControl* c = parent->GetControls(i);
@@ -298,25 +301,25 @@ void AlignControls(TWinControl* parent, const TRect& area) {
                 case alTop: {
                     int h = std::min(c->GetHeight(), std::max(0, r.Height()));
                     c->SetBounds(r.Left, r.Top, r.Width(), h);
-                    r.Top += h;
+                    r.Top += c->GetHeight();
                     break;
                 }
                 case alBottom: {
                     int h = std::min(c->GetHeight(), std::max(0, r.Height()));
                     c->SetBounds(r.Left, r.Bottom - h, r.Width(), h);
-                    r.Bottom -= h;
+                    r.Bottom -= c->GetHeight();
                     break;
                 }
                 case alLeft: {
                     int w = std::min(c->GetWidth(), std::max(0, r.Width()));
                     c->SetBounds(r.Left, r.Top, w, r.Height());
-                    r.Left += w;
+                    r.Left += c->GetWidth();
                     break;
                 }
                 case alRight: {
                     int w = std::min(c->GetWidth(), std::max(0, r.Width()));
                     c->SetBounds(r.Right - w, r.Top, w, r.Height());
-                    r.Right -= w;
+                    r.Right -= c->GetWidth();
                     break;
                 }
                 case alClient: c->SetBounds(r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height())); break;

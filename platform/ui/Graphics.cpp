@@ -212,13 +212,19 @@ const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026
                                   0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-// The font faces the program asks for by name that are not installed on
-// Linux desktops, and the kind of face that stands in for them.
-bool WantsFixedPitch(const TFont& f) {
-    if (f.GetPitch() == fpFixed) return true;
-    std::string n = LowerCase(f.GetName());
-    return n == "courier new" || n == "courier" || n == "fixedsys" || n == "terminal" || n == "lucida console" ||
-           n == "consolas";
+// The kinds of face that stand in for the faces of Windows set-ups that
+// are not installed on Linux desktops.
+enum TFaceKind { fkSans, fkSerif, fkFixed };
+
+TFaceKind FaceKindOf(const TFont& f) {
+    if (f.GetPitch() == fpFixed) return fkFixed;
+    const std::string n = LowerCase(f.GetName());
+    for (const char* fixed : {"courier new", "courier", "fixedsys", "terminal", "lucida console", "consolas"})
+        if (n == fixed) return fkFixed;
+    for (const char* serif : {"times new roman", "times", "ms serif", "georgia", "garamond", "book antiqua",
+                              "bookman old style", "century schoolbook", "palatino linotype"})
+        if (n == serif) return fkSerif;
+    return fkSans;
 }
 
 }  // namespace
@@ -240,11 +246,12 @@ QString DecodeText(std::string_view text, TTextEncoding encoding) {
 QFont ToQFont(const TFont& f) {
     EnsureToolkit();
     QFont q;
-    bool fixed = WantsFixedPitch(f);
+    const TFaceKind kind = FaceKindOf(f);
+    const bool fixed = kind == fkFixed;
     QStringList families{QString::fromStdString(f.GetName())};
-    families << QString::fromLatin1(fixed ? "DejaVu Sans Mono" : "DejaVu Sans");
+    families << QString::fromLatin1(fixed ? "DejaVu Sans Mono" : kind == fkSerif ? "DejaVu Serif" : "DejaVu Sans");
     q.setFamilies(families);
-    q.setStyleHint(fixed ? QFont::TypeWriter : QFont::AnyStyle);
+    q.setStyleHint(fixed ? QFont::TypeWriter : kind == fkSerif ? QFont::Serif : QFont::AnyStyle);
     q.setFixedPitch(fixed);
     int h = f.GetHeight();
     q.setPixelSize(std::max(1, h < 0 ? -h : h));

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "platform/ui/DialogChars.h"
+#include "platform/ui/Drawing.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/FormsInternal.h"
@@ -239,11 +240,22 @@ void TLabel::SetAlignment(TAlignment a) {
     Invalidate();
 }
 
+void TLabel::SetWordWrap(bool w) {
+    FWordWrap = w;
+    Invalidate();
+}
+
 void TLabel::Paint() {
     TWidgetControl::Paint();
     FCanvas.SetFont(FFont);
     FCanvas.GetBrush().SetStyle(bsClear);
     std::string text = StripHotkey(FCaption);
+    if (FWordWrap) {
+        TRect r = GetClientRect();
+        const unsigned align = FAlignment == taCenter ? DT_CENTER : FAlignment == taRightJustify ? DT_RIGHT : DT_LEFT;
+        DrawText(FCanvas, text, r, DT_WORDBREAK | DT_NOPREFIX | align);
+        return;
+    }
     int w = FCanvas.TextWidth(text);
     int x = FAlignment == taCenter ? (GetClientWidth() - w) / 2 : FAlignment == taRightJustify ? GetClientWidth() - w : 0;
     FCanvas.TextOut(x, 0, text);

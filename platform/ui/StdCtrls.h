@@ -54,6 +54,10 @@ public:
     void SetCaption(const std::string& caption);
     TAlignment GetAlignment() const { return FAlignment; }
     void SetAlignment(TAlignment a);
+    // The caption breaks between words into lines as wide as the label,
+    // instead of one line.
+    bool GetWordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool w);
 
 protected:
     void Paint() override;
@@ -61,6 +65,7 @@ protected:
 private:
     std::string FCaption;
     TAlignment FAlignment = taLeftJustify;
+    bool FWordWrap = false;
 };
 
 // A raised panel with a centred caption; a container for other controls.

@@ -1,5 +1,8 @@
 #include "platform/ui/ThemeIcons.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QDir>
 #include <QIcon>
 #include <QImage>
@@ -36,6 +39,40 @@ void PrepareTheme() {
     if (fallback.isEmpty() || fallback == QLatin1String("hicolor")) QIcon::setFallbackThemeName("Adwaita");
 }
 
+// The middle of a toolbar image's ink (what it draws other than its white
+// paper) is at least this dark, well below the grey of a disabled button's
+// embossed shape.
+constexpr int InkLuma = 0x60;
+// Pixels this light are paper, which the disabled look leaves out as well.
+constexpr int PaperLuma = 0xE0;
+
+int Luma(QRgb p) { return (qRed(p) * 299 + qGreen(p) * 587 + qBlue(p) * 114) / 1000; }
+
+// Some themes draw an image in light tones only (a pale folder, a grey
+// cross, a faint page): on the button face it looked as faint as a
+// disabled button. Such an image is darkened until the middle of its ink
+// is as dark as a well-drawn image's; each channel keeps its distance from
+// white in proportion, so white stays white and colours keep their hue.
+void DarkenPaleImage(QImage& pixels) {
+    std::vector<int> ink;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            if (qAlpha(line[x]) >= 0x80 && Luma(line[x]) < PaperLuma) ink.push_back(Luma(line[x]));
+    }
+    if (ink.empty()) return;
+    auto middle = ink.begin() + std::ptrdiff_t(ink.size() / 2);
+    std::nth_element(ink.begin(), middle, ink.end());
+    if (*middle <= InkLuma) return;
+    const double stretch = double(0xFF - InkLuma) / double(0xFF - *middle);
+    auto channel = [stretch](int c) { return std::max(0, 0xFF - int((0xFF - c) * stretch + 0.5)); };
+    for (int y = 0; y < pixels.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            line[x] = qRgba(channel(qRed(line[x])), channel(qGreen(line[x])), channel(qBlue(line[x])), qAlpha(line[x]));
+    }
+}
+
 }  // namespace
 
 bool ThemeIconExists(const std::string& name) {
@@ -70,6 +107,7 @@ void AddThemeImages(TCustomImageList& list, const std::vector<TThemeImage>& imag
                     if (qRed(line[x]) >= 0xE0 && qGreen(line[x]) >= 0xE0 && qBlue(line[x]) >= 0xE0)
                         line[x] = qRgba(0xFF, 0xFF, 0xFF, qAlpha(line[x]));
             }
+            DarkenPaleImage(pixels);
             image.SetAlphaFormat(afDefined);
             ui_internal::SetBitmapImage(image, pixels);
             list.Add(&image, nullptr);

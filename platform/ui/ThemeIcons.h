@@ -2,7 +2,9 @@
 // standard freedesktop names ("document-open", "edit-cut",
 // "format-indent-more"), rendered at an image list's size. Where the theme
 // has no image of a name, or no standard name fits the command, one of the
-// program's own drawings (Resources.h) stands in.
+// program's own drawings (Resources.h) stands in. A theme image drawn in
+// light tones only is darkened, so an enabled button never looks as faint
+// as a disabled one.
 #pragma once
 
 #include <string>

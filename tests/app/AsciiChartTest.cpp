@@ -4,6 +4,7 @@
 // Windows-1252 documents, and the window under real mouse and key events.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 #include "app/tools/AsciiChart.h"
@@ -11,6 +12,7 @@
 #include "editor/ParaMemo.h"
 #include "platform/core/FileUtils.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FontFaces.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -168,6 +170,33 @@ protected:
     TParaMemo Memo{nullptr};
     std::unique_ptr<TfmAsciiChart> Chart;
 };
+
+// The font list holds the faces installed here; a stored face that is not
+// (the "MS Sans Serif" of a first run, a Windows set-up's "Courier New")
+// shows as the installed face of its kind the chart is drawn in, and stays
+// stored as it was.
+TEST_F(AsciiChart, FontListHoldsTheInstalledFacesAndShowsTheStoredOnesStandIn) {
+    const struct {
+        const char* Stored;  // null: a first run
+        const char* Shown;
+    } cases[] = {{nullptr, "DejaVu Sans"}, {"Courier New", "DejaVu Sans Mono"}, {"DejaVu Serif", "DejaVu Serif"}};
+    for (const auto& k : cases) {
+        const std::string stored = k.Stored ? k.Stored : "MS Sans Serif";
+        if (k.Stored) {
+            ForceDirectories(ExtractFilePath(Ini));
+            std::ofstream(Ini, std::ios::binary) << "[ASCII Chart]\nFont Name=" << stored << "\n";
+        }
+        TfmAsciiChart& c = Open();
+        const TStringList& faces = c.FontComboName->GetItems();
+        EXPECT_EQ(faces.GetCount(), int(EnumFontFaces().size())) << stored;
+        EXPECT_GE(faces.IndexOf("DejaVu Sans Mono"), 0) << stored;
+        EXPECT_EQ(c.FontComboName->GetFontName(), k.Shown) << stored;
+        EXPECT_EQ(c.GetFontName(), stored);
+        c.SaveSettings();
+        EXPECT_NE(ReadFileBytes(Ini).find("Font Name=" + stored + "\n"), std::string::npos) << stored;
+        Chart.reset();
+    }
+}
 
 TEST_F(AsciiChart, SettingsRoundTripWithControlCharacters) {
     {

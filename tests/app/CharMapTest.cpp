@@ -4,6 +4,7 @@
 #include "EditHostFixture.h"
 #include "app/tools/CharGrid.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/FontFaces.h"
 #include "platform/ui/Screen.h"
 
 namespace {
@@ -34,6 +35,24 @@ TEST_F(CharMap, CellsHoldTheCharacters32To255) {
     Choose(map, 'Q');
     EXPECT_EQ(map.Label2->GetCaption(), "Q");
     EXPECT_EQ(map.Label2->GetFont().GetSize(), 12);
+}
+
+// The font box lists the scalable faces installed here and shows the face
+// the map is drawn in: the installed stand-in for its "Courier New", which
+// the grid, the preview and, on inserting, the editor take.
+TEST_F(CharMap, FontBoxShowsTheInstalledFaceTheMapIsDrawnIn) {
+    TFrmCharMap map(nullptr, *Host);
+    int scalable = 0;
+    for (const TFontFace& f : EnumFontFaces()) scalable += (f.FontType & TRUETYPE_FONTTYPE) != 0;
+    EXPECT_GT(scalable, 0);
+    EXPECT_EQ(map.FontCmbBox1->GetItems().GetCount(), scalable);
+    EXPECT_EQ(map.FontCmbBox1->GetFontName(), "DejaVu Sans Mono");
+    EXPECT_EQ(map.GetMapFont(), "DejaVu Sans Mono");
+    EXPECT_EQ(map.StringGrid1->GetFont().GetName(), "DejaVu Sans Mono");
+    EXPECT_EQ(map.Label2->GetFont().GetName(), "DejaVu Sans Mono");
+    Ed().SetTextBuf("x");
+    map.InsertCharacter();
+    EXPECT_EQ(Ed().GetFont().GetName(), "DejaVu Sans Mono");
 }
 
 TEST_F(CharMap, TheChosenCharacterInTheDocumentsEncoding) {

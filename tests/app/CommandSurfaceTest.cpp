@@ -255,6 +255,93 @@ TEST_F(CommandSurface, ToolbarsAndStatusBarInTheirPlaces) {
     EXPECT_LE(Form->PgeCtrl->GetTop() + Form->PgeCtrl->GetHeight(), Form->Stat->GetTop());
 }
 
+// The pixels a toolbar button shows inside its border, as painted on the
+// toolbar (whose window holds its frame around the client area).
+QImage ButtonFace(TToolbar& bar, TToolbarButton& b) {
+    const QImage shot = WidgetOf(bar)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const TRect frame = bar.FrameWidths(bar.GetDockedTo());
+    return shot.copy(frame.Left + b.GetLeft() + 2, frame.Top + b.GetTop() + 2, b.GetWidth() - 4, b.GetHeight() - 4);
+}
+
+int Luma(QRgb p) { return (qRed(p) * 299 + qGreen(p) * 587 + qBlue(p) * 114) / 1000; }
+
+TEST_F(CommandSurface, EnabledToolbarButtonsShowTheirImagesAtFullContrast) {
+    // Every button enabled: a Pascal file on disk, changed, with a
+    // selection.
+    Form->OpenFile(Write("a.pas", "unit a;\r\n"));
+    Press(Qt::Key_X, Qt::NoModifier, "x");
+    Press(Qt::Key_Left, Qt::ShiftModifier);
+    QApplication::processEvents();
+    int buttons = 0;
+    for (TControl* c : Form->MainToolbar->GetOrderList()) {
+        auto* b = dynamic_cast<TToolbarButton*>(c);
+        if (!b) continue;
+        ASSERT_TRUE(b->GetEnabled()) << b->GetHint();
+        ++buttons;
+        // The darkest tenth of what the image draws on the face (its
+        // white paper left aside) is as dark as an outline: well below the
+        // grey of a disabled button's embossed shape.
+        const QImage pixels = ButtonFace(*Form->MainToolbar, *b);
+        const QRgb face = pixels.pixel(0, 0);
+        std::vector<int> ink;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x) {
+                const QRgb p = pixels.pixel(x, y);
+                if ((p & 0xFFFFFF) != (face & 0xFFFFFF) && Luma(p) < 0xE0) ink.push_back(Luma(p));
+            }
+        ASSERT_GT(ink.size(), 20u) << b->GetHint();
+        std::sort(ink.begin(), ink.end());
+        EXPECT_LE(ink[ink.size() / 10], 0x68) << b->GetHint();
+    }
+    EXPECT_EQ(buttons, 17);
+}
+
+// Docked on either side of the window as it first opens, the main toolbar
+// shows every button between the top dock and the status bar, where a
+// click reaches it.
+TEST_F(CommandSurface, MainToolbarOnASideDockShowsEveryButton) {
+    ASSERT_EQ((TPoint{Form->GetWidth(), Form->GetHeight()}), (TPoint{640, 434}));
+    for (TDock* dock : {Form->Dock1, Form->Dock2}) {
+        Form->MainToolbar->SetDockedTo(dock);
+        QApplication::processEvents();
+        ASSERT_EQ(Form->MainToolbar->GetDockedTo(), dock);
+        QWidget* form = WidgetOf(*Form);
+        const QRect top = WidgetOf(*Form->TopDock)->geometry();
+        const QRect status = WidgetOf(*Form->Stat)->geometry();
+        const QRect side = WidgetOf(*dock)->geometry();
+        EXPECT_GE(side.top(), top.bottom()) << dock->GetName();
+        EXPECT_LE(side.bottom(), status.top()) << dock->GetName();
+        int buttons = 0;
+        for (TControl* c : Form->MainToolbar->GetOrderList()) {
+            auto* b = dynamic_cast<TToolbarButton*>(c);
+            if (!b) continue;
+            ++buttons;
+            // The button's place in the window, whole inside the dock.
+            const TRect frame = Form->MainToolbar->FrameWidths(dock);
+            const QRect r(WidgetOf(*Form->MainToolbar)->mapTo(form, QPoint(frame.Left + b->GetLeft(), frame.Top + b->GetTop())),
+                          QSize(b->GetWidth(), b->GetHeight()));
+            EXPECT_TRUE(side.contains(r)) << dock->GetName() << " " << b->GetHint();
+        }
+        EXPECT_EQ(buttons, 17);
+    }
+}
+
+// A window too narrow for the main toolbar wraps it into two rows, and the
+// tabs start below them; widened again, the toolbar and the tabs go back.
+TEST_F(CommandSurface, NarrowWindowWrapsTheMainToolbarUntilItWidens) {
+    const int height = Form->TopDock->GetHeight();
+    auto tabsTop = [this] { return Form->PgeCtrl->GetTop() - (Form->TopDock->GetTop() + Form->TopDock->GetHeight()); };
+    ASSERT_EQ(tabsTop(), 0);
+    Form->SetBounds(Form->GetLeft(), Form->GetTop(), 330, 434);
+    QApplication::processEvents();
+    EXPECT_GT(Form->TopDock->GetHeight(), height + 20);
+    EXPECT_EQ(tabsTop(), 0);
+    Form->SetBounds(Form->GetLeft(), Form->GetTop(), 640, 434);
+    QApplication::processEvents();
+    EXPECT_EQ(Form->TopDock->GetHeight(), height);
+    EXPECT_EQ(tabsTop(), 0);
+}
+
 TEST_F(CommandSurface, ToolbarButtonsRunTheirMenuCommands) {
     Form->OpenFile(Write("a.pas", "unit a;\r\n"));
     Form->OpenFile(Write("b.txt", "text\r\n"));

@@ -121,6 +121,39 @@ TEST_F(DockDrag, FloatsWithASmallCaptionAndDoubleClickDocksItBack) {
     EXPECT_EQ(f.Top->GetHeight(), 26);
 }
 
+bool Inside(const TRect& r, const TRect& area) {
+    return r.Left >= area.Left && r.Top >= area.Top && r.Right <= area.Right && r.Bottom <= area.Bottom;
+}
+
+TEST_F(DockDrag, DroppedNearAScreenEdgeItFloatsWhollyOnTheScreen) {
+    const TRect area = WorkAreaOfPoint(TPoint{400, 330});
+    // Grabbed on its handle, near its left end, and dropped where the
+    // window (91 x 48) would stand over an edge of the screen.
+    struct {
+        const char* Edge;
+        TPoint To;
+        TRect Expected;
+    } drops[] = {
+        {"right", {area.Right - 5, 300}, Bounds(area.Right - 91, 300 - MulDiv(47, 10, 25), 91, 48)},
+        {"bottom", {300, area.Bottom - 1}, Bounds(300 - MulDiv(90, 5, 87), area.Bottom - 48, 91, 48)},
+        {"left", {area.Left + 2, 300}, Bounds(area.Left, 300 - MulDiv(47, 10, 25), 91, 48)},
+        {"top", {300, area.Top + 3}, Bounds(300 - MulDiv(90, 5, 87), area.Top, 91, 48)},
+        {"past the corner", {area.Right + 200, area.Bottom + 200}, Bounds(area.Right - 91, area.Bottom - 48, 91, 48)},
+    };
+    for (const auto& d : drops) {
+        bar->SetDockedTo(f.Top);
+        GetApplication().ProcessMessages();
+        TRect shown;
+        TDragScript(*bar).MoveTo(d.To).Then([&] { shown = OutlineNow(); }).ReleaseAt(d.To).PressAt(kHandle);
+        ASSERT_FALSE(bar->GetDocked()) << d.Edge;
+        // Its caption and close button within reach, where the outline
+        // showed it.
+        EXPECT_EQ(shown, d.Expected) << d.Edge;
+        EXPECT_EQ(GetWindowRect(*bar), d.Expected) << d.Edge;
+        EXPECT_TRUE(Inside(GetWindowRect(*bar), area)) << d.Edge;
+    }
+}
+
 TEST_F(DockDrag, CtrlKeepsItFromDocking) {
     TRect left = GetWindowRect(*f.Left);
     TPoint near{left.Left - 5, left.Top + 200};

@@ -56,12 +56,13 @@ void OnTwoScreens() {
     }
 
     // Dragged below B, the pointer counts as on B's last row: the window
-    // (108 x 53 floating, grabbed 10 pixels down its 34) lands there.
+    // (108 x 53 floating, grabbed 10 pixels down its 34) lands there,
+    // wholly on B.
     auto* bar = new TFixedToolWindow(&f.Form, 100, 30);
     bar->SetParent(f.Top);
     TDragScript(*bar).MoveTo(TPoint{1200, 900}).ReleaseAt(TPoint{1200, 900}).PressAt(TPoint{5, 10});
     ASSERT_FALSE(bar->GetDocked());
-    EXPECT_EQ(GetWindowRect(*bar), Bounds(1200 - MulDiv(107, 5, 103), 767 - MulDiv(52, 10, 33), 108, 53));
+    EXPECT_EQ(GetWindowRect(*bar), Bounds(1200 - MulDiv(107, 5, 103), 768 - 53, 108, 53));
 }
 
 TEST(DockScreens, FloatingWindowsStayOnTheWorkAreaOfTheirScreen) {

@@ -48,6 +48,10 @@ TEST(FontCmbBox, ListsEachFaceOnceSortedAndMarksScalableOnes) {
     ASSERT_GT(items.GetCount(), 0);
     EXPECT_LE(items.GetCount(), int(faces.size()));
     for (int i = 1; i < items.GetCount(); ++i) EXPECT_LT(CompareText(items[i - 1], items[i]), 0) << items[i];
+    // Each face by its own name: a family that several foundries make is
+    // one face, not "Nimbus Roman [urw]" and "Nimbus Roman [UKWN]".
+    for (int i = 0; i < items.GetCount(); ++i) EXPECT_EQ(items[i].find(" ["), std::string::npos) << items[i];
+    EXPECT_GE(items.IndexOf("DejaVu Sans"), 0);
     box->SetTrueTypeOnly(true);
     for (int i = 0; i < box->GetItems().GetCount(); ++i) EXPECT_TRUE(box->FontTypeOf(i) & TRUETYPE_FONTTYPE);
     // Every other device lists the same faces.
@@ -75,11 +79,7 @@ TEST(FontCmbBox, FontNameIsFoundIgnoringCaseAndReportedOnce) {
     // Listing the faces again keeps the choice without a report.
     box->SetTrueTypeOnly(true);
     EXPECT_EQ(box->GetFontName(), "DejaVu Sans");
-    // A face that is not installed selects nothing.
-    box->SetFontName("No Such Face 42");
-    EXPECT_EQ(box->GetItemIndex(), -1);
-    EXPECT_EQ(box->GetFontName(), "");
-    EXPECT_EQ(changes, (std::vector<std::string>{"DejaVu Sans", ""}));
+    EXPECT_EQ(changes, (std::vector<std::string>{"DejaVu Sans"}));
     // Picking an entry in the list reports it too.
     QComboBox* face = WidgetOf(*box)->findChild<QComboBox*>();
     int mono = box->GetItems().IndexOf("DejaVu Sans Mono");
@@ -87,6 +87,34 @@ TEST(FontCmbBox, FontNameIsFoundIgnoringCaseAndReportedOnce) {
     face->setCurrentIndex(mono);
     emit face->activated(mono);
     EXPECT_EQ(changes.back(), "DejaVu Sans Mono");
+}
+
+// A face that is not installed (the faces of a Windows set-up) selects the
+// installed face its text is drawn in, of the same kind.
+TEST(FontCmbBox, AFaceNotInstalledSelectsTheFaceDrawnInItsPlace) {
+    TShownForm f;
+    auto* box = Place<TFontCmbBox>(f, 10, 10, 200, 24);
+    box->SetTrueTypeOnly(true);
+    std::vector<std::string> changes;
+    box->OnChange = [&](TObject*) { changes.push_back(box->GetFontName()); };
+    const struct {
+        const char* Name;
+        const char* Shown;
+    } faces[] = {
+        {"Courier New", "DejaVu Sans Mono"}, {"MS Sans Serif", "DejaVu Sans"}, {"Times New Roman", "DejaVu Serif"},
+        {"Fixedsys", "DejaVu Sans Mono"},    {"No Such Face 42", "DejaVu Sans"}, {"System", "DejaVu Sans"},
+    };
+    for (const auto& c : faces) {
+        box->SetFontName(c.Name);
+        EXPECT_EQ(box->GetFontName(), c.Shown) << c.Name;
+        ASSERT_GE(box->GetItemIndex(), 0) << c.Name;
+        EXPECT_EQ(box->GetItems()[box->GetItemIndex()], c.Shown) << c.Name;
+        EXPECT_EQ(PresentFontFace(c.Name), c.Shown) << c.Name;
+    }
+    // Reported once for each face it came to show.
+    EXPECT_EQ(changes, (std::vector<std::string>{"DejaVu Sans Mono", "DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono",
+                                                 "DejaVu Sans"}));
+    EXPECT_EQ(PresentFontFace("dejavu serif"), "DejaVu Serif");
 }
 
 TEST(FontCmbBox, EntriesShowTheMarkAndTheName) {

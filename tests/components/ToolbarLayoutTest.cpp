@@ -164,6 +164,66 @@ TEST(Toolbar, ControlsFollowTheRowThickness) {
     EXPECT_EQ(c[1]->GetBoundsRect(), Bounds(23, 0, 6, 22));
 }
 
+// A docked toolbar longer than its dock wraps into a further row (a further
+// column on a side dock), after a separator where it can, so that every
+// control is on the dock; when the dock grows it goes back to one line.
+TEST(Toolbar, DockedLongerThanItsDockWrapsUntilTheDockGrows) {
+    struct {
+        const char* Where;
+        TPoint FormSize;
+        std::string Items;
+        TPoint ClientSize;
+        size_t FirstOfSecondLine;
+        TRect FirstOfSecondLineBounds;
+        TPoint ClientSizeGrown;
+    } cases[] = {
+        // Top: 150 wide, 13 of it the frame: a line of 92 + 6, then 92.
+        {"top", {150, 200}, "bbbb|bbbb", {92, 50}, 5, Bounds(0, 28, 23, 22), {190, 22}},
+        // Left: 200 high, 13 of it the frame: a column of 88 + 6 + 88 + 6,
+        // then 44.
+        {"left", {300, 200}, "bbbb|bbbb|bb", {52, 182}, 10, Bounds(29, 0, 23, 22), {23, 232}},
+    };
+    for (const auto& c : cases) {
+        const std::string where = c.Where;
+        TDockedForm f(c.FormSize.X, c.FormSize.Y);
+        f.Show();
+        auto* bar = new TToolbar(&f.Form);
+        std::vector<TControl*> controls = Fill(bar, c.Items);
+        TDock* dock = where == "top" ? f.Top : f.Left;
+        bar->SetParent(dock);
+        EXPECT_EQ((TPoint{bar->GetClientWidth(), bar->GetClientHeight()}), c.ClientSize) << where;
+        EXPECT_EQ(controls[c.FirstOfSecondLine]->GetBoundsRect(), c.FirstOfSecondLineBounds) << where;
+        // The separator that ended the line takes no room; an etched line
+        // stands between the lines.
+        TControl* lastSep = controls[c.FirstOfSecondLine - 1];
+        EXPECT_EQ(where == "top" ? lastSep->GetWidth() : lastSep->GetHeight(), 0) << where;
+        ASSERT_EQ(bar->GetLineSeps().size(), 1u) << where;
+        EXPECT_EQ(bar->GetLineSeps()[0].Top, where == "top" ? c.FirstOfSecondLineBounds.Top : c.FirstOfSecondLineBounds.Left);
+        // Every control within the toolbar, the toolbar within its dock, the
+        // dock as thick as the toolbar.
+        for (TControl* control : controls) {
+            const TRect r = control->GetBoundsRect();
+            EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= bar->GetClientWidth() && r.Bottom <= bar->GetClientHeight())
+                << where;
+        }
+        const TRect onDock = bar->GetBoundsRect();
+        EXPECT_GE(onDock.Left, 0) << where;
+        EXPECT_GE(onDock.Top, 0) << where;
+        EXPECT_LE(onDock.Right, dock->GetWidth()) << where;
+        EXPECT_LE(onDock.Bottom, dock->GetHeight()) << where;
+        EXPECT_EQ(where == "top" ? dock->GetHeight() : dock->GetWidth(),
+                  (where == "top" ? c.ClientSize.Y : c.ClientSize.X) + 4)
+            << where;
+
+        f.Form.SetBounds(f.Form.GetLeft(), f.Form.GetTop(), 400, 400);
+        GetApplication().ProcessMessages();
+        EXPECT_EQ((TPoint{bar->GetClientWidth(), bar->GetClientHeight()}), c.ClientSizeGrown) << where;
+        EXPECT_TRUE(bar->GetLineSeps().empty()) << where;
+        EXPECT_EQ(where == "top" ? lastSep->GetWidth() : lastSep->GetHeight(), 6) << where;
+        EXPECT_EQ(where == "top" ? dock->GetHeight() : dock->GetWidth(), (where == "top" ? 22 : 23) + 4) << where;
+    }
+}
+
 // One line, then every width at which the wrapping changes, each once:
 // three buttons make lines of three, two and one.
 TEST(Toolbar, FloatingSizesAreEveryDistinctWrap) {

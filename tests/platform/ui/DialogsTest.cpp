@@ -211,6 +211,25 @@ TEST(Dialogs, OpenDialogShowsItsReadOnlyBoxAndEveryColumnWhole) {
     }
 }
 
+// The file types the dialog offers read as the filter names them, with the
+// masks in brackets once: added where the name does not end with them.
+TEST(Dialogs, FileTypesShowTheirMasksOnce) {
+    ClearDialogScript();
+    TTempDir home;
+    home.UseAsHome();
+    TTempDir dir;
+    std::ofstream(dir / "a.ini") << "[a]";
+    TOpenDialog od(nullptr);
+    od.SetFilter("Ini Files (*.ini)|*.ini|All Files (*.*)|*.*|Delphi Files|*.pas;*.dpr|Units (*.pas)|*.pas;*.inc|"
+                 "Upper (*.PAS)|*.pas|Projects (*.dpr;*.dpk)|*.dpr;*.dpk");
+    od.SetInitialDir(dir.Path());
+    QStringList types;
+    ASSERT_TRUE(ExecuteAnswering(od, dir / "a.ini", [&](QFileDialog& dlg) { types = dlg.nameFilters(); }));
+    EXPECT_EQ(types.join(" | ").toStdString(),
+              "Ini Files (*.ini) | All Files (*.*) | Delphi Files (*.pas *.dpr) | Units (*.pas) (*.pas *.inc) | "
+              "Upper (*.PAS) (*.pas) | Projects (*.dpr *.dpk)");
+}
+
 TEST(Dialogs, FilterTextSplitsIntoPairs) {
     auto f = TOpenDialog::ParseFilter("Delphi Files|*.pas;*.dpr|Text File|*.txt|dangling");
     ASSERT_EQ(f.size(), 2u);

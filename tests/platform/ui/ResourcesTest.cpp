@@ -211,6 +211,11 @@ TEST(Drawing, TextIsMeasuredAndItsAcceleratorUnderlined) {
     r = Rect(0, 0, c.TextWidth("alpha beta") - 1, 0);
     int two = DrawText(c, "alpha beta gamma", r, DT_CALCRECT | DT_WORDBREAK);
     EXPECT_GE(two, 2 * h);
+    // Only between words: a key name such as Ctrl-Del stays whole on the
+    // next line.
+    r = Rect(0, 0, c.TextWidth("press Ctrl-") + 1, 0);
+    EXPECT_EQ(DrawText(c, "press Ctrl-Del", r, DT_CALCRECT | DT_WORDBREAK), 2 * h);
+    EXPECT_EQ(r.Width(), c.TextWidth("Ctrl-Del"));
     // The underline runs below the accelerator only.
     r = Rect(10, 10, 190, 10 + h + 4);
     c.GetBrush().SetStyle(bsClear);
