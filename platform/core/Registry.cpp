@@ -733,12 +733,12 @@ private:
     // Moves the damaged file that was read aside and reports it. True when
     // the file had been replaced meanwhile, so it is to be read again.
     bool MoveAside(const std::string& why, bool locked, TState oldState) {
-        const std::string bad = FFileName + ".bad";
         std::unique_ptr<StoreLock> lock;
         if (!locked) lock = std::make_unique<StoreLock>(FFileName + ".lock");
         if (StatId(FFileName) != FId) return true;
-        if (::rename(FFileName.c_str(), bad.c_str()) != 0) {
-            int err = errno;
+        std::string bad;
+        const int err = MoveToFreeName(FFileName, bad);
+        if (err != 0) {
             FState = sDamagedInPlace;
             if (oldState != sDamagedInPlace)
                 Report("The settings file " + FFileName + " is damaged (" + why + ") and could not be moved to " +
@@ -748,6 +748,40 @@ private:
         FId = FileId();
         Report("The settings file " + FFileName + " was damaged (" + why + ") and has been moved to " + bad);
         return false;
+    }
+
+    // Renames Name to the first of Name.bad, Name.bad.2, Name.bad.3, ...
+    // that does not exist: each damaged store keeps a copy of its own, and
+    // no earlier copy is ever replaced. 0 with the name in Moved, or the
+    // error (Moved then names the copy that could not be made).
+    static int MoveToFreeName(const std::string& name, std::string& moved) {
+        constexpr int MostCopies = 10000;
+        for (int n = 1; n <= MostCopies; ++n) {
+            moved = name + ".bad" + (n == 1 ? std::string() : "." + std::to_string(n));
+            const int err = RenameNoReplace(name, moved);
+            if (err != EEXIST) return err;
+        }
+        return EEXIST;
+    }
+
+    // rename() that fails with EEXIST instead of replacing an existing To.
+    static int RenameNoReplace(const std::string& from, const std::string& to) {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+        int err = errno;
+        if (err != EINVAL && err != ENOSYS && err != ENOTSUP) return err;
+        // A file system without the no-replace rename: a second link fails
+        // when the name exists; where links are not supported either, a
+        // look at the name must do (the store's lock keeps our own
+        // processes from racing here).
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            ::unlink(from.c_str());
+            return 0;
+        }
+        err = errno;
+        if (err == EEXIST) return err;
+        struct stat st;
+        if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+        return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
     }
 
     // ".<name>." of the temporary files beside Target, short enough for the
