@@ -54,6 +54,25 @@ struct RegKey {
     std::unordered_map<std::string, size_t> ValueIndex;  // upper-cased name -> position
     std::map<std::string, std::unique_ptr<RegKey>, NoCaseLess> SubKeys;
 
+    RegKey() = default;
+    RegKey(RegKey&&) = default;
+    RegKey& operator=(RegKey&&) = default;
+    // The keys below go one by one, not each inside its parent's
+    // destruction: the depth of a tree never decides the stack it takes.
+    ~RegKey() {
+        std::vector<std::unique_ptr<RegKey>> doomed;
+        const auto take = [&doomed](RegKey& k) {
+            for (auto& [name, sub] : k.SubKeys) doomed.push_back(std::move(sub));
+            k.SubKeys.clear();
+        };
+        take(*this);
+        while (!doomed.empty()) {
+            std::unique_ptr<RegKey> k = std::move(doomed.back());
+            doomed.pop_back();
+            take(*k);
+        }
+    }
+
     RegValue* FindValue(const std::string& name) {
         auto it = ValueIndex.find(UpperCase(name));
         return it == ValueIndex.end() ? nullptr : &Values[it->second];
@@ -108,9 +127,15 @@ const RootInfo Roots[] = {
 
 using KeyPath = std::vector<std::string>;
 
+// Keys nest at most this deep below a root, as in the registry itself. A
+// store nested deeper was not written by us: it is taken as damaged, so
+// nothing that walks the tree meets an unbounded depth.
+constexpr size_t MaxKeyDepth = 512;
+
 // A key name holds no control character: a line break or NUL in one would
 // break the file's "[key]" lines (the registry takes printable names only).
 bool ValidKeyPath(const KeyPath& path) {
+    if (path.size() > MaxKeyDepth) return false;
     for (const auto& part : path)
         for (char c : part)
             if (static_cast<unsigned char>(c) < 0x20) return false;
@@ -293,19 +318,42 @@ void WriteValueLine(std::string& out, const RegValue& v) {
 }
 
 // Every key is written, so an empty key keeps existing; a root only when it
-// holds values of its own.
-void WriteKey(std::string& out, const std::string& path, const RegKey& k, bool isRoot) {
-    if (!isRoot || !k.Values.empty()) {
-        out += "[" + path + "]\n";
+// holds values of its own. The tree is walked with a stack of its own and
+// one path that grows and shrinks by a name, never a copy per level.
+void WriteRoot(std::string& out, const char* rootName, const RegKey& root) {
+    using SubIter = decltype(root.SubKeys)::const_iterator;
+    struct Level {
+        SubIter Next, End;
+        size_t PathLength;  // of the path up to this key
+    };
+    std::string path = rootName;
+    const auto writeKey = [&out, &path](const RegKey& k) {
+        out += "[";
+        out += path;
+        out += "]\n";
         for (const auto& v : k.Values) WriteValueLine(out, v);
         out.push_back('\n');
+    };
+    if (!root.Values.empty()) writeKey(root);
+    std::vector<Level> stack{{root.SubKeys.begin(), root.SubKeys.end(), path.size()}};
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        if (level.Next == level.End) {
+            stack.pop_back();
+            continue;
+        }
+        const RegKey& k = *(level.Next++)->second;
+        path.resize(level.PathLength);
+        path += "\\";
+        path += k.Name;
+        writeKey(k);
+        stack.push_back({k.SubKeys.begin(), k.SubKeys.end(), path.size()});
     }
-    for (const auto& [name, sub] : k.SubKeys) WriteKey(out, path + "\\" + sub->Name, *sub, false);
 }
 
 std::string Serialize(const Tree& t) {
     std::string out = std::string(Header) + "\n\n";
-    for (const auto& r : Roots) WriteKey(out, r.Name, t.RootKeys.at(r.Handle), true);
+    for (const auto& r : Roots) WriteRoot(out, r.Name, t.RootKeys.at(r.Handle));
     return out;
 }
 
@@ -393,6 +441,8 @@ private:
         for (const auto& r : Roots)
             if (SameText(parts[0], r.Name)) root = r.Handle;
         if (!root) return Fail("unknown root \"" + parts[0] + "\"");
+        if (parts.size() - 1 > MaxKeyDepth)
+            return Fail("a key nested deeper than " + IntToStr(int(MaxKeyDepth)) + " levels");
         key = FTree.Create(root, KeyPath(parts.begin() + 1, parts.end()));
         LineBreak();
         return true;

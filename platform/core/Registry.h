@@ -19,7 +19,8 @@
 // that is renamed over the store. A store that cannot be parsed is moved
 // aside and reported; it is never silently emptied. The first damaged store
 // goes to registry.reg.bad, later ones to registry.reg.bad.2, .3, ...: no
-// saved copy replaces another.
+// saved copy replaces another. Keys nest at most 512 levels deep, as in the
+// registry; a store nested deeper counts as damaged.
 #pragma once
 
 #include <cstdint>

@@ -437,6 +437,63 @@ TEST_F(RegistryTest, EachDamagedStoreKeepsASavedCopyOfItsOwn) {
     EXPECT_EQ(reg.ReadString("After"), cases[2].Copy);
 }
 
+// Keys nest as deep as the registry lets them (512 levels) and no deeper: a
+// store nested deeper than any real one is damaged, moved aside and
+// reported, never a crash; each case runs in a child so that a crash shows
+// as one.
+TEST_F(RegistryTest, KeysNestNoDeeperThanTheRegistryAllows) {
+    const auto nested = [](int depth) {
+        std::string key = "HKEY_CURRENT_USER";
+        for (int i = 0; i < depth; ++i) key += "\\k";
+        return key;
+    };
+    const struct {
+        int Depth;
+        bool Damaged;
+    } cases[] = {{512, false}, {60000, true}, {513, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Depth);
+        RegistryStore::Reset();
+        DeleteFile(RegistryStore::FileName() + ".bad");
+        const std::string text = "REGEDIT4\n\n[" + nested(c.Depth) + "]\n\"Deep\"=dword:00000001\n";
+        WriteStore(text);
+        const int code = InChild([&] {
+            {
+                // What a start does: read the settings, then write some.
+                TRegistry reg;
+                if (!reg.OpenKey("\\Software\\Vorn", true)) return 1;
+                reg.WriteInteger("Started", 1);
+                reg.CloseKey();
+                if (reg.KeyExists(nested(c.Depth).substr(17)) == c.Damaged) return 2;
+            }
+            const std::string report = RegistryStore::TakeDamageReport();
+            if (c.Damaged != (report.find("was damaged (line 3: a key nested deeper than 512 levels) and has been "
+                                          "moved to " + RegistryStore::FileName() + ".bad") != std::string::npos))
+                return 3;
+            // The store as written reads back the same.
+            RegistryStore::Reset();
+            TRegistry reg;
+            if (!reg.OpenKey("\\Software\\Vorn", false) || reg.ReadInteger("Started") != 1) return 4;
+            if (reg.KeyExists(nested(c.Depth).substr(17)) == c.Damaged) return 5;
+            return RegistryStore::TakeDamageReport().empty() ? 0 : 6;
+        });
+        EXPECT_EQ(code, 0);
+        ASSERT_EQ(FileExists(RegistryStore::FileName() + ".bad"), c.Damaged);
+        if (c.Damaged) {
+            EXPECT_EQ(ReadFileBytes(RegistryStore::FileName() + ".bad"), text);
+        }
+    }
+
+    // Through the registry object too, a key goes no deeper.
+    RegistryStore::Reset();
+    TRegistry reg;
+    const std::string limit = nested(512).substr(17), beyond = limit + "\\k";
+    EXPECT_TRUE(reg.OpenKey(limit, true));
+    EXPECT_FALSE(reg.OpenKey(beyond, true));
+    EXPECT_THROW(reg.CreateKey(beyond), ERegistryException);
+    EXPECT_FALSE(reg.KeyExists(beyond));
+}
+
 TEST_F(RegistryTest, AStoreThatCannotBeReadOrMovedAsideIsNeverOverwritten) {
     // The damaged file cannot be moved: its folder takes no new names (for
     // an ordinary user; root's powers would ignore the folder's mode).
