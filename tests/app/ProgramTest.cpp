@@ -399,6 +399,9 @@ TEST_F(Program, APipeNamedAsAFileIsRefused) {
 // A unit too large for the memory the program may take: said as the
 // window says it, a failure, and the file as it was.
 TEST_F(Program, FormattingAFileTooLargeForMemorySaysOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more memory than the limit allows";
+#endif
     const std::string unit = Write("big.pas", "unit big;\n");
     ASSERT_EQ(::truncate(unit.c_str(), off_t(4) << 30), 0);  // sparse: it takes no disk
     struct stat before {};
