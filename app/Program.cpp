@@ -92,7 +92,9 @@ int RunProgram(const std::vector<std::string>& params) {
     if (!InstallTestAnswers()) return 1;
     if (!DialogScriptActive()) InstallDialogs();
 
-    TInstanceChannel channel(TInstanceChannel::DefaultSocketFile("TFrmFmt"));
+    std::string refusal;
+    const std::string socketFile = TInstanceChannel::DefaultSocketFile("TFrmFmt", &refusal);
+    TInstanceChannel channel(socketFile, refusal);
     switch (channel.Start(InstanceFindMessage)) {
         case TInstanceChannel::isOtherRunning: return HandOff(channel);
         case TInstanceChannel::isUnavailable:

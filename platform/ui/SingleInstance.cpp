@@ -8,8 +8,12 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <map>
@@ -117,6 +121,42 @@ QByteArray Frame(uint32_t msg, uint32_t wParam, uint32_t flags, const std::strin
 
 // Frames longer than this are not from an instance of ours.
 constexpr uint32_t MaxPayload = 1 << 20;
+
+// The user id of the process at the other end of a connected local
+// socket: the one it had when it connected or began to listen. False when
+// it cannot be told.
+bool PeerUser(qintptr fd, uid_t& uid) {
+    struct ucred cred {};
+    socklen_t length = sizeof cred;
+    if (fd < 0 || ::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0) return false;
+    uid = cred.uid;
+    return true;
+}
+
+bool IsThisUser(qintptr fd) {
+    uid_t uid = 0;
+    return PeerUser(fd, uid) && uid == ::geteuid();
+}
+
+std::string ModeText(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", unsigned(mode & 07777));
+    return text;
+}
+
+// Why the socket may not live in Folder: another user could make, replace
+// or remove names in it. "" when it may, or when it does not exist (the
+// lock file then says why nothing can be made there).
+std::string FolderRefusal(const std::string& folder) {
+    struct stat st;
+    if (folder.empty() || ::stat(folder.c_str(), &st) != 0) return std::string();
+    if (!S_ISDIR(st.st_mode)) return "the socket's folder " + folder + " is not a folder";
+    if (st.st_uid != ::geteuid())
+        return "the socket's folder " + folder + " belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return "other users may change the socket's folder " + folder + " (mode " + ModeText(st.st_mode) + ")";
+    return std::string();
+}
 
 std::string DisplayId() {
     std::string d = GetEnvironmentVariable("WAYLAND_DISPLAY");
@@ -226,8 +266,8 @@ intptr_t TInstanceConnection::Perform(uint32_t msg, uint32_t wParam, uint32_t fl
 
 // ---------------------------------------------------------------- the channel
 
-TInstanceChannel::TInstanceChannel(std::string socketFile)
-    : FSocketFile(std::move(socketFile)), FImpl(std::make_unique<TImpl>()) {}
+TInstanceChannel::TInstanceChannel(std::string socketFile, std::string refusal)
+    : FSocketFile(std::move(socketFile)), FRefusal(std::move(refusal)), FImpl(std::make_unique<TImpl>()) {}
 
 TInstanceChannel::~TInstanceChannel() {
     if (FImpl->Server) {
@@ -238,11 +278,46 @@ TInstanceChannel::~TInstanceChannel() {
     }
 }
 
-std::string TInstanceChannel::DefaultSocketFile(const std::string& className) {
-    return RuntimeFolder() + "brisko-" + className + "-" + std::to_string(::getuid()) + "-" + DisplayId();
+std::string TInstanceChannel::SocketFolder(std::string& why) {
+    why.clear();
+    const uid_t uid = ::geteuid();
+    struct stat st;
+    const std::string runtime = GetEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.empty() && runtime[0] == '/' && ::stat(runtime.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_uid == uid && (st.st_mode & 077) == 0)
+        return IncludeTrailingPathDelimiter(runtime);
+    // No runtime folder of the user's own: one of ours in the shared
+    // temporary folder, where anyone may make a name first. A name made by
+    // someone else, or made open to others, is not used.
+    std::string base = GetEnvironmentVariable("TMPDIR");
+    if (base.empty() || base[0] != '/') base = "/tmp";
+    const std::string folder = IncludeTrailingPathDelimiter(base) + "brisko-" + std::to_string(uid);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        why = "cannot make the folder " + folder + ": " + std::strerror(errno);
+        return std::string();
+    }
+    if (::lstat(folder.c_str(), &st) != 0) why = "cannot read the folder " + folder + ": " + std::strerror(errno);
+    else if (S_ISLNK(st.st_mode)) why = "the folder " + folder + " is a link, not a folder of this user's own";
+    else if (!S_ISDIR(st.st_mode)) why = folder + " is not a folder";
+    else if (st.st_uid != uid) why = "the folder " + folder + " belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+    else if (st.st_mode & 077) why = "the folder " + folder + " is open to other users (mode " + ModeText(st.st_mode) + ")";
+    return why.empty() ? folder + "/" : std::string();
+}
+
+std::string TInstanceChannel::DefaultSocketFile(const std::string& className, std::string* why) {
+    std::string refusal;
+    const std::string folder = SocketFolder(refusal);
+    if (why) *why = refusal;
+    if (folder.empty()) return std::string();
+    return folder + "brisko-" + className + "-" + std::to_string(::getuid()) + "-" + DisplayId();
 }
 
 TInstanceChannel::TState TInstanceChannel::Start(uint32_t findMessage) {
+    FWhy = FRefusal.empty() ? FolderRefusal(ExtractFilePath(FSocketFile)) : FRefusal;
+    if (!FWhy.empty()) {
+        FState = isUnavailable;
+        return FState;
+    }
     ui_internal::EnsureToolkit();
     std::string name = RegisteredMessageName(findMessage);
     QLockFile lock(ToQ(FSocketFile + ".lock"));
@@ -252,6 +327,15 @@ TInstanceChannel::TState TInstanceChannel::Start(uint32_t findMessage) {
     auto client = std::make_unique<QLocalSocket>();
     client->connectToServer(ToQ(FSocketFile));
     if (client->waitForConnected(3000)) {
+        // A listener of another user hears nothing of ours, not even the
+        // question.
+        uid_t peer = 0;
+        if (!PeerUser(client->socketDescriptor(), peer) || peer != ::geteuid()) {
+            FWhy = "the program listening on " + FSocketFile + " belongs to another user (uid " +
+                   std::to_string(peer) + ")";
+            FState = isUnavailable;
+            return FState;
+        }
         client->write(Frame(findMessage, 0, FlagWantsReply, name));
         client->flush();
         QByteArray reply;
@@ -292,6 +376,12 @@ TInstanceChannel::TState TInstanceChannel::Start(uint32_t findMessage) {
     QLocalServer* s = server.get();
     QObject::connect(s, &QLocalServer::newConnection, s, [this, s] {
         while (QLocalSocket* sock = s->nextPendingConnection()) {
+            // Only this user's own processes are served.
+            if (!IsThisUser(sock->socketDescriptor())) {
+                sock->abort();
+                sock->deleteLater();
+                continue;
+            }
             auto* conn = new TInstanceConnection(this, sock);
             conn->setParent(s);
             if (sock->bytesAvailable()) conn->Serve();

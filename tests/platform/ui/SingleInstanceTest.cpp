@@ -8,18 +8,26 @@
 #include <QThread>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <mutex>
 
 #include "platform/core/FileUtils.h"
 #include "platform/core/MessageBoxes.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/SingleInstance.h"
+#include "support/Child.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -160,6 +168,236 @@ TEST(SingleInstance, DefaultSocketIsPerUserAndDisplay) {
     EXPECT_NE(a, b);
     EXPECT_EQ(a.rfind(dir.Path() + "/", 0), 0u);
     EXPECT_NE(a.find("TFrmFmt-" + std::to_string(::getuid())), std::string::npos);
+}
+
+// ---------------------------------------------------------------- other users
+
+// A frame as an instance sends it: message, first parameter, flags (1: an
+// answer is wanted), payload length, each 32 bits little end first, then
+// the payload.
+std::string RawFrame(uint32_t msg, uint32_t wParam, uint32_t flags, const std::string& payload) {
+    std::string b;
+    for (uint32_t v : {msg, wParam, flags, uint32_t(payload.size())})
+        for (int i = 0; i < 4; ++i) b.push_back(char((v >> (8 * i)) & 0xFF));
+    return b + payload;
+}
+
+int ConnectTo(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return fd;
+    if (fd >= 0) ::close(fd);
+    return -1;
+}
+
+// Everything that arrives on Fd until it is closed (or nothing more comes
+// for a long while).
+std::string ReadToEnd(int fd) {
+    std::string text;
+    pollfd p{fd, POLLIN, 0};
+    char buf[4096];
+    while (::poll(&p, 1, 20000) > 0) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        text.append(buf, size_t(n));
+    }
+    return text;
+}
+
+// The socket folder is the user's alone: the runtime folder when it is the
+// user's own, else a folder made for the user in the temporary folder; an
+// existing one that others could have made or may change is refused, and
+// the channel then runs alone, saying why.
+TEST(SingleInstance, TheSocketFolderIsTheUsersAlone) {
+    GetApplication().Initialize();
+    TTempDir dir;
+    const bool root = ::geteuid() == 0;
+    const std::string uid = std::to_string(::geteuid());
+    const std::string tmp = dir / "tmp", fallback = tmp + "/brisko-" + uid;
+    const std::string run = dir / "run", open = dir / "open", others = dir / "others";
+    for (const auto& [folder, mode] : {std::pair{run, 0700}, {open, 01777}, {others, 0700}}) {
+        ForceDirectories(folder);
+        ::chmod(folder.c_str(), mode_t(mode));
+    }
+    if (root) {
+        ASSERT_EQ(::chown(others.c_str(), Nobody, NoGroup), 0);
+    }
+    dir.SetEnv("TMPDIR", tmp);
+    ForceDirectories(tmp);
+    struct Case {
+        const char* Name;
+        std::string Runtime;                  // XDG_RUNTIME_DIR ("" unset)
+        std::function<bool()> MakeFallback;  // what stands there before
+        std::string Folder;                   // of the socket; "" refused
+        std::string Refusal;
+        bool RootOnly = false;
+    };
+    const auto made = [&](mode_t mode) {
+        return [&, mode] { return ::mkdir(fallback.c_str(), mode) == 0 && ::chmod(fallback.c_str(), mode) == 0; };
+    };
+    const Case cases[] = {
+        {"the user's runtime folder", run, {}, run + "/", ""},
+        {"no runtime folder", "", {}, fallback + "/", ""},
+        {"a relative runtime folder", "run", {}, fallback + "/", ""},
+        {"a runtime folder open to others", open, {}, fallback + "/", ""},
+        {"another user's runtime folder", others, {}, fallback + "/", "", true},
+        {"a fallback already made, private", "", made(0700), fallback + "/", ""},
+        {"a fallback open to others", "", made(0755), "",
+         "the folder " + fallback + " is open to other users (mode 0755)"},
+        {"a fallback writable by all", "", made(01777), "",
+         "the folder " + fallback + " is open to other users (mode 1777)"},
+        {"a fallback that is a link", "", [&] { return ::symlink(run.c_str(), fallback.c_str()) == 0; }, "",
+         "the folder " + fallback + " is a link, not a folder of this user's own"},
+        {"a fallback that is a file", "", [&] { return ReplaceFileContents(fallback, "x"), true; }, "",
+         fallback + " is not a folder"},
+        {"another user's fallback", "",
+         [&] { return made(0700)() && ::chown(fallback.c_str(), Nobody, NoGroup) == 0; }, "",
+         "the folder " + fallback + " belongs to another user (uid 65534)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.RootOnly && !root) continue;  // no other user to give a folder to
+        (void)std::system(("rm -rf '" + fallback + "'").c_str());
+        dir.SetEnv("XDG_RUNTIME_DIR", c.Runtime);
+        if (c.MakeFallback) {
+            ASSERT_TRUE(c.MakeFallback());
+        }
+        std::string why = "(unchanged)";
+        const std::string file = TInstanceChannel::DefaultSocketFile("TFrmFmt", &why);
+        EXPECT_EQ(why, c.Refusal);
+        if (c.Folder.empty()) {
+            EXPECT_EQ(file, "");
+            // The program runs alone and says why; nothing was made there.
+            TInstanceChannel channel(file, why);
+            EXPECT_EQ(channel.Start(RegisterWindowMessage("Editor: find previous instance")),
+                      TInstanceChannel::isUnavailable);
+            EXPECT_EQ(channel.GetWhy(), c.Refusal);
+            continue;
+        }
+        EXPECT_EQ(ExtractFilePath(file), c.Folder) << file;
+        EXPECT_EQ(ExtractFileName(file).rfind("brisko-TFrmFmt-" + std::to_string(::getuid()) + "-", 0), 0u) << file;
+        struct stat st {};
+        ASSERT_EQ(::lstat(ExcludeTrailingPathDelimiter(c.Folder).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_mode & 077, 0u);
+    }
+}
+
+// A channel whose socket sits in a folder other users may change is not
+// used, whatever listens there.
+TEST(SingleInstance, AChannelInAFolderOthersMayChangeIsNotUsed) {
+    GetApplication().Initialize();
+    TTempDir dir;
+    ::chmod(dir.Path().c_str(), 01777);
+    TInstanceChannel channel(dir / "sock");
+    EXPECT_EQ(channel.Start(RegisterWindowMessage("Editor: find previous instance")), TInstanceChannel::isUnavailable);
+    EXPECT_EQ(channel.GetWhy(), "other users may change the socket's folder " + dir.Path() + "/ (mode 1777)");
+    EXPECT_FALSE(FileExists(dir / "sock"));
+    EXPECT_FALSE(FileExists(dir / "sock.lock"));
+}
+
+// Both sides talk only to a process of their own user: a listening
+// instance does not serve another user's process, and a start does not
+// hand anything to another user's listener, even one that answers as an
+// instance would. Another user is "nobody", which needs root.
+TEST(SingleInstance, OnlyTheSameUserIsServedOrServes) {
+    if (::geteuid() != 0) GTEST_SKIP() << "no other user to run as without root";
+    GetApplication().Initialize();
+    TTempDir dir;
+    // Others may pass through the folders, and reach the socket, but make
+    // no names in them.
+    ::chmod(dir.Path().c_str(), 0711);
+    const std::string socket = dir / "sock";
+    const uint32_t find = RegisterWindowMessage("Editor: find previous instance");
+    const std::string findName = "Editor: find previous instance";
+
+    // Another user's process asks the listening instance and hands it a
+    // file: it is not answered and nothing is opened.
+    {
+        Receiver receiver;
+        receiver.Find = find;
+        TInstanceChannel channel(socket);
+        ASSERT_EQ(channel.Start(find), TInstanceChannel::isListening) << channel.GetWhy();
+        channel.SetTarget(&receiver);
+        ASSERT_EQ(::chmod(socket.c_str(), 0777), 0);  // as if anyone could connect
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            int code = 3;
+            if (BecomeOrdinaryUser()) {
+                const int fd = ConnectTo(socket);
+                const std::string frames = RawFrame(find, 0, 1, findName) + RawFrame(0x401, 0, 1, "/etc/passwd");
+                if (fd < 0 || ::write(fd, frames.data(), frames.size()) != ssize_t(frames.size())) code = 4;
+                else code = ReadToEnd(fd).empty() ? 0 : 1;  // 1: it answered
+            }
+            ::_exit(code);
+        }
+        ASSERT_GT(pid, 0);
+        // The listener serves while the other process waits for its answer
+        // (the child gives up after a long while without one).
+        int status = 0;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            ::usleep(1000);
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(receiver.Opened, std::vector<std::string>{});
+        channel.SetTarget(nullptr);
+    }
+    ::unlink(socket.c_str());
+
+    // Another user's process listens on the name and answers anything as
+    // an instance would: a start finds no instance there and sends it
+    // nothing.
+    int ready[2], heard[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(heard), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        ::close(heard[0]);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, socket.c_str(), sizeof addr.sun_path - 1);
+        // The name is made while still root (the folder is root's); the
+        // listening, whose user the peer sees, as the other user.
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::chmod(socket.c_str(), 0777) != 0 || !BecomeOrdinaryUser() || ::listen(fd, 8) != 0)
+            ::_exit(2);
+        (void)!::write(ready[1], "r", 1);
+        for (;;) {
+            const int c = ::accept(fd, nullptr, nullptr);
+            if (c < 0) ::_exit(0);
+            char buf[4096];
+            ssize_t n;
+            while ((n = ::read(c, buf, sizeof buf)) > 0) {
+                (void)!::write(heard[1], buf, size_t(n));
+                const char reply[4] = {0x54, 0x35, 0x12, 0x00};  // 0x123554
+                (void)!::write(c, reply, 4);
+            }
+            ::close(c);
+        }
+    }
+    ASSERT_GT(pid, 0);
+    ::close(ready[1]);
+    ::close(heard[1]);
+    char r = 0;
+    ASSERT_EQ(::read(ready[0], &r, 1), 1);
+    TInstanceChannel start(socket);
+    const TInstanceChannel::TState state = start.Start(find);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_EQ(state, TInstanceChannel::isUnavailable);
+    EXPECT_EQ(start.GetWhy(), "the program listening on " + socket + " belongs to another user (uid 65534)");
+    intptr_t result = 0;
+    EXPECT_FALSE(start.Send(WM_OPENFILEATOM, "/home/me/secret.pas", result, 100));
+    EXPECT_EQ(ReadToEnd(heard[0]), "");
+    ::close(ready[0]);
+    ::close(heard[0]);
 }
 
 }  // namespace
