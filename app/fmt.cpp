@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "app/EditCommands.h"
@@ -402,6 +404,12 @@ void TFrmFmt::DefaultHandler(TMessage& message) {
         std::string name = GlobalGetAtomName(ATOM(message.WParam & 0xFFFF));
         if (size_t nul = name.find('\0'); nul != std::string::npos) name.resize(nul);
         WMRestoreInstance();
+        // A name that is no file makes no tab: a sender naming missing
+        // files by the thousand leaves the tabs as they were.
+        if (!FileExists(name)) {
+            const int err = DirectoryExists(name) ? EISDIR : ENOENT;
+            throw Exception("Error opening " + name + " - Cannot open file \"" + name + "\". " + std::strerror(err));
+        }
         try {
             OpenFile(name);
         } catch (const std::exception& e) {

@@ -16,10 +16,12 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "app/ProgramFixture.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/SingleInstance.h"
+#include "support/InstanceFrames.h"
 
 namespace {
 
@@ -297,14 +299,51 @@ TEST_F(Program, SecondInstanceHandsOverItsFirstParameter) {
     EXPECT_EQ(s["windowState"], "normal");
 
     // Only the first parameter crosses: "/l" is no file, and the running
-    // instance says so; the tab it made for it stays, empty and not bound
-    // to any file.
+    // instance says so, making no tab for it.
     EXPECT_EQ(RunToEnd({"/l", "5", a}), 0);
     s = Dump(*first);
-    EXPECT_EQ(s["tabs"], "3");
-    EXPECT_EQ(s["tab.2"], "l|/l");
-    EXPECT_EQ(s["tabFlags.2"], "");
-    EXPECT_NE(Prompts().find("message: Error opening /l - "), std::string::npos) << Prompts();
+    EXPECT_EQ(s["tabs"], "2");
+    EXPECT_NE(Prompts().find("message: Error opening /l - Cannot open file \"/l\". No such file or directory"),
+              std::string::npos)
+        << Prompts();
+    EXPECT_EQ(Close(*first), 0);
+}
+
+// A peer of the same user floods the channel: thousands of hand-offs
+// naming missing files. No tab is made for any of them, each name's error
+// is shown once, and the program still closes as it should.
+TEST_F(Program, AFloodOfHandOffsNamingMissingFilesLeavesNoTabsAndOneErrorPerName) {
+    auto first = Start({});
+    const int fd = ConnectTo(TInstanceChannel::DefaultSocketFile("TFrmFmt"));
+    ASSERT_GE(fd, 0);
+    const int count = 3000;
+    std::string frames;
+    for (int i = 0; i < count; ++i)
+        frames += RawFrame(WM_OPENFILEATOM, 0, 1, Dir / ("missing" + std::to_string(i % 3) + ".pas"));
+    // Written while the answers are read: the channel reads as it serves.
+    std::thread writer([&] {
+        for (size_t at = 0; at < frames.size();) {
+            const ssize_t n = ::write(fd, frames.data() + at, frames.size() - at);
+            if (n <= 0) break;
+            at += size_t(n);
+        }
+    });
+    const std::string answers = ReadBytes(fd, 4 * count);
+    writer.join();
+    ::close(fd);
+    EXPECT_EQ(answers, std::string(4 * count, '\0'));
+    EXPECT_EQ(Dump(*first)["tabs"], "1");
+    const std::string prompts = Prompts();
+    size_t errors = 0;
+    for (size_t at = 0; (at = prompts.find("message: Error opening ", at)) != std::string::npos; ++at) ++errors;
+    EXPECT_EQ(errors, 3u) << prompts.substr(0, 2000);
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = Dir / ("missing" + std::to_string(i) + ".pas");
+        EXPECT_NE(prompts.find("message: Error opening " + name + " - Cannot open file \"" + name +
+                               "\". No such file or directory"),
+                  std::string::npos)
+            << name;
+    }
     EXPECT_EQ(Close(*first), 0);
 }
 

@@ -18,7 +18,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -28,6 +30,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/SingleInstance.h"
 #include "support/Child.h"
+#include "support/InstanceFrames.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -57,11 +60,14 @@ struct Receiver : TWinControl {
     uint32_t Find = 0;
     std::mutex M;
     std::vector<std::string> Opened;
+    // Runs first for each name handed over (on the listening thread).
+    std::function<void(const std::string&)> Opening;
     void WndProc(TMessage& m) override {
         if (m.Msg == Find) {
             m.Result = InstanceReply;
         } else if (m.Msg == WM_OPENFILEATOM) {
             std::string name = GlobalGetAtomName(ATOM(m.WParam));
+            if (Opening) Opening(name);
             if (name == "bad") throw Exception("Error opening bad - no such file");
             std::lock_guard<std::mutex> lock(M);
             Opened.push_back(name);
@@ -126,6 +132,115 @@ TEST(SingleInstance, SenderFindsTheListenerAndHandsOverNames) {
     EXPECT_EQ(GlobalGetAtomName(0xC000), "");
 }
 
+// A listening channel serving Target on a thread of its own (the
+// toolkit's sockets need a thread of their kind), until it goes.
+class TListeningThread {
+public:
+    TListeningThread(const std::string& socket, uint32_t find, TWinControl& target) {
+        FThread.reset(QThread::create([this, socket, find, &target] {
+            TInstanceChannel channel(socket);
+            const bool listening = channel.Start(find) == TInstanceChannel::isListening;
+            channel.SetTarget(&target);
+            FListening = listening ? 1 : -1;
+            while (!FStop) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QCoreApplication::processEvents();
+            channel.SetTarget(nullptr);
+        }));
+        FThread->start();
+        while (FListening == 0) std::this_thread::yield();
+    }
+    ~TListeningThread() {
+        FStop = true;
+        FThread->wait();
+    }
+    bool Listening() const { return FListening == 1; }
+
+private:
+    std::unique_ptr<QThread> FThread;
+    std::atomic<int> FListening{0};
+    std::atomic<bool> FStop{false};
+};
+
+// Hand-offs from several senders are served one at a time, in turn, even
+// when serving one runs the event loop (as a message box does); a failure
+// is shown once per name however often it is handed over; a name longer
+// than a path can be is not served at all.
+TEST(SingleInstance, HandOffsAreServedOneAtATimeAndAFailureIsShownOncePerName) {
+    GetApplication().Initialize();
+    TTempDir dir;
+    const std::string socket = dir / "sock";
+    const uint32_t find = RegisterWindowMessage("Editor: find previous instance");
+    std::mutex m;
+    std::vector<std::string> log, shown;
+    std::atomic<bool> othersSent{false};
+    const auto note = [&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(m);
+        log.push_back(line);
+    };
+    Receiver receiver;
+    receiver.Find = find;
+    receiver.Opening = [&](const std::string& name) {
+        note("begin " + name);
+        if (name == "slow") {
+            // The event loop runs while this one is served, until the others
+            // have surely come.
+            while (!othersSent) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            for (int i = 0; i < 50; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        note("end " + name);
+        if (name.rfind("missing", 0) == 0) throw Exception("Error opening " + name + " - no such file");
+    };
+    TMessageBoxProvider old = SetMessageBoxProvider([&](const TMessageBoxRequest& r) {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            shown.push_back(r.Text);
+        }
+        // A box runs the event loop until it is answered.
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return int(mrOk);
+    });
+    const std::string longName(PATH_MAX, 'x');
+    std::string replyA, replyB, replyC, replyD;
+    {
+        TListeningThread listener(socket, find, receiver);
+        ASSERT_TRUE(listener.Listening());
+        const int a = ConnectTo(socket);
+        const std::string slow = RawFrame(WM_OPENFILEATOM, 0, 1, "slow");
+        ASSERT_EQ(::write(a, slow.data(), slow.size()), ssize_t(slow.size()));
+        for (bool begun = false; !begun; std::this_thread::yield()) {
+            std::lock_guard<std::mutex> lock(m);
+            begun = !log.empty();
+        }
+        const int b = ConnectTo(socket), c = ConnectTo(socket), d = ConnectTo(socket);
+        std::string frames;
+        for (const char* name : {"missing1", "missing1", "missing2", "missing1"})
+            frames += RawFrame(WM_OPENFILEATOM, 0, 1, name);
+        const std::string fromC = RawFrame(WM_OPENFILEATOM, 0, 1, "missing2");
+        const std::string fromD = RawFrame(WM_OPENFILEATOM, 0, 1, longName);
+        ASSERT_EQ(::write(b, frames.data(), frames.size()), ssize_t(frames.size()));
+        ASSERT_EQ(::write(c, fromC.data(), fromC.size()), ssize_t(fromC.size()));
+        ASSERT_EQ(::write(d, fromD.data(), fromD.size()), ssize_t(fromD.size()));
+        othersSent = true;
+        replyA = ReadBytes(a, 4);
+        replyB = ReadBytes(b, 16);
+        replyC = ReadBytes(c, 4);
+        replyD = ReadToEnd(d);
+        for (int fd : {a, b, c, d}) ::close(fd);
+    }
+    SetMessageBoxProvider(old);
+    EXPECT_EQ(replyA, std::string(4, '\0'));
+    EXPECT_EQ(replyB, std::string(16, '\0'));
+    EXPECT_EQ(replyC, std::string(4, '\0'));
+    EXPECT_EQ(replyD, "");  // closed without an answer
+    // One at a time: each one ends before the next begins.
+    ASSERT_EQ(log.size(), 12u);
+    EXPECT_EQ(log[0], "begin slow");
+    for (size_t i = 0; i < log.size(); i += 2) EXPECT_EQ("end" + log[i].substr(5), log[i + 1]) << i;
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"Error opening missing1 - no such file.",
+                                               "Error opening missing2 - no such file."}));
+}
+
 TEST(SingleInstance, SocketFileWithoutListenerIsTakenOver) {
     GetApplication().Initialize();
     TTempDir dir;
@@ -171,40 +286,6 @@ TEST(SingleInstance, DefaultSocketIsPerUserAndDisplay) {
 }
 
 // ---------------------------------------------------------------- other users
-
-// A frame as an instance sends it: message, first parameter, flags (1: an
-// answer is wanted), payload length, each 32 bits little end first, then
-// the payload.
-std::string RawFrame(uint32_t msg, uint32_t wParam, uint32_t flags, const std::string& payload) {
-    std::string b;
-    for (uint32_t v : {msg, wParam, flags, uint32_t(payload.size())})
-        for (int i = 0; i < 4; ++i) b.push_back(char((v >> (8 * i)) & 0xFF));
-    return b + payload;
-}
-
-int ConnectTo(const std::string& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return fd;
-    if (fd >= 0) ::close(fd);
-    return -1;
-}
-
-// Everything that arrives on Fd until it is closed (or nothing more comes
-// for a long while).
-std::string ReadToEnd(int fd) {
-    std::string text;
-    pollfd p{fd, POLLIN, 0};
-    char buf[4096];
-    while (::poll(&p, 1, 20000) > 0) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n <= 0) break;
-        text.append(buf, size_t(n));
-    }
-    return text;
-}
 
 // The socket folder is the user's alone: the runtime folder when it is the
 // user's own, else a folder made for the user in the temporary folder; an
