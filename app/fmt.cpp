@@ -401,8 +401,11 @@ void TFrmFmt::DefaultHandler(TMessage& message) {
         return;
     }
     if (message.Msg == WM_OPENFILEATOM) {
-        std::string name = GlobalGetAtomName(ATOM(message.WParam & 0xFFFF));
-        if (size_t nul = name.find('\0'); nul != std::string::npos) name.resize(nul);
+        // The name ends at its NUL; the caret's place, when the sender gave
+        // one, follows it.
+        std::string name;
+        int line = 0, column = 0;
+        ReadHandOffPayload(GlobalGetAtomName(ATOM(message.WParam & 0xFFFF)), name, line, column);
         WMRestoreInstance();
         // A name that is no file makes no tab: a sender naming missing
         // files by the thousand leaves the tabs as they were.
@@ -415,6 +418,7 @@ void TFrmFmt::DefaultHandler(TMessage& message) {
         } catch (const std::exception& e) {
             throw Exception("Error opening " + name + " - " + e.what());
         }
+        PlaceStartCaret(*this, line, column);
         return;
     }
     TForm::DefaultHandler(message);

@@ -122,9 +122,11 @@ QByteArray Frame(uint32_t msg, uint32_t wParam, uint32_t flags, const std::strin
     return b;
 }
 
-// A payload is a file name or a message's name: one longer than a path can
-// be is not from an instance of ours.
-constexpr uint32_t MaxPayload = PATH_MAX - 1;
+// A payload is a file name (with room for a little more after its NUL) or
+// a message's name; a longer one, or a file name longer than a path can be,
+// is not from an instance of ours.
+constexpr uint32_t MaxPayload = PATH_MAX + 64;
+constexpr size_t MaxName = PATH_MAX - 1;
 // Connections served at once; more are refused.
 constexpr int MaxConnections = 32;
 
@@ -271,6 +273,11 @@ void TInstanceConnection::Serve() {
         r.Flags = GetU32(Buffer, 8);
         r.Payload.assign(Buffer.constData() + HeaderSize, length);
         Buffer.remove(0, HeaderSize + qsizetype(length));
+        if (r.Msg == WM_OPENFILEATOM && std::min(r.Payload.find('\0'), r.Payload.size()) > MaxName) {
+            Buffer.clear();
+            Socket->abort();
+            break;
+        }
         Channel->Take(this, std::move(r));
     }
     if (!Waiting && Socket->state() != QLocalSocket::ConnectedState) deleteLater();

@@ -277,7 +277,7 @@ TEST_F(Program, AColumnFromTheCommandLineNeverSplitsACharacter) {
     }
 }
 
-TEST_F(Program, SecondInstanceHandsOverItsFirstParameter) {
+TEST_F(Program, SecondInstanceHandsOverTheFileItNames) {
     std::string a = Write("a.pas", "unit a;\n");
     Write("sub/b.pas", "unit b;\n");
     auto first = Start({a});
@@ -298,14 +298,47 @@ TEST_F(Program, SecondInstanceHandsOverItsFirstParameter) {
     EXPECT_EQ(s["tabs"], "2");
     EXPECT_EQ(s["windowState"], "normal");
 
-    // Only the first parameter crosses: "/l" is no file, and the running
-    // instance says so, making no tab for it.
-    EXPECT_EQ(RunToEnd({"/l", "5", a}), 0);
-    s = Dump(*first);
-    EXPECT_EQ(s["tabs"], "2");
-    EXPECT_NE(Prompts().find("message: Error opening /l - Cannot open file \"/l\". No such file or directory"),
-              std::string::npos)
-        << Prompts();
+    EXPECT_EQ(Close(*first), 0);
+}
+
+// A second start hands over the file it names, options and all: the
+// running instance opens it (or goes to its tab) at the line and column
+// given; a name that is no file is reported there and makes no tab.
+TEST_F(Program, ASecondStartHandsOverTheFileItNamesAndWhereTheCaretGoes) {
+    std::string text;
+    for (int i = 1; i <= 20; ++i) text += "line number " + std::to_string(i) + "\n";
+    const std::string a = Write("a.pas", text), b = Write("sub/b.pas", text);
+    auto first = Start({a});
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Folder;
+        std::string Tabs;
+        std::string Active;  // "tab.<active>" of the dump
+        std::string Caret;   // line,column from 0
+        std::string Error;   // a message the running instance shows
+    };
+    const std::string missing = Dir / "missing.pas";
+    const Case cases[] = {
+        {{"/l", "5", a}, "", "1", "a.pas|" + a, "4,0", ""},
+        {{"/L", "3", "/C", "4", "b.pas"}, Dir / "sub", "2", "b.pas|" + b, "2,3", ""},
+        {{a, "/c", "200", "/l", "2"}, "", "2", "a.pas|" + a, "1,13", ""},  // the line's end
+        {{missing, "/l", "2", "sub/b.pas"}, Dir.Path(), "2", "b.pas|" + b, "1,0", ""},  // the file that exists
+        {{"/l", "7", missing}, "", "2", "b.pas|" + b, "1,0",
+         "message: Error opening " + missing + " - Cannot open file \"" + missing + "\". No such file or directory"},
+        {{"/l", "9"}, "", "2", "b.pas|" + b, "1,0", ""},  // no file: the window is shown, nothing else
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args[0] + " " + c.Args[1]);
+        EXPECT_EQ(RunToEnd(c.Args, c.Folder), 0);
+        TState s = Dump(*first);
+        EXPECT_EQ(s["tabs"], c.Tabs);
+        EXPECT_EQ(s["tab." + s["activeTab"]], c.Active);
+        EXPECT_EQ(s["caret"], c.Caret);
+        if (!c.Error.empty()) {
+            EXPECT_NE(Prompts().find(c.Error), std::string::npos) << Prompts();
+        }
+    }
+    EXPECT_EQ(Prompts().find("Error opening /l"), std::string::npos) << Prompts();
     EXPECT_EQ(Close(*first), 0);
 }
 
