@@ -512,6 +512,33 @@ TEST_F(Program, WithoutADisplayOnlyFormattingRuns) {
     EXPECT_FALSE(FileExists(Dir / "config/brisko/registry.reg"));
 }
 
+// A display that is named but cannot be reached, or a platform asked for
+// that has none, is said in the program's own words, with status 1, not
+// by the toolkit's abort.
+TEST_F(Program, ADisplayThatCannotBeReachedIsSaidAsNoDisplayIs) {
+    // A display number no server here has.
+    int number = 64999;
+    while (FileExists("/tmp/.X11-unix/X" + std::to_string(number))) --number;
+    const std::string unreachable = ":" + std::to_string(number);
+    const std::vector<std::map<std::string, std::string>> cases = {
+        {{"DISPLAY", unreachable}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}},
+        {{"DISPLAY", unreachable}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}},
+        {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}},
+    };
+    for (const auto& vars : cases) {
+        auto env = Env(false);
+        for (const auto& [name, value] : vars) env[name] = value;
+        const std::string shown = vars.at("DISPLAY") + "/" + vars.at("QT_QPA_PLATFORM");
+        TProgramRun run(Exe, {}, env);
+        EXPECT_EQ(run.Wait(15000), 1) << shown;
+        const std::string err = run.Stderr();
+        EXPECT_EQ(err.rfind("brisko: needs a display to show its window, and cannot reach one (", 0), 0u) << err;
+        EXPECT_NE(err.find("only \"brisko /f file.pas\" runs without one\n"), std::string::npos) << err;
+        EXPECT_EQ(err.find("Reinstalling"), std::string::npos) << err;
+    }
+    EXPECT_FALSE(FileExists(Dir / "config/brisko/registry.reg"));
+}
+
 TEST_F(Program, UninstallAnsweredNoChangesNothing) {
     auto run = Start({});
     EXPECT_EQ(Close(*run), 0);
