@@ -185,7 +185,7 @@ public:
         socket->setParent(this);
         connect(socket, &QLocalSocket::readyRead, this, [this] { Serve(); });
         connect(socket, &QLocalSocket::disconnected, this, [this] {
-            if (!Waiting) deleteLater();
+            if (!Waiting && !Reading) deleteLater();
         });
     }
 
@@ -195,6 +195,7 @@ public:
     QLocalSocket* Socket;
     QByteArray Buffer;
     bool Waiting = false;  // a frame of this connection waits its turn or is being served
+    bool Reading = false;  // Serve is running
 
     // Reads what has come and hands over the frames complete in it.
     void Serve();
@@ -255,9 +256,14 @@ TInstanceConnection::~TInstanceConnection() {
 }
 
 void TInstanceConnection::Serve() {
-    if (!Channel) return;
-    Buffer.append(Socket->readAll());
+    // A message box shown while a frame is taken runs the event loop, which
+    // may call this again: the loop below reads what came meanwhile.
+    if (!Channel || Reading) return;
+    Reading = true;
+    // (A box's event loop may also free this connection once it is closed.)
+    QPointer<TInstanceConnection> self(this);
     while (!Waiting && Channel) {
+        Buffer.append(Socket->readAll());
         if (Buffer.size() < HeaderSize) break;
         const uint32_t length = GetU32(Buffer, 12);
         if (length > MaxPayload) {
@@ -279,7 +285,9 @@ void TInstanceConnection::Serve() {
             break;
         }
         Channel->Take(this, std::move(r));
+        if (!self) return;
     }
+    Reading = false;
     if (!Waiting && Socket->state() != QLocalSocket::ConnectedState) deleteLater();
 }
 
