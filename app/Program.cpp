@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include <climits>
 #include <cstdio>
 #include <memory>
 
@@ -26,8 +27,35 @@ constexpr int ExitHandOffFailed = 1;
 
 bool IsOption(const std::string& p, const char* option) { return SameText(p, option); }
 
-// Hands the first parameter to the running instance: restore it, then
-// open the name there.
+// The command line read: the named files that exist (made absolute), the
+// other names, and the caret's line and column from 0.
+struct TCommandLine {
+    std::vector<std::string> Files;
+    std::vector<std::string> Missing;
+    int Line = 0;
+    int Column = 0;
+};
+
+// Options and the numbers that follow "/l" and "/c" are never file names.
+TCommandLine ReadCommandLine() {
+    TCommandLine cl;
+    for (int i = 1; i <= ParamCount(); ++i) {
+        std::string p = ParamStr(i);
+        if (IsOption(p, "/l") || IsOption(p, "/c")) {
+            int n = ParamNumber(ParamStr(i + 1)) - 1;
+            (IsOption(p, "/l") ? cl.Line : cl.Column) = n;
+            if (i < ParamCount()) ++i;
+        } else if (FileExists(p)) {
+            cl.Files.push_back(ExpandFileName(p));
+        } else {
+            cl.Missing.push_back(p);
+        }
+    }
+    return cl;
+}
+
+// Hands the running instance the file this start names: restore it, then
+// open the file there at the line and column given. Options stay here.
 int HandOff(TInstanceChannel& channel) {
     channel.Post(WM_RESTOREINSTANCE);
     if (ParamCount() < 1) return 0;
@@ -38,9 +66,18 @@ int HandOff(TInstanceChannel& channel) {
         std::fprintf(stderr, "brisko: the program is running; close it before removing its settings with /U\n");
         return ExitHandOffFailed;
     }
+    const TCommandLine cl = ReadCommandLine();
+    // The first named file that exists, as a start opens it; else the first
+    // name, so that the running instance says why it cannot open it.
+    std::string name = !cl.Files.empty() ? cl.Files.front() : !cl.Missing.empty() ? HandOffName(cl.Missing.front()) : "";
+    if (name.empty()) return 0;  // only options: the window is shown
+    if (name.size() >= PATH_MAX) {
+        std::fprintf(stderr, "brisko: a name of %zu characters is longer than a file name can be; not handed to the "
+                             "running instance\n", name.size());
+        return ExitHandOffFailed;
+    }
     intptr_t result = 0;
-    std::string name = HandOffName(ParamStr(1));
-    if (!channel.Send(WM_OPENFILEATOM, name, result)) {
+    if (!channel.Send(WM_OPENFILEATOM, HandOffPayload(name, cl.Line, cl.Column), result)) {
         std::fprintf(stderr, "brisko: could not hand %s to the running instance: %s\n", name.c_str(),
                      channel.GetWhy().c_str());
         return ExitHandOffFailed;
@@ -71,6 +108,34 @@ int ParamNumber(const std::string& text) {
     return TryStrToInt(text, n) ? n : 0;
 }
 
+std::string HandOffPayload(const std::string& name, int line, int column) {
+    return name + '\0' + IntToStr(line) + '\0' + IntToStr(column);
+}
+
+void ReadHandOffPayload(const std::string& payload, std::string& name, int& line, int& column) {
+    line = column = 0;
+    const size_t end = payload.find('\0');
+    name = payload.substr(0, end);
+    if (end == std::string::npos) return;
+    const size_t second = payload.find('\0', end + 1);
+    line = ParamNumber(payload.substr(end + 1, second == std::string::npos ? std::string::npos : second - end - 1));
+    if (second != std::string::npos) column = ParamNumber(payload.substr(second + 1));
+}
+
+void PlaceStartCaret(TFrmFmt& form, int line, int column) {
+    // Beyond the text (or a stored position the file has outgrown): the
+    // last line and the line's end.
+    if (line > 0) {
+        form.GotoLine(line);
+        form.UpdateCaretStatus();
+    }
+    if (column > 0) {
+        int caretLine = form.ActiveCaretLine();
+        form.MoveCaretRight(std::min(column, form.ActiveLineLength(caretLine)));
+        form.UpdateCaretStatus();
+    }
+}
+
 std::string HandOffName(const std::string& param) {
     // The running instance has a folder of its own: a relative name must
     // not be read against it. Options begin with "/" and stay as they are.
@@ -92,7 +157,9 @@ int RunProgram(const std::vector<std::string>& params) {
     if (!InstallTestAnswers()) return 1;
     if (!DialogScriptActive()) InstallDialogs();
 
-    TInstanceChannel channel(TInstanceChannel::DefaultSocketFile("TFrmFmt"));
+    std::string refusal;
+    const std::string socketFile = TInstanceChannel::DefaultSocketFile("TFrmFmt", &refusal);
+    TInstanceChannel channel(socketFile, refusal);
     switch (channel.Start(InstanceFindMessage)) {
         case TInstanceChannel::isOtherRunning: return HandOff(channel);
         case TInstanceChannel::isUnavailable:
@@ -119,26 +186,14 @@ int RunProgram(const std::vector<std::string>& params) {
     const std::string storeReport = RegistryStore::TakeDamageReport();
     if (!storeReport.empty()) MessageDlg(storeReport, mtWarning, mbOK);
 
-    // The command line. Options and the numbers that follow "/l" and "/c"
-    // are never file names; a named file that does not exist is skipped and
+    // The command line; a named file that does not exist is skipped and
     // reported.
+    const TCommandLine cl = ReadCommandLine();
     TStringList startFiles;
-    int startLine = 0;
-    int startColumn = 0;
-    std::vector<std::string> missing;
-    for (int i = 1; i <= ParamCount(); ++i) {
-        std::string p = ParamStr(i);
-        if (IsOption(p, "/l") || IsOption(p, "/c")) {
-            int n = ParamNumber(ParamStr(i + 1)) - 1;
-            (IsOption(p, "/l") ? startLine : startColumn) = n;
-            if (i < ParamCount()) ++i;
-        } else if (FileExists(p)) {
-            startFiles.Add(ExpandFileName(p));
-        } else {
-            missing.push_back(p);
-        }
-    }
-    for (const std::string& name : missing)
+    for (const std::string& name : cl.Files) startFiles.Add(name);
+    int startLine = cl.Line;
+    int startColumn = cl.Column;
+    for (const std::string& name : cl.Missing)
         std::fprintf(stderr, "brisko: %s %s\n", name.c_str(), NotAFileReason(name));
 
     if (startFiles.GetCount() == 0) {
@@ -156,17 +211,7 @@ int RunProgram(const std::vector<std::string>& params) {
 
     if (startFiles.GetCount() > 0) {
         for (int i = 0; i < startFiles.GetCount(); ++i) SafeCall([&] { form->OpenFile(startFiles[i]); });
-        // Beyond the text (or a stored position the file has outgrown):
-        // the last line and the line's end.
-        if (startLine > 0) {
-            form->GotoLine(startLine);
-            form->UpdateCaretStatus();
-        }
-        if (startColumn > 0) {
-            int line = form->ActiveCaretLine();
-            form->MoveCaretRight(std::min(startColumn, form->ActiveLineLength(line)));
-            form->UpdateCaretStatus();
-        }
+        PlaceStartCaret(*form, startLine, startColumn);
     }
     if (form->PgeCtrl->GetPageCount() == 0) form->NewTab("Untitled.txt");
 

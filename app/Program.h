@@ -28,3 +28,17 @@ int RunProgram(const std::vector<std::string>& params);
 // absolute against this process's folder; options and absolute names as
 // they are.
 std::string HandOffName(const std::string& param);
+
+// What a second start hands over: the file's name, then, each after a NUL
+// (which no file name holds), the caret's line and column from 0 as
+// numbers. The running instance reads the name up to the first NUL, as a
+// name always was, and the place after it.
+std::string HandOffPayload(const std::string& name, int line, int column);
+// Line and column are 0 where the payload has none.
+void ReadHandOffPayload(const std::string& payload, std::string& name, int& line, int& column);
+
+class TFrmFmt;
+// Puts the caret of the active tab where the command line says: on Line
+// (from 0; none when 0 or less, the last line beyond the text), then
+// Column characters to the right, no further than the line's end.
+void PlaceStartCaret(TFrmFmt& form, int line, int column);

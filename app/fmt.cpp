@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "app/EditCommands.h"
@@ -399,14 +401,24 @@ void TFrmFmt::DefaultHandler(TMessage& message) {
         return;
     }
     if (message.Msg == WM_OPENFILEATOM) {
-        std::string name = GlobalGetAtomName(ATOM(message.WParam & 0xFFFF));
-        if (size_t nul = name.find('\0'); nul != std::string::npos) name.resize(nul);
+        // The name ends at its NUL; the caret's place, when the sender gave
+        // one, follows it.
+        std::string name;
+        int line = 0, column = 0;
+        ReadHandOffPayload(GlobalGetAtomName(ATOM(message.WParam & 0xFFFF)), name, line, column);
         WMRestoreInstance();
+        // A name that is no file makes no tab: a sender naming missing
+        // files by the thousand leaves the tabs as they were.
+        if (!FileExists(name)) {
+            const int err = DirectoryExists(name) ? EISDIR : ENOENT;
+            throw Exception("Error opening " + name + " - Cannot open file \"" + name + "\". " + std::strerror(err));
+        }
         try {
             OpenFile(name);
         } catch (const std::exception& e) {
             throw Exception("Error opening " + name + " - " + e.what());
         }
+        PlaceStartCaret(*this, line, column);
         return;
     }
     TForm::DefaultHandler(message);

@@ -60,9 +60,15 @@ function(brisko_tests name)
     BRISKO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     BRISKO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     BRISKO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # The discovered tests take each property with a single value: the
+  # discovery flattens a list value (ENVIRONMENT "A=1;B=2" would set only
+  # A, and make a property of B). The leak checker's suppressions matter in
+  # the sanitizer build only; elsewhere the variable is read by nobody.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1"
+    PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/lsan.supp"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -38,7 +38,10 @@ void TFavOpenDialog::SetShowFullPath(bool v) {
 
 void TFavOpenDialog::SetAssociated(TFavOpenDialog* dialog) {
     if (dialog == this) return;
-    if (FAssociated) FAssociated->RemoveFreeNotification(this);
+    // The free notification links both dialogs both ways: while the other
+    // one still shares our list it must keep hearing of our end, or it
+    // keeps a pointer to a dialog that is gone.
+    if (FAssociated && FAssociated->FAssociated != this) FAssociated->RemoveFreeNotification(this);
     FAssociated = dialog;
     if (FAssociated) FAssociated->FreeNotification(this);
 }

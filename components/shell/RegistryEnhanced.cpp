@@ -56,7 +56,9 @@ void TRegistryEnhanced::WriteValue(const std::string& path, const TVariant& valu
 TVariant TRegistryEnhanced::ReadValue(const std::string& path) { return ReadValueDef(path, TVariant()); }
 
 TVariant TRegistryEnhanced::ReadValueDef(const std::string& path, const TVariant& def) {
-    if (FKey.empty()) return TVariant();
+    // An empty key reads nothing: the default, as for any other read that
+    // finds nothing usable.
+    if (FKey.empty()) return def;
     std::string key, name;
     FullKey(path, key, name);
     TRegistry reg;

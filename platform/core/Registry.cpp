@@ -54,6 +54,25 @@ struct RegKey {
     std::unordered_map<std::string, size_t> ValueIndex;  // upper-cased name -> position
     std::map<std::string, std::unique_ptr<RegKey>, NoCaseLess> SubKeys;
 
+    RegKey() = default;
+    RegKey(RegKey&&) = default;
+    RegKey& operator=(RegKey&&) = default;
+    // The keys below go one by one, not each inside its parent's
+    // destruction: the depth of a tree never decides the stack it takes.
+    ~RegKey() {
+        std::vector<std::unique_ptr<RegKey>> doomed;
+        const auto take = [&doomed](RegKey& k) {
+            for (auto& [name, sub] : k.SubKeys) doomed.push_back(std::move(sub));
+            k.SubKeys.clear();
+        };
+        take(*this);
+        while (!doomed.empty()) {
+            std::unique_ptr<RegKey> k = std::move(doomed.back());
+            doomed.pop_back();
+            take(*k);
+        }
+    }
+
     RegValue* FindValue(const std::string& name) {
         auto it = ValueIndex.find(UpperCase(name));
         return it == ValueIndex.end() ? nullptr : &Values[it->second];
@@ -108,9 +127,15 @@ const RootInfo Roots[] = {
 
 using KeyPath = std::vector<std::string>;
 
+// Keys nest at most this deep below a root, as in the registry itself. A
+// store nested deeper was not written by us: it is taken as damaged, so
+// nothing that walks the tree meets an unbounded depth.
+constexpr size_t MaxKeyDepth = 512;
+
 // A key name holds no control character: a line break or NUL in one would
 // break the file's "[key]" lines (the registry takes printable names only).
 bool ValidKeyPath(const KeyPath& path) {
+    if (path.size() > MaxKeyDepth) return false;
     for (const auto& part : path)
         for (char c : part)
             if (static_cast<unsigned char>(c) < 0x20) return false;
@@ -293,19 +318,42 @@ void WriteValueLine(std::string& out, const RegValue& v) {
 }
 
 // Every key is written, so an empty key keeps existing; a root only when it
-// holds values of its own.
-void WriteKey(std::string& out, const std::string& path, const RegKey& k, bool isRoot) {
-    if (!isRoot || !k.Values.empty()) {
-        out += "[" + path + "]\n";
+// holds values of its own. The tree is walked with a stack of its own and
+// one path that grows and shrinks by a name, never a copy per level.
+void WriteRoot(std::string& out, const char* rootName, const RegKey& root) {
+    using SubIter = decltype(root.SubKeys)::const_iterator;
+    struct Level {
+        SubIter Next, End;
+        size_t PathLength;  // of the path up to this key
+    };
+    std::string path = rootName;
+    const auto writeKey = [&out, &path](const RegKey& k) {
+        out += "[";
+        out += path;
+        out += "]\n";
         for (const auto& v : k.Values) WriteValueLine(out, v);
         out.push_back('\n');
+    };
+    if (!root.Values.empty()) writeKey(root);
+    std::vector<Level> stack{{root.SubKeys.begin(), root.SubKeys.end(), path.size()}};
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        if (level.Next == level.End) {
+            stack.pop_back();
+            continue;
+        }
+        const RegKey& k = *(level.Next++)->second;
+        path.resize(level.PathLength);
+        path += "\\";
+        path += k.Name;
+        writeKey(k);
+        stack.push_back({k.SubKeys.begin(), k.SubKeys.end(), path.size()});
     }
-    for (const auto& [name, sub] : k.SubKeys) WriteKey(out, path + "\\" + sub->Name, *sub, false);
 }
 
 std::string Serialize(const Tree& t) {
     std::string out = std::string(Header) + "\n\n";
-    for (const auto& r : Roots) WriteKey(out, r.Name, t.RootKeys.at(r.Handle), true);
+    for (const auto& r : Roots) WriteRoot(out, r.Name, t.RootKeys.at(r.Handle));
     return out;
 }
 
@@ -393,6 +441,8 @@ private:
         for (const auto& r : Roots)
             if (SameText(parts[0], r.Name)) root = r.Handle;
         if (!root) return Fail("unknown root \"" + parts[0] + "\"");
+        if (parts.size() - 1 > MaxKeyDepth)
+            return Fail("a key nested deeper than " + IntToStr(int(MaxKeyDepth)) + " levels");
         key = FTree.Create(root, KeyPath(parts.begin() + 1, parts.end()));
         LineBreak();
         return true;
@@ -733,12 +783,12 @@ private:
     // Moves the damaged file that was read aside and reports it. True when
     // the file had been replaced meanwhile, so it is to be read again.
     bool MoveAside(const std::string& why, bool locked, TState oldState) {
-        const std::string bad = FFileName + ".bad";
         std::unique_ptr<StoreLock> lock;
         if (!locked) lock = std::make_unique<StoreLock>(FFileName + ".lock");
         if (StatId(FFileName) != FId) return true;
-        if (::rename(FFileName.c_str(), bad.c_str()) != 0) {
-            int err = errno;
+        std::string bad;
+        const int err = MoveToFreeName(FFileName, bad);
+        if (err != 0) {
             FState = sDamagedInPlace;
             if (oldState != sDamagedInPlace)
                 Report("The settings file " + FFileName + " is damaged (" + why + ") and could not be moved to " +
@@ -748,6 +798,40 @@ private:
         FId = FileId();
         Report("The settings file " + FFileName + " was damaged (" + why + ") and has been moved to " + bad);
         return false;
+    }
+
+    // Renames Name to the first of Name.bad, Name.bad.2, Name.bad.3, ...
+    // that does not exist: each damaged store keeps a copy of its own, and
+    // no earlier copy is ever replaced. 0 with the name in Moved, or the
+    // error (Moved then names the copy that could not be made).
+    static int MoveToFreeName(const std::string& name, std::string& moved) {
+        constexpr int MostCopies = 10000;
+        for (int n = 1; n <= MostCopies; ++n) {
+            moved = name + ".bad" + (n == 1 ? std::string() : "." + std::to_string(n));
+            const int err = RenameNoReplace(name, moved);
+            if (err != EEXIST) return err;
+        }
+        return EEXIST;
+    }
+
+    // rename() that fails with EEXIST instead of replacing an existing To.
+    static int RenameNoReplace(const std::string& from, const std::string& to) {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+        int err = errno;
+        if (err != EINVAL && err != ENOSYS && err != ENOTSUP) return err;
+        // A file system without the no-replace rename: a second link fails
+        // when the name exists; where links are not supported either, a
+        // look at the name must do (the store's lock keeps our own
+        // processes from racing here).
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            ::unlink(from.c_str());
+            return 0;
+        }
+        err = errno;
+        if (err == EEXIST) return err;
+        struct stat st;
+        if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+        return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
     }
 
     // ".<name>." of the temporary files beside Target, short enough for the

@@ -17,7 +17,10 @@
 // destroyed: under a lock, the store is re-read if another process changed
 // it, the changes are applied to it, and it is written to a temporary file
 // that is renamed over the store. A store that cannot be parsed is moved
-// aside to registry.reg.bad and reported; it is never silently emptied.
+// aside and reported; it is never silently emptied. The first damaged store
+// goes to registry.reg.bad, later ones to registry.reg.bad.2, .3, ...: no
+// saved copy replaces another. Keys nest at most 512 levels deep, as in the
+// registry; a store nested deeper counts as damaged.
 #pragma once
 
 #include <cstdint>
@@ -151,10 +154,10 @@ std::string FileName();
 // (tests switch XDG_CONFIG_HOME between cases).
 void Reset();
 // What went wrong with the file since the last call, cleared by reading it:
-// a damaged store moved aside ("The settings file ... was damaged and has
-// been moved to ....bad"), a store that cannot be read, or changes that
-// could not be saved. Empty when all is well. Each problem is also written
-// to stderr once.
+// a damaged store moved aside ("The settings file ... was damaged (why)
+// and has been moved to <the copy's name>"), a store that cannot be read,
+// or changes that could not be saved. Empty when all is well. Each problem
+// is also written to stderr once.
 std::string TakeDamageReport();
 // Test hook: called with the name of the fully written temporary file just
 // before it is renamed over the store. Returning false abandons the write as

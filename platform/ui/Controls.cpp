@@ -1188,10 +1188,27 @@ bool TWinControl::CaretVisible() const { return Caret().Owner == this && Caret()
 
 // ---------------------------------------------------------------- messages and keys
 
+namespace {
+
+// A window being taken down moves the focus out of the controls in it.
+// Their handlers belong to the window's owner, whose own part has been
+// destroyed by then: the controls tell nobody.
+bool InsideWindowBeingFreed(const TWinControl* control) {
+    for (const TWinControl* c = control; c; c = c->GetParent())
+        if (c->GetComponentState() & csDestroying) return true;
+    return false;
+}
+
+}  // namespace
+
 void TWinControl::WndProc(TMessage& m) {
     switch (m.Msg) {
-        case WM_SETFOCUS: DoEnter(); break;
-        case WM_KILLFOCUS: DoExit(); break;
+        case WM_SETFOCUS:
+            if (!InsideWindowBeingFreed(this)) DoEnter();
+            break;
+        case WM_KILLFOCUS:
+            if (!InsideWindowBeingFreed(this)) DoExit();
+            break;
         case WM_PAINT: PaintWindow(); break;
         case WM_GETDLGCODE: m.Result = 0; break;
         case CM_CURSORCHANGED:

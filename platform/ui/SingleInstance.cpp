@@ -8,11 +8,18 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/core/FileUtils.h"
@@ -115,8 +122,49 @@ QByteArray Frame(uint32_t msg, uint32_t wParam, uint32_t flags, const std::strin
     return b;
 }
 
-// Frames longer than this are not from an instance of ours.
-constexpr uint32_t MaxPayload = 1 << 20;
+// A payload is a file name (with room for a little more after its NUL) or
+// a message's name; a longer one, or a file name longer than a path can be,
+// is not from an instance of ours.
+constexpr uint32_t MaxPayload = PATH_MAX + 64;
+constexpr size_t MaxName = PATH_MAX - 1;
+// Connections served at once; more are refused.
+constexpr int MaxConnections = 32;
+
+// The user id of the process at the other end of a connected local
+// socket: the one it had when it connected or began to listen. False when
+// it cannot be told.
+bool PeerUser(qintptr fd, uid_t& uid) {
+    struct ucred cred {};
+    socklen_t length = sizeof cred;
+    if (fd < 0 || ::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0) return false;
+    uid = cred.uid;
+    return true;
+}
+
+bool IsThisUser(qintptr fd) {
+    uid_t uid = 0;
+    return PeerUser(fd, uid) && uid == ::geteuid();
+}
+
+std::string ModeText(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", unsigned(mode & 07777));
+    return text;
+}
+
+// Why the socket may not live in Folder: another user could make, replace
+// or remove names in it. "" when it may, or when it does not exist (the
+// lock file then says why nothing can be made there).
+std::string FolderRefusal(const std::string& folder) {
+    struct stat st;
+    if (folder.empty() || ::stat(folder.c_str(), &st) != 0) return std::string();
+    if (!S_ISDIR(st.st_mode)) return "the socket's folder " + folder + " is not a folder";
+    if (st.st_uid != ::geteuid())
+        return "the socket's folder " + folder + " belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return "other users may change the socket's folder " + folder + " (mode " + ModeText(st.st_mode) + ")";
+    return std::string();
+}
 
 std::string DisplayId() {
     std::string d = GetEnvironmentVariable("WAYLAND_DISPLAY");
@@ -129,107 +177,221 @@ std::string DisplayId() {
 
 }  // namespace
 
-// One connection from another instance.
+// One connection from another instance. It hands the channel one frame at
+// a time: the next is read only when the last has been served.
 class TInstanceConnection : public QObject {
 public:
-    TInstanceConnection(TInstanceChannel* channel, QLocalSocket* socket) : Channel(channel), Socket(socket) {
+    TInstanceConnection(TInstanceChannel::TImpl* channel, QLocalSocket* socket) : Channel(channel), Socket(socket) {
         socket->setParent(this);
         connect(socket, &QLocalSocket::readyRead, this, [this] { Serve(); });
         connect(socket, &QLocalSocket::disconnected, this, [this] {
-            if (!Busy) deleteLater();
+            if (!Waiting && !Reading) deleteLater();
         });
     }
 
-    TInstanceChannel* Channel;
+    ~TInstanceConnection() override;
+
+    TInstanceChannel::TImpl* Channel;  // null once the channel is gone
     QLocalSocket* Socket;
     QByteArray Buffer;
-    bool Busy = false;
+    bool Waiting = false;  // a frame of this connection waits its turn or is being served
+    bool Reading = false;  // Serve is running
 
+    // Reads what has come and hands over the frames complete in it.
     void Serve();
-    intptr_t Perform(uint32_t msg, uint32_t wParam, uint32_t flags, const std::string& payload);
+    void Reply(intptr_t result) {
+        if (Socket->state() != QLocalSocket::ConnectedState) return;
+        QByteArray r;
+        PutU32(r, uint32_t(result));
+        Socket->write(r);
+        Socket->flush();
+    }
+    // The frame handed over has been served (or dropped): on to the next.
+    void Done() {
+        Waiting = false;
+        Serve();
+    }
+};
+
+// A frame waiting its turn.
+struct TRequest {
+    QPointer<TInstanceConnection> From;
+    uint32_t Msg = 0;
+    uint32_t WParam = 0;
+    uint32_t Flags = 0;
+    std::string Payload;
 };
 
 struct TInstanceChannel::TImpl {
+    TInstanceChannel* Owner = nullptr;
     std::unique_ptr<QLocalServer> Server;
     std::unique_ptr<QLocalSocket> Client;
+    // Hand-offs from every connection, served one at a time in the order
+    // they came: opening a file may show a message box, whose event loop
+    // must not serve the next one inside it (boxes stacked on boxes, each
+    // holding the program).
+    std::deque<TRequest> Queue;
+    bool Serving = false;
+    bool Scheduled = false;
+    // Failures already shown while senders kept coming: a sender that names
+    // one missing file a thousand times gets one box. Forgotten once every
+    // sender has gone, so a later start naming it again hears of it again.
+    std::set<std::string> Shown;
+
+    int Connections() const {
+        int n = 0;
+        for (QObject* o : Server->children()) n += dynamic_cast<TInstanceConnection*>(o) != nullptr;
+        return n;
+    }
+
+    void Take(TInstanceConnection* from, TRequest request);
+    void Schedule();
+    void Pump();
+    intptr_t Perform(const TRequest& r);
 };
 
+TInstanceConnection::~TInstanceConnection() {
+    // (Still counted among the server's children here.)
+    if (Channel && Channel->Queue.empty() && !Channel->Serving && Channel->Connections() <= 1) Channel->Shown.clear();
+}
+
 void TInstanceConnection::Serve() {
-    // A message box shown while a frame is served runs the event loop;
-    // frames arriving meanwhile wait their turn.
-    if (Busy) return;
-    Busy = true;
+    // A message box shown while a frame is taken runs the event loop, which
+    // may call this again: the loop below reads what came meanwhile.
+    if (!Channel || Reading) return;
+    Reading = true;
+    // (A box's event loop may also free this connection once it is closed.)
     QPointer<TInstanceConnection> self(this);
-    for (;;) {
+    while (!Waiting && Channel) {
         Buffer.append(Socket->readAll());
         if (Buffer.size() < HeaderSize) break;
-        uint32_t length = GetU32(Buffer, 12);
+        const uint32_t length = GetU32(Buffer, 12);
         if (length > MaxPayload) {
+            // Longer than any file name can be: not a frame of ours.
+            Buffer.clear();
             Socket->abort();
             break;
         }
         if (Buffer.size() < HeaderSize + qsizetype(length)) break;
-        uint32_t msg = GetU32(Buffer, 0);
-        uint32_t wParam = GetU32(Buffer, 4);
-        uint32_t flags = GetU32(Buffer, 8);
-        std::string payload(Buffer.constData() + HeaderSize, length);
+        TRequest r;
+        r.Msg = GetU32(Buffer, 0);
+        r.WParam = GetU32(Buffer, 4);
+        r.Flags = GetU32(Buffer, 8);
+        r.Payload.assign(Buffer.constData() + HeaderSize, length);
         Buffer.remove(0, HeaderSize + qsizetype(length));
-        std::exception_ptr failure;
+        if (r.Msg == WM_OPENFILEATOM && std::min(r.Payload.find('\0'), r.Payload.size()) > MaxName) {
+            Buffer.clear();
+            Socket->abort();
+            break;
+        }
+        Channel->Take(this, std::move(r));
+        if (!self) return;
+    }
+    Reading = false;
+    if (!Waiting && Socket->state() != QLocalSocket::ConnectedState) deleteLater();
+}
+
+void TInstanceChannel::TImpl::Take(TInstanceConnection* from, TRequest r) {
+    if (r.Msg >= FirstRegistered) {
+        // The question whether this is an instance is answered at once,
+        // even while a hand-off is being served: a starting program must
+        // not take a busy instance for none.
         intptr_t result = 0;
+        std::exception_ptr failure;
         try {
-            result = Perform(msg, wParam, flags, payload);
+            result = Perform(r);
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!self) return;
-        if (flags & FlagWantsReply && Socket->state() == QLocalSocket::ConnectedState) {
-            QByteArray r;
-            PutU32(r, uint32_t(result));
-            Socket->write(r);
-            Socket->flush();
-        }
-        if (failure) {
-            // Shown from the event loop, after the sender has its answer.
-            QTimer::singleShot(0, [failure] {
-                SafeCall([failure] { std::rethrow_exception(failure); });
-            });
-        }
+        if (r.Flags & FlagWantsReply) from->Reply(result);
+        if (failure) SafeCall([&] { std::rethrow_exception(failure); });
+        return;
     }
-    if (!self) return;
-    Busy = false;
-    if (Socket->state() != QLocalSocket::ConnectedState) deleteLater();
+    r.From = from;
+    from->Waiting = true;
+    Queue.push_back(std::move(r));
+    Schedule();
 }
 
-intptr_t TInstanceConnection::Perform(uint32_t msg, uint32_t wParam, uint32_t flags, const std::string& payload) {
-    TWinControl* target = Channel ? Channel->GetTarget() : nullptr;
+void TInstanceChannel::TImpl::Schedule() {
+    if (Scheduled || !Server) return;
+    Scheduled = true;
+    QTimer::singleShot(0, Server.get(), [this] { Pump(); });
+}
+
+void TInstanceChannel::TImpl::Pump() {
+    Scheduled = false;
+    if (Serving) return;
+    if (GetApplication().GetTerminated()) {
+        // The program is ending: nobody is served any more.
+        for (TRequest& r : Queue)
+            if (r.From) r.From->Socket->abort();
+        Queue.clear();
+        return;
+    }
+    if (Queue.empty()) return;
+    TRequest r = std::move(Queue.front());
+    Queue.pop_front();
+    const bool wantsReply = r.Flags & FlagWantsReply;
+    // A sender that gave up waiting for its answer is not served after all;
+    // a posted message needs nobody to wait for it.
+    if (!wantsReply || (r.From && r.From->Socket->state() == QLocalSocket::ConnectedState)) {
+        Serving = true;
+        intptr_t result = 0;
+        std::exception_ptr failure;
+        std::string message;
+        try {
+            result = Perform(r);
+        } catch (const std::exception& e) {
+            failure = std::current_exception();
+            message = e.what();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (wantsReply && r.From) r.From->Reply(result);
+        // Shown after the sender has its answer, so a failing hand-off
+        // never keeps the sender waiting; the next waits for the box.
+        if (failure && (message.empty() || Shown.insert(message).second))
+            SafeCall([&] { std::rethrow_exception(failure); });
+        Serving = false;
+    }
+    if (r.From) r.From->Done();
+    Schedule();
+}
+
+intptr_t TInstanceChannel::TImpl::Perform(const TRequest& r) {
+    TWinControl* target = Owner ? Owner->GetTarget() : nullptr;
     if (!target) return 0;
-    if (msg >= FirstRegistered) {
+    if (r.Msg >= FirstRegistered) {
         // Registered numbers differ between processes: the name decides.
-        uint32_t id = RegisterWindowMessage(payload);
+        uint32_t id = RegisterWindowMessage(r.Payload);
         if (!id) return 0;
         return target->Perform(id, 0, 0);
     }
-    if (msg == WM_OPENFILEATOM) {
-        ATOM atom = GlobalAddAtom(payload);
+    if (r.Msg == WM_OPENFILEATOM) {
+        ATOM atom = GlobalAddAtom(r.Payload);
         struct TAtomGuard {
             ATOM A;
             ~TAtomGuard() { GlobalDeleteAtom(A); }
         } guard{atom};
         return target->Perform(WM_OPENFILEATOM, atom, 0);
     }
-    if (!(flags & FlagWantsReply)) {
-        PostMessage(target, msg, wParam, 0);
+    if (!(r.Flags & FlagWantsReply)) {
+        PostMessage(target, r.Msg, r.WParam, 0);
         return 0;
     }
-    return target->Perform(msg, wParam, 0);
+    return target->Perform(r.Msg, r.WParam, 0);
 }
 
 // ---------------------------------------------------------------- the channel
 
-TInstanceChannel::TInstanceChannel(std::string socketFile)
-    : FSocketFile(std::move(socketFile)), FImpl(std::make_unique<TImpl>()) {}
+TInstanceChannel::TInstanceChannel(std::string socketFile, std::string refusal)
+    : FSocketFile(std::move(socketFile)), FRefusal(std::move(refusal)), FImpl(std::make_unique<TImpl>()) {
+    FImpl->Owner = this;
+}
 
 TInstanceChannel::~TInstanceChannel() {
+    FImpl->Queue.clear();
     if (FImpl->Server) {
         // Connections still open must not reach a channel that is gone.
         for (QObject* o : FImpl->Server->children())
@@ -238,11 +400,46 @@ TInstanceChannel::~TInstanceChannel() {
     }
 }
 
-std::string TInstanceChannel::DefaultSocketFile(const std::string& className) {
-    return RuntimeFolder() + "brisko-" + className + "-" + std::to_string(::getuid()) + "-" + DisplayId();
+std::string TInstanceChannel::SocketFolder(std::string& why) {
+    why.clear();
+    const uid_t uid = ::geteuid();
+    struct stat st;
+    const std::string runtime = GetEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.empty() && runtime[0] == '/' && ::stat(runtime.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_uid == uid && (st.st_mode & 077) == 0)
+        return IncludeTrailingPathDelimiter(runtime);
+    // No runtime folder of the user's own: one of ours in the shared
+    // temporary folder, where anyone may make a name first. A name made by
+    // someone else, or made open to others, is not used.
+    std::string base = GetEnvironmentVariable("TMPDIR");
+    if (base.empty() || base[0] != '/') base = "/tmp";
+    const std::string folder = IncludeTrailingPathDelimiter(base) + "brisko-" + std::to_string(uid);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        why = "cannot make the folder " + folder + ": " + std::strerror(errno);
+        return std::string();
+    }
+    if (::lstat(folder.c_str(), &st) != 0) why = "cannot read the folder " + folder + ": " + std::strerror(errno);
+    else if (S_ISLNK(st.st_mode)) why = "the folder " + folder + " is a link, not a folder of this user's own";
+    else if (!S_ISDIR(st.st_mode)) why = folder + " is not a folder";
+    else if (st.st_uid != uid) why = "the folder " + folder + " belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+    else if (st.st_mode & 077) why = "the folder " + folder + " is open to other users (mode " + ModeText(st.st_mode) + ")";
+    return why.empty() ? folder + "/" : std::string();
+}
+
+std::string TInstanceChannel::DefaultSocketFile(const std::string& className, std::string* why) {
+    std::string refusal;
+    const std::string folder = SocketFolder(refusal);
+    if (why) *why = refusal;
+    if (folder.empty()) return std::string();
+    return folder + "brisko-" + className + "-" + std::to_string(::getuid()) + "-" + DisplayId();
 }
 
 TInstanceChannel::TState TInstanceChannel::Start(uint32_t findMessage) {
+    FWhy = FRefusal.empty() ? FolderRefusal(ExtractFilePath(FSocketFile)) : FRefusal;
+    if (!FWhy.empty()) {
+        FState = isUnavailable;
+        return FState;
+    }
     ui_internal::EnsureToolkit();
     std::string name = RegisteredMessageName(findMessage);
     QLockFile lock(ToQ(FSocketFile + ".lock"));
@@ -252,6 +449,15 @@ TInstanceChannel::TState TInstanceChannel::Start(uint32_t findMessage) {
     auto client = std::make_unique<QLocalSocket>();
     client->connectToServer(ToQ(FSocketFile));
     if (client->waitForConnected(3000)) {
+        // A listener of another user hears nothing of ours, not even the
+        // question.
+        uid_t peer = 0;
+        if (!PeerUser(client->socketDescriptor(), peer) || peer != ::geteuid()) {
+            FWhy = "the program listening on " + FSocketFile + " belongs to another user (uid " +
+                   std::to_string(peer) + ")";
+            FState = isUnavailable;
+            return FState;
+        }
         client->write(Frame(findMessage, 0, FlagWantsReply, name));
         client->flush();
         QByteArray reply;
@@ -292,7 +498,20 @@ TInstanceChannel::TState TInstanceChannel::Start(uint32_t findMessage) {
     QLocalServer* s = server.get();
     QObject::connect(s, &QLocalServer::newConnection, s, [this, s] {
         while (QLocalSocket* sock = s->nextPendingConnection()) {
-            auto* conn = new TInstanceConnection(this, sock);
+            // Only this user's own processes are served.
+            if (!IsThisUser(sock->socketDescriptor())) {
+                sock->abort();
+                sock->deleteLater();
+                continue;
+            }
+            // A peer that opens connection after connection finds no room:
+            // the hand-offs of those already open wait their turn.
+            if (FImpl->Connections() >= MaxConnections) {
+                sock->abort();
+                sock->deleteLater();
+                continue;
+            }
+            auto* conn = new TInstanceConnection(FImpl.get(), sock);
             conn->setParent(s);
             if (sock->bytesAvailable()) conn->Serve();
         }

@@ -1,6 +1,7 @@
 // Finding the running instance of the program and handing it work: a local
-// socket per user and display, in the runtime folder, carrying window
-// messages between the processes. A frame holds the message number, its
+// socket per user and display, in a folder only that user may change,
+// carrying window messages between the processes. Both sides talk only to
+// a process of their own user (the socket's peer credentials). A frame holds the message number, its
 // first parameter and a payload: the name of a registered message (whose
 // number differs between processes), or the file name that the open
 // message carries as a global atom inside each process.
@@ -42,21 +43,32 @@ public:
         isUnavailable,    // neither: the program runs alone, Why says why
     };
 
-    // SocketFile: the full name of the socket; see DefaultSocketFile.
-    explicit TInstanceChannel(std::string socketFile);
+    // SocketFile: the full name of the socket; see DefaultSocketFile. With
+    // a Refusal (why there is no socket to use), Start says that and does
+    // nothing else.
+    explicit TInstanceChannel(std::string socketFile, std::string refusal = std::string());
     ~TInstanceChannel();
     TInstanceChannel(const TInstanceChannel&) = delete;
     TInstanceChannel& operator=(const TInstanceChannel&) = delete;
 
-    // RuntimeFolder() + a name made of ClassName, the user id and the
-    // display the program runs on.
-    static std::string DefaultSocketFile(const std::string& className);
+    // SocketFolder() + a name made of ClassName, the user id and the
+    // display the program runs on; "" (and Why) when there is no folder.
+    static std::string DefaultSocketFile(const std::string& className, std::string* why = nullptr);
+    // The folder for the socket: $XDG_RUNTIME_DIR when it is the user's
+    // alone (owned by the user, mode 0700), else brisko-<uid> in $TMPDIR
+    // (or /tmp), made for the user alone. An existing one that is not a
+    // folder of the user's with mode 0700 (a link, another user's, open to
+    // others) is refused: "" with Why.
+    static std::string SocketFolder(std::string& why);
 
-    // Looks for a running instance: it is one when it answers the
-    // registered message FindMessage with InstanceReply. When there is
-    // none, a socket file left behind by a finished instance is removed and
-    // this process listens. Finding and listening are done under a lock
-    // file, so two programs starting together do not both listen.
+    // Looks for a running instance: it is one when it is a process of this
+    // user and answers the registered message FindMessage with
+    // InstanceReply. When there is none, a socket file left behind by a
+    // finished instance is removed and this process listens; it serves
+    // only processes of this user. Finding and listening are done under a
+    // lock file, so two programs starting together do not both listen. A
+    // socket folder that other users may change, or a listener of another
+    // user, leaves the channel unavailable: nothing is sent to it.
     TState Start(uint32_t findMessage);
     TState GetState() const { return FState; }
     const std::string& GetWhy() const { return FWhy; }
@@ -79,6 +91,7 @@ public:
 
 private:
     std::string FSocketFile;
+    std::string FRefusal;
     TState FState = isIdle;
     std::string FWhy;
     TWinControl* FTarget = nullptr;

@@ -16,10 +16,12 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "app/ProgramFixture.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/SingleInstance.h"
+#include "support/InstanceFrames.h"
 
 namespace {
 
@@ -275,7 +277,7 @@ TEST_F(Program, AColumnFromTheCommandLineNeverSplitsACharacter) {
     }
 }
 
-TEST_F(Program, SecondInstanceHandsOverItsFirstParameter) {
+TEST_F(Program, SecondInstanceHandsOverTheFileItNames) {
     std::string a = Write("a.pas", "unit a;\n");
     Write("sub/b.pas", "unit b;\n");
     auto first = Start({a});
@@ -296,15 +298,85 @@ TEST_F(Program, SecondInstanceHandsOverItsFirstParameter) {
     EXPECT_EQ(s["tabs"], "2");
     EXPECT_EQ(s["windowState"], "normal");
 
-    // Only the first parameter crosses: "/l" is no file, and the running
-    // instance says so; the tab it made for it stays, empty and not bound
-    // to any file.
-    EXPECT_EQ(RunToEnd({"/l", "5", a}), 0);
-    s = Dump(*first);
-    EXPECT_EQ(s["tabs"], "3");
-    EXPECT_EQ(s["tab.2"], "l|/l");
-    EXPECT_EQ(s["tabFlags.2"], "");
-    EXPECT_NE(Prompts().find("message: Error opening /l - "), std::string::npos) << Prompts();
+    EXPECT_EQ(Close(*first), 0);
+}
+
+// A second start hands over the file it names, options and all: the
+// running instance opens it (or goes to its tab) at the line and column
+// given; a name that is no file is reported there and makes no tab.
+TEST_F(Program, ASecondStartHandsOverTheFileItNamesAndWhereTheCaretGoes) {
+    std::string text;
+    for (int i = 1; i <= 20; ++i) text += "line number " + std::to_string(i) + "\n";
+    const std::string a = Write("a.pas", text), b = Write("sub/b.pas", text);
+    auto first = Start({a});
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Folder;
+        std::string Tabs;
+        std::string Active;  // "tab.<active>" of the dump
+        std::string Caret;   // line,column from 0
+        std::string Error;   // a message the running instance shows
+    };
+    const std::string missing = Dir / "missing.pas";
+    const Case cases[] = {
+        {{"/l", "5", a}, "", "1", "a.pas|" + a, "4,0", ""},
+        {{"/L", "3", "/C", "4", "b.pas"}, Dir / "sub", "2", "b.pas|" + b, "2,3", ""},
+        {{a, "/c", "200", "/l", "2"}, "", "2", "a.pas|" + a, "1,13", ""},  // the line's end
+        {{missing, "/l", "2", "sub/b.pas"}, Dir.Path(), "2", "b.pas|" + b, "1,0", ""},  // the file that exists
+        {{"/l", "7", missing}, "", "2", "b.pas|" + b, "1,0",
+         "message: Error opening " + missing + " - Cannot open file \"" + missing + "\". No such file or directory"},
+        {{"/l", "9"}, "", "2", "b.pas|" + b, "1,0", ""},  // no file: the window is shown, nothing else
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args[0] + " " + c.Args[1]);
+        EXPECT_EQ(RunToEnd(c.Args, c.Folder), 0);
+        TState s = Dump(*first);
+        EXPECT_EQ(s["tabs"], c.Tabs);
+        EXPECT_EQ(s["tab." + s["activeTab"]], c.Active);
+        EXPECT_EQ(s["caret"], c.Caret);
+        if (!c.Error.empty()) {
+            EXPECT_NE(Prompts().find(c.Error), std::string::npos) << Prompts();
+        }
+    }
+    EXPECT_EQ(Prompts().find("Error opening /l"), std::string::npos) << Prompts();
+    EXPECT_EQ(Close(*first), 0);
+}
+
+// A peer of the same user floods the channel: thousands of hand-offs
+// naming missing files. No tab is made for any of them, each name's error
+// is shown once, and the program still closes as it should.
+TEST_F(Program, AFloodOfHandOffsNamingMissingFilesLeavesNoTabsAndOneErrorPerName) {
+    auto first = Start({});
+    const int fd = ConnectTo(TInstanceChannel::DefaultSocketFile("TFrmFmt"));
+    ASSERT_GE(fd, 0);
+    const int count = 3000;
+    std::string frames;
+    for (int i = 0; i < count; ++i)
+        frames += RawFrame(WM_OPENFILEATOM, 0, 1, Dir / ("missing" + std::to_string(i % 3) + ".pas"));
+    // Written while the answers are read: the channel reads as it serves.
+    std::thread writer([&] {
+        for (size_t at = 0; at < frames.size();) {
+            const ssize_t n = ::write(fd, frames.data() + at, frames.size() - at);
+            if (n <= 0) break;
+            at += size_t(n);
+        }
+    });
+    const std::string answers = ReadBytes(fd, 4 * count);
+    writer.join();
+    ::close(fd);
+    EXPECT_EQ(answers, std::string(4 * count, '\0'));
+    EXPECT_EQ(Dump(*first)["tabs"], "1");
+    const std::string prompts = Prompts();
+    size_t errors = 0;
+    for (size_t at = 0; (at = prompts.find("message: Error opening ", at)) != std::string::npos; ++at) ++errors;
+    EXPECT_EQ(errors, 3u) << prompts.substr(0, 2000);
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = Dir / ("missing" + std::to_string(i) + ".pas");
+        EXPECT_NE(prompts.find("message: Error opening " + name + " - Cannot open file \"" + name +
+                               "\". No such file or directory"),
+                  std::string::npos)
+            << name;
+    }
     EXPECT_EQ(Close(*first), 0);
 }
 
@@ -399,6 +471,9 @@ TEST_F(Program, APipeNamedAsAFileIsRefused) {
 // A unit too large for the memory the program may take: said as the
 // window says it, a failure, and the file as it was.
 TEST_F(Program, FormattingAFileTooLargeForMemorySaysOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more memory than the limit allows";
+#endif
     const std::string unit = Write("big.pas", "unit big;\n");
     ASSERT_EQ(::truncate(unit.c_str(), off_t(4) << 30), 0);  // sparse: it takes no disk
     struct stat before {};
@@ -433,6 +508,33 @@ TEST_F(Program, WithoutADisplayOnlyFormattingRuns) {
         TProgramRun run(Exe, args, env);
         EXPECT_EQ(run.Wait(15000), 1) << (args.empty() ? "" : args[0]);
         EXPECT_EQ(run.Stderr().rfind("brisko: needs a display", 0), 0u) << run.Stderr();
+    }
+    EXPECT_FALSE(FileExists(Dir / "config/brisko/registry.reg"));
+}
+
+// A display that is named but cannot be reached, or a platform asked for
+// that has none, is said in the program's own words, with status 1, not
+// by the toolkit's abort.
+TEST_F(Program, ADisplayThatCannotBeReachedIsSaidAsNoDisplayIs) {
+    // A display number no server here has.
+    int number = 64999;
+    while (FileExists("/tmp/.X11-unix/X" + std::to_string(number))) --number;
+    const std::string unreachable = ":" + std::to_string(number);
+    const std::vector<std::map<std::string, std::string>> cases = {
+        {{"DISPLAY", unreachable}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}},
+        {{"DISPLAY", unreachable}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}},
+        {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}},
+    };
+    for (const auto& vars : cases) {
+        auto env = Env(false);
+        for (const auto& [name, value] : vars) env[name] = value;
+        const std::string shown = vars.at("DISPLAY") + "/" + vars.at("QT_QPA_PLATFORM");
+        TProgramRun run(Exe, {}, env);
+        EXPECT_EQ(run.Wait(15000), 1) << shown;
+        const std::string err = run.Stderr();
+        EXPECT_EQ(err.rfind("brisko: needs a display to show its window, and cannot reach one (", 0), 0u) << err;
+        EXPECT_NE(err.find("only \"brisko /f file.pas\" runs without one\n"), std::string::npos) << err;
+        EXPECT_EQ(err.find("Reinstalling"), std::string::npos) << err;
     }
     EXPECT_FALSE(FileExists(Dir / "config/brisko/registry.reg"));
 }

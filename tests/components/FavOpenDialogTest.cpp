@@ -94,6 +94,51 @@ TEST_F(FavDialogs, StoreAndSharing) {
     EXPECT_EQ(other.GetAssociated(), nullptr);
 }
 
+// Two dialogs linked both ways, as the main window links its own: freeing
+// either, in either order and after a change of partner, leaves the other
+// with no link to the one that is gone.
+TEST_F(FavDialogs, FreeingOneOfTwoLinkedDialogsLeavesTheOtherNoLink) {
+    enum TStep { FreeOpen, FreeSave, OpenTakesAThird };
+    const std::vector<std::vector<TStep>> cases = {
+        {FreeOpen, FreeSave},
+        {FreeSave, FreeOpen},
+        {OpenTakesAThird, FreeSave, FreeOpen},
+        {OpenTakesAThird, FreeOpen, FreeSave},
+    };
+    for (const auto& steps : cases) {
+        SCOPED_TRACE(::testing::PrintToString(steps));
+        TFavOpenDialog third(nullptr);
+        auto* od = new TFavOpenDialog(nullptr);
+        auto* sd = new TFavSaveDialog(nullptr);
+        od->SetAssociated(sd);
+        sd->SetAssociated(od);
+        // Whom each is linked to now.
+        TFavOpenDialog* odPartner = sd;
+        TFavOpenDialog* sdPartner = od;
+        for (TStep step : steps) {
+            if (step == FreeOpen) {
+                delete od;
+                od = nullptr;
+                if (sdPartner != &third) sdPartner = nullptr;
+            } else if (step == FreeSave) {
+                delete sd;
+                sd = nullptr;
+                if (odPartner != &third) odPartner = nullptr;
+            } else {
+                od->SetAssociated(&third);
+                odPartner = &third;
+            }
+            if (od) {
+                EXPECT_EQ(od->GetAssociated(), odPartner);
+            }
+            if (sd) {
+                EXPECT_EQ(sd->GetAssociated(), sdPartner);
+            }
+        }
+        EXPECT_EQ(third.GetAssociated(), nullptr);
+    }
+}
+
 TEST_F(FavDialogs, AScriptedDialogKeepsItsFavourites) {
     SetDialogScript("Open => " + Dir / "a/x.pas\n", Dir / "prompts.log");
     TFavOpenDialog od(nullptr);

@@ -77,10 +77,14 @@ TEST_F(RegistryEnhanced, TypeTable) {
 
 TEST_F(RegistryEnhanced, EmptyKeyDoesNothing) {
     TRegistryEnhanced reg;
+    reg.WriteValue("Software\\y", TVariant(7));  // there, but not for an empty key
     reg.SetKey("");
     reg.WriteValue("Software\\x", TVariant(1));
     EXPECT_EQ(TypeAt(HKEY_CURRENT_USER, "\\Software", "x"), rdUnknown);
-    EXPECT_TRUE(reg.ReadValueDef("Software\\x", TVariant(1)).IsEmpty());
+    // Nothing usable is read: the caller's default, or empty without one.
+    EXPECT_EQ(reg.ReadValueDef("Software\\x", TVariant(5)), TVariant(5));
+    EXPECT_EQ(reg.ReadValueDef("Software\\y", TVariant(std::string("def"))), TVariant(std::string("def")));
+    EXPECT_TRUE(reg.ReadValue("Software\\y").IsEmpty());
 }
 
 TEST_F(RegistryEnhanced, DeleteSubKey) {

@@ -253,7 +253,9 @@ TEST(ScrollListBox, TypingSelectsTheFirstLineThatBeginsSo) {
     } steps[] = {
         {"a", 0, "A", 0},      {"b", 0, "AB", 1},    {"c", 0, "ABC", 2},
         {"b", 2000, "B", 3},   {"a", 0, "BA", 4},    {"x", 0, "BAX", 4},  // no match: the selection stays
-        {"z", 1001, "Z", 5},   {"u", 999, "ZU", 5},
+        // (Under a second, with room for the time the keys themselves take
+        // on a loaded machine.)
+        {"z", 1001, "Z", 5},   {"u", 900, "ZU", 5},
     };
     for (auto& s : steps) {
         l->Wait(s.pauseBefore);

@@ -399,39 +399,141 @@ TEST_F(RegistryTest, ADamagedStoreIsMovedAsideReportedAndReplacedByAnEmptyOne) {
     }
 }
 
-TEST_F(RegistryTest, AStoreThatCannotBeReadOrMovedAsideIsNeverOverwritten) {
-    // The damaged file cannot be moved: a folder stands where it would go.
-    const std::string damaged = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\n";
-    WriteStore(damaged);
-    const std::string bad = RegistryStore::FileName() + ".bad";
-    ASSERT_TRUE(ForceDirectories(bad + "/occupied"));
-    {
-        TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey("Software", true));
-        reg.WriteString("Kept", "in memory");
-        EXPECT_EQ(reg.ReadString("Kept"), "in memory");
+// Each damaged store found keeps its own saved copy: a later one never
+// replaces an earlier one's, whatever stands under the first name, and the
+// report names the copy actually written.
+TEST_F(RegistryTest, EachDamagedStoreKeepsASavedCopyOfItsOwn) {
+    const std::string store = RegistryStore::FileName();
+    ForceDirectories(ConfigFolder());
+    // A folder already under the second name: the copy goes to the next.
+    ASSERT_TRUE(ForceDirectories(store + ".bad.2"));
+    const struct {
+        std::string Text;
+        std::string Copy;
+    } cases[] = {
+        {"first damaged store\n", store + ".bad"},
+        {"REGEDIT4\n\n[HKEY_CURRENT_USER\\Second\n", store + ".bad.3"},
+        {"REGEDIT4\n\n\"third\"=\"outside any key\"\n", store + ".bad.4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Copy);
+        RegistryStore::Reset();
+        WriteStore(c.Text);
+        {
+            TRegistry reg;
+            ASSERT_TRUE(reg.OpenKey("Software", true));
+            reg.WriteString("After", c.Copy);
+        }
+        const std::string report = RegistryStore::TakeDamageReport();
+        EXPECT_NE(report.find("has been moved to " + c.Copy), std::string::npos) << report;
+        // It names no other copy.
+        EXPECT_EQ(report.find(".bad", report.find(c.Copy) + c.Copy.size()), std::string::npos) << report;
     }
-    std::string report = RegistryStore::TakeDamageReport();
-    EXPECT_NE(report.find("could not be moved"), std::string::npos) << report;
-    EXPECT_NE(report.find("could not be saved"), std::string::npos) << report;
-    EXPECT_EQ(StoreText(), damaged);
-
-    // Once the way is clear the damaged file goes aside and the changes kept
-    // in memory are written with the next write.
-    ::rmdir((bad + "/occupied").c_str());
-    ::rmdir(bad.c_str());
-    {
-        TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey("Software", true));
-        reg.WriteString("Later", "too");
-    }
-    EXPECT_EQ(ReadFileBytes(bad), damaged);
+    for (const auto& c : cases) EXPECT_EQ(ReadFileBytes(c.Copy), c.Text) << c.Copy;
+    EXPECT_TRUE(DirectoryExists(store + ".bad.2"));
     RegistryStore::Reset();
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey("Software", false));
-    EXPECT_EQ(reg.ReadString("Kept"), "in memory");
-    EXPECT_EQ(reg.ReadString("Later"), "too");
-    reg.CloseKey();
+    EXPECT_EQ(reg.ReadString("After"), cases[2].Copy);
+}
+
+// Keys nest as deep as the registry lets them (512 levels) and no deeper: a
+// store nested deeper than any real one is damaged, moved aside and
+// reported, never a crash; each case runs in a child so that a crash shows
+// as one.
+TEST_F(RegistryTest, KeysNestNoDeeperThanTheRegistryAllows) {
+    const auto nested = [](int depth) {
+        std::string key = "HKEY_CURRENT_USER";
+        for (int i = 0; i < depth; ++i) key += "\\k";
+        return key;
+    };
+    const struct {
+        int Depth;
+        bool Damaged;
+    } cases[] = {{512, false}, {60000, true}, {513, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Depth);
+        RegistryStore::Reset();
+        DeleteFile(RegistryStore::FileName() + ".bad");
+        const std::string text = "REGEDIT4\n\n[" + nested(c.Depth) + "]\n\"Deep\"=dword:00000001\n";
+        WriteStore(text);
+        const int code = InChild([&] {
+            {
+                // What a start does: read the settings, then write some.
+                TRegistry reg;
+                if (!reg.OpenKey("\\Software\\Vorn", true)) return 1;
+                reg.WriteInteger("Started", 1);
+                reg.CloseKey();
+                if (reg.KeyExists(nested(c.Depth).substr(17)) == c.Damaged) return 2;
+            }
+            const std::string report = RegistryStore::TakeDamageReport();
+            if (c.Damaged != (report.find("was damaged (line 3: a key nested deeper than 512 levels) and has been "
+                                          "moved to " + RegistryStore::FileName() + ".bad") != std::string::npos))
+                return 3;
+            // The store as written reads back the same.
+            RegistryStore::Reset();
+            TRegistry reg;
+            if (!reg.OpenKey("\\Software\\Vorn", false) || reg.ReadInteger("Started") != 1) return 4;
+            if (reg.KeyExists(nested(c.Depth).substr(17)) == c.Damaged) return 5;
+            return RegistryStore::TakeDamageReport().empty() ? 0 : 6;
+        });
+        EXPECT_EQ(code, 0);
+        ASSERT_EQ(FileExists(RegistryStore::FileName() + ".bad"), c.Damaged);
+        if (c.Damaged) {
+            EXPECT_EQ(ReadFileBytes(RegistryStore::FileName() + ".bad"), text);
+        }
+    }
+
+    // Through the registry object too, a key goes no deeper.
+    RegistryStore::Reset();
+    TRegistry reg;
+    const std::string limit = nested(512).substr(17), beyond = limit + "\\k";
+    EXPECT_TRUE(reg.OpenKey(limit, true));
+    EXPECT_FALSE(reg.OpenKey(beyond, true));
+    EXPECT_THROW(reg.CreateKey(beyond), ERegistryException);
+    EXPECT_FALSE(reg.KeyExists(beyond));
+}
+
+TEST_F(RegistryTest, AStoreThatCannotBeReadOrMovedAsideIsNeverOverwritten) {
+    // The damaged file cannot be moved: its folder takes no new names (for
+    // an ordinary user; root's powers would ignore the folder's mode).
+    const std::string damaged = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\n";
+    WriteStore(damaged);
+    ReplaceFileContents(RegistryStore::FileName() + ".lock", "");
+    const std::string bad = RegistryStore::FileName() + ".bad";
+    ASSERT_TRUE(GiveAway(FTemp.Path()));
+    const std::optional<std::string> failure = TextAsOrdinaryUser([&]() -> std::string {
+        if (::chmod(ConfigFolder().c_str(), 0500) != 0) return "cannot close the folder";
+        RegistryStore::Reset();
+        {
+            TRegistry reg;
+            if (!reg.OpenKey("Software", true)) return "cannot open the key";
+            reg.WriteString("Kept", "in memory");
+            if (reg.ReadString("Kept") != "in memory") return "the value is not kept in memory";
+        }
+        const std::string report = RegistryStore::TakeDamageReport();
+        if (report.find("could not be moved") == std::string::npos ||
+            report.find("could not be saved") == std::string::npos)
+            return "report: " + report;
+        if (ReadFileBytes(RegistryStore::FileName()) != damaged) return "the damaged store was overwritten";
+
+        // Once the way is clear the damaged file goes aside and the changes
+        // kept in memory are written with the next write.
+        if (::chmod(ConfigFolder().c_str(), 0700) != 0) return "cannot open the folder";
+        {
+            TRegistry reg;
+            if (!reg.OpenKey("Software", true)) return "cannot open the key again";
+            reg.WriteString("Later", "too");
+        }
+        if (!FileExists(bad) || ReadFileBytes(bad) != damaged) return "the damaged store was not moved aside";
+        RegistryStore::Reset();
+        TRegistry reg;
+        if (!reg.OpenKey("Software", false)) return "the key was not written";
+        if (reg.ReadString("Kept") != "in memory") return "Kept: " + reg.ReadString("Kept");
+        if (reg.ReadString("Later") != "too") return "Later: " + reg.ReadString("Later");
+        return "";
+    });
+    EXPECT_EQ(failure.value_or("(the child failed)"), "");
 
     // A store that cannot be read at all (here a folder) stays as it is.
     RegistryStore::Reset();
@@ -442,7 +544,7 @@ TEST_F(RegistryTest, AStoreThatCannotBeReadOrMovedAsideIsNeverOverwritten) {
         ASSERT_TRUE(w.OpenKey("Software", true));
         w.WriteString("Lost", "not");
     }
-    report = RegistryStore::TakeDamageReport();
+    const std::string report = RegistryStore::TakeDamageReport();
     EXPECT_NE(report.find("cannot be read"), std::string::npos) << report;
     EXPECT_TRUE(DirectoryExists(RegistryStore::FileName() + "/inside"));
 }

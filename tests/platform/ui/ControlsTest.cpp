@@ -444,6 +444,27 @@ TEST(Controls, AContainerFreedWhileTheFocusLeavesHearsNoMore) {
     delete right;
 }
 
+// A form being freed takes the focus out of its controls as its window
+// goes; by then the part of the form its controls' handlers belong to is
+// gone, so the controls tell nobody.
+TEST(Controls, ControlsOfAFormBeingFreedHearNoFocusChange) {
+    std::vector<std::string> log;
+    auto* form = new TForm(nullptr);
+    form->SetBounds(0, 0, 300, 100);
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->OnEnter = [&](TObject*) { log.push_back("enter"); };
+    edit->OnExit = [&](TObject*) { log.push_back("exit"); };
+    form->Show();
+    edit->SetFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(log, std::vector<std::string>{"enter"});
+    log.clear();
+    delete form;
+    QApplication::processEvents();
+    EXPECT_EQ(log, std::vector<std::string>{});
+}
+
 TEST(Controls, AControlPutIntoAShownParentShowsAtOnce) {
     TRecorder parent;
     parent.Show();
