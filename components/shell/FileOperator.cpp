@@ -183,7 +183,6 @@ public:
         for (const std::string& name : NamesOfList(FOp.FSourceList))
             if (!Expand(name, sources)) return false;
         if (sources.empty()) return Fail("There is nothing to " + FVerb + ".");
-        if (!(FFlags & FOF_SILENT)) FProgress = std::make_unique<TProgressWindow>(FOp.FProgressTitle);
         FTotal = int64_t(sources.size());
         switch (FOp.FFunctionCode) {
             case FO_COPY:
@@ -204,8 +203,14 @@ private:
         }
     }
 
+    // Every question and error box of the run: the progress window steps
+    // aside first, so the box stands alone and has the keys.
+    int Ask(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) {
+        if (FProgress) FProgress->Hide();
+        return MessageDlg(text, type, buttons);
+    }
     bool Fail(const std::string& text) {
-        MessageDlg(text, mtError, mbOK);
+        Ask(text, mtError, mbOK);
         return false;
     }
     bool FailOn(const std::string& name, const std::string& why) {
@@ -217,9 +222,12 @@ private:
         return !(FFlags & FOF_NOCONFIRMATION) && !(FFlags & noConfirmBits);
     }
 
-    // Between files: the progress, and a Cancel pressed on it.
+    // Between files: the progress, and a Cancel pressed on it. The window
+    // is made with the first step, once the questions before the work
+    // (delete or not) have been answered.
     bool Step(const std::string& name) {
-        if (!FProgress) return true;
+        if (FFlags & FOF_SILENT) return true;
+        if (!FProgress) FProgress = std::make_unique<TProgressWindow>(FOp.FProgressTitle);
         if (!(FFlags & FOF_SIMPLEPROGRESS)) FProgress->SetText(Doing() + " " + ExtractFileName(name));
         FProgress->SetProgress(FDone, FTotal);
         if (FProgress->Cancelled()) {
@@ -289,8 +297,8 @@ private:
 
     bool MakeFolder(const std::string& dir) {
         if (Confirm(FOF_NOCONFIRMMKDIR)) {
-            const int r = MessageDlg("The folder " + Quoted(dir) + " does not exist.\rDo you want to create it?",
-                                     mtConfirmation, mbYesNo);
+            const int r = Ask("The folder " + Quoted(dir) + " does not exist.\rDo you want to create it?",
+                              mtConfirmation, mbYesNo);
             if (r != mrYes) {
                 FOp.FAborted = true;
                 return false;
@@ -310,7 +318,7 @@ private:
                          ".\rPut the contents into it? Files of the same name in it will be replaced."
                    : "The file " + Quoted(ExtractFileName(target)) + " already exists in " + Quoted(Parent(target)) +
                          ".\rDo you want to replace it?";
-        switch (MessageDlg(text, mtConfirmation, mbYes | mbYesToAll | mbNo | mbCancel)) {
+        switch (Ask(text, mtConfirmation, mbYes | mbYesToAll | mbNo | mbCancel)) {
             case mrYes: return aYes;
             case mrYesToAll: FYesToAll = true; return aYes;
             case mrNo: FOp.FAborted = true; return aSkip;
@@ -518,7 +526,7 @@ private:
                 sources.size() == 1 ? Quoted(ExtractFileName(sources[0])) : "these " + std::to_string(sources.size()) + " items";
             const std::string text =
                 toTrash ? "Do you want to move " + what + " to the trash?" : "Do you want to delete " + what + " for good?";
-            if (MessageDlg(text, mtConfirmation, mbYesNo) != mrYes) {
+            if (Ask(text, mtConfirmation, mbYesNo) != mrYes) {
                 FOp.FAborted = true;
                 return false;
             }
