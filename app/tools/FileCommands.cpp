@@ -49,6 +49,8 @@ void CopyMoveRenameActiveFile(TFileCommandHost& host, TFileOperation operation) 
     TStringList sources, dests;
     sources.Add(source);
     dests.Add(dest);
+    // "&From :" names one file, whatever letters its name holds.
+    op.SetNamesAreMasks(false);
     op.SetOperation(operation);
     op.SetSourceList(sources);
     op.SetDestList(dests);
@@ -70,6 +72,7 @@ void DeleteActiveFile(TFileCommandHost& host) {
     TFileOperator& op = host.FileOperator();
     TStringList sources;
     sources.Add(file);
+    op.SetNamesAreMasks(false);
     op.SetOperation(foDelete);
     op.SetSourceList(sources);
     op.Execute();

@@ -248,7 +248,7 @@ private:
     bool Expand(const std::string& given, std::vector<std::string>& out) {
         const std::string name = ExpandFileName(given);
         const std::string base = ExtractFileName(name);
-        if (base.find_first_of("*?") == std::string::npos) {
+        if (!FOp.FNamesAreMasks || base.find_first_of("*?") == std::string::npos) {
             out.push_back(name);
             return true;
         }
