@@ -365,8 +365,15 @@ private:
         if (move) {
             if (::rename(source.c_str(), target.c_str()) == 0) return true;
             if (errno != EXDEV) return FailErrno(source, errno);
-            // Another file system: copy, then delete what was copied.
-            if (!CopyItem(source, target, src, targetExists)) return false;
+            // Another file system: copy, then delete what was copied, but
+            // only once the copy is on disk (its files and the folders that
+            // hold their names), so that a crash in between leaves the
+            // source rather than nothing.
+            const bool durable = FDurable;
+            FDurable = true;
+            const bool copied = CopyItem(source, target, src, targetExists);
+            FDurable = durable;
+            if (!copied || !SyncFolder(Parent(target))) return false;
             return RemoveItem(source);
         }
         return CopyItem(source, target, src, targetExists);
@@ -404,7 +411,18 @@ private:
             }
         }
         ::chmod(target.c_str(), src.st_mode & 07777);
-        return true;
+        return !FDurable || SyncFolder(target);
+    }
+
+    // Puts a folder's names on disk. A file system that cannot flush a
+    // folder has nothing more to do.
+    bool SyncFolder(const std::string& dir) {
+        const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return FailErrno(dir, errno);
+        int err = ::fsync(fd) == 0 ? 0 : errno;
+        ::close(fd);
+        if (err == EINVAL || err == ENOTSUP) err = 0;
+        return err == 0 || FailErrno(dir, err);
     }
 
     bool CopyFile(const std::string& source, const std::string& target, const struct stat& src) {
@@ -450,6 +468,7 @@ private:
             ::fchmod(out, src.st_mode & 07777);
             struct timespec times[2] = {src.st_atim, src.st_mtim};
             ::futimens(out, times);
+            if (FDurable && ::fsync(out) != 0) err = errno;
         }
         if (::close(out) != 0 && !err) err = errno;
         if (!err && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
@@ -550,6 +569,9 @@ private:
     std::unique_ptr<TProgressWindow> FProgress;
     bool FYesToAll = false;
     bool FExpanded = false;
+    // Copies are flushed to disk (the copy half of a move to another file
+    // system).
+    bool FDurable = false;
     int64_t FDone = 0;
     int64_t FTotal = 0;
 };

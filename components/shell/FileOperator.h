@@ -8,7 +8,8 @@
 // - copy and move take every source into a destination folder, or onto a
 //   file name when there is one source (with foMultiDestFiles the
 //   destinations pair with the sources); a move to another file system is
-//   a copy, then the source is deleted once the copy is complete;
+//   a copy, then the source is deleted once the copy is complete and on
+//   disk (its files and folders flushed);
 // - copied files keep their mode and modification time; links are copied
 //   as links; a file is written to a temporary name beside its target and
 //   renamed into place, so a failed copy leaves no partial file and never
