@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/core/FileUtils.h"
+#include "platform/core/MessageBoxes.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "platform/core/SysUtils.h"
@@ -47,15 +48,21 @@ std::string AsUtf8(const std::string& text) {
     return r;
 }
 
+// Text for XML. Tab and the line breaks go in as references (a parser
+// would fold them into blanks otherwise); the other control characters
+// cannot stand in XML 1.0 at all and become "?", as bytes that are not
+// UTF-8 do.
 std::string XmlEscaped(const std::string& text) {
     std::string r;
     for (char ch : AsUtf8(text)) {
+        const unsigned char c = static_cast<unsigned char>(ch);
         switch (ch) {
         case '&': r += "&amp;"; break;
         case '<': r += "&lt;"; break;
         case '>': r += "&gt;"; break;
         case '"': r += "&quot;"; break;
-        default: r.push_back(ch);
+        case '\t': case '\n': case '\r': case 0x7f: r += "&#" + IntToStr(c) + ";"; break;
+        default: r.push_back(c < 0x20 ? '?' : ch);
         }
     }
     return r;
@@ -96,13 +103,17 @@ bool IsOwnEntry(const std::string& file) {
 }
 
 // Rebuilds the user's MIME database from its packages. Without the tool the
-// packages still serve the next time any program rebuilds it.
+// packages still serve the next time any program rebuilds it; a rebuild
+// that fails is told, since the desktop then does not see the change.
 void UpdateMimeDatabase() {
     const std::string tool = FindOnPath("update-mime-database");
     if (tool.empty()) return;
     std::string output;
-    if (TProcess::Run({tool, ExcludeTrailingPathDelimiter(UserDataHome() + "mime")}, output) != 0)
-        std::fprintf(stderr, "brisko: update-mime-database: %s\n", output.c_str());
+    const int code = TProcess::Run({tool, ExcludeTrailingPathDelimiter(UserDataHome() + "mime")}, output);
+    if (code == 0) return;
+    MessageDlg("The desktop's file types could not be brought up to date: update-mime-database ended with exit code " +
+                   IntToStr(code) + "." + (Trim(output).empty() ? std::string() : "\r" + Trim(output)),
+               mtError, mbOK);
 }
 
 // The pieces of Text between the separators, empty ones included.
@@ -123,6 +134,30 @@ std::vector<std::string> SplitLines(const std::string& text) {
     if (lines.back().empty()) lines.pop_back();
     for (auto& line : lines)
         if (!line.empty() && line.back() == '\r') line.pop_back();
+    return lines;
+}
+
+// A line of a file with the break that ended it ('' for a last line
+// without one).
+struct TLine {
+    std::string Text;
+    std::string Break;
+};
+
+std::vector<TLine> SplitLinesKeepingBreaks(const std::string& text) {
+    std::vector<TLine> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t lf = text.find('\n', start);
+        const size_t end = lf == std::string::npos ? text.size() : lf;
+        TLine line{text.substr(start, end - start), lf == std::string::npos ? "" : "\n"};
+        if (!line.Break.empty() && !line.Text.empty() && line.Text.back() == '\r') {
+            line.Text.pop_back();
+            line.Break = "\r\n";
+        }
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
     return lines;
 }
 
@@ -149,18 +184,28 @@ std::string KeyOf(const std::string& line) {
 }
 
 // mimeapps.list as lines, edited one type's list of desktop ids at a time.
+// Every line keeps its own break; a new line takes the file's (CR LF in a
+// file written on Windows or by a tool that writes so).
 class TMimeApps {
 public:
     explicit TMimeApps(std::string fileName) : FFileName(std::move(fileName)) {
-        if (FileExists(FFileName)) FLines = SplitLines(ReadFileBytes(FFileName));
+        if (!FileExists(FFileName)) return;
+        const std::string text = ReadFileBytes(FFileName);
+        FLines = SplitLinesKeepingBreaks(text);
+        for (const auto& line : FLines)
+            if (!line.Break.empty()) {
+                FBreak = line.Break;
+                break;
+            }
+        FFinalBreak = text.empty() || text.back() == '\n';
     }
 
     // The ids of Type in Section (the first such line).
     std::vector<std::string> Ids(const std::string& section, const std::string& type) const {
         bool in = false;
         for (const auto& line : FLines) {
-            if (IsSectionLine(line)) in = Trim(line) == section;
-            else if (in && SameText(KeyOf(line), type)) return SplitIds(line.substr(line.find('=') + 1));
+            if (IsSectionLine(line.Text)) in = Trim(line.Text) == section;
+            else if (in && SameText(KeyOf(line.Text), type)) return SplitIds(ValueOf(line.Text));
         }
         return {};
     }
@@ -172,16 +217,17 @@ public:
         bool in = false, found = false;
         size_t insertAt = std::string::npos;
         for (size_t i = 0; i < FLines.size(); ++i) {
-            if (IsSectionLine(FLines[i])) {
-                in = Trim(FLines[i]) == section;
+            const std::string& text = FLines[i].Text;
+            if (IsSectionLine(text)) {
+                in = Trim(text) == section;
                 if (in && insertAt == std::string::npos) insertAt = i + 1;
                 continue;
             }
             if (!in) continue;
-            if (!found && insertAt != std::string::npos && !TrimView(FLines[i]).empty() && FLines[i][0] != '#')
+            if (!found && insertAt != std::string::npos && !TrimView(text).empty() && text[0] != '#')
                 insertAt = i + 1;
-            if (!SameText(KeyOf(FLines[i]), type)) continue;
-            std::vector<std::string> ids = SplitIds(FLines[i].substr(FLines[i].find('=') + 1));
+            if (!SameText(KeyOf(text), type)) continue;
+            std::vector<std::string> ids = SplitIds(ValueOf(text));
             const std::vector<std::string> before = ids;
             edit(ids);
             if (ids == before) {
@@ -192,7 +238,7 @@ public:
             if (ids.empty()) {
                 FLines.erase(FLines.begin() + ptrdiff_t(i--));
             } else {
-                FLines[i] = Line(type, ids);
+                FLines[i].Text = Line(type, ids);
             }
             found = true;
         }
@@ -202,22 +248,22 @@ public:
         if (ids.empty()) return;
         FChanged = true;
         if (insertAt == std::string::npos) {
-            if (!FLines.empty() && !TrimView(FLines.back()).empty()) FLines.emplace_back();
-            FLines.push_back(section);
+            if (!FLines.empty() && !TrimView(FLines.back().Text).empty()) FLines.push_back({"", FBreak});
+            FLines.push_back({section, FBreak});
             insertAt = FLines.size();
         }
-        FLines.insert(FLines.begin() + ptrdiff_t(insertAt), Line(type, ids));
+        FLines.insert(FLines.begin() + ptrdiff_t(insertAt), TLine{Line(type, ids), FBreak});
     }
 
     // Whether a default or an added association names Id.
     bool Refers(const std::string& id) const {
         bool in = false;
         for (const auto& line : FLines) {
-            if (IsSectionLine(line)) {
-                const std::string section = Trim(line);
+            if (IsSectionLine(line.Text)) {
+                const std::string section = Trim(line.Text);
                 in = section == DefaultSection || section == AddedSection;
-            } else if (in && !KeyOf(line).empty()) {
-                for (const auto& each : SplitIds(line.substr(line.find('=') + 1)))
+            } else if (in && !KeyOf(line.Text).empty()) {
+                for (const auto& each : SplitIds(ValueOf(line.Text)))
                     if (each == id) return true;
             }
         }
@@ -226,21 +272,30 @@ public:
 
     void Save() {
         if (!FChanged) return;
+        // Lines between others always end in a break; the last one as the
+        // file's last line did.
         std::string text;
-        for (const auto& line : FLines) text += line + "\n";
+        for (size_t i = 0; i < FLines.size(); ++i) {
+            const std::string& lineBreak = FLines[i].Break.empty() ? FBreak : FLines[i].Break;
+            text += FLines[i].Text;
+            if (i + 1 < FLines.size() || FFinalBreak) text += lineBreak;
+        }
         ForceDirectories(ExtractFileDir(FFileName));
         ReplaceFileContents(FFileName, text);
         FChanged = false;
     }
 
 private:
+    static std::string ValueOf(const std::string& line) { return line.substr(line.find('=') + 1); }
     static std::string Line(const std::string& type, const std::vector<std::string>& ids) {
         std::string line = type + "=";
         for (const auto& id : ids) line += id + ";";
         return line;
     }
     std::string FFileName;
-    std::vector<std::string> FLines;
+    std::vector<TLine> FLines;
+    std::string FBreak = "\n";
+    bool FFinalBreak = true;
     bool FChanged = false;
 };
 

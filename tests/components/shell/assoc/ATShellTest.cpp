@@ -354,6 +354,76 @@ TEST_F(ATShell, AnExtensionTheSystemDoesNotKnowGetsAMimePackage) {
     EXPECT_FALSE(FileExists(Entry()));
 }
 
+// The user's mimeapps.list is edited line by line and keeps the line
+// breaks it has; taking the default away gives back the very file.
+TEST_F(ATShell, TheUsersMimeAppsKeepsItsLineBreaks) {
+    const struct {
+        const char* What;
+        std::string Break;
+        bool FinalBreak;
+    } cases[] = {
+        {"LF", "\n", true},
+        {"CR LF", "\r\n", true},
+        {"CR LF without a final break", "\r\n", false},
+    };
+    ForceDirectories(ExtractFileDir(MimeApps()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::string own = StringReplace(OwnMimeApps, "\n", c.Break, rfReplaceAll);
+        if (!c.FinalBreak) own.resize(own.size() - c.Break.size());
+        ReplaceFileContents(MimeApps(), own);
+        Register(".pas", program);
+        const std::string edited = Read(MimeApps());
+        EXPECT_NE(edited.find("text/x-pascal=brisko.desktop;kate.desktop;" + c.Break), std::string::npos) << edited;
+        EXPECT_EQ(StringReplace(edited, "\r\n", "", rfReplaceAll).find_first_of("\r"), std::string::npos) << edited;
+        if (c.Break == "\r\n") {
+            EXPECT_EQ(StringReplace(edited, "\r\n", "", rfReplaceAll).find('\n'), std::string::npos) << edited;
+        }
+        TCustomATShell shell;
+        shell.SetExtension(".pas");
+        shell.RemoveAssociation(true, false);
+        EXPECT_EQ(Read(MimeApps()), own);
+    }
+}
+
+// A description with control characters (a tab, a line break pasted into
+// the box) still makes a package the MIME database reads: XML takes some of
+// them only as references and the others not at all.
+TEST_F(ATShell, ControlCharactersInADescriptionAreEscapedInThePackage) {
+    TCustomATShell shell;
+    Configure(shell, ".zz1", program);
+    shell.TypeName = "Zed\tone\ntwo\rthree\x01" "four\x7F";
+    shell.RegisterAssociation();
+    const std::string package = Read(dir / "data/mime/packages/brisko-zz1.xml");
+    EXPECT_NE(package.find("<comment>Zed&#9;one&#10;two&#13;three?four&#127;</comment>"), std::string::npos) << package;
+    if (!FindOnPath("update-mime-database").empty()) {
+        EXPECT_NE(Read(dir / "data/mime/globs2").find("text/x-brisko-zz1:*.zz1"), std::string::npos);
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes[0].Text;
+}
+
+// The MIME database cannot be brought up to date: the association is made
+// all the same, and the user is told why the desktop may not see it yet.
+TEST_F(ATShell, AMimeDatabaseUpdateThatFailsIsReported) {
+    const std::string bin = dir / "bin";
+    ReplaceFileContents(bin + "/update-mime-database", "#!/bin/sh\necho 'the disk is full' >&2\nexit 3\n");
+    ::chmod((bin + "/update-mime-database").c_str(), 0755);
+    dir.SetEnv("PATH", bin + ":" + GetEnvironmentVariable("PATH"));
+    Register(".zz1", program);
+    EXPECT_TRUE(FileExists(dir / "data/mime/packages/brisko-zz1.xml"));
+    EXPECT_EQ(TDesktopAssociations::UserDefault("text/x-brisko-zz1"), "brisko.desktop");
+    TCustomATShell shell;
+    shell.SetExtension(".zz1");
+    shell.RemoveAssociation(true, false);
+    EXPECT_FALSE(FileExists(dir / "data/mime/packages/brisko-zz1.xml"));
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box.Type, mtError);
+        EXPECT_EQ(box.Text, "The desktop's file types could not be brought up to date: update-mime-database ended "
+                            "with exit code 3.\rthe disk is full");
+    }
+}
+
 TEST(DesktopAssociations, MimeTypes) {
     TTempDir dir;
     dir.UseAsHome();
