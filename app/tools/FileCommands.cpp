@@ -31,6 +31,7 @@ void CopyMoveRenameActiveFile(TFileCommandHost& host, TFileOperation operation) 
     FrmCopy = dialog.get();
     TScopeExit clear([] { FrmCopy = nullptr; });
     dialog->SetCaption(CaptionOf(operation));
+    dialog->SetToIsFolder(operation != foRename);
     // Names keep their letter case: another case names another file here.
     dialog->LblCurrentDir->SetCaption(folder);
     dialog->EdFrom->SetText(ExtractFileName(file));
