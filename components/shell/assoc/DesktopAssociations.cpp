@@ -1,5 +1,6 @@
 #include "components/shell/assoc/DesktopAssociations.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -18,6 +19,8 @@ const char* const OwnEntryMark = "X-Brisko-Associations=true";
 const char* const DefaultSection = "[Default Applications]";
 const char* const AddedSection = "[Added Associations]";
 const char* const RemovedSection = "[Removed Associations]";
+// What only the icon we drew carries.
+const char* const OwnIconMark = "id=\"brisko-icon\"";
 
 bool HasControlCharacter(std::string_view s) {
     for (char ch : s)
@@ -85,12 +88,19 @@ std::string ExecArgument(const std::string& program) {
     return StringReplace(arg, "\\", "\\\\", rfReplaceAll);
 }
 
-std::string DesktopEntryText(const std::string& program) {
+// The program's desktop entry. Types: the MIME types it offers to edit
+// (file managers list it under "Open With" for them); it never makes
+// itself their default by that.
+std::string DesktopEntryText(const std::string& program, const std::vector<std::string>& types) {
+    std::string mimeTypes;
+    for (const auto& type : types) mimeTypes += type + ";";
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=" + AsUtf8(ExtractFileName(program)) + "\n"
+           "Icon=" + TDesktopAssociations::IconName() + "\n"
            "Exec=" + ExecArgument(program) + " %f\n"
            "Terminal=false\n" +
+           (mimeTypes.empty() ? std::string() : "MimeType=" + mimeTypes + "\n") +
            OwnEntryMark + "\n";
 }
 
@@ -181,6 +191,53 @@ std::string KeyOf(const std::string& line) {
     if (t.empty() || t.front() == '#') return std::string();
     size_t eq = t.find('=');
     return eq == std::string_view::npos ? std::string() : Trim(t.substr(0, eq));
+}
+
+// The MIME types an entry of ours offers to edit.
+std::vector<std::string> EntryTypes(const std::string& file) {
+    std::vector<std::string> types;
+    if (!IsOwnEntry(file)) return types;
+    std::string text;
+    try {
+        text = ReadFileBytes(file);
+    } catch (const Exception&) {
+        return types;
+    }
+    const size_t at = text.find("\nMimeType=");
+    if (at == std::string::npos) return types;
+    const size_t start = at + 10, end = text.find('\n', start);
+    for (std::string piece : SplitIds(std::string_view(text).substr(start, end == std::string::npos ? end : end - start)))
+        types.push_back(std::move(piece));
+    return types;
+}
+
+// Our entries in the user's applications folder (one per program name).
+std::vector<std::string> OwnEntries() {
+    std::vector<std::string> entries;
+    const std::string folder = UserDataHome() + "applications/";
+    if (!DirectoryExists(folder)) return entries;
+    for (const auto& name : ListFolder(folder, false))
+        if (StartsStr("brisko", name) && EndsStr(".desktop", name) && IsOwnEntry(folder + name))
+            entries.push_back(folder + name);
+    return entries;
+}
+
+// Whether an entry of ours offers to edit Type: its MIME package must stay.
+bool EditorType(const std::string& type) {
+    for (const auto& entry : OwnEntries())
+        for (const auto& each : EntryTypes(entry))
+            if (each == type) return true;
+    return false;
+}
+
+// Writes the program's entry when it is missing, or ours and out of date;
+// an entry of the same name that someone else wrote is left as it is.
+void WriteEntry(const std::string& program, const std::vector<std::string>& types) {
+    const std::string entry = TDesktopAssociations::DesktopFilePath(program);
+    const std::string text = DesktopEntryText(program, types);
+    if (FileExists(entry) && (!IsOwnEntry(entry) || ReadFileBytes(entry) == text)) return;
+    ForceDirectories(ExtractFileDir(entry));
+    ReplaceFileContents(entry, text);
 }
 
 // mimeapps.list as lines, edited one type's list of desktop ids at a time.
@@ -399,37 +456,37 @@ std::string TDesktopAssociations::UserDefault(const std::string& mimeType) {
     return ids.empty() ? std::string() : ids.front();
 }
 
+// The package that declares our own type for an extension the MIME
+// database does not know; true when it had to be written.
+bool TDesktopAssociations::WritePackage(const std::string& ext, const std::string& type,
+                                        const std::string& typeName) const {
+    const std::string comment = typeName.empty() ? UpperCase(ext.substr(1)) + " File" : typeName;
+    const std::string package =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+        "  <mime-type type=\"" + type + "\">\n"
+        "    <sub-class-of type=\"text/plain\"/>\n"
+        "    <comment>" + XmlEscaped(comment) + "</comment>\n"
+        "    <glob pattern=\"*" + XmlEscaped(ext) + "\"/>\n"
+        "  </mime-type>\n"
+        "</mime-info>\n";
+    const std::string file = PackagePath(ext);
+    if (FileExists(file) && ReadFileBytes(file) == package) return false;
+    ForceDirectories(ExtractFileDir(file));
+    ReplaceFileContents(file, package);
+    return true;
+}
+
 void TDesktopAssociations::Add(const std::string& ext, const std::string& program, const std::string& typeName) const {
     bool known = false;
     const std::string type = MimeTypeOf(ext, &known);
     if (type.empty() || program.empty() || HasControlCharacter(program)) return;
     const std::string fullProgram = ExpandFileName(program);
 
-    const std::string entry = DesktopFilePath(fullProgram);
-    const std::string entryText = DesktopEntryText(fullProgram);
-    if (!FileExists(entry) || (IsOwnEntry(entry) && ReadFileBytes(entry) != entryText)) {
-        ForceDirectories(ExtractFileDir(entry));
-        ReplaceFileContents(entry, entryText);
-    }
-
-    if (!known) {
-        const std::string comment = typeName.empty() ? UpperCase(ext.substr(1)) + " File" : typeName;
-        const std::string package =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-            "  <mime-type type=\"" + type + "\">\n"
-            "    <sub-class-of type=\"text/plain\"/>\n"
-            "    <comment>" + XmlEscaped(comment) + "</comment>\n"
-            "    <glob pattern=\"*" + XmlEscaped(ext) + "\"/>\n"
-            "  </mime-type>\n"
-            "</mime-info>\n";
-        const std::string file = PackagePath(ext);
-        if (!FileExists(file) || ReadFileBytes(file) != package) {
-            ForceDirectories(ExtractFileDir(file));
-            ReplaceFileContents(file, package);
-            UpdateMimeDatabase();
-        }
-    }
+    InstallIcon();
+    // The types it edits stay in the entry.
+    WriteEntry(fullProgram, EntryTypes(DesktopFilePath(fullProgram)));
+    if (!known && WritePackage(ext, type, typeName)) UpdateMimeDatabase();
 
     const std::string id = DesktopFileId(fullProgram);
     TMimeApps apps(MimeAppsPath());
@@ -442,8 +499,9 @@ void TDesktopAssociations::Add(const std::string& ext, const std::string& progra
 void TDesktopAssociations::Remove(const std::string& ext, const std::string& program, bool keepDefault) const {
     const std::string type = MimeTypeOf(ext);
     if (type.empty()) return;
+    // The package stays while the program offers to edit the type.
     const std::string package = PackagePath(ext);
-    if (FileExists(package)) {
+    if (FileExists(package) && !EditorType(type)) {
         DeleteFile(package);
         UpdateMimeDatabase();
     }
@@ -454,6 +512,69 @@ void TDesktopAssociations::Remove(const std::string& ext, const std::string& pro
     apps.Edit(DefaultSection, type, [&](std::vector<std::string>& ids) { Drop(ids, id); });
     apps.Edit(AddedSection, type, [&](std::vector<std::string>& ids) { Drop(ids, id); });
     apps.Save();
+    // The entry goes once nothing needs it: no default names it and it
+    // offers to edit no type.
     const std::string entry = DesktopFilePath(fullProgram);
-    if (!apps.Refers(id) && IsOwnEntry(entry)) DeleteFile(entry);
+    if (!apps.Refers(id) && IsOwnEntry(entry) && EntryTypes(entry).empty()) {
+        DeleteFile(entry);
+        if (OwnEntries().empty()) RemoveIcon();
+    }
+}
+
+void TDesktopAssociations::RegisterEditor(const std::string& program,
+                                          const std::vector<std::pair<std::string, std::string>>& extensions) const {
+    if (program.empty() || HasControlCharacter(program)) return;
+    const std::string fullProgram = ExpandFileName(program);
+    std::vector<std::string> types;
+    bool packaged = false;
+    for (const auto& [ext, typeName] : extensions) {
+        bool known = false;
+        const std::string type = MimeTypeOf(ext, &known);
+        if (type.empty() || std::find(types.begin(), types.end(), type) != types.end()) continue;
+        types.push_back(type);
+        if (!known) packaged = WritePackage(ext, type, typeName) || packaged;
+    }
+    InstallIcon();
+    WriteEntry(fullProgram, types);
+    if (packaged) UpdateMimeDatabase();
+}
+
+void TDesktopAssociations::UnregisterEditor(const std::string& program) const {
+    if (program.empty()) return;
+    const std::string entry = DesktopFilePath(ExpandFileName(program));
+    if (!IsOwnEntry(entry)) return;
+    const std::vector<std::string> types = EntryTypes(entry);
+    DeleteFile(entry);
+    bool unpackaged = false;
+    for (const auto& type : types) {
+        if (!StartsStr(OwnTypePrefix, type)) continue;
+        const std::string package =
+            UserDataHome() + "mime/packages/brisko-" + type.substr(std::string_view(OwnTypePrefix).size()) + ".xml";
+        if (FileExists(package) && !EditorType(type)) unpackaged = DeleteFile(package) || unpackaged;
+    }
+    if (unpackaged) UpdateMimeDatabase();
+    if (OwnEntries().empty()) RemoveIcon();
+}
+
+// ---------------------------------------------------------------- the icon
+
+std::string TDesktopAssociations::IconName() { return "brisko"; }
+
+std::string TDesktopAssociations::IconPath() {
+    return UserDataHome() + "icons/hicolor/scalable/apps/" + IconName() + ".svg";
+}
+
+void TDesktopAssociations::InstallIcon() {
+    const std::string file = IconPath();
+    const std::string_view icon = OwnIconSvg();
+    if (FileExists(file) && ReadFileBytes(file) == icon) return;
+    // An icon of that name that is not ours is the user's choice.
+    if (FileExists(file) && ReadFileBytes(file).find(OwnIconMark) == std::string::npos) return;
+    ForceDirectories(ExtractFileDir(file));
+    ReplaceFileContents(file, icon);
+}
+
+void TDesktopAssociations::RemoveIcon() {
+    const std::string file = IconPath();
+    if (FileExists(file) && ReadFileBytes(file).find(OwnIconMark) != std::string::npos) DeleteFile(file);
 }

@@ -107,6 +107,7 @@ protected:
 
     static std::string Read(const std::string& file) { return FileExists(file) ? ReadFileBytes(file) : "(none)"; }
     std::string Entry() const { return dir / "data/applications/brisko.desktop"; }
+    std::string Icon() const { return dir / "data/icons/hicolor/scalable/apps/brisko.svg"; }
     std::string MimeApps() const { return dir / "config/mimeapps.list"; }
     // What xdg-mime gives as the default for Type; nothing without xdg-mime.
     static std::optional<std::string> XdgMimeDefault(const std::string& type) {
@@ -157,8 +158,11 @@ TEST_F(ATShell, RegisterWritesTheKeysAndTheDesktopDefault) {
     RegistryStore::Reset();  // what the file holds
     EXPECT_EQ(DumpClassesRoot(), keys);
 
-    EXPECT_EQ(Read(Entry()), "[Desktop Entry]\nType=Application\nName=brisko\nExec=" + program +
+    EXPECT_EQ(Read(Entry()), "[Desktop Entry]\nType=Application\nName=brisko\nIcon=brisko\nExec=" + program +
                                  " %f\nTerminal=false\nX-Brisko-Associations=true\n");
+    // The icon the entry names is the program's own, where the desktop
+    // looks for it.
+    EXPECT_EQ(Read(Icon()), std::string(OwnIconSvg()));
     EXPECT_EQ(Read(MimeApps()),
               "[Default Applications]\ntext/x-pascal=brisko.desktop;\n\n"
               "[Added Associations]\ntext/x-pascal=brisko.desktop;\n");
@@ -422,6 +426,66 @@ TEST_F(ATShell, AMimeDatabaseUpdateThatFailsIsReported) {
         EXPECT_EQ(box.Text, "The desktop's file types could not be brought up to date: update-mime-database ended "
                             "with exit code 3.\rthe disk is full");
     }
+}
+
+// The program offered to the desktop as the editor of its file types, as
+// the first run does: its entry lists the types (our own MIME packages for
+// those the database does not know) and it becomes the default of none; an
+// association made and taken away meanwhile leaves that as it was; taking
+// the editor back removes the entry, its packages and the icon.
+TEST_F(ATShell, TheProgramAsAnEditorOfItsTypesWithoutBeingTheirDefault) {
+    ForceDirectories(ExtractFileDir(MimeApps()));
+    ReplaceFileContents(MimeApps(), OwnMimeApps);
+    // The user's default is installed (one that is not would be passed by).
+    ForceDirectories(dir / "system/applications");
+    ReplaceFileContents(dir / "system/applications/kate.desktop",
+                        "[Desktop Entry]\nType=Application\nName=Kate\nExec=true %U\nMimeType=text/x-pascal;\n");
+    const TDesktopAssociations desktop;
+    desktop.RegisterEditor(program, {{".pas", "Delphi unit"}, {".zz2", "Delphi project"}, {".PAS", "again"}});
+    EXPECT_EQ(Read(Entry()), "[Desktop Entry]\nType=Application\nName=brisko\nIcon=brisko\nExec=" + program +
+                                 " %f\nTerminal=false\nMimeType=text/x-pascal;text/x-brisko-zz2;\n"
+                                 "X-Brisko-Associations=true\n");
+    const std::string package = dir / "data/mime/packages/brisko-zz2.xml";
+    EXPECT_NE(Read(package).find("<comment>Delphi project</comment>"), std::string::npos);
+    EXPECT_FALSE(FileExists(dir / "data/mime/packages/brisko-pas.xml"));  // the system knows .pas
+    EXPECT_EQ(Read(Icon()), std::string(OwnIconSvg()));
+    EXPECT_EQ(Read(MimeApps()), OwnMimeApps);  // no default taken
+    EXPECT_EQ(TDesktopAssociations::UserDefault("text/x-pascal"), "kate.desktop");
+    if (auto answer = XdgMimeDefault("text/x-pascal")) { EXPECT_EQ(*answer, "kate.desktop"); }
+
+    // Associated from the options and taken away again: the entry still
+    // offers to edit both types, and the package stays.
+    for (const char* ext : {".zz2", ".pas"}) {
+        SCOPED_TRACE(ext);
+        Register(ext, program);
+        EXPECT_NE(Read(Entry()).find("\nMimeType=text/x-pascal;text/x-brisko-zz2;\n"), std::string::npos);
+        TCustomATShell shell;
+        shell.SetExtension(ext);
+        shell.RemoveAssociation(true, false);
+        EXPECT_NE(Read(Entry()).find("\nMimeType=text/x-pascal;text/x-brisko-zz2;\n"), std::string::npos);
+        EXPECT_TRUE(FileExists(package));
+        EXPECT_TRUE(FileExists(Icon()));
+    }
+    EXPECT_EQ(Read(MimeApps()), OwnMimeApps);
+
+    desktop.UnregisterEditor(program);
+    EXPECT_FALSE(FileExists(Entry()));
+    EXPECT_FALSE(FileExists(package));
+    EXPECT_FALSE(FileExists(Icon()));
+    EXPECT_EQ(Read(MimeApps()), OwnMimeApps);
+    if (!FindOnPath("update-mime-database").empty()) {
+        EXPECT_EQ(Read(dir / "data/mime/globs2").find("zz2"), std::string::npos);
+    }
+    // Another program's entry and an icon of the user's own stay.
+    const std::string own = "[Desktop Entry]\nType=Application\nName=Mine\nExec=brisko %F\n";
+    ReplaceFileContents(Entry(), own);
+    ForceDirectories(ExtractFileDir(Icon()));
+    ReplaceFileContents(Icon(), "<svg/>");
+    desktop.RegisterEditor(program, {{".pas", "Delphi unit"}});
+    desktop.UnregisterEditor(program);
+    EXPECT_EQ(Read(Entry()), own);
+    EXPECT_EQ(Read(Icon()), "<svg/>");
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST(DesktopAssociations, MimeTypes) {
