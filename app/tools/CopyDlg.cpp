@@ -25,7 +25,7 @@ TFrmCopy::TFrmCopy(TComponent* owner) : TForm(owner) {
     };
     EdFrom = box("EdFrom", 40);
     EdTo = box("EdTo", 72);
-    LblToMeaning = AddLabel(this, "", 70, 100, 340);
+    LblToMeaning = AddLabel(this, "", 70, 100, GetClientWidth() - 78);
     BtnBrowse = AddButton(this, "BtnBrowse", "&Browse", mrNone, 330, 71);
     BtnBrowse->SetEnabled(false);
     BtnBrowse->OnClick = [this](TObject* s) { BtnBrowseClick(s); };
@@ -48,8 +48,7 @@ TFrmCopy::TFrmCopy(TComponent* owner) : TForm(owner) {
 }
 
 void TFrmCopy::SetToIsFolder(bool folder) {
-    const char* meaning = folder ? "A folder: the file goes into it under its own name (made when missing)."
-                                 : "The new name of the file; it stays where it is.";
+    const char* meaning = folder ? "The folder the file goes into (made if missing)." : "The new name of the file.";
     LblToMeaning->SetCaption(meaning);
     EdTo->SetHint(meaning);
 }

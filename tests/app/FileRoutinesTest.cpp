@@ -345,6 +345,12 @@ TEST_F(FileRoutines, TheCopyDialogSaysWhatToStandsFor) {
                 if (auto* label = dynamic_cast<TLabel*>(dialog->GetComponents(i)))
                     if (label != FrmCopy->LblCurrentDir) texts += label->GetCaption() + "\n";
             hint = FrmCopy->EdTo->GetHint();
+            // Whole on the dialog.
+            TLabel& meaning = *FrmCopy->LblToMeaning;
+            TCanvas canvas;
+            canvas.SetFont(meaning.GetFont());
+            EXPECT_LE(meaning.GetLeft() + canvas.TextWidth(meaning.GetCaption()), dialog->GetClientWidth());
+            EXPECT_LE(meaning.GetLeft() + meaning.GetWidth(), dialog->GetClientWidth());
             dialog->SetModalResult(mrCancel);
         });
         poll.start(10);
