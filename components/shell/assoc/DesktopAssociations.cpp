@@ -1,5 +1,7 @@
 #include "components/shell/assoc/DesktopAssociations.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -576,5 +578,9 @@ void TDesktopAssociations::InstallIcon() {
 
 void TDesktopAssociations::RemoveIcon() {
     const std::string file = IconPath();
-    if (FileExists(file) && ReadFileBytes(file).find(OwnIconMark) != std::string::npos) DeleteFile(file);
+    if (!FileExists(file) || ReadFileBytes(file).find(OwnIconMark) == std::string::npos || !DeleteFile(file)) return;
+    // The folders made for it go too, as far as they are empty.
+    const std::string top = UserDataHome() + "icons";
+    for (std::string dir = ExtractFileDir(file); dir.size() >= top.size(); dir = ExtractFileDir(dir))
+        if (::rmdir(dir.c_str()) != 0) break;
 }

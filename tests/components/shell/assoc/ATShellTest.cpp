@@ -472,6 +472,7 @@ TEST_F(ATShell, TheProgramAsAnEditorOfItsTypesWithoutBeingTheirDefault) {
     EXPECT_FALSE(FileExists(Entry()));
     EXPECT_FALSE(FileExists(package));
     EXPECT_FALSE(FileExists(Icon()));
+    EXPECT_FALSE(DirectoryExists(dir / "data/icons"));  // made for the icon alone
     EXPECT_EQ(Read(MimeApps()), OwnMimeApps);
     if (!FindOnPath("update-mime-database").empty()) {
         EXPECT_EQ(Read(dir / "data/mime/globs2").find("zz2"), std::string::npos);
