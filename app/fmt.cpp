@@ -15,6 +15,7 @@
 #include "app/tools/findfile.h"
 #include "app/tools/greppas.h"
 #include "components/controls/scrlist.h"
+#include "components/shell/assoc/DesktopAssociations.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
@@ -357,6 +358,15 @@ void TFrmFmt::RegisterShellEntries() {
           {{"", quoted}, {"Path", ProgramFolder()}});
     write(HKEY_LOCAL_MACHINE, "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + name + "\\",
           {{"DisplayName", MainCaption}, {"UninstallString", quoted + " /U"}});
+    // The desktop reads none of the keys above: its file managers offer
+    // the program for the same file types through its desktop entry, which
+    // lists them without making the program their default.
+    try {
+        TDesktopAssociations().RegisterEditor(
+            exe, {{".pas", "Delphi unit"}, {".dpr", "Delphi project"}, {".dfm", "Delphi form"}});
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brisko: %s\n", e.what());
+    }
 }
 
 void TFrmFmt::DoUninstall() {
@@ -377,6 +387,11 @@ void TFrmFmt::DoUninstall() {
         remove(HKEY_CLASSES_ROOT, std::string("\\") + kind + "\\shell", "Edit");
     remove(HKEY_CURRENT_USER, "\\Software\\Vorn\\Tadrix", "MRU Items");
     remove(HKEY_CURRENT_USER, "\\Software\\Vorn", "Tadrix");
+    try {
+        TDesktopAssociations().UnregisterEditor(ProgramFullPath());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brisko: %s\n", e.what());
+    }
     // The program's own files, each by name; never the program itself and
     // never a file of the IDE's.
     const std::string folder = DataFolder();

@@ -19,6 +19,7 @@
 #include "components/grids/SortingGrid.h"
 #include "components/shell/ATShell.h"
 #include "components/shell/MRUList.h"
+#include "components/shell/assoc/DesktopAssociations.h"
 #include "editor/CodeEdit.h"
 #include "engine/FormatHost.h"
 #include "engine/hold.h"
@@ -614,7 +615,8 @@ void TFrmOpt::AddExtensionClick() {
     const std::string program = ProgramFullPath();
     TATShell shell;
     shell.SetExtension(ext);
-    shell.IconPath = program;
+    // The program's own icon, which registering installs.
+    shell.IconPath = TDesktopAssociations::IconPath();
     shell.PathToApp = program;
     shell.ShowInNew = true;
     shell.TypeName = description;

@@ -25,6 +25,7 @@ TFrmCopy::TFrmCopy(TComponent* owner) : TForm(owner) {
     };
     EdFrom = box("EdFrom", 40);
     EdTo = box("EdTo", 72);
+    LblToMeaning = AddLabel(this, "", 70, 100, GetClientWidth() - 78);
     BtnBrowse = AddButton(this, "BtnBrowse", "&Browse", mrNone, 330, 71);
     BtnBrowse->SetEnabled(false);
     BtnBrowse->OnClick = [this](TObject* s) { BtnBrowseClick(s); };
@@ -43,6 +44,13 @@ TFrmCopy::TFrmCopy(TComponent* owner) : TForm(owner) {
     BrowseDirectoryDlg1->SetRoot(idDrives);
     BrowseDirectoryDlg1->SetOptions(bfDirectoriesOnly);
     BrowseDirectoryDlg1->SetParent(this);
+    SetToIsFolder(true);
+}
+
+void TFrmCopy::SetToIsFolder(bool folder) {
+    const char* meaning = folder ? "The folder the file goes into (made if missing)." : "The new name of the file.";
+    LblToMeaning->SetCaption(meaning);
+    EdTo->SetHint(meaning);
 }
 
 void TFrmCopy::BtnBrowseClick(TObject*) {

@@ -31,6 +31,7 @@ void CopyMoveRenameActiveFile(TFileCommandHost& host, TFileOperation operation) 
     FrmCopy = dialog.get();
     TScopeExit clear([] { FrmCopy = nullptr; });
     dialog->SetCaption(CaptionOf(operation));
+    dialog->SetToIsFolder(operation != foRename);
     // Names keep their letter case: another case names another file here.
     dialog->LblCurrentDir->SetCaption(folder);
     dialog->EdFrom->SetText(ExtractFileName(file));
@@ -49,6 +50,8 @@ void CopyMoveRenameActiveFile(TFileCommandHost& host, TFileOperation operation) 
     TStringList sources, dests;
     sources.Add(source);
     dests.Add(dest);
+    // "&From :" names one file, whatever letters its name holds.
+    op.SetNamesAreMasks(false);
     op.SetOperation(operation);
     op.SetSourceList(sources);
     op.SetDestList(dests);
@@ -70,6 +73,7 @@ void DeleteActiveFile(TFileCommandHost& host) {
     TFileOperator& op = host.FileOperator();
     TStringList sources;
     sources.Add(file);
+    op.SetNamesAreMasks(false);
     op.SetOperation(foDelete);
     op.SetSourceList(sources);
     op.Execute();

@@ -11,6 +11,7 @@
 #include "platform/core/Process.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Notifier.h"
@@ -234,26 +235,47 @@ void ExploreFolder(const std::string& fileName) {
 void SendFileByMail(const std::string& documentName, bool onDisk, bool modified, const std::string& text) {
     const std::string mailer = DesktopHelper("xdg-email", "The file cannot be sent");
     if (mailer.empty()) return;
-    std::string attachment = ExpandFileName(documentName);
-    if (!onDisk || modified) {
-        // What the user sees is sent: the text as it stands, under the
-        // document's name, in a folder of its own that the mail program
-        // may read later.
-        std::string pattern = IncludeTrailingPathDelimiter(RuntimeFolder()) + "brisko-mail-XXXXXX";
-        if (!::mkdtemp(pattern.data())) {
-            MessageDlg("Error sending mail", mtError, mbOK);
-            return;
+    std::vector<std::string> argv{mailer};
+    if (FitsInMailBody(text)) {
+        // The desktop's helpers read text as UTF-8 when told so; a document
+        // that is not UTF-8 is Windows-1252.
+        argv.insert(argv.end(), {"--utf8", "--body", IsValidUtf8(text) ? text : Win1252ToUtf8(text)});
+    } else {
+        std::string attachment = ExpandFileName(documentName);
+        if (!onDisk || modified) {
+            // What the user sees is sent: the text as it stands, under the
+            // document's name, in a folder of its own that the mail program
+            // may read later.
+            std::string pattern = IncludeTrailingPathDelimiter(RuntimeFolder()) + "brisko-mail-XXXXXX";
+            if (!::mkdtemp(pattern.data())) {
+                MessageDlg("Error sending mail", mtError, mbOK);
+                return;
+            }
+            attachment = pattern + "/" + ExtractFileName(documentName);
+            ReplaceFileContents(attachment, text);
         }
-        attachment = pattern + "/" + ExtractFileName(documentName);
-        ReplaceFileContents(attachment, text);
+        argv.insert(argv.end(), {"--attach", attachment});
     }
     std::string error;
     int watch = -1;
-    if (!StartDetached({mailer, "--attach", attachment}, error, "", &watch)) {
+    if (!StartDetached(argv, error, "", &watch)) {
         MessageDlg("Error sending mail", mtError, mbOK);
         return;
     }
     WatchExit(watch, [](int code) {
         if (code != 0) MessageDlg("Error sending mail", mtError, mbOK);
     });
+}
+
+bool FitsInMailBody(const std::string& text) {
+    if (text.find('\0') != std::string::npos) return false;
+    // The body travels percent-encoded in a mailto: URL that ends up as one
+    // argument of the mail program, and the kernel takes 128 KiB at most
+    // for one argument: the rest of the URL needs room too.
+    size_t encoded = 0;
+    for (char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        encoded += IsAsciiLetter(c) || IsAsciiDigit(c) || c == '-' || c == '.' || c == '_' || c == '~' ? 1 : 3;
+    }
+    return encoded <= MaxMailBodyEncoded;
 }

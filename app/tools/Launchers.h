@@ -1,7 +1,7 @@
 // Starting other programs from the editor: the IDE's transfer tools (with
 // their parameter macros), a command line typed into the Run prompt, the
-// desktop's file manager on a folder and its mail program with a file
-// attached. Every program gets an argument list and runs detached; no
+// desktop's file manager on a folder and its mail program with the text in
+// a new message. Every program gets an argument list and runs detached; no
 // shell ever reads a command line. Where the desktop's helpers (xdg-open,
 // xdg-email) are missing, a message says so.
 #pragma once
@@ -75,7 +75,14 @@ bool StartCommandLine(const std::string& line);
 // home folder when the name has no folder that exists).
 void ExploreFolder(const std::string& fileName);
 
-// "Se&nd...": the desktop's mail program with the document attached: its
-// file when the document is that file unchanged, else its text written to
-// a file of its name in a folder of the program's own.
+// "Se&nd...": the desktop's mail program with a new message whose body is
+// the document's text. A text that does not fit in the body
+// (FitsInMailBody) is attached instead: the document's file when the
+// document is that file unchanged, else its text written to a file of its
+// name in a folder of the program's own.
 void SendFileByMail(const std::string& documentName, bool onDisk, bool modified, const std::string& text);
+// Whether Text can go in a message's body on the mail program's command
+// line: it holds no NUL byte and, percent-encoded as in a mailto: URL, has
+// at most MaxMailBodyEncoded bytes.
+inline constexpr size_t MaxMailBodyEncoded = 96 * 1024;
+bool FitsInMailBody(const std::string& text);

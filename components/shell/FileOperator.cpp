@@ -183,7 +183,6 @@ public:
         for (const std::string& name : NamesOfList(FOp.FSourceList))
             if (!Expand(name, sources)) return false;
         if (sources.empty()) return Fail("There is nothing to " + FVerb + ".");
-        if (!(FFlags & FOF_SILENT)) FProgress = std::make_unique<TProgressWindow>(FOp.FProgressTitle);
         FTotal = int64_t(sources.size());
         switch (FOp.FFunctionCode) {
             case FO_COPY:
@@ -204,8 +203,14 @@ private:
         }
     }
 
+    // Every question and error box of the run: the progress window steps
+    // aside first, so the box stands alone and has the keys.
+    int Ask(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) {
+        if (FProgress) FProgress->Hide();
+        return MessageDlg(text, type, buttons);
+    }
     bool Fail(const std::string& text) {
-        MessageDlg(text, mtError, mbOK);
+        Ask(text, mtError, mbOK);
         return false;
     }
     bool FailOn(const std::string& name, const std::string& why) {
@@ -217,9 +222,12 @@ private:
         return !(FFlags & FOF_NOCONFIRMATION) && !(FFlags & noConfirmBits);
     }
 
-    // Between files: the progress, and a Cancel pressed on it.
+    // Between files: the progress, and a Cancel pressed on it. The window
+    // is made with the first step, once the questions before the work
+    // (delete or not) have been answered.
     bool Step(const std::string& name) {
-        if (!FProgress) return true;
+        if (FFlags & FOF_SILENT) return true;
+        if (!FProgress) FProgress = std::make_unique<TProgressWindow>(FOp.FProgressTitle);
         if (!(FFlags & FOF_SIMPLEPROGRESS)) FProgress->SetText(Doing() + " " + ExtractFileName(name));
         FProgress->SetProgress(FDone, FTotal);
         if (FProgress->Cancelled()) {
@@ -240,7 +248,7 @@ private:
     bool Expand(const std::string& given, std::vector<std::string>& out) {
         const std::string name = ExpandFileName(given);
         const std::string base = ExtractFileName(name);
-        if (base.find_first_of("*?") == std::string::npos) {
+        if (!FOp.FNamesAreMasks || base.find_first_of("*?") == std::string::npos) {
             out.push_back(name);
             return true;
         }
@@ -289,8 +297,8 @@ private:
 
     bool MakeFolder(const std::string& dir) {
         if (Confirm(FOF_NOCONFIRMMKDIR)) {
-            const int r = MessageDlg("The folder " + Quoted(dir) + " does not exist.\rDo you want to create it?",
-                                     mtConfirmation, mbYesNo);
+            const int r = Ask("The folder " + Quoted(dir) + " does not exist.\rDo you want to create it?",
+                              mtConfirmation, mbYesNo);
             if (r != mrYes) {
                 FOp.FAborted = true;
                 return false;
@@ -310,7 +318,7 @@ private:
                          ".\rPut the contents into it? Files of the same name in it will be replaced."
                    : "The file " + Quoted(ExtractFileName(target)) + " already exists in " + Quoted(Parent(target)) +
                          ".\rDo you want to replace it?";
-        switch (MessageDlg(text, mtConfirmation, mbYes | mbYesToAll | mbNo | mbCancel)) {
+        switch (Ask(text, mtConfirmation, mbYes | mbYesToAll | mbNo | mbCancel)) {
             case mrYes: return aYes;
             case mrYesToAll: FYesToAll = true; return aYes;
             case mrNo: FOp.FAborted = true; return aSkip;
@@ -357,8 +365,15 @@ private:
         if (move) {
             if (::rename(source.c_str(), target.c_str()) == 0) return true;
             if (errno != EXDEV) return FailErrno(source, errno);
-            // Another file system: copy, then delete what was copied.
-            if (!CopyItem(source, target, src, targetExists)) return false;
+            // Another file system: copy, then delete what was copied, but
+            // only once the copy is on disk (its files and the folders that
+            // hold their names), so that a crash in between leaves the
+            // source rather than nothing.
+            const bool durable = FDurable;
+            FDurable = true;
+            const bool copied = CopyItem(source, target, src, targetExists);
+            FDurable = durable;
+            if (!copied || !SyncFolder(Parent(target))) return false;
             return RemoveItem(source);
         }
         return CopyItem(source, target, src, targetExists);
@@ -396,7 +411,18 @@ private:
             }
         }
         ::chmod(target.c_str(), src.st_mode & 07777);
-        return true;
+        return !FDurable || SyncFolder(target);
+    }
+
+    // Puts a folder's names on disk. A file system that cannot flush a
+    // folder has nothing more to do.
+    bool SyncFolder(const std::string& dir) {
+        const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return FailErrno(dir, errno);
+        int err = ::fsync(fd) == 0 ? 0 : errno;
+        ::close(fd);
+        if (err == EINVAL || err == ENOTSUP) err = 0;
+        return err == 0 || FailErrno(dir, err);
     }
 
     bool CopyFile(const std::string& source, const std::string& target, const struct stat& src) {
@@ -442,6 +468,7 @@ private:
             ::fchmod(out, src.st_mode & 07777);
             struct timespec times[2] = {src.st_atim, src.st_mtim};
             ::futimens(out, times);
+            if (FDurable && ::fsync(out) != 0) err = errno;
         }
         if (::close(out) != 0 && !err) err = errno;
         if (!err && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
@@ -518,7 +545,7 @@ private:
                 sources.size() == 1 ? Quoted(ExtractFileName(sources[0])) : "these " + std::to_string(sources.size()) + " items";
             const std::string text =
                 toTrash ? "Do you want to move " + what + " to the trash?" : "Do you want to delete " + what + " for good?";
-            if (MessageDlg(text, mtConfirmation, mbYesNo) != mrYes) {
+            if (Ask(text, mtConfirmation, mbYesNo) != mrYes) {
                 FOp.FAborted = true;
                 return false;
             }
@@ -542,6 +569,9 @@ private:
     std::unique_ptr<TProgressWindow> FProgress;
     bool FYesToAll = false;
     bool FExpanded = false;
+    // Copies are flushed to disk (the copy half of a move to another file
+    // system).
+    bool FDurable = false;
     int64_t FDone = 0;
     int64_t FTotal = 0;
 };

@@ -8,7 +8,8 @@
 // - copy and move take every source into a destination folder, or onto a
 //   file name when there is one source (with foMultiDestFiles the
 //   destinations pair with the sources); a move to another file system is
-//   a copy, then the source is deleted once the copy is complete;
+//   a copy, then the source is deleted once the copy is complete and on
+//   disk (its files and folders flushed);
 // - copied files keep their mode and modification time; links are copied
 //   as links; a file is written to a temporary name beside its target and
 //   renamed into place, so a failed copy leaves no partial file and never
@@ -18,7 +19,9 @@
 //   anything for good; without it files and folders are removed (links
 //   themselves, never what they point at);
 // - a source name may end in a mask ("*" any run, "?" one character; names
-//   beginning with "." are left out).
+//   beginning with "." are left out), unless names are told to be taken as
+//   they are (SetNamesAreMasks(false)): "*" and "?" are letters of a file
+//   name here, so a caller that names one file says so.
 #pragma once
 
 #include <cstdint>
@@ -76,6 +79,11 @@ public:
     const std::string& GetSourceList() const { return FSourceList; }
     const std::string& GetDestList() const { return FDestList; }
 
+    // Whether a source name that holds "*" or "?" stands for the files it
+    // matches (as the shell read it, the default) or for itself alone.
+    bool GetNamesAreMasks() const { return FNamesAreMasks; }
+    void SetNamesAreMasks(bool masks) { FNamesAreMasks = masks; }
+
     const std::string& GetProgressTitle() const { return FProgressTitle; }
     void SetProgressTitle(const std::string& title) { FProgressTitle = title; }
     TForm* ParentForm = nullptr;
@@ -91,6 +99,7 @@ private:
     unsigned FFunctionCode = 0;
     uint16_t FFlagWord = FOF_ALLOWUNDO | FOF_NOCONFIRMMKDIR;
     bool FAborted = false;
+    bool FNamesAreMasks = true;
     std::string FSourceList;
     std::string FDestList;
     std::string FProgressTitle = "File Operation";

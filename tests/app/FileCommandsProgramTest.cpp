@@ -103,6 +103,55 @@ TEST_F(FileCommandsProgram, ANameWithFolderStepsIsFollowedAsTheFileItNames) {
     EXPECT_EQ(Close(*run), 0);
 }
 
+// "*" and "?" are letters of a file name here: the routines act on the
+// file named and on no other file its name would match as a mask.
+TEST_F(FileCommandsProgram, ANameWithMaskCharactersIsThatFileOnly) {
+    const struct {
+        const char* Menu;
+        const char* File;     // from the test's folder
+        const char* To;       // '' for Delete
+        const char* Answers;  // for the questions
+        const char* Result;   // where the file is afterwards
+    } cases[] = {
+        {"&Delete...", "del/x?.pas", "", "\"x?.pas\" to the trash? => Yes\n", "data/Trash/files/x?.pas"},
+        {"&Copy...", "copy/st*r.pas", "copies", "", "copy/copies/st*r.pas"},
+        {"&Move...", "move/m?.pas", "moved", "", "move/moved/m?.pas"},
+        {"&Rename...", "ren/r*.pas", "renamed.pas", "", "ren/renamed.pas"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Menu);
+        const std::string file = Write(c.File, "the file\n");
+        // Files whose names the file's name matches as a mask.
+        std::vector<std::string> others;
+        for (const char* letters : {"a", "ai"}) {
+            std::string name = ExtractFileName(file);
+            name.replace(name.find_first_of("*?"), 1, letters);
+            others.push_back(name);
+            Write(ExtractFilePath(c.File) + name, "another file\n");
+        }
+        Write("answers.txt", c.Answers);
+        DeleteFile(Dir / "prompts.log");
+        auto run = Start({file});
+        std::vector<std::string> dialog;
+        if (*c.To) dialog = {std::string("set EdTo ") + c.To, "click BtnOK"};
+        Command(*run, std::string("File &Routines|") + c.Menu, dialog,
+                [&](TState&) { return FileExists(Dir / c.Result) || !Prompts().empty(); });
+        EXPECT_EQ(Close(*run), 0);
+        EXPECT_TRUE(FileExists(Dir / c.Result));
+        EXPECT_EQ(FileExists(file), std::string(c.Menu) == "&Copy...");
+        const std::string resultFolder = ExtractFilePath(Dir / c.Result);
+        for (const std::string& other : others) {
+            const std::string left = ExtractFilePath(file) + other;
+            EXPECT_EQ(FileExists(left) ? ReadFileBytes(left) : "(missing)", "another file\n") << other;
+            if (resultFolder != ExtractFilePath(file)) {
+                EXPECT_FALSE(FileExists(resultFolder + other)) << other;
+            }
+        }
+        EXPECT_EQ(Prompts().find("items"), std::string::npos) << Prompts();
+        EXPECT_EQ(Prompts().find("Cannot"), std::string::npos) << Prompts();
+    }
+}
+
 TEST_F(FileCommandsProgram, ReleaseCopyIntoAFolderInsideItsOwnTree) {
     const std::string proj = Dir / "proj";
     Write("proj/bin/app.exe", "app");

@@ -8,13 +8,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QTimer>
+
 #include "app/tools/CopyDlg.h"
 #include "app/tools/CopyExe.h"
 #include "app/tools/FileAttr.h"
+#include "app/tools/FileCommands.h"
 #include "app/tools/FileRoutines.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/LocaleSettings.h"
 #include "support/Child.h"
@@ -292,6 +297,71 @@ TEST_F(FileRoutines, FolderPickersOfTheCopyDialogAndTheReleaseCopier) {
               "folder: Select directory where scan will start to find *.exe files. => " + Dir / "src" + "\n");
     ClearDialogScript();
     RegistryStore::Reset();
+}
+
+// The main window as the file commands see it, with one file open.
+class TOneFileHost : public TFileCommandHost {
+public:
+    explicit TOneFileHost(std::string file) : File(std::move(file)) {}
+    TComponent* Owner() override { return nullptr; }
+    std::string ActiveFileOnDisk() override { return File; }
+    void SetLastFile(const std::string&) override {}
+    TFileOperator& FileOperator() override { return Op; }
+    void ReplaceRecentFile(const std::string&, const std::string&) override {}
+    void ActiveFileMoved(const std::string&) override {}
+    TTextStatistics ActiveStatistics() override { return {}; }
+    std::string SizeText(int64_t) override { return ""; }
+    std::string File;
+    TFileOperator Op;
+};
+
+// "&To :" is a folder for Copy and Move (a name typed there becomes a
+// folder that holds the file) and a new name for Rename: the dialog says
+// which, beside the box and in its hint.
+TEST_F(FileRoutines, TheCopyDialogSaysWhatToStandsFor) {
+    Dir.UseAsHome();
+    SetDialogScript("", Dir / "prompts.log");
+    GetApplication().Initialize();  // for the timer below
+    TOneFileHost host(Write("work/a.pas", "unit a;\n"));
+    const struct {
+        TFileOperation Operation;
+        const char* Caption;
+        const char* Says;
+        const char* NeverSays;
+    } cases[] = {
+        {foCopy, "Copy", "folder", "new name"},
+        {foMove, "Move", "folder", "new name"},
+        {foRename, "Rename", "new name", "folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Caption);
+        std::string caption, texts, hint;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            TForm* dialog = GetModalForm();
+            if (!dialog || !dialog->GetVisible() || !FrmCopy) return;
+            caption = dialog->GetCaption();
+            for (int i = 0; i < dialog->GetComponentCount(); ++i)
+                if (auto* label = dynamic_cast<TLabel*>(dialog->GetComponents(i)))
+                    if (label != FrmCopy->LblCurrentDir) texts += label->GetCaption() + "\n";
+            hint = FrmCopy->EdTo->GetHint();
+            // Whole on the dialog.
+            TLabel& meaning = *FrmCopy->LblToMeaning;
+            TCanvas canvas;
+            canvas.SetFont(meaning.GetFont());
+            EXPECT_LE(meaning.GetLeft() + canvas.TextWidth(meaning.GetCaption()), dialog->GetClientWidth());
+            EXPECT_LE(meaning.GetLeft() + meaning.GetWidth(), dialog->GetClientWidth());
+            dialog->SetModalResult(mrCancel);
+        });
+        poll.start(10);
+        CopyMoveRenameActiveFile(host, c.Operation);
+        EXPECT_EQ(caption, c.Caption);
+        EXPECT_NE(texts.find("&To :"), std::string::npos) << texts;
+        EXPECT_NE(texts.find(c.Says), std::string::npos) << texts;
+        EXPECT_EQ(texts.find(c.NeverSays), std::string::npos) << texts;
+        EXPECT_NE(hint.find(c.Says), std::string::npos) << hint;
+    }
+    ClearDialogScript();
 }
 
 TEST_F(FileRoutines, AReleaseCopyThatFindsNothingStillEnds) {

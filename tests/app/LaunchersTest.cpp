@@ -188,26 +188,83 @@ TEST_F(Launchers, ExplorerOpensTheActiveFilesFolder) {
                              " cannot be shown: xdg-open ended with exit code 4. => OK [default]\n");
 }
 
+// A text too long for the mail program's command line goes as a file.
 TEST_F(Launchers, SendAttachesTheFileOrWhatTheEditorHolds) {
     ForceDirectories(Dir / "my dir");
-    ReplaceFileContents(File, "on disk");
+    const std::string onDisk = std::string(200000, 'd'), inEditor = std::string(200000, 'e') + "\r\n";
+    ReplaceFileContents(File, onDisk);
     Fake("xdg-email");
-    SendFileByMail(File, true, false, "in the editor");
+    SendFileByMail(File, true, false, onDisk);
     EXPECT_EQ(ArgsOf("xdg-email"), (Args{"--attach", File}));
     // Changed (or never saved): the text as it stands, under its name.
-    SendFileByMail(File, true, true, "in the editor\r\n");
+    SendFileByMail(File, true, true, inEditor);
     const Args args = ArgsOf("xdg-email");
     ASSERT_EQ(args.size(), 2u);
     EXPECT_EQ(ExtractFileName(args[1]), "it's \"odd\".pas");
     EXPECT_NE(args[1], File);
-    EXPECT_EQ(ReadFileBytes(args[1]), "in the editor\r\n");
-    EXPECT_EQ(ReadFileBytes(File), "on disk");
+    EXPECT_EQ(ReadFileBytes(args[1]), inEditor);
+    EXPECT_EQ(ReadFileBytes(File), onDisk);
     // A mail program that fails.
     Fake("xdg-email", 3);
     SendFileByMail("Untitled.txt", false, false, "");
     ArgsOf("xdg-email");
     EXPECT_TRUE(Pump([&] { return !Prompts().empty(); }));
     EXPECT_EQ(Prompts(), "message: Error sending mail => OK [default]\n");
+}
+
+// The text goes in the message's body, as UTF-8 (a Windows-1252 document's
+// too), whatever the document is on disk; only a text whose percent-encoded
+// form (as it travels in the mailto: URL) would not fit on the mail
+// program's command line, or one that holds a NUL byte, is attached.
+TEST_F(Launchers, SendPutsTheTextInTheMessagesBody) {
+    ForceDirectories(Dir / "my dir");
+    ReplaceFileContents(File, "on disk");
+    // A mail program that keeps its arguments whole (line breaks and all).
+    const std::string got = Dir / "xdg-email.got";
+    ReplaceFileContents(Bin + "/xdg-email", "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + got + ".part'\n/bin/mv '" + got +
+                                                ".part' '" + got + "'\n");
+    ::chmod((Bin + "/xdg-email").c_str(), 0755);
+    auto argsGot = [&] {
+        EXPECT_TRUE(Pump([&] { return FileExists(got); }));
+        Args args;
+        if (!FileExists(got)) return args;
+        const std::string all = ReadFileBytes(got);
+        DeleteFile(got);
+        for (size_t start = 0; start < all.size();) {
+            const size_t nul = all.find('\0', start);
+            args.push_back(all.substr(start, nul - start));
+            start = nul + 1;
+        }
+        return args;
+    };
+    const struct {
+        const char* What;
+        std::string Text;
+        std::string Body;  // '' when the text is attached
+    } cases[] = {
+        {"lines", "unit a;\r\n\r\nend.\r\n", "unit a;\r\n\r\nend.\r\n"},
+        {"UTF-8", "gr\xC3\xBC\xC3\x9F \xE6\xBC\xA2", "gr\xC3\xBC\xC3\x9F \xE6\xBC\xA2"},
+        {"Windows-1252", "gr\xFC\xDF \x80", "gr\xC3\xBC\xC3\x9F \xE2\x82\xAC"},
+        {"empty", "", ""},
+        {"40000 letters", std::string(40000, 'x'), std::string(40000, 'x')},
+        {"40000 line breaks, three times as long encoded", std::string(40000, '\n'), ""},
+        {"a NUL byte", std::string("a\0b", 3), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        for (const bool modified : {false, true}) {
+            SendFileByMail(File, true, modified, c.Text);
+            const Args args = argsGot();
+            if (!c.Body.empty() || c.Text.empty()) {
+                EXPECT_EQ(args, (Args{"--utf8", "--body", c.Body}));
+            } else {
+                ASSERT_EQ(args.size(), 2u);
+                EXPECT_EQ(args[0], "--attach");
+                EXPECT_EQ(ReadFileBytes(args[1]), modified ? c.Text : "on disk");
+            }
+        }
+    }
+    EXPECT_EQ(Prompts(), "");
 }
 
 TEST_F(Launchers, MissingDesktopHelpersAreNamed) {

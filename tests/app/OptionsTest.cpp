@@ -32,6 +32,7 @@
 #include "components/shell/ATShell.h"
 #include "components/shell/MRUList.h"
 #include "components/shell/RegistryEnhanced.h"
+#include "components/shell/assoc/DesktopAssociations.h"
 #include "editor/CodeEdit.h"
 #include "engine/FormatHost.h"
 #include "engine/Formatter.h"
@@ -646,7 +647,9 @@ TEST_F(Options, AssociationsAddedAndRemovedAtOnce) {
     shell.SetExtension(".pas");
     EXPECT_EQ(shell.KeyName, "ZEVPROG");
     EXPECT_EQ(shell.TypeName, "Pascal unit");
-    EXPECT_EQ(shell.IconPath, program);
+    // The program's own icon, installed where the desktop finds it.
+    EXPECT_EQ(shell.IconPath, TDesktopAssociations::IconPath());
+    EXPECT_TRUE(FileExists(shell.IconPath));
     EXPECT_TRUE(shell.ShowInNew);
     EXPECT_EQ(d.LstAssociated->GetItems().GetText(), ".inc\tInclude file\n.pas\tPascal unit\n");
     // The new item can be removed at once; the other stays associated.

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "app/ProgramFixture.h"
+#include "components/shell/assoc/DesktopAssociations.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/SingleInstance.h"
 #include "support/InstanceFrames.h"
@@ -72,10 +73,49 @@ TEST_F(Program, FirstRunRegistersAndWritesEveryDefaultSecondRunRegistersNothing)
         r.SetRootKey(HKEY_LOCAL_MACHINE);
         r.DeleteKey("\\SOFTWARE");
     }
+    // And the desktop's side of them.
+    const std::string entry = Dir / "data/applications/brisko.desktop";
+    EXPECT_TRUE(FileExists(entry));
+    DeleteFile(entry);
     auto second = Start({});
     EXPECT_EQ(Close(*second), 0);
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "\\delphiunit"));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "\\SOFTWARE"));
+    EXPECT_FALSE(FileExists(entry));
+}
+
+// The "Edit" entries for the Pascal file types reach the desktop too: the
+// program's desktop entry lists the types (each in the MIME database, ours
+// where it knows none), names the program's own icon and makes the program
+// the default for none of them; "/U" takes it all back.
+TEST_F(Program, FirstRunOffersTheProgramToTheDesktopAsEditorOfThePascalTypes) {
+    auto run = Start({});
+    EXPECT_EQ(Close(*run), 0);
+    const std::string entry = Dir / "data/applications/brisko.desktop";
+    const std::string icon = Dir / "data/icons/hicolor/scalable/apps/brisko.svg";
+    const std::string text = FileExists(entry) ? ReadFileBytes(entry) : "(none)";
+    const TDesktopAssociations desktop;
+    std::string types;
+    std::vector<std::string> packages;
+    for (const char* ext : {".pas", ".dpr", ".dfm"}) {
+        bool known = false;
+        types += desktop.MimeTypeOf(ext, &known) + ";";
+        if (!known) packages.push_back(TDesktopAssociations::PackagePath(ext));
+    }
+    EXPECT_NE(text.find("\nMimeType=" + types + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nExec=" + Exe + " %f\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nIcon=brisko\n"), std::string::npos) << text;
+    EXPECT_EQ(FileExists(icon) ? ReadFileBytes(icon) : "(none)",
+              ReadFileBytes(BRISKO_SOURCE_DIR "/components/shell/assoc/brisko.svg"));
+    for (const std::string& package : packages) EXPECT_TRUE(FileExists(package)) << package;
+    EXPECT_FALSE(FileExists(Dir / "config/mimeapps.list"));  // the default of nothing
+    EXPECT_EQ(Prompts(), "");
+
+    Write("answers.txt", "Are you sure you want to remove => Yes\n");
+    EXPECT_EQ(RunToEnd({"/U"}), 0);
+    EXPECT_FALSE(FileExists(entry));
+    EXPECT_FALSE(FileExists(icon));
+    for (const std::string& package : packages) EXPECT_FALSE(FileExists(package)) << package;
 }
 
 TEST_F(Program, SettingsRoundTrip) {

@@ -202,15 +202,14 @@ TEST_F(ToolCommands, RunExplorerAndSendFromTheMenus) {
     EXPECT_EQ(ArgsOf("rec"), (Args{"it's", "two words"}));
     f.MenuItem("mnuExplorer")->Click();
     EXPECT_EQ(ArgsOf("xdg-open"), Args{Dir / "docs"});
+    // The text in the message's body (the fake writes an argument a line,
+    // so the body's final line break shows as an empty line).
     f.MenuItem("mnuSend")->Click();
-    EXPECT_EQ(ArgsOf("xdg-email"), (Args{"--attach", file}));
+    EXPECT_EQ(ArgsOf("xdg-email"), (Args{"--utf8", "--body", "text", ""}));
     // Edited: what the editor holds, with the file's own line breaks.
     Ed().SetSelText("more ");
     f.MenuItem("mnuSend")->Click();
-    const Args args = ArgsOf("xdg-email");
-    ASSERT_EQ(args.size(), 2u);
-    EXPECT_EQ(ExtractFileName(args[1]), "a b.txt");
-    EXPECT_EQ(ReadFileBytes(args[1]), "more text\n");
+    EXPECT_EQ(ArgsOf("xdg-email"), (Args{"--utf8", "--body", "more text", ""}));
 }
 
 TEST_F(ToolCommands, PropertiesShowTheFileAndItsDocument) {

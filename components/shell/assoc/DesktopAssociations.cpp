@@ -1,9 +1,13 @@
 #include "components/shell/assoc/DesktopAssociations.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
 #include "platform/core/FileUtils.h"
+#include "platform/core/MessageBoxes.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "platform/core/SysUtils.h"
@@ -17,6 +21,8 @@ const char* const OwnEntryMark = "X-Brisko-Associations=true";
 const char* const DefaultSection = "[Default Applications]";
 const char* const AddedSection = "[Added Associations]";
 const char* const RemovedSection = "[Removed Associations]";
+// What only the icon we drew carries.
+const char* const OwnIconMark = "id=\"brisko-icon\"";
 
 bool HasControlCharacter(std::string_view s) {
     for (char ch : s)
@@ -47,15 +53,21 @@ std::string AsUtf8(const std::string& text) {
     return r;
 }
 
+// Text for XML. Tab and the line breaks go in as references (a parser
+// would fold them into blanks otherwise); the other control characters
+// cannot stand in XML 1.0 at all and become "?", as bytes that are not
+// UTF-8 do.
 std::string XmlEscaped(const std::string& text) {
     std::string r;
     for (char ch : AsUtf8(text)) {
+        const unsigned char c = static_cast<unsigned char>(ch);
         switch (ch) {
         case '&': r += "&amp;"; break;
         case '<': r += "&lt;"; break;
         case '>': r += "&gt;"; break;
         case '"': r += "&quot;"; break;
-        default: r.push_back(ch);
+        case '\t': case '\n': case '\r': case 0x7f: r += "&#" + IntToStr(c) + ";"; break;
+        default: r.push_back(c < 0x20 ? '?' : ch);
         }
     }
     return r;
@@ -78,12 +90,19 @@ std::string ExecArgument(const std::string& program) {
     return StringReplace(arg, "\\", "\\\\", rfReplaceAll);
 }
 
-std::string DesktopEntryText(const std::string& program) {
+// The program's desktop entry. Types: the MIME types it offers to edit
+// (file managers list it under "Open With" for them); it never makes
+// itself their default by that.
+std::string DesktopEntryText(const std::string& program, const std::vector<std::string>& types) {
+    std::string mimeTypes;
+    for (const auto& type : types) mimeTypes += type + ";";
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=" + AsUtf8(ExtractFileName(program)) + "\n"
+           "Icon=" + TDesktopAssociations::IconName() + "\n"
            "Exec=" + ExecArgument(program) + " %f\n"
            "Terminal=false\n" +
+           (mimeTypes.empty() ? std::string() : "MimeType=" + mimeTypes + "\n") +
            OwnEntryMark + "\n";
 }
 
@@ -96,13 +115,17 @@ bool IsOwnEntry(const std::string& file) {
 }
 
 // Rebuilds the user's MIME database from its packages. Without the tool the
-// packages still serve the next time any program rebuilds it.
+// packages still serve the next time any program rebuilds it; a rebuild
+// that fails is told, since the desktop then does not see the change.
 void UpdateMimeDatabase() {
     const std::string tool = FindOnPath("update-mime-database");
     if (tool.empty()) return;
     std::string output;
-    if (TProcess::Run({tool, ExcludeTrailingPathDelimiter(UserDataHome() + "mime")}, output) != 0)
-        std::fprintf(stderr, "brisko: update-mime-database: %s\n", output.c_str());
+    const int code = TProcess::Run({tool, ExcludeTrailingPathDelimiter(UserDataHome() + "mime")}, output);
+    if (code == 0) return;
+    MessageDlg("The desktop's file types could not be brought up to date: update-mime-database ended with exit code " +
+                   IntToStr(code) + "." + (Trim(output).empty() ? std::string() : "\r" + Trim(output)),
+               mtError, mbOK);
 }
 
 // The pieces of Text between the separators, empty ones included.
@@ -123,6 +146,30 @@ std::vector<std::string> SplitLines(const std::string& text) {
     if (lines.back().empty()) lines.pop_back();
     for (auto& line : lines)
         if (!line.empty() && line.back() == '\r') line.pop_back();
+    return lines;
+}
+
+// A line of a file with the break that ended it ('' for a last line
+// without one).
+struct TLine {
+    std::string Text;
+    std::string Break;
+};
+
+std::vector<TLine> SplitLinesKeepingBreaks(const std::string& text) {
+    std::vector<TLine> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t lf = text.find('\n', start);
+        const size_t end = lf == std::string::npos ? text.size() : lf;
+        TLine line{text.substr(start, end - start), lf == std::string::npos ? "" : "\n"};
+        if (!line.Break.empty() && !line.Text.empty() && line.Text.back() == '\r') {
+            line.Text.pop_back();
+            line.Break = "\r\n";
+        }
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
     return lines;
 }
 
@@ -148,19 +195,76 @@ std::string KeyOf(const std::string& line) {
     return eq == std::string_view::npos ? std::string() : Trim(t.substr(0, eq));
 }
 
+// The MIME types an entry of ours offers to edit.
+std::vector<std::string> EntryTypes(const std::string& file) {
+    std::vector<std::string> types;
+    if (!IsOwnEntry(file)) return types;
+    std::string text;
+    try {
+        text = ReadFileBytes(file);
+    } catch (const Exception&) {
+        return types;
+    }
+    const size_t at = text.find("\nMimeType=");
+    if (at == std::string::npos) return types;
+    const size_t start = at + 10, end = text.find('\n', start);
+    for (std::string piece : SplitIds(std::string_view(text).substr(start, end == std::string::npos ? end : end - start)))
+        types.push_back(std::move(piece));
+    return types;
+}
+
+// Our entries in the user's applications folder (one per program name).
+std::vector<std::string> OwnEntries() {
+    std::vector<std::string> entries;
+    const std::string folder = UserDataHome() + "applications/";
+    if (!DirectoryExists(folder)) return entries;
+    for (const auto& name : ListFolder(folder, false))
+        if (StartsStr("brisko", name) && EndsStr(".desktop", name) && IsOwnEntry(folder + name))
+            entries.push_back(folder + name);
+    return entries;
+}
+
+// Whether an entry of ours offers to edit Type: its MIME package must stay.
+bool EditorType(const std::string& type) {
+    for (const auto& entry : OwnEntries())
+        for (const auto& each : EntryTypes(entry))
+            if (each == type) return true;
+    return false;
+}
+
+// Writes the program's entry when it is missing, or ours and out of date;
+// an entry of the same name that someone else wrote is left as it is.
+void WriteEntry(const std::string& program, const std::vector<std::string>& types) {
+    const std::string entry = TDesktopAssociations::DesktopFilePath(program);
+    const std::string text = DesktopEntryText(program, types);
+    if (FileExists(entry) && (!IsOwnEntry(entry) || ReadFileBytes(entry) == text)) return;
+    ForceDirectories(ExtractFileDir(entry));
+    ReplaceFileContents(entry, text);
+}
+
 // mimeapps.list as lines, edited one type's list of desktop ids at a time.
+// Every line keeps its own break; a new line takes the file's (CR LF in a
+// file written on Windows or by a tool that writes so).
 class TMimeApps {
 public:
     explicit TMimeApps(std::string fileName) : FFileName(std::move(fileName)) {
-        if (FileExists(FFileName)) FLines = SplitLines(ReadFileBytes(FFileName));
+        if (!FileExists(FFileName)) return;
+        const std::string text = ReadFileBytes(FFileName);
+        FLines = SplitLinesKeepingBreaks(text);
+        for (const auto& line : FLines)
+            if (!line.Break.empty()) {
+                FBreak = line.Break;
+                break;
+            }
+        FFinalBreak = text.empty() || text.back() == '\n';
     }
 
     // The ids of Type in Section (the first such line).
     std::vector<std::string> Ids(const std::string& section, const std::string& type) const {
         bool in = false;
         for (const auto& line : FLines) {
-            if (IsSectionLine(line)) in = Trim(line) == section;
-            else if (in && SameText(KeyOf(line), type)) return SplitIds(line.substr(line.find('=') + 1));
+            if (IsSectionLine(line.Text)) in = Trim(line.Text) == section;
+            else if (in && SameText(KeyOf(line.Text), type)) return SplitIds(ValueOf(line.Text));
         }
         return {};
     }
@@ -172,16 +276,17 @@ public:
         bool in = false, found = false;
         size_t insertAt = std::string::npos;
         for (size_t i = 0; i < FLines.size(); ++i) {
-            if (IsSectionLine(FLines[i])) {
-                in = Trim(FLines[i]) == section;
+            const std::string& text = FLines[i].Text;
+            if (IsSectionLine(text)) {
+                in = Trim(text) == section;
                 if (in && insertAt == std::string::npos) insertAt = i + 1;
                 continue;
             }
             if (!in) continue;
-            if (!found && insertAt != std::string::npos && !TrimView(FLines[i]).empty() && FLines[i][0] != '#')
+            if (!found && insertAt != std::string::npos && !TrimView(text).empty() && text[0] != '#')
                 insertAt = i + 1;
-            if (!SameText(KeyOf(FLines[i]), type)) continue;
-            std::vector<std::string> ids = SplitIds(FLines[i].substr(FLines[i].find('=') + 1));
+            if (!SameText(KeyOf(text), type)) continue;
+            std::vector<std::string> ids = SplitIds(ValueOf(text));
             const std::vector<std::string> before = ids;
             edit(ids);
             if (ids == before) {
@@ -192,7 +297,7 @@ public:
             if (ids.empty()) {
                 FLines.erase(FLines.begin() + ptrdiff_t(i--));
             } else {
-                FLines[i] = Line(type, ids);
+                FLines[i].Text = Line(type, ids);
             }
             found = true;
         }
@@ -202,22 +307,22 @@ public:
         if (ids.empty()) return;
         FChanged = true;
         if (insertAt == std::string::npos) {
-            if (!FLines.empty() && !TrimView(FLines.back()).empty()) FLines.emplace_back();
-            FLines.push_back(section);
+            if (!FLines.empty() && !TrimView(FLines.back().Text).empty()) FLines.push_back({"", FBreak});
+            FLines.push_back({section, FBreak});
             insertAt = FLines.size();
         }
-        FLines.insert(FLines.begin() + ptrdiff_t(insertAt), Line(type, ids));
+        FLines.insert(FLines.begin() + ptrdiff_t(insertAt), TLine{Line(type, ids), FBreak});
     }
 
     // Whether a default or an added association names Id.
     bool Refers(const std::string& id) const {
         bool in = false;
         for (const auto& line : FLines) {
-            if (IsSectionLine(line)) {
-                const std::string section = Trim(line);
+            if (IsSectionLine(line.Text)) {
+                const std::string section = Trim(line.Text);
                 in = section == DefaultSection || section == AddedSection;
-            } else if (in && !KeyOf(line).empty()) {
-                for (const auto& each : SplitIds(line.substr(line.find('=') + 1)))
+            } else if (in && !KeyOf(line.Text).empty()) {
+                for (const auto& each : SplitIds(ValueOf(line.Text)))
                     if (each == id) return true;
             }
         }
@@ -226,21 +331,30 @@ public:
 
     void Save() {
         if (!FChanged) return;
+        // Lines between others always end in a break; the last one as the
+        // file's last line did.
         std::string text;
-        for (const auto& line : FLines) text += line + "\n";
+        for (size_t i = 0; i < FLines.size(); ++i) {
+            const std::string& lineBreak = FLines[i].Break.empty() ? FBreak : FLines[i].Break;
+            text += FLines[i].Text;
+            if (i + 1 < FLines.size() || FFinalBreak) text += lineBreak;
+        }
         ForceDirectories(ExtractFileDir(FFileName));
         ReplaceFileContents(FFileName, text);
         FChanged = false;
     }
 
 private:
+    static std::string ValueOf(const std::string& line) { return line.substr(line.find('=') + 1); }
     static std::string Line(const std::string& type, const std::vector<std::string>& ids) {
         std::string line = type + "=";
         for (const auto& id : ids) line += id + ";";
         return line;
     }
     std::string FFileName;
-    std::vector<std::string> FLines;
+    std::vector<TLine> FLines;
+    std::string FBreak = "\n";
+    bool FFinalBreak = true;
     bool FChanged = false;
 };
 
@@ -344,37 +458,37 @@ std::string TDesktopAssociations::UserDefault(const std::string& mimeType) {
     return ids.empty() ? std::string() : ids.front();
 }
 
+// The package that declares our own type for an extension the MIME
+// database does not know; true when it had to be written.
+bool TDesktopAssociations::WritePackage(const std::string& ext, const std::string& type,
+                                        const std::string& typeName) const {
+    const std::string comment = typeName.empty() ? UpperCase(ext.substr(1)) + " File" : typeName;
+    const std::string package =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+        "  <mime-type type=\"" + type + "\">\n"
+        "    <sub-class-of type=\"text/plain\"/>\n"
+        "    <comment>" + XmlEscaped(comment) + "</comment>\n"
+        "    <glob pattern=\"*" + XmlEscaped(ext) + "\"/>\n"
+        "  </mime-type>\n"
+        "</mime-info>\n";
+    const std::string file = PackagePath(ext);
+    if (FileExists(file) && ReadFileBytes(file) == package) return false;
+    ForceDirectories(ExtractFileDir(file));
+    ReplaceFileContents(file, package);
+    return true;
+}
+
 void TDesktopAssociations::Add(const std::string& ext, const std::string& program, const std::string& typeName) const {
     bool known = false;
     const std::string type = MimeTypeOf(ext, &known);
     if (type.empty() || program.empty() || HasControlCharacter(program)) return;
     const std::string fullProgram = ExpandFileName(program);
 
-    const std::string entry = DesktopFilePath(fullProgram);
-    const std::string entryText = DesktopEntryText(fullProgram);
-    if (!FileExists(entry) || (IsOwnEntry(entry) && ReadFileBytes(entry) != entryText)) {
-        ForceDirectories(ExtractFileDir(entry));
-        ReplaceFileContents(entry, entryText);
-    }
-
-    if (!known) {
-        const std::string comment = typeName.empty() ? UpperCase(ext.substr(1)) + " File" : typeName;
-        const std::string package =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-            "  <mime-type type=\"" + type + "\">\n"
-            "    <sub-class-of type=\"text/plain\"/>\n"
-            "    <comment>" + XmlEscaped(comment) + "</comment>\n"
-            "    <glob pattern=\"*" + XmlEscaped(ext) + "\"/>\n"
-            "  </mime-type>\n"
-            "</mime-info>\n";
-        const std::string file = PackagePath(ext);
-        if (!FileExists(file) || ReadFileBytes(file) != package) {
-            ForceDirectories(ExtractFileDir(file));
-            ReplaceFileContents(file, package);
-            UpdateMimeDatabase();
-        }
-    }
+    InstallIcon();
+    // The types it edits stay in the entry.
+    WriteEntry(fullProgram, EntryTypes(DesktopFilePath(fullProgram)));
+    if (!known && WritePackage(ext, type, typeName)) UpdateMimeDatabase();
 
     const std::string id = DesktopFileId(fullProgram);
     TMimeApps apps(MimeAppsPath());
@@ -387,8 +501,9 @@ void TDesktopAssociations::Add(const std::string& ext, const std::string& progra
 void TDesktopAssociations::Remove(const std::string& ext, const std::string& program, bool keepDefault) const {
     const std::string type = MimeTypeOf(ext);
     if (type.empty()) return;
+    // The package stays while the program offers to edit the type.
     const std::string package = PackagePath(ext);
-    if (FileExists(package)) {
+    if (FileExists(package) && !EditorType(type)) {
         DeleteFile(package);
         UpdateMimeDatabase();
     }
@@ -399,6 +514,73 @@ void TDesktopAssociations::Remove(const std::string& ext, const std::string& pro
     apps.Edit(DefaultSection, type, [&](std::vector<std::string>& ids) { Drop(ids, id); });
     apps.Edit(AddedSection, type, [&](std::vector<std::string>& ids) { Drop(ids, id); });
     apps.Save();
+    // The entry goes once nothing needs it: no default names it and it
+    // offers to edit no type.
     const std::string entry = DesktopFilePath(fullProgram);
-    if (!apps.Refers(id) && IsOwnEntry(entry)) DeleteFile(entry);
+    if (!apps.Refers(id) && IsOwnEntry(entry) && EntryTypes(entry).empty()) {
+        DeleteFile(entry);
+        if (OwnEntries().empty()) RemoveIcon();
+    }
+}
+
+void TDesktopAssociations::RegisterEditor(const std::string& program,
+                                          const std::vector<std::pair<std::string, std::string>>& extensions) const {
+    if (program.empty() || HasControlCharacter(program)) return;
+    const std::string fullProgram = ExpandFileName(program);
+    std::vector<std::string> types;
+    bool packaged = false;
+    for (const auto& [ext, typeName] : extensions) {
+        bool known = false;
+        const std::string type = MimeTypeOf(ext, &known);
+        if (type.empty() || std::find(types.begin(), types.end(), type) != types.end()) continue;
+        types.push_back(type);
+        if (!known) packaged = WritePackage(ext, type, typeName) || packaged;
+    }
+    InstallIcon();
+    WriteEntry(fullProgram, types);
+    if (packaged) UpdateMimeDatabase();
+}
+
+void TDesktopAssociations::UnregisterEditor(const std::string& program) const {
+    if (program.empty()) return;
+    const std::string entry = DesktopFilePath(ExpandFileName(program));
+    if (!IsOwnEntry(entry)) return;
+    const std::vector<std::string> types = EntryTypes(entry);
+    DeleteFile(entry);
+    bool unpackaged = false;
+    for (const auto& type : types) {
+        if (!StartsStr(OwnTypePrefix, type)) continue;
+        const std::string package =
+            UserDataHome() + "mime/packages/brisko-" + type.substr(std::string_view(OwnTypePrefix).size()) + ".xml";
+        if (FileExists(package) && !EditorType(type)) unpackaged = DeleteFile(package) || unpackaged;
+    }
+    if (unpackaged) UpdateMimeDatabase();
+    if (OwnEntries().empty()) RemoveIcon();
+}
+
+// ---------------------------------------------------------------- the icon
+
+std::string TDesktopAssociations::IconName() { return "brisko"; }
+
+std::string TDesktopAssociations::IconPath() {
+    return UserDataHome() + "icons/hicolor/scalable/apps/" + IconName() + ".svg";
+}
+
+void TDesktopAssociations::InstallIcon() {
+    const std::string file = IconPath();
+    const std::string_view icon = OwnIconSvg();
+    if (FileExists(file) && ReadFileBytes(file) == icon) return;
+    // An icon of that name that is not ours is the user's choice.
+    if (FileExists(file) && ReadFileBytes(file).find(OwnIconMark) == std::string::npos) return;
+    ForceDirectories(ExtractFileDir(file));
+    ReplaceFileContents(file, icon);
+}
+
+void TDesktopAssociations::RemoveIcon() {
+    const std::string file = IconPath();
+    if (!FileExists(file) || ReadFileBytes(file).find(OwnIconMark) == std::string::npos || !DeleteFile(file)) return;
+    // The folders made for it go too, as far as they are empty.
+    const std::string top = UserDataHome() + "icons";
+    for (std::string dir = ExtractFileDir(file); dir.size() >= top.size(); dir = ExtractFileDir(dir))
+        if (::rmdir(dir.c_str()) != 0) break;
 }

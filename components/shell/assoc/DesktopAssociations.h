@@ -2,8 +2,11 @@
 // written only in the user's own XDG folders:
 //
 // - the program's desktop entry, $XDG_DATA_HOME/applications/<id>.desktop,
-//   written once; an entry of the same name that this program did not write
-//   is used as it is and never changed or removed;
+//   with the program's own icon (installed as
+//   $XDG_DATA_HOME/icons/hicolor/scalable/apps/brisko.svg) and the MIME
+//   types it offers to edit (RegisterEditor); an entry of the same name
+//   that this program did not write is used as it is and never changed or
+//   removed;
 // - for an extension the MIME database does not know, a MIME package of its
 //   own, $XDG_DATA_HOME/mime/packages/brisko-<name>.xml, declaring the type
 //   "text/x-brisko-<name>" for "*.<name>", and the user's MIME database
@@ -12,11 +15,19 @@
 //   mimeapps.list: the program first in [Default Applications] and in
 //   [Added Associations], and out of [Removed Associations]. Entries that
 //   were there before stay behind it, so taking the default away gives the
-//   old default back. Every other line of the file is kept as it was.
+//   old default back. Every other line of the file, and every line break,
+//   is kept as it was.
+//
+// A rebuild of the MIME database that fails is reported in a message box.
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+// The icon we drew for the program (SVG), built into the program.
+std::string_view OwnIconSvg();
 
 class TDesktopAssociations {
 public:
@@ -49,10 +60,32 @@ public:
     void Add(const std::string& ext, const std::string& program, const std::string& typeName) const;
     // Takes Program's default for Ext's type away, unless KeepDefault (another
     // extension of the type still opens with it), and removes Ext's MIME
-    // package. The desktop entry goes too once no type refers to it.
+    // package unless the program offers to edit the type. The desktop entry
+    // goes too once no type refers to it and it offers to edit none.
     void Remove(const std::string& ext, const std::string& program, bool keepDefault) const;
 
+    // Offers Program to the desktop as an editor of the extensions' types
+    // (each with the description its MIME package gets when the database
+    // does not know the extension): its entry lists them, so file managers
+    // show it under "Open With"; it is made the default for none of them.
+    void RegisterEditor(const std::string& program,
+                        const std::vector<std::pair<std::string, std::string>>& extensions) const;
+    // Takes back what RegisterEditor wrote: the entry (ours only), the
+    // packages of the types only it needed, and the icon once no entry of
+    // ours is left. The user's mimeapps.list is not touched.
+    void UnregisterEditor(const std::string& program) const;
+
+    // The program's icon: the name desktop entries give, and the file the
+    // desktop finds under that name.
+    static std::string IconName();
+    static std::string IconPath();
+    // Installs the icon (unless a file of that name is not ours), and
+    // removes it again (only ours).
+    static void InstallIcon();
+    static void RemoveIcon();
+
 private:
+    bool WritePackage(const std::string& ext, const std::string& type, const std::string& typeName) const;
     struct TGlob {
         int Weight = 50;
         std::string Type;

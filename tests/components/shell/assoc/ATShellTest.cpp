@@ -107,6 +107,7 @@ protected:
 
     static std::string Read(const std::string& file) { return FileExists(file) ? ReadFileBytes(file) : "(none)"; }
     std::string Entry() const { return dir / "data/applications/brisko.desktop"; }
+    std::string Icon() const { return dir / "data/icons/hicolor/scalable/apps/brisko.svg"; }
     std::string MimeApps() const { return dir / "config/mimeapps.list"; }
     // What xdg-mime gives as the default for Type; nothing without xdg-mime.
     static std::optional<std::string> XdgMimeDefault(const std::string& type) {
@@ -157,8 +158,11 @@ TEST_F(ATShell, RegisterWritesTheKeysAndTheDesktopDefault) {
     RegistryStore::Reset();  // what the file holds
     EXPECT_EQ(DumpClassesRoot(), keys);
 
-    EXPECT_EQ(Read(Entry()), "[Desktop Entry]\nType=Application\nName=brisko\nExec=" + program +
+    EXPECT_EQ(Read(Entry()), "[Desktop Entry]\nType=Application\nName=brisko\nIcon=brisko\nExec=" + program +
                                  " %f\nTerminal=false\nX-Brisko-Associations=true\n");
+    // The icon the entry names is the program's own, where the desktop
+    // looks for it.
+    EXPECT_EQ(Read(Icon()), std::string(OwnIconSvg()));
     EXPECT_EQ(Read(MimeApps()),
               "[Default Applications]\ntext/x-pascal=brisko.desktop;\n\n"
               "[Added Associations]\ntext/x-pascal=brisko.desktop;\n");
@@ -352,6 +356,137 @@ TEST_F(ATShell, AnExtensionTheSystemDoesNotKnowGetsAMimePackage) {
     if (database) { EXPECT_EQ(Read(dir / "data/mime/globs2").find("zz1"), std::string::npos); }
     EXPECT_EQ(Read(MimeApps()).find("zz1"), std::string::npos);
     EXPECT_FALSE(FileExists(Entry()));
+}
+
+// The user's mimeapps.list is edited line by line and keeps the line
+// breaks it has; taking the default away gives back the very file.
+TEST_F(ATShell, TheUsersMimeAppsKeepsItsLineBreaks) {
+    const struct {
+        const char* What;
+        std::string Break;
+        bool FinalBreak;
+    } cases[] = {
+        {"LF", "\n", true},
+        {"CR LF", "\r\n", true},
+        {"CR LF without a final break", "\r\n", false},
+    };
+    ForceDirectories(ExtractFileDir(MimeApps()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::string own = StringReplace(OwnMimeApps, "\n", c.Break, rfReplaceAll);
+        if (!c.FinalBreak) own.resize(own.size() - c.Break.size());
+        ReplaceFileContents(MimeApps(), own);
+        Register(".pas", program);
+        const std::string edited = Read(MimeApps());
+        EXPECT_NE(edited.find("text/x-pascal=brisko.desktop;kate.desktop;" + c.Break), std::string::npos) << edited;
+        EXPECT_EQ(StringReplace(edited, "\r\n", "", rfReplaceAll).find_first_of("\r"), std::string::npos) << edited;
+        if (c.Break == "\r\n") {
+            EXPECT_EQ(StringReplace(edited, "\r\n", "", rfReplaceAll).find('\n'), std::string::npos) << edited;
+        }
+        TCustomATShell shell;
+        shell.SetExtension(".pas");
+        shell.RemoveAssociation(true, false);
+        EXPECT_EQ(Read(MimeApps()), own);
+    }
+}
+
+// A description with control characters (a tab, a line break pasted into
+// the box) still makes a package the MIME database reads: XML takes some of
+// them only as references and the others not at all.
+TEST_F(ATShell, ControlCharactersInADescriptionAreEscapedInThePackage) {
+    TCustomATShell shell;
+    Configure(shell, ".zz1", program);
+    shell.TypeName = "Zed\tone\ntwo\rthree\x01" "four\x7F";
+    shell.RegisterAssociation();
+    const std::string package = Read(dir / "data/mime/packages/brisko-zz1.xml");
+    EXPECT_NE(package.find("<comment>Zed&#9;one&#10;two&#13;three?four&#127;</comment>"), std::string::npos) << package;
+    if (!FindOnPath("update-mime-database").empty()) {
+        EXPECT_NE(Read(dir / "data/mime/globs2").find("text/x-brisko-zz1:*.zz1"), std::string::npos);
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes[0].Text;
+}
+
+// The MIME database cannot be brought up to date: the association is made
+// all the same, and the user is told why the desktop may not see it yet.
+TEST_F(ATShell, AMimeDatabaseUpdateThatFailsIsReported) {
+    const std::string bin = dir / "bin";
+    ReplaceFileContents(bin + "/update-mime-database", "#!/bin/sh\necho 'the disk is full' >&2\nexit 3\n");
+    ::chmod((bin + "/update-mime-database").c_str(), 0755);
+    dir.SetEnv("PATH", bin + ":" + GetEnvironmentVariable("PATH"));
+    Register(".zz1", program);
+    EXPECT_TRUE(FileExists(dir / "data/mime/packages/brisko-zz1.xml"));
+    EXPECT_EQ(TDesktopAssociations::UserDefault("text/x-brisko-zz1"), "brisko.desktop");
+    TCustomATShell shell;
+    shell.SetExtension(".zz1");
+    shell.RemoveAssociation(true, false);
+    EXPECT_FALSE(FileExists(dir / "data/mime/packages/brisko-zz1.xml"));
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box.Type, mtError);
+        EXPECT_EQ(box.Text, "The desktop's file types could not be brought up to date: update-mime-database ended "
+                            "with exit code 3.\rthe disk is full");
+    }
+}
+
+// The program offered to the desktop as the editor of its file types, as
+// the first run does: its entry lists the types (our own MIME packages for
+// those the database does not know) and it becomes the default of none; an
+// association made and taken away meanwhile leaves that as it was; taking
+// the editor back removes the entry, its packages and the icon.
+TEST_F(ATShell, TheProgramAsAnEditorOfItsTypesWithoutBeingTheirDefault) {
+    ForceDirectories(ExtractFileDir(MimeApps()));
+    ReplaceFileContents(MimeApps(), OwnMimeApps);
+    // The user's default is installed (one that is not would be passed by).
+    ForceDirectories(dir / "system/applications");
+    ReplaceFileContents(dir / "system/applications/kate.desktop",
+                        "[Desktop Entry]\nType=Application\nName=Kate\nExec=true %U\nMimeType=text/x-pascal;\n");
+    const TDesktopAssociations desktop;
+    desktop.RegisterEditor(program, {{".pas", "Delphi unit"}, {".zz2", "Delphi project"}, {".PAS", "again"}});
+    EXPECT_EQ(Read(Entry()), "[Desktop Entry]\nType=Application\nName=brisko\nIcon=brisko\nExec=" + program +
+                                 " %f\nTerminal=false\nMimeType=text/x-pascal;text/x-brisko-zz2;\n"
+                                 "X-Brisko-Associations=true\n");
+    const std::string package = dir / "data/mime/packages/brisko-zz2.xml";
+    EXPECT_NE(Read(package).find("<comment>Delphi project</comment>"), std::string::npos);
+    EXPECT_FALSE(FileExists(dir / "data/mime/packages/brisko-pas.xml"));  // the system knows .pas
+    EXPECT_EQ(Read(Icon()), std::string(OwnIconSvg()));
+    EXPECT_EQ(Read(MimeApps()), OwnMimeApps);  // no default taken
+    EXPECT_EQ(TDesktopAssociations::UserDefault("text/x-pascal"), "kate.desktop");
+    if (auto answer = XdgMimeDefault("text/x-pascal")) { EXPECT_EQ(*answer, "kate.desktop"); }
+
+    // Associated from the options and taken away again: the entry still
+    // offers to edit both types, and the package stays.
+    for (const char* ext : {".zz2", ".pas"}) {
+        SCOPED_TRACE(ext);
+        Register(ext, program);
+        EXPECT_NE(Read(Entry()).find("\nMimeType=text/x-pascal;text/x-brisko-zz2;\n"), std::string::npos);
+        TCustomATShell shell;
+        shell.SetExtension(ext);
+        shell.RemoveAssociation(true, false);
+        EXPECT_NE(Read(Entry()).find("\nMimeType=text/x-pascal;text/x-brisko-zz2;\n"), std::string::npos);
+        EXPECT_TRUE(FileExists(package));
+        EXPECT_TRUE(FileExists(Icon()));
+    }
+    EXPECT_EQ(Read(MimeApps()), OwnMimeApps);
+
+    desktop.UnregisterEditor(program);
+    EXPECT_FALSE(FileExists(Entry()));
+    EXPECT_FALSE(FileExists(package));
+    EXPECT_FALSE(FileExists(Icon()));
+    EXPECT_FALSE(DirectoryExists(dir / "data/icons"));  // made for the icon alone
+    EXPECT_EQ(Read(MimeApps()), OwnMimeApps);
+    if (!FindOnPath("update-mime-database").empty()) {
+        EXPECT_EQ(Read(dir / "data/mime/globs2").find("zz2"), std::string::npos);
+    }
+    // Another program's entry and an icon of the user's own stay.
+    const std::string own = "[Desktop Entry]\nType=Application\nName=Mine\nExec=brisko %F\n";
+    ReplaceFileContents(Entry(), own);
+    ForceDirectories(ExtractFileDir(Icon()));
+    ReplaceFileContents(Icon(), "<svg/>");
+    desktop.RegisterEditor(program, {{".pas", "Delphi unit"}});
+    desktop.UnregisterEditor(program);
+    EXPECT_EQ(Read(Entry()), own);
+    EXPECT_EQ(Read(Icon()), "<svg/>");
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST(DesktopAssociations, MimeTypes) {

@@ -1,0 +1,117 @@
+// File Routines > Delete... on a real X server (a private Xvfb without a
+// window manager), answered with the keyboard as a person would: the
+// question comes alone and has the keys, no progress window covers it,
+// Return says Yes, and the file lies in the user's trash afterwards; the
+// same name deleted again is a second entry beside the first.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <fstream>
+#include <string>
+
+#include "app/fmt.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Dialogs.h"
+#include "support/Eventually.h"
+#include "support/TempDir.h"
+#include "tests/components/ChildProcess.h"
+#include "tests/components/X11Desktop.h"
+
+namespace {
+
+void Tap(const char* key) {
+    X11Key(key, true);
+    X11Key(key, false);
+}
+
+void OnX11() {
+    std::string why;
+    ASSERT_TRUE(X11Open(why)) << why;
+    TTempDir dir;
+    dir.UseAsHome();
+    RegistryStore::Reset();
+    GetApplication().Initialize();
+    // The toolkit's own message boxes, as the program shows them.
+    InstallDialogs();
+    ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
+    ForceDirectories(dir / "work");
+    const std::string file = dir / "work/x.pas";
+    {
+        TFrmFmt form(nullptr);
+        form.Show();
+        QWidget* window = static_cast<QWidget*>(form.GetHandle());
+        ASSERT_TRUE(Eventually([&] { return window->windowHandle()->isExposed(); }));
+        X11MovePointer(1023, 767);
+        for (const char* text : {"first", "second"}) {
+            SCOPED_TRACE(text);
+            std::ofstream(file, std::ios::binary) << text;
+            form.OpenFile(file);
+            // The command runs the question's own loop: what the test does
+            // meanwhile, it does from a timer inside that loop.
+            bool ended = false;
+            QPointer<QMessageBox> box;
+            QElapsedTimer seen, tapped;
+            QTimer watcher;
+            QObject::connect(&watcher, &QTimer::timeout, [&] {
+                if (!seen.isValid()) {
+                    box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    if (box && box->isActiveWindow()) seen.start();
+                    return;
+                }
+                // Longer than a progress window waits before it shows itself.
+                if (!tapped.isValid() && seen.elapsed() > 1500) {
+                    EXPECT_NE(box->text().indexOf("x.pas"), -1) << box->text().toStdString();
+                    EXPECT_EQ(QApplication::activeModalWidget(), box.data());
+                    EXPECT_TRUE(box && box->isActiveWindow());
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (w->isVisible() && w != window && w != box && (w->windowType() != Qt::ToolTip))
+                            ADD_FAILURE() << "a window over the question: \"" << w->windowTitle().toStdString() << "\"";
+                    Tap("Return");
+                    tapped.start();
+                } else if (tapped.isValid() && tapped.elapsed() > 5000) {
+                    // Not answered: the windows are closed so the test ends.
+                    ADD_FAILURE() << "Return did not answer the question";
+                    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+                }
+            });
+            watcher.start(50);
+            QTimer::singleShot(0, [&] {
+                form.FileDeleteClick(nullptr);
+                ended = true;
+            });
+            QElapsedTimer clock;
+            clock.start();
+            while (!ended && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            watcher.stop();
+            ASSERT_TRUE(ended);
+            EXPECT_TRUE(seen.isValid()) << "no question";
+            EXPECT_FALSE(FileExists(file));
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "data/Trash/files/x.pas"), "first");
+    EXPECT_EQ(ReadFileBytes(dir / "data/Trash/files/x (2).pas"), "second");
+    for (const char* record : {"x.pas", "x (2).pas"}) {
+        const std::string info = dir / ("data/Trash/info/" + std::string(record) + ".trashinfo");
+        ASSERT_TRUE(FileExists(info)) << record;
+        EXPECT_NE(ReadFileBytes(info).find("\nPath=" + file + "\n"), std::string::npos) << ReadFileBytes(info);
+    }
+    SetMessageBoxProvider(nullptr);
+    RegistryStore::Reset();
+    X11Close();
+}
+
+}  // namespace
+
+TEST(FileDeleteOnX11, TheQuestionComesAloneAndYesMovesTheFileToTheTrash) {
+    if (ChildMode() == "x11") return OnX11();
+    RunCurrentTestOnXvfb();
+}
