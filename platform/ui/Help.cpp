@@ -240,7 +240,7 @@ struct THelpWindow : public QWidget {
         QHelpEngine& engine = *File->FImpl->Engine;
         setWindowTitle(QStringLiteral("Help"));
         resize(760, 540);
-        auto* split = new QSplitter(this);
+        auto* split = Split = new QSplitter(this);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(4, 4, 4, 4);
         layout->addWidget(split);
@@ -275,6 +275,9 @@ struct THelpWindow : public QWidget {
         split->setSizes({240, 520});
 
         connect(Contents, &QHelpContentWidget::linkActivated, this, [this](const QUrl& u) { ShowPage(u); });
+        // The pages under the first entry show at once.
+        connect(engine.contentModel(), &QHelpContentModel::contentsCreated, this, [this] { Contents->expandToDepth(0); });
+        if (!engine.contentModel()->isCreatingContents()) Contents->expandToDepth(0);
         connect(IndexBox, &QLineEdit::textChanged, this, [this](const QString& t) { Index->filterIndices(t); });
         connect(IndexBox, &QLineEdit::returnPressed, this, [this] { Index->activateCurrentItem(); });
         connect(Index, &QHelpIndexWidget::documentActivated, this,
@@ -398,6 +401,8 @@ struct THelpWindow : public QWidget {
         const int y = std::clamp(from.top(), area.top(), std::max(area.top(), area.bottom() + 1 - h));
         resize(w, h);
         move(x, y);
+        // A narrow window leaves the page most of its width.
+        Split->setSizes({w * 2 / 5, w - w * 2 / 5});
     }
 
     void EnsurePage() {
@@ -405,6 +410,7 @@ struct THelpWindow : public QWidget {
     }
 
     std::unique_ptr<THelpFile> File;
+    QSplitter* Split = nullptr;
     QTabWidget* Tabs = nullptr;
     QHelpContentWidget* Contents = nullptr;
     QHelpIndexWidget* Index = nullptr;
