@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -471,6 +472,37 @@ TEST_F(HelpWindow, F1InADialogOpensItsPage) {
         QApplication::processEvents();
     }
     EXPECT_EQ(Prompts(), "");
+}
+
+// A modal dialog keeps every other window from the keyboard: the help asked
+// from one takes the keyboard all the same, and gives it back to the
+// dialog when it goes.
+TEST_F(HelpWindow, F1InAModalDialogAndEscapeGiveTheKeyboardBackToTheDialog) {
+    TFrmFindStr dialog(nullptr);
+    QWidget* dialogWindow = nullptr;
+    THelpWindowState during;
+    QWidget* activeAfter = nullptr;
+    // Once the dialog runs and has the keyboard.
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        dialogWindow = static_cast<QWidget*>(dialog.GetHandle());
+        if (!dialogWindow->isVisible() || QApplication::activeWindow() != dialogWindow) return;
+        poll.stop();
+        PressKey(dialog, Qt::Key_F1, "");
+        during = Shown();
+        Key(Qt::Key_Escape, "\x1b");
+        QApplication::processEvents();
+        activeAfter = QApplication::activeWindow();
+        dialog.SetModalResult(mrCancel);
+    });
+    poll.start();
+    dialog.ShowModal();
+    EXPECT_TRUE(during.Visible);
+    EXPECT_TRUE(during.Active);
+    EXPECT_NE(during.Page.find("/dlg-find.html"), std::string::npos) << during.Page;
+    EXPECT_FALSE(GetHelpWindowState().Visible);
+    EXPECT_EQ(activeAfter, dialogWindow);
 }
 
 TEST_F(HelpWindow, AKeywordOfSeveralPagesOffersThemToChooseFrom) {
