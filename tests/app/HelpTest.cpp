@@ -55,6 +55,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/StdCtrls.h"
+#include "support/Eventually.h"
 #include "support/KeyPress.h"
 
 namespace {
@@ -429,16 +430,17 @@ protected:
 
 TEST_F(HelpWindow, F1OpensTheContentsAndEscapeGivesTheKeyboardBack) {
     Press(Qt::Key_F1);
+    EXPECT_TRUE(Eventually([] { return GetHelpWindowState().Active; }));
     THelpWindowState s = Shown();
     EXPECT_TRUE(s.Visible);
-    EXPECT_TRUE(s.Active);
     EXPECT_EQ(s.View, "contents");
     EXPECT_EQ(PageOf(s.Page), "index.html");
     EXPECT_EQ(s.Title, "Brisko help");
     Key(Qt::Key_Escape, "\x1b");
+    QWidget* main = static_cast<QWidget*>(Form->GetHandle());
+    EXPECT_TRUE(Eventually([main] { return QApplication::activeWindow() == main; }));
     s = Shown();
     EXPECT_FALSE(s.Visible);
-    EXPECT_EQ(QApplication::activeWindow(), static_cast<QWidget*>(Form->GetHandle()));
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Ed().GetHandle()));
     EXPECT_EQ(Prompts(), "");
 }
@@ -490,9 +492,11 @@ TEST_F(HelpWindow, F1InAModalDialogAndEscapeGiveTheKeyboardBackToTheDialog) {
         if (!dialogWindow->isVisible() || QApplication::activeWindow() != dialogWindow) return;
         poll.stop();
         PressKey(dialog, Qt::Key_F1, "");
+        Eventually([] { return GetHelpWindowState().Active; });
         during = Shown();
         Key(Qt::Key_Escape, "\x1b");
-        QApplication::processEvents();
+        QWidget* back = dialogWindow;
+        Eventually([back] { return QApplication::activeWindow() == back; });
         activeAfter = QApplication::activeWindow();
         dialog.SetModalResult(mrCancel);
     });
@@ -541,7 +545,9 @@ TEST_F(HelpProgram, ContentsSearchAndTheAsciiChartsHelpShowTheHelpWindow) {
     EXPECT_EQ(PageOf(s["help.page"]), "index.html");
     EXPECT_EQ(s["help.title"], "Brisko help");
     Send(*run, "key Esc");
-    s = WaitFor(*run, [](TState& st) { return st["help"] == "hidden"; });
+    s = WaitFor(*run, [](TState& st) {
+        return st["help"] == "hidden" && st["activeWindow"] == "Zarad Erov Uvovazari" && st["focus"] == "editor";
+    });
     EXPECT_EQ(s["help"], "hidden");
     EXPECT_EQ(s["activeWindow"], "Zarad Erov Uvovazari");
     EXPECT_EQ(s["focus"], "editor");
