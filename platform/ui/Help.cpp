@@ -240,7 +240,8 @@ struct THelpWindow : public QWidget {
         QHelpEngine& engine = *File->FImpl->Engine;
         setWindowTitle(QStringLiteral("Help"));
         resize(760, 540);
-        auto* split = Split = new QSplitter(this);
+        Split = new QSplitter(this);
+        QSplitter* split = Split;
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(4, 4, 4, 4);
         layout->addWidget(split);
@@ -297,6 +298,8 @@ struct THelpWindow : public QWidget {
 
     ~THelpWindow() override {
         if (qApp) qApp->removeEventFilter(this);
+        // The engine's views go before the engine and its models do.
+        delete Split;
     }
 
     // Escape, wherever the keyboard is in the window, hides it; the keys
