@@ -13,6 +13,7 @@
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
 
@@ -516,6 +517,6 @@ void TEditCommands::SetNewBookmark(TMenuItem& bookmarks) {
 
 // ---------------------------------------------------------------- Help menu
 
-void TEditCommands::HelpContents() { MessageDlg("This program has no help file.", mtInformation, mbOK); }
+void TEditCommands::HelpContents() { ::HelpContents(); }
 
-void TEditCommands::HelpSearch() { HelpContents(); }
+void TEditCommands::HelpSearch() { HelpIndex(""); }

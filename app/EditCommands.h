@@ -147,7 +147,8 @@ public:
     // goes back to that line.
     void SetNewBookmark(TMenuItem& bookmarks);
 
-    // ---- Help menu: there is no help file, and they say so.
+    // ---- Help menu: the help window on its contents, or on its keyword
+    // index with an empty search box.
     void HelpContents();
     void HelpSearch();
 

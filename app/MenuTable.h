@@ -64,3 +64,5 @@ const TMenuTable& FormatMenuTable();
 const TMenuTable& ToolsMenuTable();
 const TMenuTable& FileRoutinesMenuTable();
 const TMenuTable& HelpMenuTable();
+// The editors' popup menu: its items at level 1.
+const TMenuTable& PopupMenuTable();

@@ -9,8 +9,10 @@
 #include "app/fmt.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/MessageBoxes.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/SingleInstance.h"
 
 namespace {
@@ -171,6 +173,9 @@ int RunProgram(const std::vector<std::string>& params) {
     GetApplication().Initialize();
     GetApplication().SetTitle("Zarad Erov Uvovazari");
     helpFile = "Brisko.hlp";
+    // The help window reads the collection compiled from this name beside
+    // the program.
+    SetHelpFile(ProgramFolder() + helpFile);
 
     std::unique_ptr<TFrmFmt> form;
     try {

@@ -15,8 +15,10 @@
 #include "platform/core/FileUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/InputLines.h"
 #include "platform/ui/KeyInput.h"
+#include "platform/ui/TopLevelWindows.h"
 
 namespace {
 
@@ -387,6 +389,19 @@ std::string StateDump(TFrmFmt& form) {
             for (int k = 0; k < row.GetSubItems().GetCount(); ++k) cells += "|" + row.GetSubItems()[k];
             put("grep.row." + IntToStr(i), cells);
         }
+    }
+    {
+        auto* active = dynamic_cast<TForm*>(GetActiveWindow());
+        put("activeWindow", active ? active->GetCaption() : std::string());
+    }
+    if (const THelpWindowState h = GetHelpWindowState(); h.Exists) {
+        put("help", h.Visible ? "visible" : "hidden");
+        put("help.active", h.Active ? "yes" : "no");
+        put("help.view", h.View);
+        put("help.page", h.Page);
+        put("help.title", h.Title);
+        put("help.index", h.IndexText);
+        put("help.chooser", h.Chooser);
     }
     DumpMenu(out, form.MainMenu1->GetItems(), "");
     DumpMenu(out, form.PopupMenu1->GetItems(), "popup|");

@@ -33,7 +33,13 @@
 // active tab's; none; or the focused control's name), panel.<i>, results,
 // result.<i>, lastFile, once the search window exists grep
 // (visible|hidden), grep.searching (yes|no), grep.panel.<i>, grep.rows,
-// grep.row.<i> (name|line|text|folder),
+// grep.row.<i> (name|line|text|folder), activeWindow (the caption of the
+// program's active form; empty when none is, the help window among them),
+// once the help window exists help
+// (visible|hidden), help.active (yes|no), help.view
+// (contents|index|search), help.page (the URL shown), help.title,
+// help.index (the index's search box), help.chooser (the topics a keyword
+// offers, "|" between),
 // menu.<path> (enabled|disabled,checked|unchecked) for every menu item,
 // in menu order, with shortcut.<path> after it for an item that has one,
 // the path being its captions joined by "|" ("popup|" first for the

@@ -20,6 +20,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
 #include "platform/core/ScopeExit.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/ScreenArea.h"
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/SystemMetrics.h"
@@ -397,6 +398,7 @@ void TFrmFmt::DoUninstall() {
     const std::string folder = DataFolder();
     for (const char* file : OwnDataFiles)
         if (FileExists(folder + file)) DeleteFile(folder + file);
+    RemoveHelpCopy();
     ::rmdir(ExcludeTrailingPathDelimiter(folder).c_str());  // only when it is empty now
 }
 

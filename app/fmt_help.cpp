@@ -1,4 +1,5 @@
-// The Help menu: no help file, and it says so; the about box.
+// The Help menu: the help window on its contents or its keyword index;
+// the about box.
 #include "app/EditCommands.h"
 #include "app/MenuTable.h"
 #include "app/fmt.h"

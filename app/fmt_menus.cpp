@@ -8,8 +8,6 @@
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
 
-namespace {
-
 // In the popup the page keys are the other way round from the View menu's.
 const TMenuTable& PopupMenuTable() {
     static const TMenuTable table = {
@@ -28,6 +26,8 @@ const TMenuTable& PopupMenuTable() {
     };
     return table;
 }
+
+namespace {
 
 // The bar's menus, in order.
 TMenuTable MainMenuTable() {

@@ -10,6 +10,7 @@
 #include "platform/core/MessageBoxes.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/TopLevelWindows.h"
 #include "platform/ui/WindowServices.h"
 
@@ -267,6 +268,7 @@ TfmAsciiChart::TfmAsciiChart(TComponent* owner, const std::string& iniFileName)
     : TForm(owner), FIniFileName(iniFileName) {
     SetName("fmAsciiChart");
     SetCaption("ASCII Chart");
+    SetHelpKeyword("ASCII Chart");
     SetBounds(100, 100, 416, 358);
     SetConstraints({400, 331});
     MakeControls();
@@ -396,7 +398,7 @@ void TfmAsciiChart::MakeControls() {
     }
     mnuPalette->OnClick = [this](TObject*) { ToggleFontPalette(); };
     mnuShowHint->OnClick = [this](TObject*) { mnuShowHint->SetChecked(!mnuShowHint->GetChecked()); };
-    mnuHelp->OnClick = [](TObject*) { MessageDlg("This program has no help file.", mtInformation, mbOK); };
+    mnuHelp->OnClick = [this](TObject*) { HelpKeyword(GetHelpKeyword()); };
 
     HintTimer = new TTimer(this);
     HintTimer->SetEnabled(false);

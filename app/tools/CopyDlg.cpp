@@ -10,6 +10,8 @@ TFrmCopy* FrmCopy = nullptr;
 TFrmCopy::TFrmCopy(TComponent* owner) : TForm(owner) {
     SetName("FrmCopy");
     SetCaption("Copy");
+    // The caption says Copy, Move or Rename; F1 finds the one page for all.
+    SetHelpKeyword("Copy, Move and Rename");
     const TRect r = ScreenCentredBounds(420, 170);
     SetBounds(r.Left, r.Top, r.Width(), r.Height());
     AddLabel(this, "Current Directory :", 8, 12, 120);

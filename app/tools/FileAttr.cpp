@@ -26,6 +26,8 @@ protected:
 TFileAttrForm::TFileAttrForm(TComponent* owner) : TForm(owner) {
     SetName("FileAttrForm");
     SetCaption("File attributes");
+    // Shown, the caption names the file; F1 finds its page by this name.
+    SetHelpKeyword("File attributes");
     const TRect r = ScreenCentredBounds(380, 420);
     SetBounds(r.Left, r.Top, r.Width(), r.Height());
     SetFormBorderStyle(bsDialog);

@@ -21,6 +21,7 @@
 
 #include "platform/core/MessageBoxes.h"
 #include "platform/ui/FormsInternal.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/MenusInternal.h"
 #include "platform/ui/QtConvert.h"
@@ -150,15 +151,28 @@ public:
         // Each press is seen once, at the widget it is first sent to.
         if (focus ? w != focus : !w->isWindow()) return false;
         TForm* form = forms_internal::FormOfWindow(w->window());
-        if (!form) return false;
         TShortCut sc = ShortCutOfEvent(e);
         if (sc == scNone) return false;
         // A command that failed (or was abandoned) still took its key: the
         // control does not get it as well.
-        bool handled = true;
-        SafeCall([&] { handled = menus_internal::DispatchShortCut(form->GetMenu(), sc, focus ? focus : w); });
-        if (handled) ++shortCutsTaken;
-        return handled;
+        bool handled = form != nullptr;
+        if (form) SafeCall([&] { handled = menus_internal::DispatchShortCut(form->GetMenu(), sc, focus ? focus : w); });
+        if (handled) {
+            ++shortCutsTaken;
+            return true;
+        }
+        return sc == ShortCut(VK_F1, 0) && Help(form, w->window());
+    }
+
+    // F1 that no menu took, in a window of the program: the help on the
+    // form's keyword (or its caption), or on the title of one of the
+    // toolkit's dialogs (the open and save dialogs, the input boxes).
+    static bool Help(TForm* form, QWidget* window) {
+        if (GetHelpFile().empty() || ui_internal::IsHelpWindow(window)) return false;
+        std::string keyword = form ? form->GetHelpKeyword() : std::string();
+        if (keyword.empty()) keyword = form ? form->GetCaption() : ui_internal::FromQ(window->windowTitle());
+        SafeCall([&] { HelpKeyword(keyword); });
+        return true;
     }
 
     bool FormEvent(TForm& form, QEvent* e);

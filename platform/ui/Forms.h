@@ -104,6 +104,12 @@ public:
     void SetAcceptFiles(bool accept);
     bool GetAcceptFiles() const { return FAcceptFiles; }
 
+    // What F1 in the form opens the help on (when the program has a help
+    // file and no menu of the form takes F1): a keyword of the help's
+    // index; empty, the caption.
+    const std::string& GetHelpKeyword() const { return FHelpKeyword; }
+    void SetHelpKeyword(std::string keyword) { FHelpKeyword = std::move(keyword); }
+
     // The area aligned controls share: the window below the menu bar.
     TRect GetAlignArea() const;
     void Realign();
@@ -130,6 +136,7 @@ private:
     friend struct TFormAccess;
     void MenuChanged();
     std::string FCaption;
+    std::string FHelpKeyword;
     TMainMenu* FMenu = nullptr;
     int FModalResult = 0;
     bool FAcceptFiles = false;

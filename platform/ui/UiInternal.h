@@ -14,6 +14,7 @@ class QColor;
 class QFont;
 class QImage;
 class QCursor;
+class QWidget;
 
 namespace ui_internal {
 
@@ -52,5 +53,8 @@ QColor ToQColor(TColor color);
 QFont ToQFont(const TFont& font);
 // Text in an encoding (UTF-8 or Windows-1252) for the toolkit.
 QString DecodeText(std::string_view text, TTextEncoding encoding);
+
+// Whether Window is the help window (Help.h).
+bool IsHelpWindow(const QWidget* window);
 
 }  // namespace ui_internal

@@ -13,6 +13,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FontFaces.h"
+#include "platform/ui/Help.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -125,6 +126,8 @@ protected:
         Memo.SetBounds(0, 0, 200, 100);
     }
     void TearDown() override {
+        ResetHelp();
+        SetHelpFile("");
         Chart.reset();
         ClearDialogScript();
         EXPECT_FALSE(GetApplication().GetTerminated());
@@ -343,8 +346,14 @@ TEST_F(AsciiChart, EscapeAndAnEmptyBoxInsertNothing) {
     c.Show();
     c.SetFocus();
     ProcessEvents();
+    // F1 is the menu's Help: the help window on the chart's page, the chart
+    // left open.
+    SetHelpFile(BRISKO_BINARY_DIR "/Brisko.hlp");
     Key(Qt::Key_F1, "");
-    EXPECT_EQ(ReadFileBytes(Dir / "prompts.log"), "message: This program has no help file. => OK [default]\n");
+    const THelpWindowState help = GetHelpWindowState();
+    EXPECT_TRUE(help.Visible);
+    EXPECT_NE(help.Page.find("/tool-ascii-chart.html"), std::string::npos) << help.Page;
+    EXPECT_FALSE(FileExists(Dir / "prompts.log") && !ReadFileBytes(Dir / "prompts.log").empty());
     EXPECT_TRUE(c.GetVisible());
     c.SetCodes({});
     c.SetFocus();

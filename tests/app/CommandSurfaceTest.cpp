@@ -27,6 +27,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/Printers.h"
 #include "platform/ui/WindowServices.h"
 #include "support/TempDir.h"
@@ -588,11 +589,19 @@ TEST_F(CommandSurface, EditMenuEnablesByUndoAndSelection) {
     EXPECT_TRUE(Item("mnuRedo").GetEnabled());
 }
 
-TEST_F(CommandSurface, HelpSaysThereIsNoHelpFile) {
-    Script("no help file => OK");
+TEST_F(CommandSurface, F1AndSearchFromHelpOpenTheHelpWindow) {
+    SetHelpFile(BRISKO_BINARY_DIR "/Brisko.hlp");
     Press(Qt::Key_F1);
+    THelpWindowState s = GetHelpWindowState();
+    EXPECT_TRUE(s.Visible);
+    EXPECT_EQ(s.View, "contents");
     Item("mnuHelpSearch").Click();
-    EXPECT_EQ(Prompts(), "message: This program has no help file. => OK\nmessage: This program has no help file. => OK\n");
+    s = GetHelpWindowState();
+    EXPECT_EQ(s.View, "index");
+    EXPECT_EQ(s.IndexText, "");
+    EXPECT_EQ(Prompts(), "");
+    ResetHelp();
+    SetHelpFile("");
 }
 
 // ---------------------------------------------------------------- enabling

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "EditHostFixture.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -386,11 +387,22 @@ TEST_F(EditCommands, ClipboardCommandsNeedTheFocus) {
     EXPECT_EQ(Marked(), "^x|");
 }
 
-TEST_F(EditCommands, HelpSaysThereIsNoHelpFile) {
-    Script("help file => OK");
+TEST_F(EditCommands, HelpOpensTheHelpWindowOnItsContentsAndOnItsIndex) {
+    SetHelpFile(BRISKO_BINARY_DIR "/Brisko.hlp");
     Cmds->HelpContents();
+    THelpWindowState s = GetHelpWindowState();
+    EXPECT_TRUE(s.Visible);
+    EXPECT_EQ(s.View, "contents");
+    EXPECT_TRUE(EndsStr("/index.html", s.Page)) << s.Page;
     Cmds->HelpSearch();
-    EXPECT_EQ(Prompts(), "message: This program has no help file. => OK\nmessage: This program has no help file. => OK\n");
+    s = GetHelpWindowState();
+    EXPECT_EQ(s.View, "index");
+    EXPECT_EQ(s.IndexText, "");
+    EXPECT_EQ(Prompts(), "");
+    ResetHelp();
+    // Without a help file the commands say so.
+    SetHelpFile("");
+    EXPECT_THROW(Cmds->HelpContents(), EHelpError);
 }
 
 }  // namespace

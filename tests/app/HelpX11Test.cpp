@@ -1,0 +1,126 @@
+// What only a real X server shows of the help window (a private Xvfb with
+// no window manager): it takes the keyboard when it opens, and gives it
+// back when Escape puts it away, to the main window's editor or to the
+// modal dialog it was asked from.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <string>
+
+#include "app/EditCommands.h"
+#include "app/fmt.h"
+#include "app/tools/findrepl.h"
+#include "editor/CodeEdit.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Help.h"
+#include "support/Eventually.h"
+#include "support/TempDir.h"
+#include "tests/components/ChildProcess.h"
+#include "tests/components/X11Desktop.h"
+
+namespace {
+
+void Tap(const char* key) {
+    X11Key(key, true);
+    X11Key(key, false);
+}
+
+bool HelpActive() {
+    const THelpWindowState s = GetHelpWindowState();
+    return s.Visible && s.Active;
+}
+
+void OnX11() {
+    std::string why;
+    ASSERT_TRUE(X11Open(why)) << why;
+    TTempDir dir;
+    dir.UseAsHome();
+    RegistryStore::Reset();
+    GetApplication().Initialize();
+    ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
+    SetHelpFile(BRISKO_BINARY_DIR "/Brisko.hlp");
+    {
+        TFrmFmt form(nullptr);
+        form.Show();
+        QWidget* window = static_cast<QWidget*>(form.GetHandle());
+        ASSERT_TRUE(Eventually([&] { return window->windowHandle()->isExposed(); }));
+        X11MovePointer(1023, 767);
+        TCodeEdit& ed = *form.ActiveEditor();
+        ed.SetFocus();
+        ASSERT_TRUE(Eventually([&] { return ed.Focused() && window->isActiveWindow(); }));
+
+        // From the main window: F1, then Escape; the editor types again.
+        Tap("F1");
+        EXPECT_TRUE(Eventually(HelpActive));
+        Tap("Escape");
+        EXPECT_TRUE(Eventually([&] { return !GetHelpWindowState().Visible && window->isActiveWindow() && ed.Focused(); }));
+        Tap("q");
+        EXPECT_TRUE(Eventually([&] { return ed.GetText() == "q"; })) << "the key was lost";
+
+        // From the modal Find dialog: the help takes the keys, and gives
+        // them back to the dialog, not to the window under it.
+        TFrmFindStr& find = form.EditCommands().FindDialog();
+        bool helped = false, typed = false;
+        QTimer driver;
+        int step = 0;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget* dialog = static_cast<QWidget*>(find.GetHandle());
+            switch (step) {
+                case 0:
+                    if (dialog->isVisible() && dialog->isActiveWindow()) {
+                        Tap("F1");
+                        ++step;
+                    }
+                    break;
+                case 1:
+                    if (HelpActive()) {
+                        helped = true;
+                        Tap("Escape");
+                        ++step;
+                    }
+                    break;
+                case 2:
+                    if (!GetHelpWindowState().Visible && dialog->isActiveWindow()) {
+                        Tap("z");
+                        ++step;
+                    }
+                    break;
+                case 3:
+                    if (find.GetFindText().find('z') != std::string::npos) {
+                        typed = true;
+                        Tap("Escape");
+                        ++step;
+                    }
+                    break;
+                default: break;
+            }
+        });
+        driver.start(20);
+        // Gives up (closes the dialog) should a step never come.
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, [&] { find.SetModalResult(mrCancel); });
+        giveUp.start(20000);
+        form.EditCommands().Find();
+        driver.stop();
+        giveUp.stop();
+        EXPECT_TRUE(helped) << "the help did not open from the dialog";
+        EXPECT_TRUE(typed) << "the dialog did not get the keys back (step " << step << ")";
+    }
+    ResetHelp();
+    SetHelpFile("");
+    RegistryStore::Reset();
+    X11Close();
+}
+
+}  // namespace
+
+TEST(HelpOnX11, TheHelpWindowTakesTheKeysAndGivesThemBack) {
+    if (ChildMode() == "x11") return OnX11();
+    RunCurrentTestOnXvfb();
+}
