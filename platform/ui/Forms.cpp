@@ -66,6 +66,7 @@ TForm* mainForm = nullptr;
 std::vector<TForm*> modalForms;
 std::string applicationHint;
 int shortCutsTaken = 0;
+int shortCutsRefused = 0;
 std::vector<TApplicationEvents*>& EventSinks() {
     static std::vector<TApplicationEvents*> sinks;
     return sinks;
@@ -74,6 +75,7 @@ std::vector<TApplicationEvents*>& EventSinks() {
 }  // namespace
 
 int forms_internal::ShortCutsTaken() { return shortCutsTaken; }
+int forms_internal::ShortCutsRefused() { return shortCutsRefused; }
 
 uint16_t forms_internal::VirtualKeyOf(const QKeyEvent* e) {
     // Shortcuts name the main keys: a keypad digit is its digit here.
@@ -155,9 +157,9 @@ public:
         if (sc == scNone) return false;
         // A command that failed (or was abandoned) still took its key: the
         // control does not get it as well.
-        bool handled = true;
-        SafeCall([&] { handled = menus_internal::DispatchShortCut(form->GetMenu(), sc, focus ? focus : w); });
-        if (handled) ++shortCutsTaken;
+        bool handled = true, ran = true;
+        SafeCall([&] { handled = menus_internal::DispatchShortCut(form->GetMenu(), sc, focus ? focus : w, ran); });
+        if (handled) ++(ran ? shortCutsTaken : shortCutsRefused);
         return handled;
     }
 

@@ -1,7 +1,7 @@
 // The main window's command surface as a user meets it: every menu, the
 // editors' popup menu and the main toolbar against the one table of what
-// they hold; the enabling rules by file kind; shortcuts that a disabled
-// item lets through; the View menu's toolbars and status bar, a floating
+// they hold; the enabling rules by file kind; the shortcuts of disabled
+// items, which do nothing; the View menu's toolbars and status bar, a floating
 // toolbar closed by its button; the page keys; Print, Font and
 // Background; the Ins/Ovr panel.
 #include <gtest/gtest.h>
@@ -575,12 +575,17 @@ TEST_F(CommandSurface, ADisabledItemsShortcutDoesNothing) {
     EXPECT_EQ(Prompts(), "");
     EXPECT_FALSE(Item("mnuFormatCode").GetEnabled());
 
-    // An item the menu disables leaves its key to the editor: Ctrl+Del
-    // without a selection is the editor's own delete to the line's end.
+    // Edit > Delete is disabled without a selection, and Ctrl+Del is its
+    // key: the editor's own Ctrl+Del (delete to the line's end) does not
+    // happen behind it. With a selection the item deletes it.
     Ed().SetTextBuf("abc def\r\nxyz");
     Ed().SetSelStart(4);
     Press(Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_EQ(Ed().GetText(), "abc \r\nxyz");
+    EXPECT_EQ(Ed().GetText(), "abc def\r\nxyz");
+    EXPECT_FALSE(Item("mnuDelete").GetEnabled());
+    Ed().SetSelLength(2);
+    Press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Ed().GetText(), "abc f\r\nxyz");
 }
 
 // ---------------------------------------------------------------- View
