@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDialog>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -728,6 +730,35 @@ TEST_F(CommandSurface, FontChangesTheActiveEditorAndTheNameOfNewOnes) {
     EXPECT_EQ(EditorOf(Form->PgeCtrl->GetPages(0))->GetFont().GetName(), before);
     Form->NewTab("c.txt");
     EXPECT_EQ(Ed().GetFont().GetName(), "DejaVu Sans");
+}
+
+TEST_F(CommandSurface, FontDialogOkWithNothingChangedLeavesTheFontsAlone) {
+    Form->OpenFile(Write("a.txt", "a"));
+    Form->OpenFile(Write("b.txt", "b"));
+    Script("Font => DejaVu Sans");
+    Item("mnuFont").Click();
+    ASSERT_EQ(Form->Config().MResFontName, "DejaVu Sans");
+    // The toolkit's own dialog from now on, answered OK as it opens.
+    ClearDialogScript();
+    std::string started;
+    QTimer ok;
+    ok.setInterval(10);
+    QObject::connect(&ok, &QTimer::timeout, [&] {
+        if (auto* dlg = qobject_cast<QFontDialog*>(QApplication::activeModalWidget())) {
+            started = dlg->currentFont().family().toStdString();
+            dlg->accept();
+        }
+    });
+    ok.start();
+    for (const char* file : {"a.txt", "b.txt"}) {
+        Form->OpenFile(Dir / file);
+        TFont before;
+        before.Assign(Ed().GetFont());
+        Item("mnuFont").Click();
+        EXPECT_TRUE(Ed().GetFont().SameFace(before)) << file << ": " << Ed().GetFont().GetName();
+        EXPECT_EQ(Ed().GetFont().GetName(), before.GetName()) << file << ", the dialog started on " << started;
+        EXPECT_EQ(Form->Config().MResFontName, "DejaVu Sans") << file;
+    }
 }
 
 TEST_F(CommandSurface, BackgroundColoursEveryEditorAndCancelChangesNothing) {
