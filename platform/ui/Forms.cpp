@@ -21,6 +21,7 @@
 
 #include "platform/core/MessageBoxes.h"
 #include "platform/ui/FormsInternal.h"
+#include "platform/ui/InputInternal.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/MenusInternal.h"
 #include "platform/ui/QtConvert.h"
@@ -84,15 +85,18 @@ uint16_t forms_internal::VirtualKeyOf(const QKeyEvent* e) {
 
 namespace {
 
-TShortCut ShortCutOfEvent(const QKeyEvent* e) {
-    uint16_t vk = forms_internal::VirtualKeyOf(e);
-    if (!vk) return scNone;
+// The shortcuts a key press may be, the first to try first (see
+// ShortCutKeysOf).
+std::vector<TShortCut> ShortCutsOfEvent(const QKeyEvent* e) {
     TShiftState s = 0;
     Qt::KeyboardModifiers m = e->modifiers();
     if (m & Qt::ShiftModifier) s |= ssShift;
     if (m & Qt::ControlModifier) s |= ssCtrl;
     if (m & Qt::AltModifier) s |= ssAlt;
-    return ShortCut(vk, s);
+    std::vector<TShortCut> out;
+    for (uint16_t vk : ui_internal::ShortCutKeysOf(e->key(), e->nativeScanCode(), e->nativeModifiers()))
+        if (TShortCut sc = ShortCut(vk, s); sc != scNone) out.push_back(sc);
+    return out;
 }
 
 class TAppFilter : public QObject {
@@ -153,12 +157,17 @@ public:
         if (focus ? w != focus : !w->isWindow()) return false;
         TForm* form = forms_internal::FormOfWindow(w->window());
         if (!form) return false;
-        TShortCut sc = ShortCutOfEvent(e);
-        if (sc == scNone) return false;
+        const std::vector<TShortCut> shortCuts = ShortCutsOfEvent(e);
+        if (shortCuts.empty()) return false;
         // A command that failed (or was abandoned) still took its key: the
         // control does not get it as well.
         bool handled = true, ran = true;
-        SafeCall([&] { handled = menus_internal::DispatchShortCut(form->GetMenu(), sc, focus ? focus : w, ran); });
+        SafeCall([&] {
+            for (TShortCut sc : shortCuts) {
+                if (menus_internal::DispatchShortCut(form->GetMenu(), sc, focus ? focus : w, ran)) return;
+            }
+            handled = false;
+        });
         if (handled) ++(ran ? shortCutsTaken : shortCutsRefused);
         return handled;
     }
