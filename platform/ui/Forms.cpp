@@ -417,7 +417,43 @@ void TForm::CreateWnd() {
     w->setFocusPolicy(Qt::NoFocus);
     if (FPendingState != wsNormal) SetWindowState(FPendingState);
     ApplyFrame();
+    ApplyPopupParent();
     MenuChanged();
+}
+
+void TForm::SetPopupParent(TForm* parent) {
+    if (parent == this) parent = nullptr;
+    if (FPopupParent && FPopupParent != parent) RemoveFreeNotification(FPopupParent);
+    FPopupParent = parent;
+    if (parent) FreeNotification(parent);
+    ApplyPopupParent();
+}
+
+void TForm::Notification(TComponent* component, TOperation operation) {
+    TCustomControl::Notification(component, operation);
+    if (operation == opRemove && component == FPopupParent) {
+        // Off the window that goes, while it is still there.
+        FPopupParent = nullptr;
+        ApplyPopupParent();
+    }
+}
+
+void TForm::ApplyPopupParent() {
+    QWidget* w = HandleAllocated() ? WindowOf(*this) : nullptr;
+    if (!w) return;
+    QWidget* parent = FPopupParent && FPopupParent->HandleAllocated() ? WindowOf(*FPopupParent) : nullptr;
+    if (w->parentWidget() == parent) return;
+    // A dialog window with a parent window is the toolkit's transient
+    // window of it, which the desktop keeps above it; it keeps its place and
+    // whether it shows.
+    const bool visible = w->isVisible();
+    const QRect g = w->geometry();
+    Qt::WindowFlags flags = w->windowFlags() & ~Qt::WindowType_Mask;
+    flags |= parent ? Qt::Dialog : Qt::Window;
+    if (FBorderStyle == bsSizeable) flags |= Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    w->setParent(parent, flags);
+    w->setGeometry(g);
+    if (visible) w->show();
 }
 
 void TForm::SetFormBorderStyle(TFormBorderStyle style) {
@@ -498,11 +534,16 @@ TRect TForm::GetAlignArea() const {
 void TForm::Realign() { AlignControls(this, GetAlignArea()); }
 
 void TForm::Show() {
+    HandleNeeded();
+    ApplyPopupParent();
+    // Modal forms always take the keyboard.
+    const bool activate = FActivateOnShow || FInModal;
+    if (QWidget* w = WindowOf(*this)) w->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     SetVisible(true);
     if (QWidget* w = WindowOf(*this)) {
         // The off-screen platform has no stacking order to change.
         if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
-        w->activateWindow();
+        if (activate) w->activateWindow();
     }
 }
 
