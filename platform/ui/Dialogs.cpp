@@ -193,6 +193,12 @@ int ToolkitMessageBox(const TMessageBoxRequest& r) {
     }
     if (auto* pb = qobject_cast<QPushButton*>(first)) box.setDefaultButton(pb);
     if (escape) box.setEscapeButton(escape);
+    // A question is the active window whatever window was active when it
+    // came (a window manager may leave a new window without the keyboard).
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    box.raise();
+    box.activateWindow();
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     if (!clicked) return safe;
