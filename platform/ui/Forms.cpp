@@ -449,7 +449,7 @@ void TForm::ApplyPopupParent() {
     const bool visible = w->isVisible();
     const QRect g = w->geometry();
     Qt::WindowFlags flags = w->windowFlags() & ~Qt::WindowType_Mask;
-    flags |= parent ? Qt::Dialog : Qt::Window;
+    flags |= parent || FBorderStyle == bsDialog ? Qt::Dialog : Qt::Window;
     if (FBorderStyle == bsSizeable) flags |= Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
     w->setParent(parent, flags);
     w->setGeometry(g);
