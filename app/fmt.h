@@ -445,6 +445,12 @@ private:
     std::string CommentStop;
     // The lister of the active unit's classes and methods.
     std::unique_ptr<TMethodList> MethodList;
+    // The tab whose routines the method toolbar's list holds (0: none).
+    uint64_t FMethodListSheet = 0;
+    // Empties the method toolbar's list when it holds another tab's
+    // routines than the active one's.
+    void MethodListFollowsSheet();
+    void ClearMethodList();
 };
 
 // The one main window.

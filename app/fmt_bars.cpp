@@ -172,16 +172,24 @@ void TFrmFmt::MakeMethodToolbar() {
 void TFrmFmt::cbFilterEnter(TObject*) {
     TCodeEdit& ed = *ActiveEditor();
     if (!IsMethodListFile(GetActiveFileName())) {
+        // No routines to list: nothing of another unit's stays to be
+        // chosen (the click that entered the list opens no empty list), and
+        // the keys go back to the text.
+        ClearMethodList();
         if (ed.CanFocus()) ed.SetFocus();
         return;
     }
     std::unique_ptr<TActiveText> text = EditorText(ed);
     FillMethodList(*MethodList, *text, cbFilter->GetItems());
+    FMethodListSheet = ActiveSheet()->Serial;
 }
 
 void TFrmFmt::cbFilterChange(TObject*) {
     const int index = cbFilter->GetItemIndex();
     if (index < 0 || !MethodList) return;
+    // Positions of one unit's routines mean nothing in another text.
+    TDocSheet* sheet = ActiveSheet();
+    if (!sheet || sheet->Serial != FMethodListSheet || !IsMethodListFile(GetActiveFileName())) return;
     auto* entry = dynamic_cast<TMethod*>(cbFilter->GetItems().GetObjects(index));
     if (!entry) return;
     TCodeEdit& ed = *ActiveEditor();
@@ -189,6 +197,18 @@ void TFrmFmt::cbFilterChange(TObject*) {
     if (!GoToMethod(*MethodList, *entry, *text)) return;
     if (ed.CanFocus()) ed.SetFocus();
     UpdateCaretStatus();
+}
+
+void TFrmFmt::ClearMethodList() {
+    FMethodListSheet = 0;
+    if (cbFilter->GetDroppedDown()) cbFilter->SetDroppedDown(false);
+    cbFilter->GetItems().Clear();
+    cbFilter->SetItemIndex(-1);
+}
+
+void TFrmFmt::MethodListFollowsSheet() {
+    TDocSheet* s = ActiveSheet();
+    if (cbFilter && cbFilter->GetItems().GetCount() > 0 && (!s || s->Serial != FMethodListSheet)) ClearMethodList();
 }
 
 bool TFrmFmt::HasCommand(const std::string& menuItemName) const {
@@ -208,6 +228,7 @@ TToolbarButton* TFrmFmt::ToolButton(const std::string& menuItemName) const {
 }
 
 void TFrmFmt::UpdateToolButtons() {
+    MethodListFollowsSheet();
     // With no tab left there is nothing to cut, save, undo or format.
     TDocSheet* s = ActiveSheet();
     const TCodeEdit* ed = s ? s->Editor : nullptr;

@@ -81,7 +81,9 @@ void TFrmFmt::FormatMenuOpen(TObject*) {
 void TFrmFmt::FormatFontClick(TObject*) {
     TCodeEdit& ed = *ActiveEditor();
     FontDialog1->SetFont(ed.GetFont());
-    if (FontDialog1->Execute()) {
+    // OK with nothing changed is no choice: the font stored for new tabs
+    // stays the one chosen last.
+    if (FontDialog1->Execute() && !FontDialog1->GetFont().SameFace(ed.GetFont())) {
         ed.GetFont().Assign(FontDialog1->GetFont());
         // New tabs take the name only, not the size or style.
         Config().MResFontName = FontDialog1->GetFont().GetName();

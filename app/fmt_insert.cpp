@@ -115,9 +115,20 @@ void TFrmFmt::CodeTemplatesClick(TObject*) {
     // column in widths of "Z".
     GetCanvas().GetFont().Assign(GetFont());
     const int x = GetCanvas().TextWidth("Z") * (ed.GetSelCol() + 1);
-    const int y = ed.LineToY(ed.GetSelLine() - ed.GetTopLine()) + ed.GetLineHeight();
-    const TPoint at = ScreenToClient(*this, ClientToScreen(ed, TPoint{x, y}));
-    ScrollListBox->SetBounds(at.X, at.Y, ScrollListBox->GetWidth(), ScrollListBox->GetHeight());
+    const int lineTop = ed.LineToY(ed.GetSelLine() - ed.GetTopLine());
+    TPoint at = ScreenToClient(*this, ClientToScreen(ed, TPoint{x, lineTop + ed.GetLineHeight()}));
+    // The list lies inside the window, off the status bar: where the caret's
+    // line leaves too little room below it, it opens upwards, above the
+    // line; near the right edge it moves left.
+    TRect area = GetAlignArea();
+    if (Stat->GetVisible()) area.Bottom = std::min(area.Bottom, Stat->GetTop());
+    const int width = ScrollListBox->GetWidth(), height = ScrollListBox->GetHeight();
+    if (at.Y + height > area.Bottom) {
+        const int above = ScreenToClient(*this, ClientToScreen(ed, TPoint{x, lineTop})).Y - height;
+        at.Y = above >= area.Top ? above : std::max(area.Top, area.Bottom - height);
+    }
+    if (at.X + width > area.Right) at.X = std::max(area.Left, area.Right - width);
+    ScrollListBox->SetBounds(at.X, at.Y, width, height);
     ScrollListBox->Show();
     ScrollListBox->SetFocus();
     ScrollListBox->SetItemIndex(0);

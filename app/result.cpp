@@ -54,6 +54,10 @@ std::string ResultFileName(const TStrings& items, int index, const std::string& 
 TFrmResults::TFrmResults(TComponent* owner) : TForm(owner) {
     SetName("FrmResults");
     SetCaption("Format Results");
+    // It shows beside the text, above the main window (never hidden behind
+    // it): the keys typed next are the text's.
+    SetActivateOnShow(false);
+    if (auto* main = dynamic_cast<TForm*>(owner)) SetPopupParent(main);
     const TRect r = ScreenCentredBounds(435, 300);
     SetBounds(r.Left, r.Top, r.Width(), r.Height());
 
@@ -85,6 +89,8 @@ TFrmResults::TFrmResults(TComponent* owner) : TForm(owner) {
     BtnClose->SetName("BtnClose");
     BtnClose->SetParent(Panel1);
     BtnClose->SetCaption("&Close");
+    // Escape closes the window.
+    BtnClose->SetCancel(true);
     BtnClose->SetBounds(90, 8, 75, 25);
 
     FmRes->OnDblClick = [this](TObject* s) { FmResDblClick(s); };

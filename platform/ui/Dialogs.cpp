@@ -5,6 +5,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -191,6 +193,12 @@ int ToolkitMessageBox(const TMessageBoxRequest& r) {
     }
     if (auto* pb = qobject_cast<QPushButton*>(first)) box.setDefaultButton(pb);
     if (escape) box.setEscapeButton(escape);
+    // A question is the active window whatever window was active when it
+    // came (a window manager may leave a new window without the keyboard).
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    box.raise();
+    box.activateWindow();
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     if (!clicked) return safe;
@@ -416,18 +424,34 @@ bool TFontDialog::Execute() {
         return true;
     }
     ui_internal::EnsureToolkit();
+    // The dialog lists installed families only: a name it does not list
+    // ("Courier New", drawn with a stand-in here) would start it on its
+    // first family. It starts on the face the font is really drawn with.
+    const QFontInfo shown(ui_internal::ToQFont(FFont));
+    QFont start(shown.family());
+    start.setStyleName(shown.styleName());
+    start.setPointSize(FFont.GetSize() > 0 ? FFont.GetSize() : std::max(1, shown.pointSize()));
+    start.setBold(FFont.GetStyle() & fsBold);
+    start.setItalic(FFont.GetStyle() & fsItalic);
+    start.setUnderline(FFont.GetStyle() & fsUnderline);
+    start.setStrikeOut(FFont.GetStyle() & fsStrikeOut);
+    auto styleOf = [](const QFont& f) {
+        TFontStyles s = 0;
+        if (f.bold()) s |= fsBold;
+        if (f.italic()) s |= fsItalic;
+        if (f.underline()) s |= fsUnderline;
+        if (f.strikeOut()) s |= fsStrikeOut;
+        return s;
+    };
     bool ok = false;
-    QFont f = QFontDialog::getFont(&ok, ui_internal::ToQFont(FFont), QApplication::activeWindow(),
-                                   ToQ(FTitle.empty() ? "Font" : FTitle), QFontDialog::DontUseNativeDialog);
+    const QFont f = QFontDialog::getFont(&ok, start, QApplication::activeWindow(), ToQ(FTitle.empty() ? "Font" : FTitle),
+                                         QFontDialog::DontUseNativeDialog);
     if (!ok) return false;
-    FFont.SetName(FromQ(f.family()));
-    if (f.pointSize() > 0) FFont.SetSize(f.pointSize());
-    TFontStyles s = 0;
-    if (f.bold()) s |= fsBold;
-    if (f.italic()) s |= fsItalic;
-    if (f.underline()) s |= fsUnderline;
-    if (f.strikeOut()) s |= fsStrikeOut;
-    FFont.SetStyle(s);
+    // Only what was changed in the dialog changes: an untouched family keeps
+    // the font's own name, not the stand-in's.
+    if (f.family() != start.family()) FFont.SetName(FromQ(f.family()));
+    if (f.pointSize() > 0 && f.pointSize() != start.pointSize()) FFont.SetSize(f.pointSize());
+    if (styleOf(f) != styleOf(start)) FFont.SetStyle(styleOf(f));
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/core/MessageBoxes.h"
 #include "platform/ui/FormsInternal.h"
 #include "platform/ui/Help.h"
+#include "platform/ui/InputInternal.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/MenusInternal.h"
 #include "platform/ui/QtConvert.h"
@@ -67,6 +68,7 @@ TForm* mainForm = nullptr;
 std::vector<TForm*> modalForms;
 std::string applicationHint;
 int shortCutsTaken = 0;
+int shortCutsRefused = 0;
 std::vector<TApplicationEvents*>& EventSinks() {
     static std::vector<TApplicationEvents*> sinks;
     return sinks;
@@ -75,6 +77,7 @@ std::vector<TApplicationEvents*>& EventSinks() {
 }  // namespace
 
 int forms_internal::ShortCutsTaken() { return shortCutsTaken; }
+int forms_internal::ShortCutsRefused() { return shortCutsRefused; }
 
 uint16_t forms_internal::VirtualKeyOf(const QKeyEvent* e) {
     // Shortcuts name the main keys: a keypad digit is its digit here.
@@ -83,15 +86,18 @@ uint16_t forms_internal::VirtualKeyOf(const QKeyEvent* e) {
 
 namespace {
 
-TShortCut ShortCutOfEvent(const QKeyEvent* e) {
-    uint16_t vk = forms_internal::VirtualKeyOf(e);
-    if (!vk) return scNone;
+// The shortcuts a key press may be, the first to try first (see
+// ShortCutKeysOf).
+std::vector<TShortCut> ShortCutsOfEvent(const QKeyEvent* e) {
     TShiftState s = 0;
     Qt::KeyboardModifiers m = e->modifiers();
     if (m & Qt::ShiftModifier) s |= ssShift;
     if (m & Qt::ControlModifier) s |= ssCtrl;
     if (m & Qt::AltModifier) s |= ssAlt;
-    return ShortCut(vk, s);
+    std::vector<TShortCut> out;
+    for (uint16_t vk : ui_internal::ShortCutKeysOf(e->key(), e->nativeScanCode(), e->nativeModifiers()))
+        if (TShortCut sc = ShortCut(vk, s); sc != scNone) out.push_back(sc);
+    return out;
 }
 
 class TAppFilter : public QObject {
@@ -151,17 +157,23 @@ public:
         // Each press is seen once, at the widget it is first sent to.
         if (focus ? w != focus : !w->isWindow()) return false;
         TForm* form = forms_internal::FormOfWindow(w->window());
-        TShortCut sc = ShortCutOfEvent(e);
-        if (sc == scNone) return false;
+        const std::vector<TShortCut> shortCuts = ShortCutsOfEvent(e);
+        if (shortCuts.empty()) return false;
         // A command that failed (or was abandoned) still took its key: the
         // control does not get it as well.
-        bool handled = form != nullptr;
-        if (form) SafeCall([&] { handled = menus_internal::DispatchShortCut(form->GetMenu(), sc, focus ? focus : w); });
+        bool handled = form != nullptr, ran = true;
+        if (form)
+            SafeCall([&] {
+                for (TShortCut sc : shortCuts)
+                    if (menus_internal::DispatchShortCut(form->GetMenu(), sc, focus ? focus : w, ran)) return;
+                handled = false;
+            });
         if (handled) {
-            ++shortCutsTaken;
+            ++(ran ? shortCutsTaken : shortCutsRefused);
             return true;
         }
-        return sc == ShortCut(VK_F1, 0) && Help(form, w->window());
+        return std::find(shortCuts.begin(), shortCuts.end(), ShortCut(VK_F1, 0)) != shortCuts.end() &&
+               Help(form, w->window());
     }
 
     // F1 that no menu took, in a window of the program: the help on the
@@ -423,7 +435,43 @@ void TForm::CreateWnd() {
     w->setFocusPolicy(Qt::NoFocus);
     if (FPendingState != wsNormal) SetWindowState(FPendingState);
     ApplyFrame();
+    ApplyPopupParent();
     MenuChanged();
+}
+
+void TForm::SetPopupParent(TForm* parent) {
+    if (parent == this) parent = nullptr;
+    if (FPopupParent && FPopupParent != parent) RemoveFreeNotification(FPopupParent);
+    FPopupParent = parent;
+    if (parent) FreeNotification(parent);
+    ApplyPopupParent();
+}
+
+void TForm::Notification(TComponent* component, TOperation operation) {
+    TCustomControl::Notification(component, operation);
+    if (operation == opRemove && component == FPopupParent) {
+        // Off the window that goes, while it is still there.
+        FPopupParent = nullptr;
+        ApplyPopupParent();
+    }
+}
+
+void TForm::ApplyPopupParent() {
+    QWidget* w = HandleAllocated() ? WindowOf(*this) : nullptr;
+    if (!w) return;
+    QWidget* parent = FPopupParent && FPopupParent->HandleAllocated() ? WindowOf(*FPopupParent) : nullptr;
+    if (w->parentWidget() == parent) return;
+    // A dialog window with a parent window is the toolkit's transient
+    // window of it, which the desktop keeps above it; it keeps its place and
+    // whether it shows.
+    const bool visible = w->isVisible();
+    const QRect g = w->geometry();
+    Qt::WindowFlags flags = w->windowFlags() & ~Qt::WindowType_Mask;
+    flags |= parent || FBorderStyle == bsDialog ? Qt::Dialog : Qt::Window;
+    if (FBorderStyle == bsSizeable) flags |= Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    w->setParent(parent, flags);
+    w->setGeometry(g);
+    if (visible) w->show();
 }
 
 void TForm::SetFormBorderStyle(TFormBorderStyle style) {
@@ -504,11 +552,16 @@ TRect TForm::GetAlignArea() const {
 void TForm::Realign() { AlignControls(this, GetAlignArea()); }
 
 void TForm::Show() {
+    HandleNeeded();
+    ApplyPopupParent();
+    // Modal forms always take the keyboard.
+    const bool activate = FActivateOnShow || FInModal;
+    if (QWidget* w = WindowOf(*this)) w->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     SetVisible(true);
     if (QWidget* w = WindowOf(*this)) {
         // The off-screen platform has no stacking order to change.
         if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
-        w->activateWindow();
+        if (activate) w->activateWindow();
     }
 }
 

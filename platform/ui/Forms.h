@@ -81,6 +81,17 @@ public:
 
     // Shows the window (and raises it when it is already shown).
     void Show();
+    // Whether showing the window makes it the active one (true). A window
+    // that shows what a command reports beside the text being worked on is
+    // shown without taking the keyboard from the window that has it; a
+    // click on it still makes it active.
+    bool GetActivateOnShow() const { return FActivateOnShow; }
+    void SetActivateOnShow(bool activate) { FActivateOnShow = activate; }
+    // The form whose window this one stays above (the desktop keeps it
+    // there, also when the other is activated, and minimizes it with it);
+    // null: none.
+    TForm* GetPopupParent() const { return FPopupParent; }
+    void SetPopupParent(TForm* parent);
     // Asks the form to close: CloseQuery, then OnClose with its action; the
     // program's main form ends the program.
     void Close();
@@ -131,6 +142,7 @@ protected:
     void Paint() override;
     virtual void DoShow();
     virtual void DoClose(TCloseAction& action);
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     friend struct TFormAccess;
@@ -141,6 +153,9 @@ private:
     int FModalResult = 0;
     bool FAcceptFiles = false;
     bool FInModal = false;
+    bool FActivateOnShow = true;
+    TForm* FPopupParent = nullptr;
+    void ApplyPopupParent();
     TWindowState FPendingState = wsNormal;
     TFormBorderStyle FBorderStyle = bsSizeable;
     TFormStyle FFormStyle = fsNormal;

@@ -36,9 +36,11 @@ inline constexpr uint32_t CM_REALIGN = 0xB000 + 0x100;
 // on a US keyboard); 0 for keys the layer does not name.
 uint16_t VirtualKeyOf(const QKeyEvent* e);
 
-// How many key presses a menu's shortcut has taken so far (the layer's own
-// key input tells by it what became of a key it sent).
+// How many key presses a menu's shortcut has taken so far, and how many
+// the shortcut of a disabled item has spent without running anything (the
+// layer's own key input tells by them what became of a key it sent).
 int ShortCutsTaken();
+int ShortCutsRefused();
 
 // The printer the print dialog sets up and printing uses.
 QPrinter& SharedPrinter();

@@ -72,6 +72,7 @@ TKeyOutcome Press(int key, Qt::KeyboardModifiers mods, const QString& text) {
     QPointer<QWidget> target = KeyTarget();
     if (!target) return koIgnored;
     const int taken = forms_internal::ShortCutsTaken();
+    const int refused = forms_internal::ShortCutsRefused();
     ui_internal::LastKeyNote() = {};
     QKeyEvent press(QEvent::KeyPress, key, mods, text);
     QApplication::sendEvent(target, &press);
@@ -82,6 +83,8 @@ TKeyOutcome Press(int key, Qt::KeyboardModifiers mods, const QString& text) {
         QApplication::sendEvent(target, &release);
     }
     if (forms_internal::ShortCutsTaken() != taken) return koShortCut;
+    // A disabled item's key did nothing, and the control never saw it.
+    if (forms_internal::ShortCutsRefused() != refused) return koIgnored;
     // The layer's own windows say what they did with a key; the toolkit's
     // controls accept only the keys they use.
     if (note.Reached) return note.Taken ? koControl : koIgnored;

@@ -1,4 +1,6 @@
-// The state of the keyboard's lock keys, as the window system keeps it.
+// The keyboard as the window system keeps it: the state of its lock keys
+// (and, for the layer's own shortcuts, which key of the layout a press came
+// from: see InputInternal.h).
 #pragma once
 
 // Whether Caps Lock is on. False where the window system does not say

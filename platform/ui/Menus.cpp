@@ -278,21 +278,30 @@ TMenuItem* TMenu::FindItem(TShortCut shortCut) const {
     return FindIn(FItems, shortCut);
 }
 
-bool TMenu::IsShortCut(TShortCut shortCut) {
-    TMenuItem* item = FindItem(shortCut);
-    if (!item) return false;
+namespace {
+
+enum TShortCutRun { srNone, srRefused, srRan };
+
+TShortCutRun RunShortCut(const TMenu& menu, TShortCut shortCut) {
+    TMenuItem* item = menu.FindItem(shortCut);
+    if (!item) return srNone;
     std::vector<TMenuItem*> chain;
-    for (TMenuItem* p = item->GetParent(); p && p != FItems; p = p->GetParent()) chain.insert(chain.begin(), p);
+    for (TMenuItem* p = item->GetParent(); p && p != menu.GetItems(); p = p->GetParent())
+        chain.insert(chain.begin(), p);
     // The parents' handlers enable or disable their items, as opening the
-    // menus would.
+    // menus would. A disabled command still owns its key.
     for (TMenuItem* p : chain) {
-        if (!p->GetEnabled()) return false;
+        if (!p->GetEnabled()) return srRefused;
         p->Click();
     }
-    if (!item->GetEnabled()) return false;
+    if (!item->GetEnabled()) return srRefused;
     item->Click();
-    return true;
+    return srRan;
 }
+
+}  // namespace
+
+bool TMenu::IsShortCut(TShortCut shortCut) { return RunShortCut(*this, shortCut) != srNone; }
 
 TMainMenu::TMainMenu(TComponent* owner) : TMenu(owner) {}
 
@@ -457,10 +466,13 @@ TPopupMenu* GetPopupMenu(const TControl* control) {
 
 namespace menus_internal {
 
-bool DispatchShortCut(TMainMenu* menu, uint16_t shortCut, QWidget* focus) {
+bool DispatchShortCut(TMainMenu* menu, uint16_t shortCut, QWidget* focus, bool& ran) {
+    // (A command that raises leaves Ran as the caller set it.)
     auto [control, popup] = NearestPopup(focus);
-    if (popup && popup->IsShortCut(shortCut)) return true;
-    return menu && menu->IsShortCut(shortCut);
+    TShortCutRun run = popup ? RunShortCut(*popup, shortCut) : srNone;
+    if (run == srNone && menu) run = RunShortCut(*menu, shortCut);
+    ran = run == srRan;
+    return run != srNone;
 }
 
 bool PopupContextMenu(QWidget* target, int screenX, int screenY) {

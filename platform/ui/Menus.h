@@ -7,8 +7,9 @@
 // - a parent item's OnClick runs when its submenu opens, and also before a
 //   shortcut of one of its items fires, so the handlers that enable items
 //   on opening also gate the shortcuts;
-// - a disabled item ignores its shortcut (the key then goes on as if no
-//   item had it);
+// - a disabled item's shortcut does nothing at all: the key is spent on
+//   the menu and never reaches the focused control, whose own meaning of
+//   that key (Ctrl+Del in an editor) the disabled command stands for;
 // - the popup menu of the focused control (or of its nearest parent that
 //   has one) is asked before the form's main menu.
 #pragma once
@@ -105,7 +106,8 @@ public:
     TMenuItem* FindItem(TShortCut shortCut) const;
     // Runs the item with this shortcut the way a key press does: each
     // parent's OnClick from the top down, then the item's when it and its
-    // parents are enabled. True when an item ran.
+    // parents are enabled. True when the menu has an item with this
+    // shortcut, run or not: the key is taken either way.
     bool IsShortCut(TShortCut shortCut);
 
 private:

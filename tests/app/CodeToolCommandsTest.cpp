@@ -125,6 +125,51 @@ TEST_F(CodeTools, PickListUnderTheCaret) {
     EXPECT_EQ(Text(), "a\nbwhile  do\n c");
 }
 
+TEST_F(CodeTools, PickListNearTheWindowsEdgesStaysWhole) {
+    Write("data/brisko/Autotext.dci", "[w | while]\r\nwhile | do\r\n[b | begin]\r\nbegin|end;\r\n");
+    Start();
+    Form->Show();
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += std::string(120, 'x') + "\n";
+    Type(text);
+    Ed().SetSelStart(0);
+    Ed().ScrollToLine(0);
+    ASSERT_EQ(Ed().GetTopLine(), 0);
+    TScrollListBox& list = *Form->ScrollListBox;
+    const TRect area = Form->GetAlignArea();
+    struct TCase {
+        const char* Name;
+        bool LastLine;  // the last line the editor shows, else its first
+        int Column;
+        bool Above;     // the list opens upwards, above the caret's line
+    };
+    const TCase cases[] = {
+        {"top left", false, 0, false},
+        {"bottom left", true, 0, true},
+        {"bottom right", true, 110, true},
+    };
+    for (const TCase& c : cases) {
+        const int64_t line = Ed().GetTopLine() + (c.LastLine ? Ed().GetVisibleLines() - 1 : 0);
+        Ed().SetSelStart(Ed().GetParagraphStart(line) + c.Column);
+        ASSERT_EQ(Ed().GetSelLine(), line) << c.Name;
+        Form->CodeTemplatesClick(nullptr);
+        ASSERT_TRUE(list.GetVisible()) << c.Name;
+        const TRect at = Bounds(list.GetLeft(), list.GetTop(), list.GetWidth(), list.GetHeight());
+        EXPECT_GE(at.Top, area.Top) << c.Name;
+        EXPECT_LE(at.Bottom, area.Bottom - Form->Stat->GetHeight()) << c.Name << ": over the status bar";
+        EXPECT_GE(at.Left, area.Left) << c.Name;
+        EXPECT_LE(at.Right, area.Right) << c.Name;
+        // Beside the caret's line, never over it.
+        const int lineTop = ScreenToClient(*Form, ClientToScreen(Ed(), TPoint{0, Ed().LineToY(line - Ed().GetTopLine())})).Y;
+        if (c.Above)
+            EXPECT_LE(at.Bottom, lineTop) << c.Name;
+        else
+            EXPECT_GE(at.Top, lineTop + Ed().GetLineHeight()) << c.Name;
+        uint16_t key = VK_ESCAPE;
+        Form->ScrollListBoxKeyDown(&list, key, 0);
+    }
+}
+
 TEST_F(CodeTools, CodeTemplateAddsTheSelection) {
     Write("data/brisko/Autotext.dci", "[a | first]\r\nA\r\n");
     Start();

@@ -1,13 +1,16 @@
 // The main window's command surface as a user meets it: every menu, the
 // editors' popup menu and the main toolbar against the one table of what
-// they hold; the enabling rules by file kind; shortcuts that a disabled
-// item lets through; the View menu's toolbars and status bar, a floating
+// they hold; the enabling rules by file kind; the shortcuts of disabled
+// items, which do nothing; the View menu's toolbars and status bar, a floating
 // toolbar closed by its button; the page keys; Print, Font and
 // Background; the Ins/Ovr panel.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDialog>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -208,6 +211,21 @@ protected:
     // Opens a menu of the bar as a person does (its items get enabled).
     void Open(const char* menu) { Item(menu).Click(); }
     std::string Panel(int i) { return Form->Stat->GetPanel(i).GetText(); }
+    // A click as the window system delivers it: to the window, which finds
+    // the control under the pointer and moves the focus as the control
+    // allows.
+    void Click(TWinControl& c, TPoint at) {
+        QWidget* w = WidgetOf(c);
+        QWindow* window = w->window()->windowHandle();
+        const QPointF local = w->mapTo(w->window(), QPointF(at.X, at.Y));
+        const QPointF global = w->mapToGlobal(QPointF(at.X, at.Y));
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, local, global, Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(window, &e);
+        }
+        QApplication::processEvents();
+    }
     std::string Stored(const std::string& name) {
         RegistryStore::Reset();
         TRegistry r;
@@ -455,20 +473,7 @@ TEST_F(CommandSurface, ACommandRunWithNoTabLeavesTheKeysWithTheTabItMade) {
 }
 
 TEST_F(CommandSurface, ClicksOnTheBarsLeaveTheKeyboardWithTheText) {
-    // As the window system delivers a click: to the window, which finds the
-    // control under the pointer and moves the focus as the control allows.
-    auto click = [](TWinControl& c, TPoint at) {
-        QWidget* w = WidgetOf(c);
-        QWindow* window = w->window()->windowHandle();
-        const QPointF local = w->mapTo(w->window(), QPointF(at.X, at.Y));
-        const QPointF global = w->mapToGlobal(QPointF(at.X, at.Y));
-        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(t, local, global, Qt::LeftButton,
-                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(window, &e);
-        }
-        QApplication::processEvents();
-    };
+    auto click = [this](TWinControl& c, TPoint at) { Click(c, at); };
     Form->OpenFile(Write("a.txt", "hello\r\n"));
     Press(Qt::Key_End);
     Press(Qt::Key_Left, Qt::ShiftModifier);
@@ -534,6 +539,54 @@ TEST_F(CommandSurface, MethodToolbarListsTheUnitsMethodsAndGoesToTheOneChosen) {
     list.OnEnter(&list);
     EXPECT_EQ(list.GetItems().GetCount(), 0);
     EXPECT_TRUE(Ed().Focused());
+}
+
+TEST_F(CommandSurface, MethodToolbarOnAFileThatIsNotPascal) {
+    const std::string unit =
+        "unit u;\r\ninterface\r\ntype\r\n  TA = class\r\n    procedure Run;\r\n  end;\r\n"
+        "procedure Free1;\r\nimplementation\r\nprocedure TA.Run;\r\nbegin\r\nend;\r\n"
+        "procedure Free1;\r\nbegin\r\nend;\r\nend.\r\n";
+    TComboBox& list = *Form->cbFilter;
+    const TPoint inList{10, list.GetHeight() / 2};
+    Form->OpenFile(Write("u.pas", unit));
+    Click(list, inList);
+    ASSERT_GE(list.GetItems().IndexOf("Free1"), 0);
+    EXPECT_TRUE(list.GetDroppedDown());
+    list.SetDroppedDown(false);
+
+    // The text file's tab shows no routines of the unit's, and a click on
+    // the list gives the keyboard straight back to the text.
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += "line " + std::to_string(i) + "\r\n";
+    Form->OpenFile(Write("n.txt", text));
+    Ed().SetSelStart(0);
+    EXPECT_EQ(list.GetItems().GetCount(), 0);
+    EXPECT_EQ(list.GetText(), "");
+    Click(list, inList);
+    EXPECT_EQ(list.GetItems().GetCount(), 0);
+    EXPECT_FALSE(list.GetDroppedDown());
+    EXPECT_EQ(QApplication::focusWidget(), WidgetOf(Ed()));
+    // Typing goes where the keyboard is: an open list takes it.
+    for (int key : {int(Qt::Key_Down), int(Qt::Key_Return), int(Qt::Key_Q)}) {
+        QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        const QString typed = key == Qt::Key_Q ? QStringLiteral("q") : key == Qt::Key_Return ? QStringLiteral("\r") : QString();
+        for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent e(t, key, Qt::NoModifier, typed);
+            QApplication::sendEvent(target, &e);
+        }
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(Ed().GetLineText(0), "line 0");
+    EXPECT_EQ(Ed().GetLineText(1), "");
+    EXPECT_EQ(Ed().GetLineText(2), "qline 1");
+    EXPECT_EQ(Ed().GetSelLine(), 2);
+
+    // Back on the unit, the list is the unit's again.
+    Form->OpenFile(Dir / "u.pas");
+    Click(list, inList);
+    EXPECT_GE(list.GetItems().IndexOf("Free1"), 0);
+    list.SetDroppedDown(false);
 }
 
 TEST_F(CommandSurface, EditKeysReachTheEditCommandsAndUndoTakesThemBack) {
@@ -671,12 +724,17 @@ TEST_F(CommandSurface, ADisabledItemsShortcutDoesNothing) {
     EXPECT_EQ(Prompts(), "");
     EXPECT_FALSE(Item("mnuFormatCode").GetEnabled());
 
-    // An item the menu disables leaves its key to the editor: Ctrl+Del
-    // without a selection is the editor's own delete to the line's end.
+    // Edit > Delete is disabled without a selection, and Ctrl+Del is its
+    // key: the editor's own Ctrl+Del (delete to the line's end) does not
+    // happen behind it. With a selection the item deletes it.
     Ed().SetTextBuf("abc def\r\nxyz");
     Ed().SetSelStart(4);
     Press(Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_EQ(Ed().GetText(), "abc \r\nxyz");
+    EXPECT_EQ(Ed().GetText(), "abc def\r\nxyz");
+    EXPECT_FALSE(Item("mnuDelete").GetEnabled());
+    Ed().SetSelLength(2);
+    Press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Ed().GetText(), "abc f\r\nxyz");
 }
 
 // ---------------------------------------------------------------- View
@@ -819,6 +877,35 @@ TEST_F(CommandSurface, FontChangesTheActiveEditorAndTheNameOfNewOnes) {
     EXPECT_EQ(EditorOf(Form->PgeCtrl->GetPages(0))->GetFont().GetName(), before);
     Form->NewTab("c.txt");
     EXPECT_EQ(Ed().GetFont().GetName(), "DejaVu Sans");
+}
+
+TEST_F(CommandSurface, FontDialogOkWithNothingChangedLeavesTheFontsAlone) {
+    Form->OpenFile(Write("a.txt", "a"));
+    Form->OpenFile(Write("b.txt", "b"));
+    Script("Font => DejaVu Sans");
+    Item("mnuFont").Click();
+    ASSERT_EQ(Form->Config().MResFontName, "DejaVu Sans");
+    // The toolkit's own dialog from now on, answered OK as it opens.
+    ClearDialogScript();
+    std::string started;
+    QTimer ok;
+    ok.setInterval(10);
+    QObject::connect(&ok, &QTimer::timeout, [&] {
+        if (auto* dlg = qobject_cast<QFontDialog*>(QApplication::activeModalWidget())) {
+            started = dlg->currentFont().family().toStdString();
+            dlg->accept();
+        }
+    });
+    ok.start();
+    for (const char* file : {"a.txt", "b.txt"}) {
+        Form->OpenFile(Dir / file);
+        TFont before;
+        before.Assign(Ed().GetFont());
+        Item("mnuFont").Click();
+        EXPECT_TRUE(Ed().GetFont().SameFace(before)) << file << ": " << Ed().GetFont().GetName();
+        EXPECT_EQ(Ed().GetFont().GetName(), before.GetName()) << file << ", the dialog started on " << started;
+        EXPECT_EQ(Form->Config().MResFontName, "DejaVu Sans") << file;
+    }
 }
 
 TEST_F(CommandSurface, BackgroundColoursEveryEditorAndCancelChangesNothing) {

@@ -16,9 +16,11 @@
 
 #include "app/EditCommands.h"
 #include "app/fmt.h"
+#include "app/result.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/TopLevelWindows.h"
 #include "support/Eventually.h"
 #include "support/TempDir.h"
 #include "tests/components/ChildProcess.h"
@@ -56,7 +58,14 @@ void OnX11() {
         {"the ASCII chart", [](TFrmFmt& f) { f.AsciiChartClick(nullptr); }, true},
         {"the HTML tags window", [](TFrmFmt& f) { f.EditCommands().ShowHtmlTags(); }, true},
         {"the search-in-files window", [](TFrmFmt& f) { f.GrepClick(nullptr); }, false},
-        {"the results window", [](TFrmFmt& f) { f.ViewResultsClick(nullptr); }, false},
+        // Shown beside the text without the keys: activated as a click on
+        // it would.
+        {"the results window",
+         [](TFrmFmt& f) {
+             f.ViewResultsClick(nullptr);
+             ActivateWindow(*FrmResults);
+         },
+         false},
         {"the method navigator", [](TFrmFmt& f) { f.MethodsClick(nullptr); }, true},
         {"the find-files window", [](TFrmFmt& f) { f.FindFileClick(nullptr); }, false},
         {"the Go to dialog", [](TFrmFmt& f) { f.EditCommands().GoTo(); }, true},

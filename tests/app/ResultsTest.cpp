@@ -213,6 +213,11 @@ TEST_F(Results, OneListForTheHostAndTheWindow) {
     // The buttons stay in the middle of the bottom panel.
     FrmResults->SetBounds(FrmResults->GetLeft(), FrmResults->GetTop(), 600, 300);
     EXPECT_EQ(FrmResults->Panel1->GetLeft() * 2 + FrmResults->Panel1->GetWidth(), FrmResults->Pan->GetWidth());
+    // Escape closes it, from its list too.
+    FrmResults->FmRes->SetFocus();
+    QApplication::processEvents();
+    PressKey(*FrmResults, Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_FALSE(FrmResults->GetVisible());
 }
 
 TEST_F(Results, RunnerShowsEverythingTheCompilerWrote) {

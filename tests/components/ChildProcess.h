@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,8 +111,9 @@ public:
             ::dup2(devnull, 2);
             ::close(fds[0]);
             std::string fd = std::to_string(fds[1]);
+            // Kept as set up (a keyboard layout) when the last client leaves.
             ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
+                     "-noreset", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -138,16 +140,97 @@ private:
     std::string FDisplay;
 };
 
-// Runs the current test again in a child (mode "x11") on a private Xvfb,
-// and expects it to pass there; skips the test when the program was built
-// without the X test extension or no server can be started.
-inline void RunCurrentTestOnXvfb() {
+namespace child_process {
+
+// Starts Argv on Display with its output thrown away; -1 when it cannot.
+inline pid_t StartOnDisplay(const std::vector<std::string>& argv, const std::string& display) {
+    pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    int devnull = ::open("/dev/null", O_RDWR);
+    ::dup2(devnull, 0);
+    ::dup2(devnull, 1);
+    ::dup2(devnull, 2);
+    ::setenv("DISPLAY", display.c_str(), 1);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+}
+
+// A program running beside the test, ended (and waited for) with this.
+class TBesideProcess {
+public:
+    TBesideProcess() = default;
+    explicit TBesideProcess(pid_t pid) : FPid(pid) {}
+    ~TBesideProcess() {
+        if (FPid > 0) {
+            ::kill(FPid, SIGTERM);
+            ::waitpid(FPid, nullptr, 0);
+        }
+    }
+    TBesideProcess(const TBesideProcess&) = delete;
+    TBesideProcess& operator=(const TBesideProcess&) = delete;
+
+private:
+    pid_t FPid = -1;
+};
+
+}  // namespace child_process
+
+// What the private X server has besides the program.
+struct TXvfbSetup {
+    // A keyboard layout set on the server first (a name setxkbmap knows:
+    // "de"), or empty for the server's own (US).
+    std::string Layout;
+    // Whether a window manager (openbox) manages the windows.
+    bool WindowManager = false;
+};
+
+// Runs the current test again in a child (mode "x11") on a private Xvfb set
+// up as Setup says, and expects it to pass there; skips the test when the
+// program was built without the X test extension or a program needed is
+// missing or does not start.
+inline void RunCurrentTestOnXvfb(const TXvfbSetup& setup = {}) {
 #ifndef BRISKO_HAVE_XTEST
     GTEST_SKIP() << "built without the X test extension (scripts/setup installs it)";
 #endif
-    if (FindOnPath("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+    for (const char* program : {"Xvfb", setup.Layout.empty() ? "" : "setxkbmap", setup.WindowManager ? "openbox" : ""})
+        if (*program && FindOnPath(program).empty())
+            GTEST_SKIP() << program << " is not installed (scripts/setup installs it)";
     TXvfb server;
     if (server.Display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    if (!setup.Layout.empty()) {
+        auto run = [&](std::vector<std::string> argv) {
+            pid_t pid = child_process::StartOnDisplay(argv, server.Display());
+            int status = -1;
+            if (pid > 0) ::waitpid(pid, &status, 0);
+            return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        };
+        if (!run({"setxkbmap", setup.Layout})) GTEST_SKIP() << "setxkbmap could not set the layout " << setup.Layout;
+        // The keys the tests send come from the server's test keyboard, whose
+        // own layout the server takes up with each of them: every keyboard
+        // device gets the layout (the server has but a few, numbered from 2;
+        // a number that is no keyboard is refused).
+        for (int device = 2; device < 16; ++device) run({"setxkbmap", "-device", std::to_string(device), setup.Layout});
+    }
+    std::unique_ptr<child_process::TBesideProcess> manager;
+    if (setup.WindowManager) {
+        // It says it is up by touching a file once it manages the screen.
+        char folder[] = "/tmp/brisko-wm-XXXXXX";
+        if (!::mkdtemp(folder)) GTEST_SKIP() << "no folder for the window manager's signal";
+        const std::string ready = std::string(folder) + "/ready";
+        manager = std::make_unique<child_process::TBesideProcess>(child_process::StartOnDisplay(
+            {"openbox", "--sm-disable", "--startup", "touch " + ready}, server.Display()));
+        bool up = false;
+        for (int i = 0; i < 2000 && !up; ++i) {
+            up = ::access(ready.c_str(), F_OK) == 0;
+            if (!up) ::usleep(10 * 1000);
+        }
+        ::unlink(ready.c_str());
+        ::rmdir(folder);
+        if (!up) GTEST_SKIP() << "openbox did not start";
+    }
     std::string output;
     int code = RunCurrentTestInChild("x11", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", server.Display()}}, output);
     EXPECT_EQ(code, 0) << output;

@@ -64,6 +64,38 @@ TX11Window X11Window(unsigned long window) {
     return w;
 }
 
+namespace {
+
+// The child of the root window that holds Window.
+Window TopOf(Window window) {
+    const Window root = DefaultRootWindow(display);
+    for (;;) {
+        Window r, parent, *children = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(display, window, &r, &parent, &children, &n)) return 0;
+        if (children) XFree(children);
+        if (parent == root || parent == 0) return window;
+        window = parent;
+    }
+}
+
+}  // namespace
+
+bool X11StackedAbove(unsigned long upper, unsigned long lower) {
+    const Window a = TopOf(Window(upper)), b = TopOf(Window(lower));
+    Window r, parent, *children = nullptr;
+    unsigned n = 0;
+    if (!a || !b || !XQueryTree(display, DefaultRootWindow(display), &r, &parent, &children, &n)) return false;
+    // Bottom first.
+    int ia = -1, ib = -1;
+    for (unsigned i = 0; i < n; ++i) {
+        if (children[i] == a) ia = int(i);
+        if (children[i] == b) ib = int(i);
+    }
+    if (children) XFree(children);
+    return ia >= 0 && ib >= 0 && ia > ib;
+}
+
 #else
 
 bool X11Open(std::string& why) {
@@ -75,5 +107,6 @@ void X11MovePointer(int, int) {}
 void X11Button(bool) {}
 void X11Key(const char*, bool) {}
 TX11Window X11Window(unsigned long) { return {}; }
+bool X11StackedAbove(unsigned long, unsigned long) { return false; }
 
 #endif

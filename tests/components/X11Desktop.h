@@ -21,3 +21,6 @@ void X11Button(bool down);
 // Escape or Control.
 void X11Key(const char* keysymName, bool down);
 TX11Window X11Window(unsigned long window);
+// Whether Upper's top-level window (its frame, where a window manager put
+// one around it) lies above Lower's in the screen's stacking order.
+bool X11StackedAbove(unsigned long upper, unsigned long lower);

@@ -1,12 +1,15 @@
 // Scripted dialogs: how prompts find their rules, the safe answers when
 // none matches, the log, and each dialog kind's answer. And the toolkit's
 // open dialog itself, answered from inside its own loop: its read-only box
-// and the columns of its file list.
+// and the columns of its file list; the font dialog, what it starts on and
+// what it gives back.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -228,6 +231,64 @@ TEST(Dialogs, FileTypesShowTheirMasksOnce) {
     EXPECT_EQ(types.join(" | ").toStdString(),
               "Ini Files (*.ini) | All Files (*.*) | Delphi Files (*.pas *.dpr) | Units (*.pas) (*.pas *.inc) | "
               "Upper (*.PAS) (*.pas) | Projects (*.dpr *.dpk)");
+}
+
+// The toolkit's font dialog, answered from inside its loop once shown: what
+// it starts on, then what is chosen in it before OK.
+TEST(Dialogs, FontDialogStartsOnTheFaceShownAndKeepsWhatIsLeftAlone) {
+    ClearDialogScript();
+    GetApplication().Initialize();
+    struct TCase {
+        const char* Name;
+        std::function<void(QFont&)> Change;  // null: OK at once
+        const char* FontName;
+        int Size;
+        TFontStyles Style;
+    };
+    const TCase cases[] = {
+        {"nothing changed", nullptr, "Courier New", 10, 0},
+        {"a size", [](QFont& f) { f.setPointSize(14); }, "Courier New", 14, 0},
+        {"bold",
+         [](QFont& f) {
+             f.setStyleName({});
+             f.setBold(true);
+         },
+         "Courier New", 10, fsBold},
+        {"a family", [](QFont& f) { f.setFamily(QStringLiteral("DejaVu Serif")); }, "DejaVu Serif", 10, 0},
+    };
+    for (const TCase& c : cases) {
+        TFontDialog dialog(nullptr);
+        TFont font;
+        font.SetName("Courier New");
+        font.SetSize(10);
+        font.SetColor(clNavy);
+        dialog.SetFont(font);
+        QFont started;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dlg = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            poll.stop();
+            started = dlg->currentFont();
+            if (c.Change) {
+                QFont chosen = started;
+                c.Change(chosen);
+                dlg->setCurrentFont(chosen);
+            }
+            dlg->accept();
+        });
+        poll.start();
+        ASSERT_TRUE(dialog.Execute()) << c.Name;
+        // The editor's face: "Courier New" or the fixed-pitch face standing
+        // in for it, never the dialog's first family.
+        EXPECT_TRUE(QFontInfo(started).fixedPitch()) << c.Name << ": " << started.family().toStdString();
+        EXPECT_EQ(started.pointSize(), 10) << c.Name;
+        EXPECT_EQ(dialog.GetFont().GetName(), c.FontName) << c.Name;
+        EXPECT_EQ(dialog.GetFont().GetSize(), c.Size) << c.Name;
+        EXPECT_EQ(dialog.GetFont().GetStyle(), c.Style) << c.Name;
+        EXPECT_EQ(dialog.GetFont().GetColor(), clNavy) << c.Name;
+    }
 }
 
 TEST(Dialogs, FilterTextSplitsIntoPairs) {

@@ -1,5 +1,6 @@
 // Forms: alignment of controls, the close protocol, Enter-as-Tab focus
-// moves, the window state, and the standard controls a form is made of.
+// moves, the window state, a window kept above another, and the standard
+// controls a form is made of.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -474,4 +475,30 @@ TEST(Forms, DialogFrameKeepsItsSizeAndAToolWindowStaysOnTop) {
     EXPECT_EQ(w->minimumSize(), QSize(0, 0));
     EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(w->isVisible());
+}
+
+TEST(Forms, AWindowAboveAnotherOutlivesItAndKeepsItsPlace) {
+    auto* main = new TForm(nullptr);
+    main->SetBounds(10, 10, 400, 300);
+    main->Show();
+    TForm beside(nullptr);
+    beside.SetBounds(50, 60, 200, 100);
+    beside.SetPopupParent(main);
+    beside.Show();
+    QApplication::processEvents();
+    QWidget* w = Window(beside);
+    // The toolkit keeps a window above the one it is a dialog of.
+    EXPECT_EQ(w->parentWidget(), Window(*main));
+    EXPECT_TRUE(w->isWindow());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->geometry().topLeft(), QPoint(50, 60));
+    // The other window goes first: this one stays, on its own.
+    delete main;
+    QApplication::processEvents();
+    EXPECT_EQ(beside.GetPopupParent(), nullptr);
+    ASSERT_TRUE(beside.HandleAllocated());
+    EXPECT_EQ(Window(beside), w);
+    EXPECT_EQ(w->parentWidget(), nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->geometry().topLeft(), QPoint(50, 60));
 }

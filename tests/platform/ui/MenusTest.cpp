@@ -107,6 +107,52 @@ TEST_F(MenuFixture, DisabledItemIgnoresItsShortCutEvenWhenTheParentDisablesIt) {
     EXPECT_TRUE(Log.empty());
 }
 
+TEST_F(MenuFixture, ADisabledItemsKeyNeverReachesTheFocusedControl) {
+    // Ctrl+Del is the edit box's own "delete the next word" too; while the
+    // item that has it is disabled the key does nothing at all.
+    auto* del = new TMenuItem(&Form);
+    del->SetCaption("&Delete");
+    del->SetShortCut(TextToShortCut("Ctrl+Del"));
+    del->OnClick = [this](TObject*) { Log.push_back("Delete"); };
+    File->Add(del);
+    auto* popupDel = new TMenuItem(&Form);
+    popupDel->SetCaption("Delete");
+    popupDel->SetShortCut(TextToShortCut("Ctrl+Del"));
+    popupDel->OnClick = [this](TObject*) { Log.push_back("PopupDelete"); };
+    Popup->GetItems()->Add(popupDel);
+    struct TCase {
+        const char* Name;
+        bool WithPopup, ItemEnabled, ParentEnabled, PopupItemEnabled;
+        std::vector<std::string> Log;
+    };
+    const TCase cases[] = {
+        {"the item disabled", false, false, true, true, {"File"}},
+        {"its menu disabled", false, true, false, true, {}},
+        {"the item enabled", false, true, true, true, {"File", "Delete"}},
+        // The focused control's popup has the key first, disabled or not.
+        {"the popup's item disabled", true, true, true, false, {}},
+    };
+    for (const TCase& c : cases) {
+        SetPopupMenu(Edit, c.WithPopup ? Popup : nullptr);
+        del->SetEnabled(c.ItemEnabled);
+        File->SetEnabled(c.ParentEnabled);
+        popupDel->SetEnabled(c.PopupItemEnabled);
+        Edit->SetText("one two");
+        Edit->SetSelStart(0);
+        Edit->SetFocus();
+        QApplication::processEvents();
+        Log.clear();
+        EXPECT_TRUE(Press(Qt::Key_Delete, Qt::ControlModifier)) << c.Name;
+        EXPECT_EQ(Edit->GetText(), "one two") << c.Name;
+        EXPECT_EQ(Log, c.Log) << c.Name;
+    }
+    // A key no item has is the edit box's.
+    SetPopupMenu(Edit, nullptr);
+    del->SetShortCut(scNone);
+    Press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Edit->GetText(), "two");
+}
+
 TEST_F(MenuFixture, FocusedControlsPopupComesBeforeTheMainMenu) {
     SetPopupMenu(Edit, Popup);
     Edit->SetFocus();
