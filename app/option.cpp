@@ -225,6 +225,7 @@ void TFrmOpt::MakePages() {
     BtnCancel = Place<TBitBtn>(this, bottom, "BtnCancel", 600, 8, 80, 25);
     BtnCancel->SetCaption("&Cancel");
     BtnCancel->SetModalResult(mrCancel);
+    BtnCancel->SetCancel(true);
 
     PgeOptions = new TPageControl(this);
     PgeOptions->SetName("PgeOptions");
