@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/SyntaxParser.h"
 #include "engine/Utils.h"
 #include "platform/core/SysUtils.h"
 
@@ -188,11 +189,7 @@ std::string WithoutChars(std::string s, std::string_view chars) {
 
 }  // namespace
 
-int FindUnitLine(const TStrings& lines) {
-    for (int i = 0; i < lines.GetCount(); ++i)
-        if (StartsText("unit", TrimView(lines[i]))) return i;
-    return -1;
-}
+int FindUnitLine(const TStrings& lines) { return FindLeadingCodeWord(lines, {"unit"}).Line; }
 
 bool MentionsUnit(std::string_view text) { return ContainsText(text, "unit"); }
 

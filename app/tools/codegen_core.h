@@ -76,8 +76,9 @@ inline constexpr int RevisionColumns = 4;
 extern const char* const RevisionHeadings[RevisionColumns];
 extern const int RevisionColumnWidths[RevisionColumns];
 
-// The first line whose trimmed, lower-cased text begins with "unit"; -1
-// when there is none.
+// The line whose code begins with the keyword "unit" (a comment or a
+// string that says "unit", or a word such as "units", is none); -1 when
+// there is none.
 int FindUnitLine(const TStrings& lines);
 // The text holds "unit" anywhere (letter case ignored).
 bool MentionsUnit(std::string_view text);
