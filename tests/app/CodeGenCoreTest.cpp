@@ -3,7 +3,7 @@
 // comments, and the unit header block written, read back and put in place.
 #include <gtest/gtest.h>
 
-#include "app/tools/codegen_core.h"
+#include "app/tools/code_generation/core/codegen_core.h"
 #include "platform/core/Classes.h"
 
 namespace {
