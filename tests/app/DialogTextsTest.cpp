@@ -208,6 +208,7 @@ TEST_F(DialogTexts, EscapeClosesEveryDialogThatWaitsForAnAnswer) {
     const std::string project = Write("p.dpr", "program p;\r\n\r\nuses\r\n  a in 'a.pas';\r\n\r\nbegin\r\nend.\r\n");
     Script("* => Cancel");
     std::vector<std::string> stayed;
+    int waited = 0;
     for (const TDialogCase& d : kDialogs) {
         Form->OpenFile(d.Project ? project : unit);
         Press(Qt::Key_Right, Qt::ShiftModifier);
@@ -216,6 +217,10 @@ TEST_F(DialogTexts, EscapeClosesEveryDialogThatWaitsForAnAnswer) {
         QObject::connect(&poll, &QTimer::timeout, [&] {
             TForm* modal = GetModalForm();
             if (!modal || !modal->GetVisible() || modal->GetModalResult() != mrNone) return;
+            // The key goes where the keyboard is: wait (a while) until the
+            // dialog has it.
+            if (QApplication::activeWindow() != static_cast<QWidget*>(modal->GetHandle()) && ++waited < 400) return;
+            waited = 0;
             PressKey(*modal, Qt::Key_Escape, QStringLiteral("\x1b"));
             if (modal->GetModalResult() == mrNone && modal->GetVisible()) {
                 stayed.push_back(modal->GetCaption());
