@@ -321,14 +321,12 @@ private:
     // ColouredUpTo, its widest line MaxWidth.
     void StartAfresh(int64_t colouredUpTo, int maxWidth);
     void FinishExchange();
-    // The steps of a replacement around the text's own: the pending
-    // change before the store changes, the layout's ranges after it, and
-    // colouring, caret and layout at the end.
-    void BeginReplacement(const TReplacement& r);
-    void FollowReplacement(const TReplacement& r);
-    void EndReplacement(const TReplacement& r);
-    // The text's news: colouring changed a paragraph, or the state at a
+    // The text's news: what an edit changed (the pending change, the
+    // layout's ranges, colouring, the caret and the layout follow from
+    // it), colouring that changed a paragraph, or the state at a
     // paragraph's start.
+    void Replaced(const TReplacement& r, TParaNavigator& S, TParaNavigator& E, TParaNavigator& rangeStart,
+                  TParaNavigator& rangeEnd) override;
     void Recoloured(int64_t p) override;
     void StartStateChanged(int64_t p) override;
     void OpenChange(int64_t a, int64_t b, int32_t lineOfA);

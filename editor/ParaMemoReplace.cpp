@@ -175,28 +175,19 @@ void TParaMemo::ReplaceSelection(std::string_view text) {
     // Nothing the edit's events do paints the text before it is whole.
     TPaintLater editing;
     NormaliseSelection();
-    TParaNavigator& S = *FSelStartPos;
-    TParaNavigator& E = *FSelEndPos;
-    TReplacement r;
-    if (!FText.PlanReplacement(S, E, text, FBalancing, r)) return;
-    BeginReplacement(r);
-    FText.ApplyReplacement(r, S, E);
-    FollowReplacement(r);
-    FRangeStart->Assign(S);
-    FRangeEnd->Assign(E);
-    FText.RepairAttributes(r, S, E, *FRangeStart, *FRangeEnd);
-    EndReplacement(r);
+    // The text tells what changed (Replaced below).
+    FText.Replace(*FSelStartPos, *FSelEndPos, text, FBalancing);
 }
 
-void TParaMemo::BeginReplacement(const TReplacement& r) {
+void TParaMemo::Replaced(const TReplacement& r, TParaNavigator& S, TParaNavigator& E, TParaNavigator& rangeStart,
+                         TParaNavigator& rangeEnd) {
+    // The pending change grows over the edit (the paragraphs before it
+    // did not move), and the layout's ranges follow the paragraphs.
     FVirtualSpaces = 0;
     FDesiredX = INT32_MIN;
     OpenChange(r.First, r.Last, r.StartLine);
     FModified = true;
     if (FWidestLine >= r.StartDisplay && FWidestLine <= r.EndDisplay) FWidestLine = -1;
-}
-
-void TParaMemo::FollowReplacement(const TReplacement& r) {
     const int64_t a = r.First, b = r.Last, dp = r.ParagraphDelta();
     // A one-paragraph edit that kept the paragraph's lines is broken into
     // lines again from the changed line only.
@@ -207,9 +198,9 @@ void TParaMemo::FollowReplacement(const TReplacement& r) {
     if (FBgFirst > a) FBgFirst = FBgFirst > b ? FBgFirst + dp : a;
     if (FBgLast > b) FBgLast += dp;
     else if (FBgLast >= a) FBgLast = a + int64_t(r.Breaks());
-}
 
-void TParaMemo::EndReplacement(const TReplacement& r) {
+    FRangeStart->Assign(rangeStart);
+    FRangeEnd->Assign(rangeEnd);
     if (r.RangeStartMoved) {
         // An opening key the edit reached into is coloured again, and the
         // lines from it laid out again.
@@ -223,18 +214,10 @@ void TParaMemo::EndReplacement(const TReplacement& r) {
         TScopeExit unlock([this] { --FUpdateLock; });
         if (!r.SkipParse) {
             if (OnParse) OnParse(this, FRangeStart->GetOffset(), FRangeEnd->GetOffset());
-            const int64_t p = std::clamp<int64_t>(FChgFirstPara, 0, FStore.Count() - 1);
             if (FUpdateLock == 1) {
-                const uint8_t flags = FStore.Flags(p);
-                FWork1->Assign(*FRangeEnd);
-                const int64_t paraEnd = FStore.Start(p) + FStore.Length(p);
-                if (FWork1->GetOffset() > paraEnd) FWork1->SetOffset(paraEnd);
-                if (flags & pfStartStopApplied) HighlightStartStopKeys(*FRangeStart, *FWork1);
-                if (flags & pfKeywordsApplied) {
-                    HighlightKeywords(*FRangeStart, *FWork1);
-                    FStore.SetFlags(p, FStore.Flags(p) | pfKeywordsApplied);
-                }
+                FText.ColourEdit(r, *FRangeStart, FChgFirstPara);
             } else {
+                const int64_t p = std::clamp<int64_t>(FChgFirstPara, 0, FStore.Count() - 1);
                 FStore.SetFlags(p, 0);
                 // The range opened by earlier edits of the lock may start
                 // before this edit's paragraph: that one is coloured again
@@ -244,10 +227,14 @@ void TParaMemo::EndReplacement(const TReplacement& r) {
         }
         FVirtualSpaces = 0;
         FSelLength = 0;
-        FSelStartPos->SetOffset(r.Caret());
-        FSelEndPos->Assign(*FSelStartPos);
+        S.SetOffset(r.Caret());
+        E.Assign(S);
+        FSelStartPos->Assign(S);
+        FSelEndPos->Assign(S);
         FCaret = FSelStartPos;
     }
+    FRangeStart->SetOffset(0);
+    FRangeEnd->SetOffset(0);
     if (FUpdateLock > 0) {
         FSamePara = false;
         return;

@@ -9,11 +9,15 @@
 
 TParaText::TParaText() {
     FScan = std::make_unique<TParaNavigator>(this);
+    FRangeStart = std::make_unique<TParaNavigator>(this);
+    FRangeEnd = std::make_unique<TParaNavigator>(this);
     MakeEmpty();
 }
 
 TParaText::~TParaText() {
     FScan.reset();
+    FRangeStart.reset();
+    FRangeEnd.reset();
     Clear();
     // Positions made by others outlive the text; they only lose it.
     for (TParaNavigator* p : FPositions) p->FText = nullptr;
