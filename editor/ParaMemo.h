@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "editor/ParaMemoStrings.h"
+#include "editor/model/ParaLayout.h"
 #include "editor/model/ParaText.h"
 #include "platform/core/Classes.h"
 #include "platform/ui/Controls.h"
@@ -66,7 +67,7 @@ public:
     // ------------------------------------------------ text
     int64_t GetCharCount() const { return FStore.CharCount(); }
     int64_t GetParagraphCount() const { return FStore.Count(); }
-    int64_t GetLineCount() const { return FStore.LineCount(); }
+    int64_t GetLineCount() const { return FLayout.LineCount(); }
     std::string GetParagraphText(int64_t index) const { return std::string(FStore.Text(index)); }
     int64_t GetParagraphStart(int64_t index) const { return FStore.Start(index); }
     // The whole text with breaks as CR LF; with a buffer size, at most
@@ -91,6 +92,9 @@ public:
     void ReplaceAllText(std::string_view text);
     TParagraphsList& Paragraphs() { return FStore; }
     const TParagraphsList& Paragraphs() const { return FStore; }
+    // The display lines of the text as this control lays it out.
+    TParaLayout& Layout() { return FLayout; }
+    const TParaLayout& Layout() const { return FLayout; }
     // Bytes are UTF-8 or Windows-1252 text; loading decides.
     TTextEncoding GetEncoding() const { return FEncoding; }
     void SetEncoding(TTextEncoding e);
@@ -359,6 +363,9 @@ private:
     // The text, and its store, which layout and painting read.
     TParaText FText;
     TParagraphsList& FStore = FText.Store();
+    // The text's display lines in this control: laid out here, and written
+    // through nothing else.
+    TParaLayout FLayout{FText.Store()};
     TTextEncoding FEncoding = teUtf8;
 
     // The control's own positions.

@@ -22,7 +22,7 @@ void TParaMemo::Recoloured(int64_t p) {
     // The paragraph is broken into lines again from its start: its fonts
     // changed.
     if (FChgLastPara >= 0 && p >= FChgFirstPara && p <= FChgLastPara)
-        FChgFirstLine = std::min(FChgFirstLine, FStore.FirstLine(p));
+        FChgFirstLine = std::min(FChgFirstLine, FLayout.FirstLine(p));
 }
 
 void TParaMemo::StartStateChanged(int64_t p) {

@@ -29,7 +29,7 @@ TParaMemo::TParaMemo(TComponent* owner) : TCustomControl(owner) {
 
     MakeEmptyText();
     FChgFirstPara = FStore.Count();
-    FChgFirstLine = FStore.LineCount();
+    FChgFirstLine = FLayout.LineCount();
     FBgFirst = FStore.Count();
     FBgLast = -1;
 
@@ -158,11 +158,11 @@ void TParaMemo::EndUpdate() {
 void TParaMemo::OpenChange(int64_t a, int64_t b, int32_t lineOfA) {
     if (FChgLastPara < 0) {
         FChgFirstPara = FStore.Count();
-        FChgFirstLine = FStore.LineCount();
+        FChgFirstLine = FLayout.LineCount();
     }
     if (a <= FChgFirstPara) {
         FChgFirstPara = a;
-        FChgFirstLine = std::min(FChgFirstLine, FStore.FirstLine(a) + lineOfA);
+        FChgFirstLine = std::min(FChgFirstLine, FLayout.FirstLine(a) + lineOfA);
     }
     FChgLastPara = std::max(FChgLastPara, b);
     if (a <= FText.LastHighlighted) FText.LastHighlighted = a - 1;
@@ -219,10 +219,12 @@ void TParaMemo::Replaced(const TReplacement& r, TParaNavigator& S, TParaNavigato
             } else {
                 const int64_t p = std::clamp<int64_t>(FChgFirstPara, 0, FStore.Count() - 1);
                 FStore.SetFlags(p, 0);
+                FLayout.SetFormatted(p, false);
                 // The range opened by earlier edits of the lock may start
                 // before this edit's paragraph: that one is coloured again
                 // too.
                 FStore.SetFlags(r.First, 0);
+                FLayout.SetFormatted(r.First, false);
             }
         }
         FVirtualSpaces = 0;
@@ -260,7 +262,7 @@ void TParaMemo::SetBounds(int left, int top, int width, int height) {
 void TParaMemo::ScrollInView() {
     if (FUpdateLock > 0 || !HandleAllocated() || FLineHeight < 1) return;
     int64_t cp = FCaret->ParagraphIndex();
-    if (!(FStore.Flags(cp) & pfFormatted)) FormatParagraphs(cp, cp, false);
+    if (!FLayout.Formatted(cp)) FormatParagraphs(cp, cp, false);
     int cw = GetClientWidth(), ch = GetClientHeight();
     int target = FScrollX;
     if (FWordWrap || (FAlignment != taLeftJustify && FScrollX == 0)) {
@@ -273,7 +275,7 @@ void TParaMemo::ScrollInView() {
     }
     const int64_t page = FVisibleLines;
     int64_t top = GetTopLine();
-    int64_t topPara = FStore.IndexOfLine(top);
+    int64_t topPara = FLayout.IndexOfLine(top);
     int64_t c = FCaret->DisplayLine();
     bool partialTop = FScrollY % FLineHeight != 0;
     if (top <= c && !(c == top && partialTop)) {

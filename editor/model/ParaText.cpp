@@ -302,7 +302,7 @@ void TParaText::Exchange(TParagraphsList& text, bool& utf8, uint64_t& rules) {
         const TAttributeRecord first = *FStore.StartState(0);
         for (int64_t p = 0; p < FStore.Count(); ++p) {
             FStore.ClearAttrs(p);
-            FStore.SetFlags(p, 0);
+            FStore.SetAllFlags(p, 0);
             if (p > 0) FStore.SetStartState(p, first);
         }
     }
