@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include "app/brcc32/Brcc32.h"
-#include "app/synglb.h"
 #include "app/tools/version_editor/core/vered_core.h"
 #include "components/shell/verinfo/VersionBlock.h"
 #include "platform/core/Classes.h"
@@ -230,46 +229,52 @@ TEST_F(VerEdCore, Lists) {
     for (const auto& l : VerEdLanguages) EXPECT_LE(l.Id, 0xFFFFu) << l.Name;
 }
 
-TEST_F(VerEdCore, Settings) {
-    TVerEdSettings s = ReadVerEdSettings();
+// The stored settings, and the compiler a path never stored falls back
+// to: the one given (the IDE's), with " -31" for 16-bit resources unless
+// it is the stand-in, which makes none.
+TEST_F(VerEdCore, SettingsTakeTheCompilerTheyAreGiven) {
+    const std::string standIn = Dir / "brisko-brcc32";
+    const std::string ide = Dir / "Delphi/Bin/BRCC32.EXE";
+    TVerEdSettings s = ReadVerEdSettings("", standIn);
     EXPECT_EQ(s.LastFileOpened, "");
     EXPECT_EQ(s.OpenPage, 1);
     EXPECT_FALSE(s.DeleteRC || s.ShowCompile || s.DontOpenLastFile || s.CloseOnCompile || s.SaveSettingsOnClose);
-    EXPECT_EQ(s.Path32, GetResourceCompilerPath());
-    if (s.Path32 == ResourceCompilerStandIn()) {
-        EXPECT_EQ(s.Path16, "");  // no 16-bit stand-in
+    struct {
+        const char* Stored32;
+        const char* Stored16;
+        std::string Given;
+        std::string Path32;
+        std::string Path16;
+    } cases[] = {
+        {"", "", "", "", ""},  // no compiler anywhere
+        {"", "", standIn, standIn, ""},
+        {"", "", ide, ide, ide + " -31"},
+        {"/opt/rc", "", ide, "/opt/rc", "/opt/rc -31"},
+        {"/opt/rc", "/opt/rc16 -x", ide, "/opt/rc", "/opt/rc16 -x"},
+        {"", "/opt/rc16 -x", standIn, standIn, "/opt/rc16 -x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Stored32) + "|" + c.Stored16 + "|" + c.Given);
+        TVerEdSettings w;
+        w.Path32 = c.Stored32;
+        w.Path16 = c.Stored16;
+        WriteVerEdSettings(w);
+        s = ReadVerEdSettings(c.Given, standIn);
+        EXPECT_EQ(s.Path32, c.Path32);
+        EXPECT_EQ(s.Path16, c.Path16);
     }
-
-    // An IDE's compiler also makes 16-bit resources.
-    {
-        TRegistry r;
-        r.SetRootKey(HKEY_LOCAL_MACHINE);
-        ASSERT_TRUE(r.OpenKey("\\Software\\Borland\\Delphi\\5.0", true));
-        r.WriteString("RootDir", Dir / "Delphi");
-    }
-    const std::string brcc = Dir / "Delphi/Bin/BRCC32.EXE";
-    ForceDirectories(Dir / "Delphi/Bin");
-    ReplaceFileContents(brcc, "");
-    s = ReadVerEdSettings();
-    EXPECT_EQ(s.Path32, brcc);
-    EXPECT_EQ(s.Path16, brcc + " -31");
 
     TVerEdSettings w;
     w.LastFileOpened = Ini;
     w.Path32 = "/opt/rc";
-    w.Path16 = "/opt/rc16 -x";
     w.DeleteRC = w.CloseOnCompile = true;
     w.OpenPage = 3;
     WriteVerEdSettings(w);
-    s = ReadVerEdSettings();
+    s = ReadVerEdSettings(ide, standIn);
     EXPECT_EQ(s.LastFileOpened, Ini);
-    EXPECT_EQ(s.Path32, "/opt/rc");
-    EXPECT_EQ(s.Path16, "/opt/rc16 -x");
     EXPECT_TRUE(s.DeleteRC && s.CloseOnCompile);
     EXPECT_FALSE(s.ShowCompile || s.DontOpenLastFile || s.SaveSettingsOnClose);
     EXPECT_EQ(s.OpenPage, 3);
-    TRegIniFile reg("\\Software\\Vorn\\Tadrix\\VersionEd");
-    EXPECT_EQ(reg.ReadString("Options", "Path16", ""), "/opt/rc16 -x");
 }
 
 TEST_F(VerEdCore, CompilerCommandLine) {
