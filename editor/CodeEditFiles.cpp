@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "editor/CodeEdit.h"
-#include "engine/Formatter.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/FormFiles.h"
 #include "platform/core/MessageBoxes.h"

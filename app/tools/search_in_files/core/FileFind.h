@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/tools/search_in_files/core/Match.h"
-#include "engine/BrkApart.h"
+#include "platform/core/BrkApart.h"
 #include "platform/core/Classes.h"
 
 BRISKO_EXCEPTION(EFileFind, Exception)
