@@ -62,9 +62,10 @@ void TDocSheet::Load(const std::string& fileName, bool readOnly) {
     Bound = true;
     HexView = false;
     // A binary form holds NUL bytes by its nature, but the editor holds its
-    // text form and saves it back as binary: nothing is lost there.
+    // text form and saves it back as binary, and a dump shows every byte:
+    // nothing is lost there.
     const bool binaryForm = LowerCase(ExtractFileExt(fileName)) == ".dfm" && !ed.GetFormLoadedAsText();
-    HeldNul = !binaryForm && ed.GetNullReplacement() != '\0' &&
+    HeldNul = !binaryForm && !ed.GetShowsDump() && ed.GetNullReplacement() != '\0' &&
               ReadFileBytes(fileName).find('\0') != std::string::npos;
     ed.SetModified(false);
     if (!ed.GetReadOnly()) ed.SetReadOnly(readOnly || HeldNul);

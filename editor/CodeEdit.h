@@ -79,6 +79,8 @@ public:
     void SetFileAge(int64_t age) { FFileAge = age; }
     // True when the loaded ".dfm" was a text form (it is saved as text).
     bool GetFormLoadedAsText() const { return FDfmAsText; }
+    // The text is the hex dump of a binary file (read-only), not the file.
+    bool GetShowsDump() const { return FShowsDump; }
 
     // ------------------------------------------------ language set-ups
     // Switches highlighting off, then installs the set-up whose extensions
@@ -222,5 +224,6 @@ private:
     int64_t FFileAge = -1;
     TStream* FStream = nullptr;  // the stream being read or written
     bool FDfmAsText = false;
+    bool FShowsDump = false;
     int FWordStart = 0;
 };

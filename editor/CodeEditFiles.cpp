@@ -184,6 +184,7 @@ void TCodeEdit::LoadText(TStream& stream, const std::string& fileName, bool dfmA
     }
     SetLineBreak(kind);
     FDfmAsText = dfmAsText;
+    FShowsDump = false;
 }
 
 // Shows the dump of Stream, read-only.
@@ -198,6 +199,7 @@ void TCodeEdit::LoadDump(TStream& stream) {
     SetLineBreak(pbCRLF);
     SetReadOnly(true);
     FDfmAsText = false;
+    FShowsDump = true;
 }
 
 void TCodeEdit::Committed(const std::string& fileName, int64_t age) {

@@ -200,6 +200,17 @@ TEST_F(Documents, AFileHoldingNulBytesOpensReadOnlySoThatNoSaveTurnsThemIntoBlan
     EXPECT_EQ(Prompts().find("plain.txt"), std::string::npos);
 }
 
+TEST_F(Documents, AProgramFileOpensAsItsDumpWithoutTheWarningForBlanks) {
+    const std::string bytes("MZ\0\0\x01text\0\r\n", 11);
+    const std::string file = Write("tool.exe", bytes);
+    Script("");
+    Form->OpenFile(file);
+    EXPECT_EQ(Prompts(), "");
+    EXPECT_TRUE(Ed().GetReadOnly());
+    EXPECT_EQ(Form->Stat->GetPanel(4).GetText(), "ReadOnly");
+    EXPECT_NE(Ed().GetParagraphText(0).find("4D 5A 00 00"), std::string::npos) << Ed().GetParagraphText(0);
+}
+
 TEST_F(Documents, ABinaryFormOpensAsItsTextAndSavesBackAsABinaryForm) {
     // A binary form holds NUL bytes by its nature, but the editor shows its
     // text form, which holds none: it is edited and saved back as binary.
