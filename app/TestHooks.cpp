@@ -185,7 +185,7 @@ void Command(TFrmFmt& form, const std::string& line) {
         // caret LINE COLUMN; select START LENGTH (editor offsets)
         int a = 0, b = 0;
         if (std::sscanf(arg.c_str(), "%d %d", &a, &b) != 2) return Reply("error two numbers wanted");
-        TCodeEdit& ed = *form.ActiveEditor();
+        TCodeEdit& ed = form.ActiveEditor();
         if (verb == "caret") {
             form.GotoLine(a);
             ed.SetSelCol(b);
@@ -260,7 +260,7 @@ void Command(TFrmFmt& form, const std::string& line) {
     } else if (verb == "link") {
         // link LINE: a click on the file name between "<<" and ">>" of that
         // line of the active text.
-        TCodeEdit& ed = *form.ActiveEditor();
+        TCodeEdit& ed = form.ActiveEditor();
         const int line = StrToIntDef(arg, -1);
         if (line < 0 || line >= ed.GetParagraphCount()) return Reply("error no line " + arg);
         const std::string text = ed.GetParagraphText(line);

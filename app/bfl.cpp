@@ -15,13 +15,13 @@ class TActiveSheetProject : public TBatchProject {
 public:
     explicit TActiveSheetProject(TFrmFmt& form) : FForm(form) {}
     std::string GetFileName() override { return FForm.GetActiveFileName(); }
-    void GetLines(TStrings& lines) override { lines.Assign(FForm.ActiveEditor()->GetParagraphStrings()); }
+    void GetLines(TStrings& lines) override { lines.Assign(FForm.ActiveEditor().GetParagraphStrings()); }
     void SetFirstLine(const std::string& text, bool insert) override {
-        TParaParagraphStrings& lines = FForm.ActiveEditor()->GetParagraphStrings();
+        TParaParagraphStrings& lines = FForm.ActiveEditor().GetParagraphStrings();
         if (insert || lines.GetCount() == 0) lines.Insert(0, text);
         else lines.SetStrings(0, text);
     }
-    bool GetModified() override { return FForm.ActiveEditor()->GetModified(); }
+    bool GetModified() override { return FForm.ActiveEditor().GetModified(); }
     void AskSave() override { FForm.AskSaveActive(); }
     void SetLastFile(const std::string& fileName) override { FForm.LastFile = fileName; }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/EditCommands.h"
-#include "app/Program.h"
+#include "app/CommandLine.h"
 #include "app/result.h"
 #include "app/tools/findfile.h"
 #include "app/tools/greppas.h"
@@ -44,15 +44,6 @@ void InitFmtUnit() {
     InstanceFindMessage = RegisterWindowMessage("Editor: find previous instance");
     if (InstanceFindMessage == 0) throw Exception("Initialization failed");
 }
-
-std::string ProgramFullPath() {
-    std::vector<char> buf(PATH_MAX + 1);
-    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    if (n <= 0) return ProgramFolder() + "brisko";
-    return std::string(buf.data(), size_t(n));
-}
-
-std::string ProgramFileName() { return ExtractFileName(ProgramFullPath()); }
 
 // ---------------------------------------------------------------- settings
 
@@ -114,7 +105,7 @@ void TFrmFmt::WriteSettings() {
 
 // ---------------------------------------------------------------- creation
 
-TFrmFmt::TFrmFmt(TComponent* owner) : TForm(owner) {
+TFrmFmt::TFrmFmt(TComponent* owner, const TCommandLine& commandLine) : TForm(owner), FCommandLine(commandLine) {
     FrmFmt = this;
     SetMainForm(this);
     TScopeExit unset([this] {
@@ -210,7 +201,7 @@ void TFrmFmt::MakeComponents() {
 }
 
 void TFrmFmt::FormCreate() {
-    if (ParamCount() >= 1 && ParamStr(1) == "/U") {
+    if (FCommandLine.Uninstall()) {
         // The list must not write back the recent files just removed.
         MRUFileList1->SetAutoSave(false);
         DoUninstall();

@@ -28,10 +28,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/Document.h"
 #include "app/FormatterHost.h"
 #include "app/ResultsList.h"
 #include "app/Settings.h"
+#include "app/Workspace.h"
 #include "components/controls/newpan.h"
 #include "components/shell/FavOpenDialog.h"
 #include "components/shell/FileOperator.h"
@@ -70,9 +72,11 @@ class TEditHost;
 class TFrmFind;
 class TScrollListBox;
 
-class TFrmFmt : public TForm {
+class TFrmFmt : public TForm, public TActiveDocument {
 public:
-    explicit TFrmFmt(TComponent* owner);
+    // The window of a start with that command line (its creation acts on
+    // "/U"; the program block opens the files it names).
+    explicit TFrmFmt(TComponent* owner, const TCommandLine& commandLine = TCommandLine());
     ~TFrmFmt() override;
 
     // ---- components (the engine's host, the tool windows and the options
@@ -142,12 +146,10 @@ public:
 
     // ---- tabs and documents (fmt_tabs.cpp)
     TDocumentList& Documents() { return *FDocuments; }
-    TDocSheet* ActiveSheet() const { return FDocuments->Active(); }
-    // The editor of the active tab; with no tab, an "Untitled.txt" tab is
-    // made first.
-    TCodeEdit* ActiveEditor();
-    // The active tab's file name; '' without a tab (none is made).
-    std::string GetActiveFileName() const;
+    // The active document (Workspace.h says what each does).
+    TDocSheet* ActiveSheet() const override { return FDocuments->Active(); }
+    TCodeEdit& ActiveEditor() override;
+    std::string GetActiveFileName() const override;
     void SetActiveFileName(const std::string& fileName);
     // The active document's file was moved or renamed to FileName: the
     // document, its tab and its time stamp follow.
@@ -182,27 +184,20 @@ public:
     // The same for every tab, the last first; then the tab that was active
     // is again.
     void AskSaveAll();
-    // Puts the caret at the start of the 0-based Line (below 0: the first,
-    // beyond the text: the last) and shows it.
-    void GotoLine(int line);
-    // Moves the caret Count characters right, within its line.
-    void MoveCaretRight(int count);
-    // The length of the active text's 0-based Line (0 outside the text).
-    int ActiveLineLength(int line);
-    int ActiveCaretLine();
-    void UpdateCaretStatus();
-    // Gives the active tab's editor the keyboard focus (when the window is
-    // shown): typed keys go to the text, and the page keys act the same
-    // whatever was focused before.
-    void FocusActiveEditor();
+    void GotoLine(int line) override;
+    void MoveCaretRight(int count) override;
+    int ActiveLineLength(int line) override;
+    int ActiveCaretLine() override;
+    void UpdateCaretStatus() override;
+    // Typed keys go to the text, and the page keys act the same whatever
+    // was focused before.
+    void FocusActiveEditor() override;
     // Every tab's caption again, after the settings for captions changed.
     void UpdateTabCaptions();
     // The caret's line and column (from 0) at the last status update.
     int GetCaretLine() const { return CaretLine; }
     int GetCaretColumn() const { return CaretColumn; }
-    // The active document is a file on disk: bound to its name, which
-    // exists.
-    bool ActiveFileOnDisk() const;
+    bool ActiveFileOnDisk() const override;
     void DropFiles(TObject* sender, const std::vector<std::string>& files);
     // The application's activation: files changed by another program are
     // offered for reloading.
@@ -409,6 +404,8 @@ private:
     // that Undo takes back whole, the caret kept on its line.
     void ReplaceActiveText(std::string_view text);
 
+    // What this start's command line says.
+    const TCommandLine FCommandLine;
     TFmtSettings FSettings;
     THold* FResWords = nullptr;  // owned (a component of the window)
     std::unique_ptr<TDocumentList> FDocuments;
@@ -461,6 +458,3 @@ extern TFrmFmt* FrmFmt;
 // and then all files.
 std::string DefaultOpenFilter();
 
-// The program's own name and full path (the running executable).
-std::string ProgramFileName();
-std::string ProgramFullPath();

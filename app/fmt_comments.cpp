@@ -46,20 +46,20 @@ bool IsDirectiveLine(const std::string& line) {
 }  // namespace
 
 void TFrmFmt::StripCommentsClick(TObject*) {
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     SelectAllWhenEmpty(ed);
     if (MessageDlg("Are you sure you want to strip the\rselected comments?", mtConfirmation, mbYesNo) == mrNo) return;
     ed.SetSelText(StripComments(ed.GetSelText(), false, &FormatHost()));
 }
 
 void TFrmFmt::UncommentClick(TObject*) {
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     SelectAllWhenEmpty(ed);
     ed.SetSelText(UncommentLines(ed.GetSelText(), &FormatHost()));
 }
 
 void TFrmFmt::CommentLinesClick(TObject*) {
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     const int64_t caret = ed.GetSelStart();
     if (ed.GetSelLength() == 0) {
         ed.SetSelLine(ed.GetSelLine());
@@ -98,7 +98,7 @@ void TFrmFmt::ConvertCommentsClick(TObject*) {
     CommentStart = FrmConvertCom->GetCommentStart();
     CommentStop = FrmConvertCom->GetCommentStop();
     if (CommentStart.empty() || CommentStop.empty()) return;
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     SelectAllWhenEmpty(ed);
     ed.SetSelText(ConvertComments(ed.GetSelText(), CommentStart, CommentStop, &FormatHost()));
 }
@@ -106,7 +106,7 @@ void TFrmFmt::ConvertCommentsClick(TObject*) {
 void TFrmFmt::UnitHeaderClick(TObject*) { UpdateUnitHeader(false); }
 
 void TFrmFmt::UpdateUnitHeader(bool onSave) {
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     if (!EditorMentionsUnit(ed)) return;
     TStringList lines;
     lines.Assign(ed.GetParagraphStrings());

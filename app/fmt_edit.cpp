@@ -46,13 +46,13 @@ const TMenuTable& EditMenuTable() {
 
 void TFrmFmt::MarkCleanClick(TObject*) {
     Beep();
-    ActiveEditor()->SetModified(false);
+    ActiveEditor().SetModified(false);
     Stat->GetPanel(3).SetText("");
     UpdateToolButtons();
 }
 
 void TFrmFmt::CodeTemplateClick(TObject*) {
-    const std::string code = ActiveEditor()->GetSelText();
+    const std::string code = ActiveEditor().GetSelText();
     TFrmAutAdd dlg(this);
     if (dlg.ShowModal() != mrOk) return;
     TAutoText templates;
@@ -66,7 +66,7 @@ namespace {
 class TFmtEditHost : public TEditHost {
 public:
     explicit TFmtEditHost(TFrmFmt& form) : FForm(form) {}
-    TCodeEdit& ActiveEditor() override { return *FForm.ActiveEditor(); }
+    TCodeEdit& ActiveEditor() override { return FForm.ActiveEditor(); }
     void UpdateCaretStatus() override { FForm.UpdateCaretStatus(); }
     void GotoLine(int line) override { FForm.GotoLine(line); }
     int IndentWidth() override { return FForm.Settings().IndentWidth; }
@@ -102,7 +102,7 @@ void TFrmFmt::EditMenuOpen(TObject*) {
     for (const char* name : {"mnuCut", "mnuCopy", "mnuDelete", "mnuCodeTemplate"}) EnableItem(name, state.Selection);
     EnableItem("mnuRemoveQuotes", state.RemoveQuotes);
     // Each tab wraps or not on its own: the check shows the active one's.
-    if (TMenuItem* m = MenuItem("mnuWordWrap")) m->SetChecked(ActiveEditor()->GetWordWrap());
+    if (TMenuItem* m = MenuItem("mnuWordWrap")) m->SetChecked(ActiveEditor().GetWordWrap());
 }
 
 void TFrmFmt::WordWrapClick(TObject*) {

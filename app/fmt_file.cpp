@@ -147,7 +147,7 @@ void TFrmFmt::FileCloseAllClick(TObject*) {
 
 void TFrmFmt::FilePrintClick(TObject*) {
     if (!PrintDialog->Execute()) return;
-    ActiveEditor()->Print(GetActiveFileName());
+    ActiveEditor().Print(GetActiveFileName());
 }
 
 void TFrmFmt::FileExitClick(TObject*) { Close(); }
@@ -164,7 +164,7 @@ void TFrmFmt::FileNewClick(TObject*) {
     if (kind < 0) return;
     const TNewFileTemplate& t = NewFileTemplate(kind);
     NewTab(t.TabName);
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     if (t.Highlight != nhByExtension) {
         ed.SetApplyKeyWords(t.Highlight == nhByExtensionOn);
         ed.SetApplyStartStopKeys(t.Highlight == nhByExtensionOn);
@@ -180,7 +180,7 @@ void TFrmFmt::FileNewClick(TObject*) {
 }
 
 void TFrmFmt::FileSendClick(TObject*) {
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     // The text as a save would write it: the document's own line breaks.
     TMemoryStream text;
     ed.SaveToStream(text);

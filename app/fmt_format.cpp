@@ -36,7 +36,7 @@ const TMenuTable& FormatMenuTable() {
 // ---------------------------------------------------------------- HTML Conversion
 
 void TFrmFmt::HtmlConversionClick(TObject*) {
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     const std::string name = GetActiveFileName();
     TPasConversion page;
     page.SetDataString(ed.GetText());
@@ -49,7 +49,7 @@ void TFrmFmt::HtmlConversionClick(TObject*) {
     page.ConvertToHtml();
     LastFile = ChangeFileExt(name, ".html");
     NewTab(LastFile);
-    TCodeEdit& html = *ActiveEditor();
+    TCodeEdit& html = ActiveEditor();
     try {
         html.SetFocus();
     } catch (const std::exception&) {
@@ -79,7 +79,7 @@ void TFrmFmt::FormatMenuOpen(TObject*) {
 }
 
 void TFrmFmt::FormatFontClick(TObject*) {
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     FontDialog1->SetFont(ed.GetFont());
     // OK with nothing changed is no choice: the font stored for new tabs
     // stays the one chosen last.
@@ -140,9 +140,9 @@ bool TFrmFmt::FormatActiveText(const std::string* text, bool changed) {
             if (SameFileName(files[i], name)) ActiveSheet()->TakeDiskState();
     }
     showResults();
-    const int line = int(ActiveEditor()->GetSelLine());
+    const int line = int(ActiveEditor().GetSelLine());
     const std::string formatted =
-        FormatSource(text ? *text : ActiveEditor()->GetText(), name, fs, ResWords(), &FormatHost());
+        FormatSource(text ? *text : ActiveEditor().GetText(), name, fs, ResWords(), &FormatHost());
     ReplaceActiveText(formatted);
     GotoLine(line);
     ActiveSheet()->SetTimeStamp(FileAge(name));
@@ -151,14 +151,14 @@ bool TFrmFmt::FormatActiveText(const std::string* text, bool changed) {
 
 void TFrmFmt::ReplaceActiveText(std::string_view text) {
     // One edit, modified (the new text is not on disk), told once.
-    ActiveEditor()->ReplaceAllText(text);
+    ActiveEditor().ReplaceAllText(text);
 }
 
 void TFrmFmt::FormatCodeClick(TObject*) { FormatActiveFile(); }
 
 void TFrmFmt::FormatMessyClick(TObject*) {
     // A string that does not end raises here, before anything changed.
-    const std::string text = ActiveEditor()->GetText();
+    const std::string text = ActiveEditor().GetText();
     const std::string broken = FormatMessyCode(text, &FormatHost());
     FormatActiveText(&broken, broken != text);
 }
@@ -199,7 +199,7 @@ void TFrmFmt::SyntaxCheckClick(TObject*) {
     }
     w.Show();
     GetApplication().ProcessMessages();
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     const uint64_t serial = ActiveSheet()->Serial;
     TMenuItem* item = MenuItem("mnuSyntaxCheck");
     if (item) item->SetEnabled(false);

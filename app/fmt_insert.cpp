@@ -83,7 +83,7 @@ void TFrmFmt::AutoTextItemClick(TObject* sender) {
 }
 
 void TFrmFmt::InsertTemplate(int tag) {
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     // The AutoText items are made from the template file and the pick list
     // is no menu: they refuse a read-only text here.
     CheckWritable(ed);
@@ -109,7 +109,7 @@ void TFrmFmt::InsertTemplate(int tag) {
 // ---------------------------------------------------------------- the pick list
 
 void TFrmFmt::CodeTemplatesClick(TObject*) {
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     if (!ScrollListBox || ScrollListBox->GetItems().GetCount() == 0) return;
     // Under the caret: its display line below the first one shown, its
     // column in widths of "Z".
@@ -156,7 +156,7 @@ void TFrmFmt::ScrollListBoxDblClick(TObject*) {
         if (eq != std::string::npos && entry.substr(eq + 1) == description) tag = StrToIntDef(entry.substr(0, eq), 0);
     }
     ScrollListBox->Hide();
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     ed.SetFocus();
     if (tag > 0) InsertTemplate(tag);
 }
@@ -166,7 +166,7 @@ void TFrmFmt::ScrollListBoxExit(TObject*) { ScrollListBox->Hide(); }
 // ---------------------------------------------------------------- dialogs
 
 void TFrmFmt::CommentClick(TObject*) {
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     TFrmCmnt dlg(this, ed.GetSelText(), BorderCharOf(Settings().BorderChar));
     if (dlg.ShowModal() != mrOk) return;
     ed.SetSelText(dlg.CommentText());
@@ -174,7 +174,7 @@ void TFrmFmt::CommentClick(TObject*) {
 }
 
 void TFrmFmt::FunctionClick(TObject*) {
-    std::unique_ptr<TActiveText> text = EditorText(*ActiveEditor());
+    std::unique_ptr<TActiveText> text = EditorText(ActiveEditor());
     TFrmPrdure dlg(this, *text);
     dlg.ShowModal();
     UpdateCaretStatus();

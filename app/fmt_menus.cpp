@@ -83,7 +83,7 @@ void Build(TFrmFmt& form, TMenuItem* parent, const std::vector<TNode>& nodes, st
         // asks anything: a read-only document keeps its text.
         auto refuse = [f, changes = e.Handler.ChangesText] {
             if (!changes) return;
-            if (TCodeEdit* ed = f->ActiveEditor()) CheckWritable(*ed);
+            CheckWritable(f->ActiveEditor());
         };
         if (TMenuHandler h = e.Handler.Handler)
             item->OnClick = [f, h, refuse](TObject* sender) {
@@ -122,7 +122,7 @@ void TFrmFmt::EnableItem(const std::string& name, bool enabled) {
 }
 
 void TFrmFmt::PopupMenuOpen(TObject*) {
-    const bool selection = ActiveEditor()->GetSelLength() != 0;
+    const bool selection = ActiveEditor().GetSelLength() != 0;
     EnableItem("popCut", selection);
     EnableItem("popCopy", selection);
     EnableItem("popProperties", OnDisk(GetActiveFileName()));
@@ -131,7 +131,7 @@ void TFrmFmt::PopupMenuOpen(TObject*) {
 // ---------------------------------------------------------------- popup commands
 
 void TFrmFmt::OpenFileAtCursorClick(TObject*) {
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     const std::string word = ed.WordAtCaret();
     const std::string active = GetActiveFileName();
     const std::string base = HasFolderPart(active) ? ExtractFilePath(ExpandFileName(active)) : std::string();

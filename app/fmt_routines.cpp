@@ -39,21 +39,21 @@ public:
     void OpenFile(const std::string& fileName) override { FForm.OpenFile(fileName); }
     void FocusEditor() override {
         FForm.Show();
-        TCodeEdit* ed = FForm.ActiveEditor();
+        TCodeEdit* ed = &FForm.ActiveEditor();
         if (ed->CanFocus()) ed->SetFocus();
     }
     void GotoLine(int line) override { FForm.GotoLine(line); }
     std::string CaretLineText() override {
-        TCodeEdit* ed = FForm.ActiveEditor();
+        TCodeEdit* ed = &FForm.ActiveEditor();
         return ed->GetLineText(ed->GetSelLine());
     }
     void SelectInCaretLine(int column, int length) override {
         FForm.MoveCaretRight(column);
-        FForm.ActiveEditor()->SetSelLength(length);
+        FForm.ActiveEditor().SetSelLength(length);
         FForm.UpdateCaretStatus();
     }
     void NewTab(const std::string& name) override { FForm.NewTab(name); }
-    void ReplaceSelection(const std::string& text) override { FForm.ActiveEditor()->SetSelText(text); }
+    void ReplaceSelection(const std::string& text) override { FForm.ActiveEditor().SetSelText(text); }
 
 private:
     TFrmFmt& FForm;
@@ -96,7 +96,7 @@ public:
     }
     void ActiveFileMoved(const std::string& newName) override { FForm.ActiveFileMoved(newName); }
     TTextStatistics ActiveStatistics() override {
-        TCodeEdit& ed = *FForm.ActiveEditor();
+        TCodeEdit& ed = FForm.ActiveEditor();
         return TextStatistics(ed.GetTextBuf(), ed.GetParagraphCount(), ed.GetSelStart(), ed.GetSelLine(),
                               ed.GetSelCol(), ed.WordAtCaret(), ed.GetLineText(ed.GetSelLine()),
                               ed.GetEncoding() == teUtf8);

@@ -24,7 +24,7 @@ const TMenuTable& SearchMenuTable() {
 }
 
 void TFrmFmt::MatchDelimiterClick(TObject*) {
-    const std::string message = MatchDelimiter(*ActiveEditor());
+    const std::string message = MatchDelimiter(ActiveEditor());
     if (!message.empty()) Stat->GetPanel(0).SetText(message);
     UpdateCaretStatus();
 }
@@ -34,7 +34,7 @@ void TFrmFmt::SearchMenuOpen(TObject*) {
 }
 
 void TFrmFmt::MethodsClick(TObject*) {
-    std::unique_ptr<TActiveText> text = EditorText(*ActiveEditor());
+    std::unique_ptr<TActiveText> text = EditorText(ActiveEditor());
     ShowMethodNavigator(*text);
     UpdateCaretStatus();
 }

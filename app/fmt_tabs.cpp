@@ -47,14 +47,14 @@ void BringForward(TFrmFmt& form, TCodeEdit* editor) {
 
 // ---------------------------------------------------------------- the active tab
 
-TCodeEdit* TFrmFmt::ActiveEditor() {
+TCodeEdit& TFrmFmt::ActiveEditor() {
     if (PgeCtrl->GetPageCount() == 0) {
         NewTab("");
         // A command on no tab made one: what is typed next goes there.
         FocusActiveEditor();
     }
     if (!PgeCtrl->GetActivePage()) PgeCtrl->SetActivePageIndex(PgeCtrl->GetPageCount() - 1);
-    return EditorOf(PgeCtrl->GetActivePage());
+    return *EditorOf(PgeCtrl->GetActivePage());
 }
 
 std::string TFrmFmt::GetActiveFileName() const {
@@ -198,7 +198,7 @@ void TFrmFmt::OpenFile(const std::string& fileName, bool readOnly) {
 }
 
 void TFrmFmt::ReloadIntoEditor(const std::string& fileName) {
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     TDocSheet* sheet = ActiveSheet();
     // The load replaces the whole text; one that fails keeps it.
     ed.SetApplyKeyWords(IsKeywordExtension(fileName));
@@ -252,7 +252,7 @@ bool SaveOrOfferSaveAs(TFrmFmt& form) {
 }  // namespace
 
 bool TFrmFmt::SaveActive() {
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     if (ed.GetReadOnly()) throw Exception("File is read only");
     // A document not loaded from or saved to its name goes through the
     // dialog, which asks before it replaces a file.
@@ -261,7 +261,7 @@ bool TFrmFmt::SaveActive() {
 }
 
 bool TFrmFmt::SaveActiveAs() {
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     TDocSheet* sheet = ActiveSheet();
     const std::string old = ed.GetFileName();
     if (!old.empty()) SD->SetFileName(old);
@@ -285,7 +285,7 @@ bool TFrmFmt::SaveActiveAs() {
 void TFrmFmt::AskSaveActive() { AskSaveChanges(false); }
 
 void TFrmFmt::AskSaveChanges(bool pendingChange) {
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     // A read-only document that holds changes (its file went away, say) is
     // asked about too: closing must not drop them unasked.
     if (!ed.GetModified() && !pendingChange) return;
@@ -373,20 +373,20 @@ void TFrmFmt::GotoLineIn(TCodeEdit& editor, int line) {
 }
 
 void TFrmFmt::GotoLine(int line) {
-    GotoLineIn(*ActiveEditor(), line);
+    GotoLineIn(ActiveEditor(), line);
     UpdateCaretStatus();
 }
 
 int TFrmFmt::ActiveLineLength(int line) {
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     if (line < 0 || line >= ed.GetLineCount()) return 0;
     return int(ed.GetLineText(line).size());
 }
 
-int TFrmFmt::ActiveCaretLine() { return int(ActiveEditor()->GetSelLine()); }
+int TFrmFmt::ActiveCaretLine() { return int(ActiveEditor().GetSelLine()); }
 
 void TFrmFmt::MoveCaretRight(int count) {
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     const int column = ed.GetSelCol();
     const int room = std::max(0, ActiveLineLength(int(ed.GetSelLine())) - column);
     // A column from the command line or a stored position counts bytes: one
@@ -469,7 +469,7 @@ void TFrmFmt::EditorKeyDown(TObject*, uint16_t& key, TShiftState shift) {
 }
 
 void TFrmFmt::JumpDeclImpl() {
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     int line = 0, column = 0;
     if (!FindDeclImplTarget(ed.GetText(), int(ed.GetSelLine()), ed.GetSelStart(), line, column)) return;
     GotoLineIn(ed, line);

@@ -18,7 +18,7 @@ const TMenuTable& ToolsMenuTable() {
 }
 
 void TFrmFmt::AsciiChartClick(TObject*) {
-    ShowAsciiChart(this, [this]() -> TParaMemo* { return ActiveEditor(); });
+    ShowAsciiChart(this, [this]() -> TParaMemo* { return &ActiveEditor(); });
 }
 
 void TFrmFmt::VersionEditorClick(TObject*) { ShowVersionEditor(this); }
@@ -33,7 +33,7 @@ void TFrmFmt::TransferToolClick(TObject* sender) {
     auto* item = dynamic_cast<TMenuItem*>(sender);
     const std::vector<TTransferTool> tools = ReadTransferTools();
     if (!item || item->Tag < 0 || item->Tag >= int(tools.size())) return;
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     TTransferContext context;
     context.FileName = GetActiveFileName();
     context.Row = int(ed.GetSelLine()) + 1;

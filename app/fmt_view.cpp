@@ -46,7 +46,7 @@ void TFrmFmt::ViewMethodToolbarClick(TObject*) {
 
 void TFrmFmt::ViewBackgroundClick(TObject*) {
     // Cancel leaves every editor and the stored colour as they are.
-    TCodeEdit& active = *ActiveEditor();
+    TCodeEdit& active = ActiveEditor();
     ColorDialog1->SetColor(active.GetColor());
     if (!ColorDialog1->Execute()) return;
     // White is the system's window colour, which follows its scheme.
@@ -61,7 +61,7 @@ void TFrmFmt::ViewBackgroundClick(TObject*) {
     BackgroundText = IntToStr(int(colour));
     Reg->SetKey(FmtSettingsKey);
     Reg->SetRootKey(hkCurrentUser);
-    Reg->WriteValue("bg", TVariant(int(ColorToRGB(ActiveEditor()->GetColor()))));
+    Reg->WriteValue("bg", TVariant(int(ColorToRGB(ActiveEditor().GetColor()))));
 }
 
 void TFrmFmt::ViewAsHexClick(TObject*) {

@@ -78,7 +78,7 @@ void OnX11() {
         ASSERT_TRUE(Eventually([&] { return window->windowHandle()->isExposed(); }));
         // The pointer away from every window: the keys go where the focus is.
         X11MovePointer(1023, 767);
-        TCodeEdit& ed = *form.ActiveEditor();
+        TCodeEdit& ed = form.ActiveEditor();
         for (const TCase& c : cases) {
             SCOPED_TRACE(c.Name);
             ed.SetFocus();

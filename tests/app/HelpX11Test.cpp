@@ -50,7 +50,7 @@ void OnX11() {
         QWidget* window = static_cast<QWidget*>(form.GetHandle());
         ASSERT_TRUE(Eventually([&] { return window->windowHandle()->isExposed(); }));
         X11MovePointer(1023, 767);
-        TCodeEdit& ed = *form.ActiveEditor();
+        TCodeEdit& ed = form.ActiveEditor();
         ed.SetFocus();
         ASSERT_TRUE(Eventually([&] { return ed.Focused() && window->isActiveWindow(); }));
 

@@ -43,7 +43,7 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
-    TCodeEdit& Ed() { return *Form->ActiveEditor(); }
+    TCodeEdit& Ed() { return Form->ActiveEditor(); }
     // The active text, paragraphs joined by LF.
     std::string Text() {
         std::string out;

@@ -106,7 +106,7 @@ void OnX11() {
         ASSERT_TRUE(Eventually([&] { return main->windowHandle()->isExposed(); }));
         X11MovePointer(1023, 767);
         form.OpenFile(unit);
-        TCodeEdit& ed = *form.ActiveEditor();
+        TCodeEdit& ed = form.ActiveEditor();
         ed.SetFocus();
         ASSERT_TRUE(Eventually([&] { return ed.Focused() && main->isActiveWindow(); }));
 

@@ -363,7 +363,7 @@ TEST_F(Results, BatchListOfTheActiveTab) {
     EXPECT_EQ(ReadFileBytes(Dir / "p/proj.BFL"), "unit1.pas\r\n");
     EXPECT_EQ(ReadFileBytes(project),
               " // BFM " + Dir / "p/proj.BFL //\nprogram proj;\nuses\n  unit1 in 'unit1.pas';\nbegin\nend.\n");
-    EXPECT_FALSE(Form->ActiveEditor()->GetModified());
+    EXPECT_FALSE(Form->ActiveEditor().GetModified());
 }
 
 }  // namespace
