@@ -26,7 +26,6 @@
 #include "platform/ui/SystemMetrics.h"
 
 uint32_t InstanceFindMessage = 0;
-TFrmFmt* FrmFmt = nullptr;
 
 namespace {
 
@@ -106,10 +105,8 @@ void TFrmFmt::WriteSettings() {
 // ---------------------------------------------------------------- creation
 
 TFrmFmt::TFrmFmt(TComponent* owner, const TCommandLine& commandLine) : TForm(owner), FCommandLine(commandLine) {
-    FrmFmt = this;
     SetMainForm(this);
     TScopeExit unset([this] {
-        if (FrmFmt == this) FrmFmt = nullptr;
         // A window that never got going (the uninstall command among
         // others) leaves the stored recent files as they are.
         if (MRUFileList1) MRUFileList1->SetAutoSave(false);
@@ -134,7 +131,6 @@ TFrmFmt::~TFrmFmt() {
         FrmResults->OnHide = nullptr;
         FrmResults->ShowList(nullptr);
     }
-    if (FrmFmt == this) FrmFmt = nullptr;
 }
 
 void TFrmFmt::MakeComponents() {

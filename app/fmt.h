@@ -70,9 +70,15 @@ class TGrepHost;
 class TEditCommands;
 class TEditHost;
 class TFrmFind;
+class TOptionsHost;
 class TScrollListBox;
 
-class TFrmFmt : public TForm, public TActiveDocument {
+class TFrmFmt : public TForm,
+                public TActiveDocument,
+                public TDocuments,
+                public TPrompts,
+                public TResults,
+                public TMenuItems {
 public:
     // The window of a start with that command line (its creation acts on
     // "/U"; the program block opens the files it names).
@@ -144,46 +150,35 @@ public:
     void WndProc(TMessage& message) override;
     void WMRestoreInstance();
 
-    // ---- tabs and documents (fmt_tabs.cpp)
-    TDocumentList& Documents() { return *FDocuments; }
+    // ---- tabs and documents (fmt_tabs.cpp; Workspace.h says what the
+    // services of the active document, the documents and the prompts do)
+    TDocumentList& Documents() override { return *FDocuments; }
+    void ActivateDocument(TDocSheet* doc) override;
+    void SelectNextPage(bool forward) override;
+    void CloseActive() override;
+    void SetLastFile(const std::string& fileName) override { LastFile = fileName; }
+    void ActiveDocumentChanged() override;
+    void ShowStatusMessage(const std::string& text) override;
     // The active document (Workspace.h says what each does).
     TDocSheet* ActiveSheet() const override { return FDocuments->Active(); }
     TCodeEdit& ActiveEditor() override;
     std::string GetActiveFileName() const override;
     void SetActiveFileName(const std::string& fileName);
-    // The active document's file was moved or renamed to FileName: the
-    // document, its tab and its time stamp follow.
-    void ActiveFileMoved(const std::string& fileName);
-    // Makes and activates a tab with a new, empty editor ("Untitled.txt"
-    // for an empty name).
-    void NewTab(const std::string& fileName);
-    // Activates the first tab whose file is FileName; false when none is.
-    bool SelectTabByFileName(const std::string& fileName);
-    // Activates the tab of the document Serial again, when another became
-    // active meanwhile (a file another start handed over opens while a
-    // dialog waits); false when that tab is gone.
-    bool ReturnToSheet(uint64_t serial);
-    // Opens FileName in a tab of its own (or selects the tab that has it)
-    // and brings the window forward; raises when the file cannot be read
-    // (the new tab stays, holding nothing).
-    void OpenFile(const std::string& fileName, bool readOnly = false);
-    // Loads FileName into the active editor again.
-    void ReloadIntoEditor(const std::string& fileName);
+    void ActiveFileMoved(const std::string& fileName) override;
+    void NewTab(const std::string& fileName) override;
+    bool SelectTabByFileName(const std::string& fileName) override;
+    bool ReturnToSheet(uint64_t serial) override;
+    void OpenFile(const std::string& fileName, bool readOnly = false) override;
+    void ReloadIntoEditor(const std::string& fileName) override;
     // Writes the active editor to its file. When another program changed
     // the file since the document read or wrote it, asks first; false when
     // the user keeps that file (nothing is written, the text stays).
     bool SaveFile();
-    // The Save and Save As commands on the active tab: false when the
-    // Save As dialog was cancelled.
-    bool SaveActive();
-    bool SaveActiveAs();
-    // "Save changes to %s?" for the active tab when it is modified: Yes
-    // saves, No goes on, Cancel (or cancelling the save) raises the silent
-    // abort.
-    void AskSaveActive();
-    // The same for every tab, the last first; then the tab that was active
-    // is again.
-    void AskSaveAll();
+    bool SaveActive() override;
+    bool SaveActiveAs() override;
+    void AskSaveActive() override;
+    void AskSaveChanges(bool pendingChange) override;
+    void AskSaveAll() override;
     void GotoLine(int line) override;
     void MoveCaretRight(int count) override;
     int ActiveLineLength(int line) override;
@@ -212,12 +207,9 @@ public:
 
     // ---- menus (fmt_menus.cpp)
     void BuildMenus();
-    // The menu item of a name given in the menu tables (null when the item
-    // is not built).
-    TMenuItem* MenuItem(const std::string& name) const;
-    // Enables or disables a menu item by name, as a menu's opening does; an
-    // item whose command is not there stays disabled.
-    void EnableItem(const std::string& name, bool enabled);
+    // The menu items by the names the menu tables give them.
+    TMenuItem* MenuItem(const std::string& name) const override;
+    void EnableItem(const std::string& name, bool enabled) override;
     // The popup menu's enabling, when it opens.
     void PopupMenuOpen(TObject* sender);
     // Popup menu commands.
@@ -370,10 +362,9 @@ public:
     void AddResult(const std::string& line) { FResults.Add(line); }
     void ClearResults() { FResults.Clear(); }
     void RefreshResults() { FResults.Refresh(); }
-    // The results window, made when there is none yet.
-    TFrmResults& NeedResults();
-    // The formatting engine's host: progress bar, status text, results.
-    TFormatterHost& FormatHost() { return *FHost; }
+    TResultsList& ResultList() override { return FResults; }
+    TFrmResults& NeedResults() override;
+    TFormatterHost& FormatHost() override { return *FHost; }
 
 private:
     void MakeComponents();
@@ -393,9 +384,6 @@ private:
     // Marks the lines of the compiler's errors in the sheet checked.
     void SyntaxCheckDone(uint64_t serial);
     void ActiveSheetChanged();
-    // AskSaveActive, asking also when the text is about to change
-    // (PendingChange) though the editor holds no unsaved edit.
-    void AskSaveChanges(bool pendingChange);
     // The Format command on the active document, formatting Text (the
     // editor's own text when null) into it; Changed: Text is not the
     // editor's.
@@ -450,8 +438,8 @@ private:
     void ClearMethodList();
 };
 
-// The one main window.
-extern TFrmFmt* FrmFmt;
+// The main window as the options dialog's host.
+std::unique_ptr<TOptionsHost> MainWindowOptions(TFrmFmt& form);
 
 // The open dialog's filter list when the store holds none: a description
 // for each kind of file the tabs know, with the masks of its extensions,

@@ -120,21 +120,7 @@ void TFrmFmt::FileSaveAllClick(TObject*) {
     }
 }
 
-void TFrmFmt::FileCloseClick(TObject*) {
-    {
-        TValueScope closing(ClosingTab, true);
-        AskSaveActive();
-        TDocSheet* sheet = ActiveSheet();
-        if (!sheet) return;
-        TCodeEdit& ed = *sheet->Editor;
-        ed.OnChange = nullptr;
-        ed.OnSelMove = nullptr;
-        ed.OnContext = nullptr;
-        FDocuments->Remove(sheet);
-        Stat->GetPanel(4).SetText("");
-    }
-    ActiveSheetChanged();
-}
+void TFrmFmt::FileCloseClick(TObject*) { CloseActive(); }
 
 void TFrmFmt::FileCloseAllClick(TObject*) {
     for (int i = PgeCtrl->GetPageCount() - 1; i >= 0; --i) {

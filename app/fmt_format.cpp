@@ -119,7 +119,7 @@ bool TFrmFmt::FormatActiveText(const std::string* text, bool changed) {
         if (fs.ShowResults) NeedResults().Show();
     };
     if (ExtractFileExt(name) == ".dpr") {
-        std::unique_ptr<TBatchProject> project = ActiveBatchProject(*this);
+        std::unique_ptr<TBatchProject> project = ActiveBatchProject(*this, *this, *this);
         TStringList files, missing, unfound;
         {
             std::unique_ptr<TFrmBFL> list = std::make_unique<TFrmBFL>(this, *project);

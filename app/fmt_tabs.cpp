@@ -82,6 +82,20 @@ bool TFrmFmt::ActiveFileOnDisk() const {
     return s && s->OnDisk();
 }
 
+void TFrmFmt::ActivateDocument(TDocSheet* doc) {
+    FDocuments->Activate(doc);
+    ActiveSheetChanged();
+}
+
+void TFrmFmt::SelectNextPage(bool forward) {
+    PgeCtrl->SelectNextPage(forward);
+    ActiveSheetChanged();
+}
+
+void TFrmFmt::ActiveDocumentChanged() { EditorChange(nullptr); }
+
+void TFrmFmt::ShowStatusMessage(const std::string& text) { Stat->GetPanel(0).SetText(text); }
+
 void TFrmFmt::ActiveSheetChanged() {
     EditorSelMove(nullptr);
     FocusActiveEditor();
@@ -315,6 +329,24 @@ void TFrmFmt::AskSaveAll() {
     // Every tab answered: the user is back in the tab they were in (which
     // is also the one the close stores for the next start).
     ReturnToSheet(wasSerial);
+}
+
+// ---------------------------------------------------------------- closing
+
+void TFrmFmt::CloseActive() {
+    {
+        TValueScope closing(ClosingTab, true);
+        AskSaveActive();
+        TDocSheet* sheet = ActiveSheet();
+        if (!sheet) return;
+        TCodeEdit& ed = *sheet->Editor;
+        ed.OnChange = nullptr;
+        ed.OnSelMove = nullptr;
+        ed.OnContext = nullptr;
+        FDocuments->Remove(sheet);
+        Stat->GetPanel(4).SetText("");
+    }
+    ActiveSheetChanged();
 }
 
 // ---------------------------------------------------------------- files changed elsewhere, drops

@@ -349,7 +349,7 @@ TEST_F(Results, BatchListOfTheActiveTab) {
     Write("p/unit1.pas", "unit unit1;\n");
     const std::string project = Write("p/proj.dpr", "program proj;\nuses\n  unit1 in 'unit1.pas';\nbegin\nend.\n");
     Form->OpenFile(project);
-    std::unique_ptr<TBatchProject> active = ActiveBatchProject(*Form);
+    std::unique_ptr<TBatchProject> active = ActiveBatchProject(*Form, *Form, *Form);
     TFrmBFL bfl(nullptr, *active);
     EXPECT_EQ(Form->LastFile, project);
     ASSERT_EQ(bfl.LstFiles->GetItems().GetCount(), 1);
