@@ -112,6 +112,7 @@ TFrmFmt::TFrmFmt(TComponent* owner, const TCommandLine& commandLine) : TForm(own
         if (MRUFileList1) MRUFileList1->SetAutoSave(false);
     });
     MakeComponents();
+    MakeCommands();
     BuildMenus();
     MRUFileList1->SetFileMenu(MenuItem("mnuFile"));
     MRUFileList1->Loaded();

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/Commands.h"
 #include "app/Document.h"
 #include "app/FormatterHost.h"
 #include "app/ResultsList.h"
@@ -251,10 +252,11 @@ public:
     // The active document to the mail program, attached.
     void FileSendClick(TObject* sender);
 
+    // ---- the commands, an object a menu (fmt_hosts.cpp makes them)
+    TCommandSet& Commands() { return FCommands; }
+    TEditCommands& EditCommands() { return FCommands.Edit(); }
+
     // ---- Edit menu (fmt_edit.cpp)
-    // The Edit, Insert and Search menus' commands on the active editor
-    // (made on first use).
-    TEditCommands& EditCommands();
     void EditMenuOpen(TObject* sender);
     void WordWrapClick(TObject* sender);
     void MarkCleanClick(TObject* sender);
@@ -368,6 +370,8 @@ public:
 
 private:
     void MakeComponents();
+    // The command objects, over the window's services.
+    void MakeCommands();
     // The status bar, the docks and their toolbars (before the tabs: the
     // client area takes what the edges leave).
     void MakeBars();
@@ -403,7 +407,7 @@ private:
     std::unique_ptr<TGrepHost> FGrepHost;
     // What the edit commands reach of this window, and the commands.
     std::unique_ptr<TEditHost> FEditHost;
-    std::unique_ptr<TEditCommands> FEditCommands;
+    TCommandSet FCommands;
     std::map<std::string, TMenuItem*> FMenuItems;
     std::map<std::string, TToolbarButton*> FToolButtons;
 

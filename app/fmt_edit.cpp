@@ -60,41 +60,6 @@ void TFrmFmt::CodeTemplateClick(TObject*) {
     BuildAutoTextMenu();
 }
 
-namespace {
-
-// The main window as the edit commands reach it.
-class TFmtEditHost : public TEditHost {
-public:
-    explicit TFmtEditHost(TFrmFmt& form) : FForm(form) {}
-    TCodeEdit& ActiveEditor() override { return FForm.ActiveEditor(); }
-    void UpdateCaretStatus() override { FForm.UpdateCaretStatus(); }
-    void GotoLine(int line) override { FForm.GotoLine(line); }
-    int IndentWidth() override { return FForm.Settings().IndentWidth; }
-    int PageCount() override { return FForm.PgeCtrl->GetPageCount(); }
-    int ActivePageIndex() override { return FForm.PgeCtrl->GetActivePageIndex(); }
-    void ActivatePage(int index) override {
-        FForm.PgeCtrl->SetActivePageIndex(index);
-        FForm.EditorSelMove(nullptr);
-    }
-    void ProgressShow(int64_t max) override { FForm.FormatHost().ProgressShow(max); }
-    void ProgressPosition(int64_t position) override { FForm.FormatHost().ProgressPosition(position); }
-    void ProgressHide() override { FForm.FormatHost().ProgressHide(); }
-    TOpenDialog& OpenDialog() override { return *FForm.OD; }
-
-private:
-    TFrmFmt& FForm;
-};
-
-}  // namespace
-
-TEditCommands& TFrmFmt::EditCommands() {
-    if (!FEditCommands) {
-        FEditHost = std::make_unique<TFmtEditHost>(*this);
-        FEditCommands = std::make_unique<TEditCommands>(this, *FEditHost);
-    }
-    return *FEditCommands;
-}
-
 void TFrmFmt::EditMenuOpen(TObject*) {
     const TEditMenuState state = EditCommands().EditMenuOpen();
     EnableItem("mnuUndo", state.Undo);

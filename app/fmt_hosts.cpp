@@ -7,6 +7,7 @@
 
 namespace {
 
+// The main window as the options dialog's host.
 class TMainWindowOptions : public TOptionsHost {
 public:
     explicit TMainWindowOptions(TFrmFmt& form) : FForm(form) {}
@@ -36,7 +37,36 @@ private:
     TFrmFmt& FForm;
 };
 
+// The main window as the edit commands reach it.
+class TFmtEditHost : public TEditHost {
+public:
+    explicit TFmtEditHost(TFrmFmt& form) : FForm(form) {}
+    TCodeEdit& ActiveEditor() override { return FForm.ActiveEditor(); }
+    void UpdateCaretStatus() override { FForm.UpdateCaretStatus(); }
+    void GotoLine(int line) override { FForm.GotoLine(line); }
+    int IndentWidth() override { return FForm.Settings().IndentWidth; }
+    int PageCount() override { return FForm.PgeCtrl->GetPageCount(); }
+    int ActivePageIndex() override { return FForm.PgeCtrl->GetActivePageIndex(); }
+    void ActivatePage(int index) override {
+        FForm.PgeCtrl->SetActivePageIndex(index);
+        FForm.EditorSelMove(nullptr);
+    }
+    void ProgressShow(int64_t max) override { FForm.FormatHost().ProgressShow(max); }
+    void ProgressPosition(int64_t position) override { FForm.FormatHost().ProgressPosition(position); }
+    void ProgressHide() override { FForm.FormatHost().ProgressHide(); }
+    TOpenDialog& OpenDialog() override { return *FForm.OD; }
+
+private:
+    TFrmFmt& FForm;
+};
+
 }  // namespace
+
+void TFrmFmt::MakeCommands() {
+    FCommands.FWindow = this;
+    FEditHost = std::make_unique<TFmtEditHost>(*this);
+    FCommands.FEdit = std::make_unique<TEditCommands>(this, *FEditHost);
+}
 
 std::unique_ptr<TOptionsHost> MainWindowOptions(TFrmFmt& form) { return std::make_unique<TMainWindowOptions>(form); }
 

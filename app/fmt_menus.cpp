@@ -81,19 +81,10 @@ void Build(TFrmFmt& form, TMenuItem* parent, const std::vector<TNode>& nodes, st
         TFrmFmt* f = &form;
         // One guard for every item that changes text, before the command
         // asks anything: a read-only document keeps its text.
-        auto refuse = [f, changes = e.Handler.ChangesText] {
-            if (!changes) return;
-            CheckWritable(f->ActiveEditor());
-        };
-        if (TMenuHandler h = e.Handler.Handler)
-            item->OnClick = [f, h, refuse](TObject* sender) {
-                refuse();
-                (f->*h)(sender);
-            };
-        else if (TEditHandler h = e.Handler.Edit)
-            item->OnClick = [f, h, refuse](TObject*) {
-                refuse();
-                (f->EditCommands().*h)();
+        if (TMenuCommand command = e.Handler)
+            item->OnClick = [f, command](TObject* sender) {
+                if (command.ChangesText) CheckWritable(f->ActiveEditor());
+                command.Run(f->Commands(), sender);
             };
         parent->Add(item);
         if (*e.Name) names[e.Name] = item;

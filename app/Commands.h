@@ -1,0 +1,32 @@
+// The main window's commands: an object for each menu of the bar, made and
+// owned by the window, each over the few workspace services its commands
+// use (Workspace.h). The menu tables' rows (MenuTable.h) run their handlers
+// on these objects.
+#pragma once
+
+#include <memory>
+
+class TEditCommands;
+class TFrmFmt;
+
+class TCommandSet {
+public:
+    TCommandSet();
+    ~TCommandSet();
+    TCommandSet(const TCommandSet&) = delete;
+    TCommandSet& operator=(const TCommandSet&) = delete;
+
+    // The Edit, Insert, Search and Help menus' commands on the active text.
+    TEditCommands& Edit() { return *FEdit; }
+
+    // The object a handler of that class runs on (the argument only picks
+    // the class).
+    TEditCommands& Of(TEditCommands*) { return Edit(); }
+    TFrmFmt& Of(TFrmFmt*) { return *FWindow; }
+
+private:
+    friend class TFrmFmt;
+    std::unique_ptr<TEditCommands> FEdit;
+    // The window's own handlers, while menus still have some.
+    TFrmFmt* FWindow = nullptr;
+};
