@@ -109,43 +109,10 @@ TCodeEdit* EditorOf(TTabSheet* sheet) {
 
 bool RenameHeading(TCodeEdit& editor, std::initializer_list<const char*> heads, const std::string& name) {
     TParaParagraphStrings& lines = editor.GetParagraphStrings();
-    std::string text;
-    std::vector<size_t> starts;
-    for (int i = 0; i < lines.GetCount(); ++i) {
-        starts.push_back(text.size());
-        text += lines[i] + "\n";
-    }
-    TMemoryStream stream;
-    stream.SetDataString(text);
-    int line = -1;
-    size_t column = 0;
-    std::string head;
-    try {
-        TSyntaxParser parser(stream);
-        // The line of the last word of code read: a word on another line
-        // begins that line's code.
-        int codeLine = 0;
-        for (int token = parser.GetToken(); token != toEOF && line < 0; token = parser.NextToken()) {
-            if (token == toComment) continue;
-            const int at = parser.GetSourceLine();
-            if (at != codeLine && token == toSymbol) {
-                const std::string word = LowerCase(parser.GetTokenText());
-                for (const char* h : heads)
-                    if (word == h) {
-                        line = at - 1;
-                        column = size_t(parser.GetSourcePos()) - starts[size_t(line)];
-                        head = h;
-                    }
-            }
-            codeLine = at;
-        }
-    } catch (const Exception&) {
-        // A string left open ends the search: nothing after it is code
-        // the scanner can vouch for.
-    }
-    if (line < 0) return false;
-    const std::string before = lines[line].substr(0, column);
-    lines.SetStrings(line, (TrimRight(before).empty() ? std::string() : before) + head + " " + name + ";");
+    const TCodeWordPlace head = FindLeadingCodeWord(lines, heads);
+    if (head.Line < 0) return false;
+    const std::string before = lines[head.Line].substr(0, head.Column);
+    lines.SetStrings(head.Line, (TrimRight(before).empty() ? std::string() : before) + head.Word + " " + name + ";");
     return true;
 }
 

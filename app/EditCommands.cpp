@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/tools/CharGrid.h"
-#include "app/tools/htmtag.h"
-#include "app/tools/findrepl.h"
+#include "app/tools/character_map/CharGrid.h"
+#include "app/tools/html_tags/htmtag.h"
+#include "app/tools/dialogs/findrepl.h"
 #include "editor/CodeEdit.h"
 #include "engine/Utils.h"
 #include "platform/core/FileUtils.h"

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "app/EditCommands.h"
-#include "app/tools/findrepl.h"
+#include "app/tools/dialogs/findrepl.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/MessageBoxes.h"
 

@@ -10,7 +10,7 @@
 #include "app/fmt.h"
 #include "app/result.h"
 #include "components/toolbars/ToolbarButtons.h"
-#include "app/tools/greppas.h"
+#include "app/tools/search_in_files/greppas.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
 #include "platform/ui/Dialogs.h"

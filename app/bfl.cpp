@@ -82,6 +82,7 @@ TFrmBFL::TFrmBFL(TComponent* owner, TBatchProject& project) : TForm(owner), FPro
     BtnCancel->SetParent(bottom);
     BtnCancel->SetCaption("&Cancel");
     BtnCancel->SetModalResult(mrCancel);
+    BtnCancel->SetCancel(true);
     BtnCancel->SetBounds(185, 8, 75, 25);
 
     LstFiles = new TListBox(this);

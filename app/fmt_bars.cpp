@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "app/fmt.h"
-#include "app/tools/activetext.h"
-#include "app/tools/mnavexp.h"
+#include "app/tools/shared/activetext.h"
+#include "app/tools/method_navigator/mnavexp.h"
 #include "components/toolbars/ToolbarButtons.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"

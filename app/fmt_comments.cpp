@@ -4,9 +4,9 @@
 
 #include "app/MenuTable.h"
 #include "app/fmt.h"
-#include "app/tools/codegen_core.h"
-#include "app/tools/convertcom.h"
-#include "app/tools/unithead.h"
+#include "app/tools/code_generation/core/codegen_core.h"
+#include "app/tools/code_generation/convertcom.h"
+#include "app/tools/code_generation/unithead.h"
 #include "editor/CodeEdit.h"
 #include "engine/CommentTools.h"
 #include "engine/Tidy.h"

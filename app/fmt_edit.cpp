@@ -2,8 +2,8 @@
 #include "app/EditCommands.h"
 #include "app/MenuTable.h"
 #include "app/fmt.h"
-#include "app/tools/autadd.h"
-#include "app/tools/autotext.h"
+#include "app/tools/templates/autadd.h"
+#include "app/tools/templates/autotext.h"
 #include "editor/CodeEdit.h"
 #include "platform/ui/Screen.h"
 

@@ -12,7 +12,7 @@
 #include "app/fmt.h"
 #include "app/result.h"
 #include "app/synglb.h"
-#include "app/tools/htmtag.h"
+#include "app/tools/html_tags/htmtag.h"
 #include "editor/CodeEdit.h"
 #include "engine/Formatter.h"
 #include "engine/PasToHtml.h"

@@ -3,7 +3,7 @@
 #include "app/EditCommands.h"
 #include "app/MenuTable.h"
 #include "app/fmt.h"
-#include "app/tools/About.h"
+#include "app/tools/dialogs/About.h"
 
 const TMenuTable& HelpMenuTable() {
     static const TMenuTable table = {

@@ -3,8 +3,8 @@
 #include "app/MenuTable.h"
 #include "app/fmt.h"
 #include "app/synglb.h"
-#include "app/tools/activetext.h"
-#include "app/tools/mnavexp.h"
+#include "app/tools/shared/activetext.h"
+#include "app/tools/method_navigator/mnavexp.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
 

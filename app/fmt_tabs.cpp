@@ -8,7 +8,7 @@
 
 #include "app/fmt.h"
 #include "app/synglb.h"
-#include "app/tools/greppas.h"
+#include "app/tools/search_in_files/greppas.h"
 #include "editor/CodeEdit.h"
 #include "engine/CommentTools.h"
 #include "platform/core/FileUtils.h"

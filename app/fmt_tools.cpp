@@ -2,9 +2,9 @@
 // and the IDE's transfer tools.
 #include "app/MenuTable.h"
 #include "app/fmt.h"
-#include "app/tools/AsciiChart.h"
-#include "app/tools/Launchers.h"
-#include "app/tools/vered.h"
+#include "app/tools/ascii_chart/AsciiChart.h"
+#include "app/tools/launchers/Launchers.h"
+#include "app/tools/version_editor/vered.h"
 #include "editor/CodeEdit.h"
 
 const TMenuTable& ToolsMenuTable() {

@@ -6,9 +6,9 @@
 #include "app/Settings.h"
 #include "app/CommandLine.h"
 #include "app/synglb.h"
-#include "app/tools/DialogParts.h"
-#include "app/tools/autadd.h"
-#include "app/tools/autotext.h"
+#include "app/tools/shared/DialogParts.h"
+#include "app/tools/templates/autadd.h"
+#include "app/tools/templates/autotext.h"
 #include "components/controls/BtChkBox.h"
 #include "components/controls/Ednew.h"
 #include "components/controls/MSgroupbx.h"
@@ -188,6 +188,7 @@ void TFrmOpt::MakePages() {
     BtnCancel = Place<TBitBtn>(this, bottom, "BtnCancel", 600, 8, 80, 25);
     BtnCancel->SetCaption("&Cancel");
     BtnCancel->SetModalResult(mrCancel);
+    BtnCancel->SetCancel(true);
 
     PgeOptions = new TPageControl(this);
     PgeOptions->SetName("PgeOptions");

@@ -1,7 +1,7 @@
 #include "app/result.h"
 
 #include "app/Workspace.h"
-#include "app/tools/DialogParts.h"
+#include "app/tools/shared/DialogParts.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Process.h"
 #include "platform/ui/Notifier.h"

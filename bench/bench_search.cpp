@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tools/FileFind.h"
+#include "app/tools/search_in_files/core/FileFind.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/ScopeExit.h"
 #include "platform/core/SysUtils.h"
@@ -206,4 +207,42 @@ std::string FormatMessyCode(std::string_view text, TFormatHost* host) {
     }
     if (host) host->ProgressPosition(0);
     return stream.GetDataString();
+}
+
+TCodeWordPlace FindLeadingCodeWord(const TStrings& lines, std::initializer_list<const char*> words) {
+    std::string text;
+    std::vector<size_t> starts;
+    for (int i = 0; i < lines.GetCount(); ++i) {
+        starts.push_back(text.size());
+        text += lines[i];
+        text += '\n';
+    }
+    TMemoryStream stream;
+    stream.SetDataString(text);
+    TCodeWordPlace place;
+    try {
+        TSyntaxParser parser(stream);
+        // The line of the last token of code read: a word on another line
+        // begins that line's code.
+        int codeLine = 0;
+        for (int token = parser.GetToken(); token != toEOF; token = parser.NextToken()) {
+            if (token == toComment) continue;
+            const int at = parser.GetSourceLine();
+            if (at != codeLine && token == toSymbol) {
+                const std::string word = LowerCase(parser.GetTokenText());
+                for (const char* w : words)
+                    if (word == w) {
+                        place.Line = at - 1;
+                        place.Column = size_t(parser.GetSourcePos()) - starts[size_t(place.Line)];
+                        place.Word = w;
+                        return place;
+                    }
+            }
+            codeLine = at;
+        }
+    } catch (const Exception&) {
+        // A string left open ends the search: nothing after it is code the
+        // scanner can vouch for.
+    }
+    return place;
 }

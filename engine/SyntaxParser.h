@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -52,3 +53,15 @@ bool BreakMessyCode(TStream& stream);
 // BreakMessyCode breaks it, the status text on Host saying so meanwhile.
 // Raises as BreakMessyCode does; the caller formats the result.
 std::string FormatMessyCode(std::string_view text, TFormatHost* host = nullptr);
+
+// Where a heading word (unit, program, library) stands in code: the first
+// word of code on its line, never inside a comment or a string, and the
+// whole word (not the start of a longer one). Line is 0-based, -1 when no
+// line begins its code with one of Words; Column is the byte the word starts
+// at; Word is the one found, as Words spells it.
+struct TCodeWordPlace {
+    int Line = -1;
+    size_t Column = 0;
+    std::string Word;
+};
+TCodeWordPlace FindLeadingCodeWord(const TStrings& lines, std::initializer_list<const char*> words);

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <memory>
 
-#include "app/tools/AsciiChart.h"
+#include "app/tools/ascii_chart/AsciiChart.h"
 #include "components/ControlEvents.h"
 #include "editor/ParaMemo.h"
 #include "platform/core/FileUtils.h"

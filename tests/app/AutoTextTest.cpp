@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/tools/autotext.h"
+#include "app/tools/templates/autotext.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/ComCtrls.h"

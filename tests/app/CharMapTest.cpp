@@ -2,7 +2,7 @@
 // Windows-1252 document, the editor taking the map's font, and the Special
 // Character command showing the map modally.
 #include "EditHostFixture.h"
-#include "app/tools/CharGrid.h"
+#include "app/tools/character_map/CharGrid.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/FontFaces.h"
 #include "platform/ui/Screen.h"

@@ -3,7 +3,7 @@
 // comments, and the unit header block written, read back and put in place.
 #include <gtest/gtest.h>
 
-#include "app/tools/codegen_core.h"
+#include "app/tools/code_generation/core/codegen_core.h"
 #include "platform/core/Classes.h"
 
 namespace {
@@ -249,6 +249,12 @@ TEST(UnitHeader, PutInPlaceOfWhatIsAboveTheUnitLine) {
         // No line begins with "unit": nothing is deleted.
         {"no unit line", "object Form1: TForm1\n  Caption = 'Units'\nend\n",
          block + "object Form1: TForm1\n  Caption = 'Units'\nend\n"},
+        // Only the keyword in code is the unit line: an old header whose
+        // comment has a line that begins with "Unit" goes whole.
+        {"a comment line that begins with Unit",
+         "{ Parser\n  Unit tests live in tests/ }\n(* old\nunit Old; *)\n// unit Older;\nunit Parser;\ninterface\n",
+         block + "unit Parser;\ninterface\n"},
+        {"a code line that begins with a longer word", "{ x }\nunits := 1;\nunit Parser;\n", block + "unit Parser;\n"},
     };
     for (const Case& c : cases) {
         TStringList lines = Lines(c.In);
@@ -257,6 +263,8 @@ TEST(UnitHeader, PutInPlaceOfWhatIsAboveTheUnitLine) {
     }
     EXPECT_EQ(FindUnitLine(Lines("program x;\nuses unit1;\n")), -1);
     EXPECT_EQ(FindUnitLine(Lines("\n\t\nUNIT a;\n")), 2);
+    EXPECT_EQ(FindUnitLine(Lines("{ unit tests }\n'unit';\n{$I x} unit a;\n")), 2);
+    EXPECT_EQ(FindUnitLine(Lines("unity;\n")), -1);
     EXPECT_TRUE(MentionsUnit("uses Unit1;"));
     EXPECT_FALSE(MentionsUnit("program x;"));
 }

@@ -6,18 +6,18 @@
 
 #include <functional>
 
-#include "app/tools/About.h"
-#include "app/tools/CopyDlg.h"
-#include "app/tools/CopyExe.h"
-#include "app/tools/FileAttr.h"
-#include "app/tools/activetext.h"
-#include "app/tools/autadd.h"
-#include "app/tools/cmnt.h"
-#include "app/tools/convertcom.h"
-#include "app/tools/findfile.h"
-#include "app/tools/prdure.h"
-#include "app/tools/unithead.h"
-#include "app/tools/vered.h"
+#include "app/tools/dialogs/About.h"
+#include "app/tools/file_routines/CopyDlg.h"
+#include "app/tools/file_routines/CopyExe.h"
+#include "app/tools/file_routines/FileAttr.h"
+#include "app/tools/shared/activetext.h"
+#include "app/tools/templates/autadd.h"
+#include "app/tools/code_generation/cmnt.h"
+#include "app/tools/code_generation/convertcom.h"
+#include "app/tools/find_files/findfile.h"
+#include "app/tools/code_generation/prdure.h"
+#include "app/tools/code_generation/unithead.h"
+#include "app/tools/version_editor/vered.h"
 
 namespace {
 

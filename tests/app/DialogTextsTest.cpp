@@ -1,6 +1,7 @@
 // Every dialog and tool window the program opens, at the default font:
 // each label's, button's, check box's and group's text has the room it
-// needs where it stands, so none is cut.
+// needs where it stands, so none is cut; and every dialog that waits for an
+// answer gives up on Escape.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WindowServices.h"
+#include "support/KeyPress.h"
 
 namespace {
 
@@ -197,6 +199,56 @@ protected:
         return caption;
     }
 };
+
+// Escape in a dialog that waits for its answer closes it as its Cancel (or
+// Close) button would, whatever control has the keyboard.
+TEST_F(DialogTexts, EscapeClosesEveryDialogThatWaitsForAnAnswer) {
+    const std::string unit =
+        Write("a.pas", "unit a;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\nprocedure P;\r\nbegin\r\nend;\r\n\r\nend.\r\n");
+    const std::string project = Write("p.dpr", "program p;\r\n\r\nuses\r\n  a in 'a.pas';\r\n\r\nbegin\r\nend.\r\n");
+    Script("* => Cancel");
+    std::vector<std::string> stayed;
+    int waited = 0;
+    for (const TDialogCase& d : kDialogs) {
+        Form->OpenFile(d.Project ? project : unit);
+        Press(Qt::Key_Right, Qt::ShiftModifier);
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            TForm* modal = GetModalForm();
+            if (!modal || !modal->GetVisible() || modal->GetModalResult() != mrNone) return;
+            // The key goes where the keyboard is: wait (a while) until the
+            // dialog has it.
+            if (QApplication::activeWindow() != static_cast<QWidget*>(modal->GetHandle()) && ++waited < 400) return;
+            waited = 0;
+            PressKey(*modal, Qt::Key_Escape, QStringLiteral("\x1b"));
+            if (modal->GetModalResult() == mrNone && modal->GetVisible()) {
+                stayed.push_back(modal->GetCaption());
+                modal->SetModalResult(mrCancel);
+            }
+        });
+        poll.start();
+        TMenuItem* m = Form->MenuItem(d.MenuItem);
+        ASSERT_NE(m, nullptr) << d.MenuItem;
+        for (TMenuItem* p = m->GetParent(); p; p = p->GetParent())
+            if (p->OnClick) p->Click();
+        try {
+            m->Click();
+        } catch (const EAbort&) {
+        }
+        QApplication::processEvents();
+        poll.stop();
+        // The windows that stay beside the main window are not waited on.
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* form = dynamic_cast<TForm*>(FindControl(w));
+            if (form && form != Form.get() && w->isVisible()) form->Close();
+        }
+        QApplication::processEvents();
+    }
+    std::string list;
+    for (const std::string& s : stayed) list += "  " + s + "\n";
+    EXPECT_TRUE(stayed.empty()) << "Escape left these open:\n" << list;
+}
 
 TEST_F(DialogTexts, EveryTextHasTheRoomItNeeds) {
     const std::string unit =

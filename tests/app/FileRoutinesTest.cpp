@@ -10,11 +10,11 @@
 
 #include <QTimer>
 
-#include "app/tools/CopyDlg.h"
-#include "app/tools/CopyExe.h"
-#include "app/tools/FileAttr.h"
-#include "app/tools/FileCommands.h"
-#include "app/tools/FileRoutines.h"
+#include "app/tools/file_routines/CopyDlg.h"
+#include "app/tools/file_routines/CopyExe.h"
+#include "app/tools/file_routines/FileAttr.h"
+#include "app/tools/file_routines/FileCommands.h"
+#include "app/tools/file_routines/FileRoutines.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"

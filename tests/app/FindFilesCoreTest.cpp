@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "app/tools/SearchHistory.h"
-#include "app/tools/findfile_core.h"
+#include "app/tools/shared/SearchHistory.h"
+#include "app/tools/find_files/core/findfile_core.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <fstream>
 
-#include "app/tools/findfile.h"
+#include "app/tools/find_files/findfile.h"
 #include "components/shell/RegistryEnhanced.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <memory>
 
-#include "app/tools/greppas.h"
+#include "app/tools/search_in_files/greppas.h"
 #include "components/shell/RegistryEnhanced.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"

@@ -14,7 +14,7 @@
 
 #include "app/EditCommands.h"
 #include "app/fmt.h"
-#include "app/tools/findrepl.h"
+#include "app/tools/dialogs/findrepl.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Help.h"

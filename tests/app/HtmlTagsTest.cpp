@@ -1,7 +1,7 @@
 // The HTML tag window's rows and the text each puts in (in a UTF-8 and a
 // Windows-1252 document), and its keys.
 #include "EditHostFixture.h"
-#include "app/tools/htmtag.h"
+#include "app/tools/html_tags/htmtag.h"
 
 namespace {
 

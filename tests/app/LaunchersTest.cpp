@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "app/tools/Launchers.h"
+#include "app/tools/launchers/Launchers.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Application.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/fmt.h"
-#include "app/tools/greppas.h"
+#include "app/tools/search_in_files/greppas.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"

@@ -3,7 +3,7 @@
 // typed-character edit, the filter history and the caret positions.
 #include <gtest/gtest.h>
 
-#include "app/tools/mnavexp_core.h"
+#include "app/tools/method_navigator/core/mnavexp_core.h"
 #include "platform/core/Registry.h"
 #include "support/StringsOf.h"
 #include "support/TempDir.h"

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "EditHostFixture.h"
-#include "app/tools/findrepl.h"
+#include "app/tools/dialogs/findrepl.h"
 #include "components/shell/RegistryEnhanced.h"
 
 namespace {

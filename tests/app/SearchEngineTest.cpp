@@ -11,8 +11,8 @@
 #include <fstream>
 #include <random>
 
-#include "app/tools/FileFind.h"
-#include "app/tools/Match.h"
+#include "app/tools/search_in_files/core/FileFind.h"
+#include "app/tools/search_in_files/core/Match.h"
 #include "platform/core/FileUtils.h"
 #include "support/Child.h"
 #include "support/TempDir.h"

@@ -8,7 +8,7 @@
 
 #include "app/brcc32/Brcc32.h"
 #include "app/synglb.h"
-#include "app/tools/vered_core.h"
+#include "app/tools/version_editor/core/vered_core.h"
 #include "components/shell/verinfo/VersionBlock.h"
 #include "platform/core/Classes.h"
 #include "platform/core/FileUtils.h"

@@ -11,8 +11,8 @@
 
 #include <memory>
 
-#include "app/tools/About.h"
-#include "app/tools/vered.h"
+#include "app/tools/dialogs/About.h"
+#include "app/tools/version_editor/vered.h"
 #include "components/ControlEvents.h"
 #include "components/shell/verinfo/VersionResource.h"
 #include "platform/core/FileUtils.h"
