@@ -1,6 +1,7 @@
 #include "app/Commands.h"
 
 #include "app/EditCommands.h"
+#include "app/FileCommands.h"
 
 TCommandSet::TCommandSet() = default;
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 class TEditCommands;
+class TFileCommands;
 class TFrmFmt;
 
 class TCommandSet {
@@ -16,16 +17,19 @@ public:
     TCommandSet(const TCommandSet&) = delete;
     TCommandSet& operator=(const TCommandSet&) = delete;
 
+    TFileCommands& File() { return *FFile; }
     // The Edit, Insert, Search and Help menus' commands on the active text.
     TEditCommands& Edit() { return *FEdit; }
 
     // The object a handler of that class runs on (the argument only picks
     // the class).
+    TFileCommands& Of(TFileCommands*) { return File(); }
     TEditCommands& Of(TEditCommands*) { return Edit(); }
     TFrmFmt& Of(TFrmFmt*) { return *FWindow; }
 
 private:
     friend class TFrmFmt;
+    std::unique_ptr<TFileCommands> FFile;
     std::unique_ptr<TEditCommands> FEdit;
     // The window's own handlers, while menus still have some.
     TFrmFmt* FWindow = nullptr;

@@ -9,8 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/EditCommands.h"
 #include "app/CommandLine.h"
+#include "app/EditCommands.h"
+#include "app/FileCommands.h"
 #include "app/result.h"
 #include "app/tools/find_files/findfile.h"
 #include "app/tools/search_in_files/greppas.h"
@@ -168,7 +169,9 @@ void TFrmFmt::MakeComponents() {
     MRUFileList1->SetSubmenuName("Reopen");
     MRUFileList1->SetAutoSaveName("\\Software\\Vorn\\Tadrix");
     MRUFileList1->SetAutoSaveKey("MRU Items");
-    MRUFileList1->OnMRUItemClick = [this](TObject* s, const std::string& name) { MRUFileList1MRUItemClick(s, name); };
+    MRUFileList1->OnMRUItemClick = [this](TObject* s, const std::string& name) {
+        FCommands.File().MRUFileList1MRUItemClick(s, name);
+    };
     FileOperator1 = new TFileOperator(this);
     FileOperator1->SetProgressTitle("File Operation");
     FResWords = new THold(this);

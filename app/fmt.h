@@ -213,8 +213,6 @@ public:
     void EnableItem(const std::string& name, bool enabled) override;
     // The popup menu's enabling, when it opens.
     void PopupMenuOpen(TObject* sender);
-    // Popup menu commands.
-    void OpenFileAtCursorClick(TObject* sender);
 
     // ---- toolbars and status bar (fmt_bars.cpp)
     // The main toolbar's button that runs the menu item of that name (null
@@ -233,24 +231,6 @@ public:
     // entered, and the caret taken to the one chosen.
     void cbFilterEnter(TObject* sender);
     void cbFilterChange(TObject* sender);
-
-    // ---- File menu (fmt_file.cpp)
-    void FileMenuOpen(TObject* sender);
-    void FileOpenClick(TObject* sender);
-    void FileReloadClick(TObject* sender);
-    void FileSaveClick(TObject* sender);
-    void FileSaveAsClick(TObject* sender);
-    void FileSaveAllClick(TObject* sender);
-    void FileCloseClick(TObject* sender);
-    void FileCloseAllClick(TObject* sender);
-    void FilePrintClick(TObject* sender);
-    void FileExitClick(TObject* sender);
-    // A name of the Reopen submenu.
-    void MRUFileList1MRUItemClick(TObject* sender, const std::string& fileName);
-    // A new document from a template of the "New File" dialog.
-    void FileNewClick(TObject* sender);
-    // The active document to the mail program, attached.
-    void FileSendClick(TObject* sender);
 
     // ---- the commands, an object a menu (fmt_hosts.cpp makes them)
     TCommandSet& Commands() { return FCommands; }
@@ -445,8 +425,4 @@ private:
 // The main window as the options dialog's host.
 std::unique_ptr<TOptionsHost> MainWindowOptions(TFrmFmt& form);
 
-// The open dialog's filter list when the store holds none: a description
-// for each kind of file the tabs know, with the masks of its extensions,
-// and then all files.
-std::string DefaultOpenFilter();
 

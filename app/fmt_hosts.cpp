@@ -1,6 +1,7 @@
 // The main window as the host of what it hands its own services to: the
 // options dialog and the edit commands.
 #include "app/EditCommands.h"
+#include "app/FileCommands.h"
 #include "app/fmt.h"
 #include "app/option.h"
 #include "editor/CodeEdit.h"
@@ -64,6 +65,7 @@ private:
 
 void TFrmFmt::MakeCommands() {
     FCommands.FWindow = this;
+    FCommands.FFile = std::make_unique<TFileCommands>(*this, *this, *this, *this, *this, Settings(), *OD, *PrintDialog);
     FEditHost = std::make_unique<TFmtEditHost>(*this);
     FCommands.FEdit = std::make_unique<TEditCommands>(this, *FEditHost);
 }

@@ -2,6 +2,7 @@
 // the files of their commands), and the editors' popup menu with its own
 // command.
 #include "app/EditCommands.h"
+#include "app/FileCommands.h"
 #include "app/MenuTable.h"
 #include "app/fmt.h"
 #include "app/synglb.h"
@@ -11,8 +12,8 @@
 // In the popup the page keys are the other way round from the View menu's.
 const TMenuTable& PopupMenuTable() {
     static const TMenuTable table = {
-        {1, "Close", "Ctrl+F4", "popClose", &TFrmFmt::FileCloseClick},
-        {1, "&Open File at Cursor", "Ctrl+Enter", "popOpenAtCursor", &TFrmFmt::OpenFileAtCursorClick},
+        {1, "Close", "Ctrl+F4", "popClose", &TFileCommands::FileCloseClick},
+        {1, "&Open File at Cursor", "Ctrl+Enter", "popOpenAtCursor", &TFileCommands::OpenFileAtCursorClick},
         {1, "&Next Page", "Ctrl+[", "popNextPage", &TFrmFmt::ViewNextPageClick},
         {1, "&Previous Page", "Ctrl+]", "popPreviousPage", &TFrmFmt::ViewPreviousPageClick},
         {1, "&Cut", "", "popCut", ChangingText(&TEditCommands::Cut)},
@@ -117,32 +118,4 @@ void TFrmFmt::PopupMenuOpen(TObject*) {
     EnableItem("popCut", selection);
     EnableItem("popCopy", selection);
     EnableItem("popProperties", OnDisk(GetActiveFileName()));
-}
-
-// ---------------------------------------------------------------- popup commands
-
-void TFrmFmt::OpenFileAtCursorClick(TObject*) {
-    TCodeEdit& ed = ActiveEditor();
-    const std::string word = ed.WordAtCaret();
-    const std::string active = GetActiveFileName();
-    const std::string base = HasFolderPart(active) ? ExtractFilePath(ExpandFileName(active)) : std::string();
-    std::string name = word;
-    FindOnLibraryPath(name, base);
-    if (!name.empty() && name != word && FileExists(name)) {
-        OpenFile(name);
-        return;
-    }
-    if (!word.empty()) {
-        // Searched as the library path was: a unit name is its ".pas" file.
-        const std::string file = word.find('.') == std::string::npos ? word + ".pas" : word;
-        const std::string found =
-            SearchFileInTree(SearchTreeStartFolder(), file, [] { GetApplication().ProcessMessages(); });
-        if (!found.empty()) {
-            OpenFile(found);
-            return;
-        }
-    }
-    OD->SetFileName(word);
-    if (!OD->Execute()) return;
-    OpenFile(OD->GetFileName());
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "app/FileCommands.h"
 #include "app/fmt.h"
 #include "app/synglb.h"
 #include "app/tools/search_in_files/greppas.h"
@@ -380,7 +381,7 @@ void TFrmFmt::CheckFilesChanged(TObject*) {
         sheet->SetTimeStamp(age);
         const std::string name = sheet->FileName();
         if (MessageDlg("The file " + name + "\r" + "has been modified. Reload?", mtConfirmation, mbYesNo) != mrNo)
-            FileReloadClick(nullptr);
+            FCommands.File().FileReloadClick(nullptr);
         else
             sheet->SetTimeStamp(age);
     }

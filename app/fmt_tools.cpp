@@ -1,6 +1,7 @@
 // The Tools menu: the ASCII chart, the version editor, the file manager
 // and the IDE's transfer tools.
 #include "app/MenuTable.h"
+#include "app/FileCommands.h"
 #include "app/fmt.h"
 #include "app/tools/ascii_chart/AsciiChart.h"
 #include "app/tools/launchers/Launchers.h"
@@ -39,7 +40,7 @@ void TFrmFmt::TransferToolClick(TObject* sender) {
     context.Row = int(ed.GetSelLine()) + 1;
     context.Column = int(ed.GetSelCol()) + 1;
     context.CurToken = ed.WordAtCaret();
-    context.SaveAll = [this] { FileSaveAllClick(nullptr); };
-    context.Save = [this] { FileSaveClick(nullptr); };
+    context.SaveAll = [this] { Commands().File().FileSaveAllClick(nullptr); };
+    context.Save = [this] { Commands().File().FileSaveClick(nullptr); };
     RunTransferTool(tools[size_t(item->Tag)], context);
 }

@@ -340,7 +340,7 @@ TEST_F(CodeTools, SavingWithDocumentPropertiesWritesTheHeader) {
         d.EdtSubName->SetText("Lexer");
         d.BtnOK->Click();
     });
-    Form->FileSaveClick(nullptr);
+    Form->Commands().File().FileSaveClick(nullptr);
     const std::string saved = ReadFileBytes(unit);
     EXPECT_TRUE(saved.starts_with("{" + std::string(71, '-') + "}\n")) << saved;
     EXPECT_NE(saved.find("{           Subprogram Name:  Lexer "), std::string::npos);
@@ -349,7 +349,7 @@ TEST_F(CodeTools, SavingWithDocumentPropertiesWritesTheHeader) {
 
     // Cancel in the header: the save does not happen.
     Type("unit Lexer;\ninterface\nimplementation\nend.\n");
-    EXPECT_THROW(Form->FileSaveClick(nullptr), EAbort);
+    EXPECT_THROW(Form->Commands().File().FileSaveClick(nullptr), EAbort);
     EXPECT_EQ(ReadFileBytes(unit), saved);
     EXPECT_EQ(Modals, 2);
 
@@ -357,7 +357,7 @@ TEST_F(CodeTools, SavingWithDocumentPropertiesWritesTheHeader) {
     Form->OpenFile(form);
     Ed().SetSelStart(0);
     Ed().SetSelText(" ");
-    Form->FileSaveClick(nullptr);
+    Form->Commands().File().FileSaveClick(nullptr);
     EXPECT_EQ(ReadFileBytes(form), " object Form1: TForm1\n  Caption = 'Units'\nend\n");
     EXPECT_EQ(Modals, 2);
 }
@@ -408,7 +408,7 @@ TEST_F(CodeTools, HtmlConversionOpensAPageNotBoundToDisk) {
     EXPECT_NE(Ed().GetText().find("<TITLE></TITLE>"), std::string::npos);
 
     // Saving asks where: the page never came from that name.
-    Form->FileSaveClick(nullptr);
+    Form->Commands().File().FileSaveClick(nullptr);
     EXPECT_NE(Prompts().find("save: "), std::string::npos);
     EXPECT_FALSE(FileExists(Dir / "src/Demo.html"));
 

@@ -422,14 +422,14 @@ TEST_F(CommandSurface, ToolbarButtonsFollowCommandsThatLeaveTheCaretWhereItWas) 
 }
 
 TEST_F(CommandSurface, ClosingTheLastTabLeavesNothingToCutSaveUndoOrFormat) {
-    Form->FileCloseAllClick(nullptr);
+    Form->Commands().File().FileCloseAllClick(nullptr);
     Form->OpenFile(Write("a.pas", "unit a;\r\n"));
     Press(Qt::Key_X, Qt::NoModifier, "x");
     Press(Qt::Key_Left, Qt::ShiftModifier);
     for (const char* item : {"mnuCut", "mnuCopy", "mnuSave", "mnuUndo", "mnuFormatCode"})
         ASSERT_TRUE(Form->ToolButton(item)->GetEnabled()) << item;
     Script("Save changes to => No");
-    Form->FileCloseClick(nullptr);
+    Form->Commands().File().FileCloseClick(nullptr);
     ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 0);
     for (const char* item : {"mnuCut", "mnuCopy", "mnuSave", "mnuUndo", "mnuFormatCode"})
         EXPECT_FALSE(Form->ToolButton(item)->GetEnabled()) << item;
@@ -464,7 +464,7 @@ TEST_F(CommandSurface, AFileThatCannotBeOpenedLeavesTheKeysWithItsTab) {
 }
 
 TEST_F(CommandSurface, ACommandRunWithNoTabLeavesTheKeysWithTheTabItMade) {
-    Form->FileCloseAllClick(nullptr);
+    Form->Commands().File().FileCloseAllClick(nullptr);
     ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 0);
     Form->MenuItem("mnuTime")->Click();
     ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 1);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "app/FileCommands.h"
 #include "app/fmt.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"

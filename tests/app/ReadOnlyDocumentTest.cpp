@@ -207,7 +207,7 @@ TEST_F(ReadOnlyDocuments, EveryCommandThatChangesTextRefusesIt) {
         // Refused before it asked anything.
         EXPECT_EQ(Prompts(), "");
         EXPECT_EQ(ReadFileBytes(file), UnitText);
-        Form->FileCloseClick(nullptr);
+        Form->Commands().File().FileCloseClick(nullptr);
     }
 }
 
@@ -243,11 +243,11 @@ TEST_F(ReadOnlyDocuments, ClosingOneThatHoldsChangesAsks) {
 
     // Cancel keeps the tab; Yes saves it under another name.
     Script("Save changes to => Cancel");
-    EXPECT_THROW(Form->FileCloseClick(nullptr), EAbort);
+    EXPECT_THROW(Form->Commands().File().FileCloseClick(nullptr), EAbort);
     EXPECT_EQ(Form->PgeCtrl->GetPageCount(), 1);
     const std::string other = Dir / "kept.pas";
     Script("Save changes to => Yes\nSave As => " + other);
-    Form->FileCloseClick(nullptr);
+    Form->Commands().File().FileCloseClick(nullptr);
     EXPECT_EQ(Form->PgeCtrl->GetPageCount(), 0);
     EXPECT_EQ(ReadFileBytes(other), "unit kept;\n// one\n\t'q'  \nb\na\n");
     EXPECT_NE(Prompts().find("Save changes to " + file + "? => Yes"), std::string::npos) << Prompts();

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/FileCommands.h"
 #include "app/fmt.h"
 #include "app/result.h"
 #include "editor/CodeEdit.h"
@@ -149,7 +150,7 @@ void OnX11() {
         bool answered = false;
         TAltN no;
         QTimer::singleShot(0, [&] {
-            form.FileCloseClick(nullptr);
+            form.Commands().File().FileCloseClick(nullptr);
             answered = true;
         });
         ASSERT_TRUE(Eventually([&] { return answered; }));
