@@ -2,6 +2,7 @@
 
 #include "app/EditCommands.h"
 #include "app/FileCommands.h"
+#include "app/InsertCommands.h"
 
 TCommandSet::TCommandSet() = default;
 

@@ -9,6 +9,7 @@
 class TEditCommands;
 class TFileCommands;
 class TFrmFmt;
+class TInsertCommands;
 
 class TCommandSet {
 public:
@@ -20,17 +21,20 @@ public:
     TFileCommands& File() { return *FFile; }
     // The Edit, Insert, Search and Help menus' commands on the active text.
     TEditCommands& Edit() { return *FEdit; }
+    TInsertCommands& Insert() { return *FInsert; }
 
     // The object a handler of that class runs on (the argument only picks
     // the class).
     TFileCommands& Of(TFileCommands*) { return File(); }
     TEditCommands& Of(TEditCommands*) { return Edit(); }
+    TInsertCommands& Of(TInsertCommands*) { return Insert(); }
     TFrmFmt& Of(TFrmFmt*) { return *FWindow; }
 
 private:
     friend class TFrmFmt;
     std::unique_ptr<TFileCommands> FFile;
     std::unique_ptr<TEditCommands> FEdit;
+    std::unique_ptr<TInsertCommands> FInsert;
     // The window's own handlers, while menus still have some.
     TFrmFmt* FWindow = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "app/CommandLine.h"
 #include "app/EditCommands.h"
 #include "app/FileCommands.h"
+#include "app/InsertCommands.h"
 #include "app/result.h"
 #include "app/tools/find_files/findfile.h"
 #include "app/tools/search_in_files/greppas.h"
@@ -187,9 +188,6 @@ void TFrmFmt::MakeComponents() {
     ScrollListBox->SetVisible(false);
     ScrollListBox->SetSorted(true);
     ScrollListBox->SetBounds(0, 0, 200, 150);
-    ScrollListBox->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { ScrollListBoxKeyDown(s, k, sh); };
-    ScrollListBox->OnDblClick = [this](TObject* s) { ScrollListBoxDblClick(s); };
-    ScrollListBox->OnExit = [this](TObject* s) { ScrollListBoxExit(s); };
 
     FDocuments = std::make_unique<TDocumentList>(*PgeCtrl);
     FHost = std::make_unique<TFormatterHost>(*Prog, *Stat, FResults);
@@ -207,7 +205,6 @@ void TFrmFmt::FormCreate() {
         DoUninstall();
         throw EHalt{0};
     }
-    TemplateNames = std::make_unique<TStringList>();
     ResultsPrepared = false;
     HtmlTagsOpen = false;
     FindFilesOpen = false;
@@ -226,7 +223,7 @@ void TFrmFmt::FormCreate() {
     BuildTransferToolsMenu();
     LastFile.clear();
     try {
-        BuildAutoTextMenu();
+        FCommands.Insert().BuildAutoTextMenu();
     } catch (const std::exception& e) {
         // An unreadable template file leaves the menu empty; the program starts.
         std::fprintf(stderr, "brisko: %s\n", e.what());
@@ -312,7 +309,6 @@ void TFrmFmt::FormCloseQuery(TObject*, bool& canClose) {
 }
 
 void TFrmFmt::FormClose(TObject*, TCloseAction&) {
-    TemplateNames.reset();
     MethodList.reset();
     AppEvents->OnActivate = nullptr;
     AppEvents->OnHint = nullptr;

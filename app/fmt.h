@@ -119,7 +119,8 @@ public:
     TFrmFind* FrmFind = nullptr;
     TBrkApart* Brk = nullptr;
     TApplicationEvents* AppEvents = nullptr;
-    // The code templates' pick list, hidden until Ctrl+J; sorted.
+    // The code templates' pick list, hidden until Ctrl+J; sorted (the
+    // Insert commands fill it and take its keys).
     TScrollListBox* ScrollListBox = nullptr;
 
     // The last file name handled; tool windows set it before they open a
@@ -240,8 +241,6 @@ public:
     void EditMenuOpen(TObject* sender);
     void WordWrapClick(TObject* sender);
     void MarkCleanClick(TObject* sender);
-    // Adds the selection as a code template.
-    void CodeTemplateClick(TObject* sender);
 
     // ---- Search menu (fmt_search.cpp)
     void SearchMenuOpen(TObject* sender);
@@ -250,25 +249,6 @@ public:
     void SetBookmarkClick(TObject* sender);
     // The method navigator on the active unit.
     void MethodsClick(TObject* sender);
-
-    // ---- Insert menu (fmt_insert.cpp)
-    // The AutoText items and the pick list from the template file.
-    void BuildAutoTextMenu();
-    void AutoTextMenuOpen(TObject* sender);
-    void AutoTextItemClick(TObject* sender);
-    // Ctrl+J: the pick list under the caret.
-    void CodeTemplatesClick(TObject* sender);
-    void ScrollListBoxKeyDown(TObject* sender, uint16_t& key, TShiftState shift);
-    void ScrollListBoxDblClick(TObject* sender);
-    void ScrollListBoxExit(TObject* sender);
-    void CommentClick(TObject* sender);
-    void FunctionClick(TObject* sender);
-    // Insert Text's items: the item's tag says where the text goes.
-    void InsertTextClick(TObject* sender);
-    // The template whose header is line Tag - 1 of the template file, put
-    // at the caret with the caret's indentation; the caret goes where its
-    // "|" was.
-    void InsertTemplate(int tag);
 
     // ---- Comments menu (fmt_comments.cpp)
     void CommentsMenuOpen(TObject* sender);
@@ -391,8 +371,6 @@ private:
     std::map<std::string, TMenuItem*> FMenuItems;
     std::map<std::string, TToolbarButton*> FToolButtons;
 
-    // The names of the code templates.
-    std::unique_ptr<TStringList> TemplateNames;
     // The results window was made ready by the Format command.
     bool ResultsPrepared = false;
     // The HTML-tag and find-files tool windows exist.

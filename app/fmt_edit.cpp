@@ -1,9 +1,8 @@
 // The Edit menu.
 #include "app/EditCommands.h"
+#include "app/InsertCommands.h"
 #include "app/MenuTable.h"
 #include "app/fmt.h"
-#include "app/tools/templates/autadd.h"
-#include "app/tools/templates/autotext.h"
 #include "editor/CodeEdit.h"
 #include "platform/ui/Screen.h"
 
@@ -17,7 +16,7 @@ const TMenuTable& EditMenuTable() {
         {1, "&Paste", "", "mnuPaste", ChangingText(&TEditCommands::Paste)},
         {1, "&Delete", "Ctrl+Del", "mnuDelete", ChangingText(&TEditCommands::Delete)},
         {1, "Select &All", "Ctrl+A", "mnuSelectAll", &TEditCommands::SelectAll},
-        {1, "Code &Template", "", "mnuCodeTemplate", &TFrmFmt::CodeTemplateClick},
+        {1, "Code &Template", "", "mnuCodeTemplate", &TInsertCommands::CodeTemplateClick},
         {1, "C&hange Case", "", "mnuChangeCase", nullptr},
         {2, "&Upper Case", "Ctrl+U", "mnuUpperCase", ChangingText(&TEditCommands::UpperCase)},
         {2, "Lower Case", "Ctrl+L", "mnuLowerCase", ChangingText(&TEditCommands::LowerCase)},
@@ -51,14 +50,6 @@ void TFrmFmt::MarkCleanClick(TObject*) {
     UpdateToolButtons();
 }
 
-void TFrmFmt::CodeTemplateClick(TObject*) {
-    const std::string code = ActiveEditor().GetSelText();
-    TFrmAutAdd dlg(this);
-    if (dlg.ShowModal() != mrOk) return;
-    TAutoText templates;
-    templates.AddWithCode(dlg.EdtName->GetText(), dlg.EdtDescription->GetText(), code);
-    BuildAutoTextMenu();
-}
 
 void TFrmFmt::EditMenuOpen(TObject*) {
     const TEditMenuState state = EditCommands().EditMenuOpen();

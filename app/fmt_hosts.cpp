@@ -2,6 +2,7 @@
 // options dialog and the edit commands.
 #include "app/EditCommands.h"
 #include "app/FileCommands.h"
+#include "app/InsertCommands.h"
 #include "app/fmt.h"
 #include "app/option.h"
 #include "editor/CodeEdit.h"
@@ -25,7 +26,7 @@ public:
     int ActiveTab() override { return FForm.PgeCtrl->GetActivePageIndex(); }
     void ActivateTab(int index) override { FForm.Documents().Activate(FForm.Documents().At(index)); }
     TCodeEdit& TabEditor(int index) override { return *FForm.Documents().At(index)->Editor; }
-    void TemplatesChanged() override { FForm.BuildAutoTextMenu(); }
+    void TemplatesChanged() override { FForm.Commands().Insert().BuildAutoTextMenu(); }
     void SettingsChanged() override {
         FForm.MRUFileList1->SetMaximum(FForm.Config().ReopenFileMax & 0xFF);
         FForm.UpdateTabCaptions();
@@ -68,6 +69,8 @@ void TFrmFmt::MakeCommands() {
     FCommands.FFile = std::make_unique<TFileCommands>(*this, *this, *this, *this, *this, Settings(), *OD, *PrintDialog);
     FEditHost = std::make_unique<TFmtEditHost>(*this);
     FCommands.FEdit = std::make_unique<TEditCommands>(this, *FEditHost);
+    FCommands.FInsert =
+        std::make_unique<TInsertCommands>(*this, *this, *this, Settings(), *FCommands.FEdit, *ScrollListBox, *Stat);
 }
 
 std::unique_ptr<TOptionsHost> MainWindowOptions(TFrmFmt& form) { return std::make_unique<TMainWindowOptions>(form); }

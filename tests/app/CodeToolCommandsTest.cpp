@@ -100,7 +100,7 @@ TEST_F(CodeTools, PickListUnderTheCaret) {
     Form->Show();
     Type("a\nbc");
     Ed().SetSelStart(4);  // after "b"
-    Form->CodeTemplatesClick(nullptr);
+    Form->Commands().Insert().CodeTemplatesClick(nullptr);
     EXPECT_TRUE(list.GetVisible());
     EXPECT_EQ(list.GetItemIndex(), 0);
     // Below the caret's line, right of the editor's left edge.
@@ -112,15 +112,15 @@ TEST_F(CodeTools, PickListUnderTheCaret) {
 
     list.SetItemIndex(1);  // "while"
     uint16_t key = VK_RETURN;
-    Form->ScrollListBoxKeyDown(&list, key, 0);
+    Form->Commands().Insert().ScrollListBoxKeyDown(&list, key, 0);
     EXPECT_EQ(key, 0);
     EXPECT_FALSE(list.GetVisible());
     EXPECT_EQ(Text(), "a\nbwhile  do\n c");
     EXPECT_EQ(Ed().GetSelStart(), 10);  // where the "|" stood
 
-    Form->CodeTemplatesClick(nullptr);
+    Form->Commands().Insert().CodeTemplatesClick(nullptr);
     key = VK_ESCAPE;
-    Form->ScrollListBoxKeyDown(&list, key, 0);
+    Form->Commands().Insert().ScrollListBoxKeyDown(&list, key, 0);
     EXPECT_FALSE(list.GetVisible());
     EXPECT_EQ(Text(), "a\nbwhile  do\n c");
 }
@@ -152,7 +152,7 @@ TEST_F(CodeTools, PickListNearTheWindowsEdgesStaysWhole) {
         const int64_t line = Ed().GetTopLine() + (c.LastLine ? Ed().GetVisibleLines() - 1 : 0);
         Ed().SetSelStart(Ed().GetParagraphStart(line) + c.Column);
         ASSERT_EQ(Ed().GetSelLine(), line) << c.Name;
-        Form->CodeTemplatesClick(nullptr);
+        Form->Commands().Insert().CodeTemplatesClick(nullptr);
         ASSERT_TRUE(list.GetVisible()) << c.Name;
         const TRect at = Bounds(list.GetLeft(), list.GetTop(), list.GetWidth(), list.GetHeight());
         EXPECT_GE(at.Top, area.Top) << c.Name;
@@ -166,7 +166,7 @@ TEST_F(CodeTools, PickListNearTheWindowsEdgesStaysWhole) {
         else
             EXPECT_GE(at.Top, lineTop + Ed().GetLineHeight()) << c.Name;
         uint16_t key = VK_ESCAPE;
-        Form->ScrollListBoxKeyDown(&list, key, 0);
+        Form->Commands().Insert().ScrollListBoxKeyDown(&list, key, 0);
     }
 }
 
@@ -181,7 +181,7 @@ TEST_F(CodeTools, CodeTemplateAddsTheSelection) {
         d.EdtDescription->SetText("if x");
         d.BtnOK->Click();
     });
-    Form->CodeTemplateClick(nullptr);
+    Form->Commands().Insert().CodeTemplateClick(nullptr);
     EXPECT_EQ(ReadFileBytes(TemplateFile()), "[a | first]\r\nA\r\n[ifx | if x]\r\nif x then\r\n  y;\r\n");
     TMenuItem* menu = Form->MenuItem("mnuAutoText");
     ASSERT_EQ(menu->GetCount(), 2);
@@ -189,7 +189,7 @@ TEST_F(CodeTools, CodeTemplateAddsTheSelection) {
     EXPECT_EQ(Form->ScrollListBox->GetItems().GetCount(), 2);
 
     // Cancelled: nothing is added.
-    Form->CodeTemplateClick(nullptr);
+    Form->Commands().Insert().CodeTemplateClick(nullptr);
     EXPECT_EQ(menu->GetCount(), 2);
     EXPECT_EQ(Modals, 2);
 }
@@ -238,10 +238,10 @@ TEST_F(CodeTools, InsertCommentReplacesTheSelectionOnce) {
         EXPECT_EQ(d.Memo1->GetText(), "some words");
         d.BtnOK->Click();
     });
-    Form->CommentClick(nullptr);
+    Form->Commands().Insert().CommentClick(nullptr);
     EXPECT_EQ(Text(), "x := 1;\n\n{-----------}\n{some words }\n{-----------}\n\ny := 2;");
     const std::string after = Text();
-    Form->CommentClick(nullptr);  // cancelled
+    Form->Commands().Insert().CommentClick(nullptr);  // cancelled
     EXPECT_EQ(Text(), after);
 }
 
@@ -265,7 +265,7 @@ TEST_F(CodeTools, NewRoutineWithItsDeclarationOnParagraphsAndOneUndo) {
         d.EdtName->SetText("TForm1.Run");
         d.BtnInsert->Click();
     });
-    Form->FunctionClick(nullptr);
+    Form->Commands().Insert().FunctionClick(nullptr);
     EXPECT_EQ(Text(), "unit Unit1;\ninterface\ntype\n  TForm1 = class(TForm)\n  private\n  public\nProcedure Run;\n"
                       "  end;\n" + remark + "\nimplementation\n\n{" + std::string(78, '-') +
                           "}\nprocedure TForm1.Run;\nbegin\n   \nend;\n\nend.");

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/FileCommands.h"
+#include "app/InsertCommands.h"
 #include "app/fmt.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"

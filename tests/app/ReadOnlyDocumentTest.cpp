@@ -125,7 +125,7 @@ TEST_F(ReadOnlyDocuments, EveryCommandThatChangesTextRefusesIt) {
         {"mnuCodeTemplates",
          [](TFrmFmt& f) {
              f.MenuItem("mnuCodeTemplates")->Click();
-             if (f.ScrollListBox->GetVisible()) f.ScrollListBoxDblClick(nullptr);
+             if (f.ScrollListBox->GetVisible()) f.Commands().Insert().ScrollListBoxDblClick(nullptr);
          }},
         {"mnuComment"},
         {"mnuInsertFile", nullptr, "Open => "},
@@ -149,7 +149,7 @@ TEST_F(ReadOnlyDocuments, EveryCommandThatChangesTextRefusesIt) {
         {"the code templates' list",
          [](TFrmFmt& f) {
              f.ScrollListBox->SetItemIndex(0);
-             f.ScrollListBoxDblClick(nullptr);
+             f.Commands().Insert().ScrollListBoxDblClick(nullptr);
          }},
         {"the HTML tags window", tag("Bold")},
         {"the ASCII chart",
