@@ -235,20 +235,6 @@ public:
 
     // ---- the commands, an object a menu (fmt_hosts.cpp makes them)
     TCommandSet& Commands() { return FCommands; }
-    TEditCommands& EditCommands() { return FCommands.Edit(); }
-
-    // ---- Edit menu (fmt_edit.cpp)
-    void EditMenuOpen(TObject* sender);
-    void WordWrapClick(TObject* sender);
-    void MarkCleanClick(TObject* sender);
-
-    // ---- Search menu (fmt_search.cpp)
-    void SearchMenuOpen(TObject* sender);
-    void MatchDelimiterClick(TObject* sender);
-    // Search > Bookmarks > Set New Bookmark, and the popup's Set Bookmark.
-    void SetBookmarkClick(TObject* sender);
-    // The method navigator on the active unit.
-    void MethodsClick(TObject* sender);
 
     // ---- Comments menu (fmt_comments.cpp)
     void CommentsMenuOpen(TObject* sender);
@@ -313,9 +299,6 @@ public:
     void FileDeleteClick(TObject* sender);
     void FilePropertiesClick(TObject* sender);
     void ReleaseCopierClick(TObject* sender);
-
-    // ---- Help menu (fmt_help.cpp)
-    void AboutClick(TObject* sender);
 
     // ---- the results list (fmt_results.cpp): the one list the formatter,
     // the syntax check and the results window share; the window shows it

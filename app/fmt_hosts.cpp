@@ -57,6 +57,10 @@ public:
     void ProgressPosition(int64_t position) override { FForm.FormatHost().ProgressPosition(position); }
     void ProgressHide() override { FForm.FormatHost().ProgressHide(); }
     TOpenDialog& OpenDialog() override { return *FForm.OD; }
+    TMenuItems& Menus() override { return FForm; }
+    std::string ActiveFileName() override { return FForm.GetActiveFileName(); }
+    void ActiveDocumentChanged() override { FForm.ActiveDocumentChanged(); }
+    void ShowStatusMessage(const std::string& text) override { FForm.ShowStatusMessage(text); }
 
 private:
     TFrmFmt& FForm;

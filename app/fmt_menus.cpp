@@ -21,7 +21,7 @@ const TMenuTable& PopupMenuTable() {
         {1, "&Paste", "", "popPaste", ChangingText(&TEditCommands::Paste)},
         {1, "&Find", "Ctrl+F", "popFind", &TEditCommands::Find},
         {1, "&Replace", "Ctrl+F3", "popReplace", ChangingText(&TEditCommands::Replace)},
-        {1, "&Set Bookmark", "", "popSetBookmark", &TFrmFmt::SetBookmarkClick},
+        {1, "&Set Bookmark", "", "popSetBookmark", &TEditCommands::SetBookmarkClick},
         {1, "&Go to...", "Ctrl+G", "popGoto", &TEditCommands::GoTo},
         {1, "Pr&operties", "", "popProperties", &TFrmFmt::FilePropertiesClick},
     };

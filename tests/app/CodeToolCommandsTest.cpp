@@ -377,7 +377,7 @@ TEST_F(CodeTools, MethodsOnUnitsOnly) {
         uint16_t enter = VK_RETURN;
         d.FormKeyDown(d.cbFilter, enter, 0);
     });
-    Form->MethodsClick(nullptr);
+    Form->Commands().Edit().MethodsClick(nullptr);
     EXPECT_EQ(Form->GetCaretLine(), 61);
     EXPECT_EQ(Form->GetCaretColumn(), 5);  // "begin" is five long
 }

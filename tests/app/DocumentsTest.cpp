@@ -685,7 +685,7 @@ TEST_F(Documents, MatchDelimiter) {
     // The command shows its message in the first panel.
     Type("(x");
     Ed().SetSelStart(0);
-    Form->MatchDelimiterClick(nullptr);
+    Form->Commands().Edit().MatchDelimiterClick(nullptr);
     EXPECT_EQ(Form->Stat->GetPanel(0).GetText(), "Delimiter - ) - Not found.");
 }
 

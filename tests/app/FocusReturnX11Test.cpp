@@ -56,7 +56,7 @@ void OnX11() {
     ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
     const TCase cases[] = {
         {"the ASCII chart", [](TFrmFmt& f) { f.AsciiChartClick(nullptr); }, true},
-        {"the HTML tags window", [](TFrmFmt& f) { f.EditCommands().ShowHtmlTags(); }, true},
+        {"the HTML tags window", [](TFrmFmt& f) { f.Commands().Edit().ShowHtmlTags(); }, true},
         {"the search-in-files window", [](TFrmFmt& f) { f.GrepClick(nullptr); }, false},
         // Shown beside the text without the keys: activated as a click on
         // it would.
@@ -66,10 +66,10 @@ void OnX11() {
              ActivateWindow(*FrmResults);
          },
          false},
-        {"the method navigator", [](TFrmFmt& f) { f.MethodsClick(nullptr); }, true},
+        {"the method navigator", [](TFrmFmt& f) { f.Commands().Edit().MethodsClick(nullptr); }, true},
         {"the find-files window", [](TFrmFmt& f) { f.FindFileClick(nullptr); }, false},
-        {"the Go to dialog", [](TFrmFmt& f) { f.EditCommands().GoTo(); }, true},
-        {"the Find dialog", [](TFrmFmt& f) { f.EditCommands().Find(); }, true},
+        {"the Go to dialog", [](TFrmFmt& f) { f.Commands().Edit().GoTo(); }, true},
+        {"the Find dialog", [](TFrmFmt& f) { f.Commands().Edit().Find(); }, true},
     };
     {
         TFrmFmt form(nullptr);

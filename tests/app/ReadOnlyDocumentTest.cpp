@@ -79,7 +79,7 @@ TEST_F(ReadOnlyDocuments, EveryCommandThatChangesTextRefusesIt) {
     };
     auto tag = [](const char* caption) {
         return [caption](TFrmFmt& f) {
-            TFrmHTMLTags& w = f.EditCommands().HtmlTagsWindow();
+            TFrmHTMLTags& w = f.Commands().Edit().HtmlTagsWindow();
             for (int i = 0; i < w.TagList->GetItemCount(); ++i)
                 if (w.TagList->GetItem(i).GetCaption() == caption) w.TagList->SetItemIndex(i);
             w.InsertSelected();
