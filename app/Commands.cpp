@@ -1,5 +1,6 @@
 #include "app/Commands.h"
 
+#include "app/CommentCommands.h"
 #include "app/EditCommands.h"
 #include "app/FileCommands.h"
 #include "app/InsertCommands.h"

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class TCommentCommands;
 class TEditCommands;
 class TFileCommands;
 class TFrmFmt;
@@ -22,12 +23,14 @@ public:
     // The Edit, Insert, Search and Help menus' commands on the active text.
     TEditCommands& Edit() { return *FEdit; }
     TInsertCommands& Insert() { return *FInsert; }
+    TCommentCommands& Comments() { return *FComments; }
 
     // The object a handler of that class runs on (the argument only picks
     // the class).
     TFileCommands& Of(TFileCommands*) { return File(); }
     TEditCommands& Of(TEditCommands*) { return Edit(); }
     TInsertCommands& Of(TInsertCommands*) { return Insert(); }
+    TCommentCommands& Of(TCommentCommands*) { return Comments(); }
     TFrmFmt& Of(TFrmFmt*) { return *FWindow; }
 
 private:
@@ -35,6 +38,7 @@ private:
     std::unique_ptr<TFileCommands> FFile;
     std::unique_ptr<TEditCommands> FEdit;
     std::unique_ptr<TInsertCommands> FInsert;
+    std::unique_ptr<TCommentCommands> FComments;
     // The window's own handlers, while menus still have some.
     TFrmFmt* FWindow = nullptr;
 };

@@ -236,18 +236,6 @@ public:
     // ---- the commands, an object a menu (fmt_hosts.cpp makes them)
     TCommandSet& Commands() { return FCommands; }
 
-    // ---- Comments menu (fmt_comments.cpp)
-    void CommentsMenuOpen(TObject* sender);
-    void StripCommentsClick(TObject* sender);
-    void UncommentClick(TObject* sender);
-    void ConvertCommentsClick(TObject* sender);
-    void UnitHeaderClick(TObject* sender);
-    // The unit header read back into its dialog, edited there and written
-    // in place of what stands above the unit line; Cancel raises the
-    // silent abort. On the save road only a text with a unit line gets one.
-    void UpdateUnitHeader(bool onSave);
-    void CommentLinesClick(TObject* sender);
-
     // ---- View menu (fmt_view.cpp)
     void ViewToolbarClick(TObject* sender);
     void ViewStatusBarClick(TObject* sender);
@@ -370,9 +358,6 @@ private:
     // The active editor's caret at the last status update.
     int CaretLine = 0;
     int CaretColumn = 0;
-    // The comment delimiters chosen last in the Convert Comments dialog.
-    std::string CommentStart;
-    std::string CommentStop;
     // The lister of the active unit's classes and methods.
     std::unique_ptr<TMethodList> MethodList;
     // The tab whose routines the method toolbar's list holds (0: none).

@@ -1,5 +1,6 @@
 // The main window as the host of what it hands its own services to: the
 // options dialog and the edit commands.
+#include "app/CommentCommands.h"
 #include "app/EditCommands.h"
 #include "app/FileCommands.h"
 #include "app/InsertCommands.h"
@@ -75,6 +76,7 @@ void TFrmFmt::MakeCommands() {
     FCommands.FEdit = std::make_unique<TEditCommands>(this, *FEditHost);
     FCommands.FInsert =
         std::make_unique<TInsertCommands>(*this, *this, *this, Settings(), *FCommands.FEdit, *ScrollListBox, *Stat);
+    FCommands.FComments = std::make_unique<TCommentCommands>(*this, *this, *this, Settings(), FormatHost());
 }
 
 std::unique_ptr<TOptionsHost> MainWindowOptions(TFrmFmt& form) { return std::make_unique<TMainWindowOptions>(form); }

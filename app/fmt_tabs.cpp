@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "app/CommentCommands.h"
 #include "app/FileCommands.h"
 #include "app/fmt.h"
 #include "app/synglb.h"
@@ -241,7 +242,7 @@ bool TFrmFmt::SaveFile() {
         return false;
     // Document properties: a unit gets its header brought up to date (the
     // ".bat" extension counts here, its letters summing as a form's do).
-    if (Config().DocProp && (IsPascalKind(name) || ExtractFileExt(name) == ".bat")) UpdateUnitHeader(true);
+    if (Config().DocProp && (IsPascalKind(name) || ExtractFileExt(name) == ".bat")) FCommands.Comments().UpdateUnitHeader(true);
     if (!ActiveSheet()->Save(Config())) return true;
     Stat->GetPanel(3).SetText("");
     UpdateToolButtons();

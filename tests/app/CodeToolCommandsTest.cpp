@@ -217,13 +217,13 @@ TEST_F(CodeTools, ConvertCommentsTheSelectionOrTheWholeText) {
             d.BoxChange(d.CbStop);
             d.BtnOK->Click();
         });
-        Form->ConvertCommentsClick(nullptr);
+        Form->Commands().Comments().ConvertCommentsClick(nullptr);
         EXPECT_EQ(Text(), c.Expected) << c.Text;
     }
     // The dialog is kept; Cancel changes nothing.
     TFrmConvertCom* kept = FrmConvertCom;
     Type("{ a }");
-    Form->ConvertCommentsClick(nullptr);
+    Form->Commands().Comments().ConvertCommentsClick(nullptr);
     EXPECT_EQ(FrmConvertCom, kept);
     EXPECT_EQ(Text(), "{ a }");
 }
@@ -295,7 +295,7 @@ TEST_F(CodeTools, UnitHeaderCommandReadsBackAndReplacesTheOldOne) {
         d.EdtSubName->SetText("Lexer");
         d.BtnOK->Click();
     });
-    Form->UnitHeaderClick(nullptr);
+    Form->Commands().Comments().UnitHeaderClick(nullptr);
     EXPECT_EQ(seen, old);
     TUnitHeader now = old;
     now.SubName = "Lexer";
@@ -305,13 +305,13 @@ TEST_F(CodeTools, UnitHeaderCommandReadsBackAndReplacesTheOldOne) {
 
     // Cancel: nothing changes, and the command ends silently.
     const std::string before = Text();
-    EXPECT_THROW(Form->UnitHeaderClick(nullptr), EAbort);
+    EXPECT_THROW(Form->Commands().Comments().UnitHeaderClick(nullptr), EAbort);
     EXPECT_EQ(Text(), before);
 
     // A text that names a unit without being one: nothing of it goes.
     Type("object Form1: TForm1\n  Caption = 'Units'\nend");
     Answer<TFrmHeader>([](TFrmHeader& d) { d.BtnOK->Click(); });
-    Form->UnitHeaderClick(nullptr);
+    Form->Commands().Comments().UnitHeaderClick(nullptr);
     EXPECT_NE(Text().find("Subprogram Name:"), std::string::npos);
     EXPECT_TRUE(Text().ends_with("\n\nobject Form1: TForm1\n  Caption = 'Units'\nend"));
     Type("program P;\nbegin\nend.");
@@ -324,7 +324,7 @@ TEST_F(CodeTools, UnitHeaderKeepsTheCompilerDirectivesAboveTheUnitLine) {
     Start();
     Type("{$mode objfpc}{$H+}\n{ License: old text }\n  (*$I defines.inc*)\nunit Lexer;\ninterface\nend.");
     Answer<TFrmHeader>([](TFrmHeader& d) { d.BtnOK->Click(); });
-    Form->UnitHeaderClick(nullptr);
+    Form->Commands().Comments().UnitHeaderClick(nullptr);
     std::string expected;
     for (const std::string& l : UnitHeaderLines(TUnitHeader(), '-')) expected += l + "\n";
     EXPECT_EQ(Text(), expected + "{$mode objfpc}{$H+}\n  (*$I defines.inc*)\nunit Lexer;\ninterface\nend.");

@@ -628,25 +628,25 @@ TEST_F(Documents, CommentCommands) {
     Type("ab\n{cd}\nrest\n");
     Ed().SetSelStart(0);
     Ed().SetSelLength(10);  // "ab", break, "{cd}", break
-    Form->CommentLinesClick(nullptr);
+    Form->Commands().Comments().CommentLinesClick(nullptr);
     EXPECT_EQ(Text(), "\n{-----------}\n{ab         }\n{cd         }\n{-----------}\nrest\n");
     // No selection: the caret's line becomes a line comment.
     Type("  x := 1;\ny;\n");
     Ed().SetSelStart(4);
-    Form->CommentLinesClick(nullptr);
+    Form->Commands().Comments().CommentLinesClick(nullptr);
     EXPECT_EQ(Text(), "//  x := 1;\ny;\n");
     EXPECT_EQ(Ed().GetSelStart(), 6);
 
     Type("a { one } b // two\n");
     Script("strip the\rselected comments? => No\nstrip the\rselected comments? => Yes");
-    Form->StripCommentsClick(nullptr);
+    Form->Commands().Comments().StripCommentsClick(nullptr);
     EXPECT_EQ(Text(), "a { one } b // two\n");
-    Form->StripCommentsClick(nullptr);
+    Form->Commands().Comments().StripCommentsClick(nullptr);
     EXPECT_EQ(Text(), StringReplace(StripComments("a { one } b // two\r\n", false), "\r\n", "\n", rfReplaceAll));
     EXPECT_EQ(Text().find("one"), std::string::npos);
 
     Type("a { one } b\n");
-    Form->UncommentClick(nullptr);
+    Form->Commands().Comments().UncommentClick(nullptr);
     EXPECT_EQ(Text(), "a  one  b\n");
 }
 

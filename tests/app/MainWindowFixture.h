@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "app/CommentCommands.h"
 #include "app/EditCommands.h"
 #include "app/FileCommands.h"
 #include "app/InsertCommands.h"
