@@ -4,6 +4,7 @@
 #include "app/EditCommands.h"
 #include "app/FileCommands.h"
 #include "app/InsertCommands.h"
+#include "app/ViewCommands.h"
 
 TCommandSet::TCommandSet() = default;
 

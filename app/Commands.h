@@ -11,6 +11,7 @@ class TEditCommands;
 class TFileCommands;
 class TFrmFmt;
 class TInsertCommands;
+class TViewCommands;
 
 class TCommandSet {
 public:
@@ -24,6 +25,7 @@ public:
     TEditCommands& Edit() { return *FEdit; }
     TInsertCommands& Insert() { return *FInsert; }
     TCommentCommands& Comments() { return *FComments; }
+    TViewCommands& View() { return *FView; }
 
     // The object a handler of that class runs on (the argument only picks
     // the class).
@@ -31,6 +33,7 @@ public:
     TEditCommands& Of(TEditCommands*) { return Edit(); }
     TInsertCommands& Of(TInsertCommands*) { return Insert(); }
     TCommentCommands& Of(TCommentCommands*) { return Comments(); }
+    TViewCommands& Of(TViewCommands*) { return View(); }
     TFrmFmt& Of(TFrmFmt*) { return *FWindow; }
 
 private:
@@ -39,6 +42,7 @@ private:
     std::unique_ptr<TEditCommands> FEdit;
     std::unique_ptr<TInsertCommands> FInsert;
     std::unique_ptr<TCommentCommands> FComments;
+    std::unique_ptr<TViewCommands> FView;
     // The window's own handlers, while menus still have some.
     TFrmFmt* FWindow = nullptr;
 };

@@ -13,6 +13,8 @@
 #include "app/EditCommands.h"
 #include "app/FileCommands.h"
 #include "app/InsertCommands.h"
+#include "app/ViewCommands.h"
+#include "app/option.h"
 #include "app/result.h"
 #include "app/tools/find_files/findfile.h"
 #include "app/tools/search_in_files/greppas.h"
@@ -56,7 +58,7 @@ void TFrmFmt::ReadSettings(bool& setupWasTrue) {
     ReadFmtSettings(*Reg, FSettings);
     // What the settings apply to beyond their fields.
     if (TMenuItem* m = MenuItem("mnuMethodToolbar"); m && !FSettings.MethodToolbar && m->GetChecked())
-        ViewMethodToolbarClick(m);
+        FCommands.View().ViewMethodToolbarClick(m);
     OD->SetFilter(FSettings.OpenFilter.empty() ? DefaultOpenFilter() : FSettings.OpenFilter);
     if (!FSettings.SaveFilter.empty()) SD->SetFilter(FSettings.SaveFilter);
     if (width > 100 && height > 100) {

@@ -236,17 +236,6 @@ public:
     // ---- the commands, an object a menu (fmt_hosts.cpp makes them)
     TCommandSet& Commands() { return FCommands; }
 
-    // ---- View menu (fmt_view.cpp)
-    void ViewToolbarClick(TObject* sender);
-    void ViewStatusBarClick(TObject* sender);
-    void ViewMethodToolbarClick(TObject* sender);
-    void ViewBackgroundClick(TObject* sender);
-    void ViewAsHexClick(TObject* sender);
-    void ViewResultsClick(TObject* sender);
-    void ViewPreviousPageClick(TObject* sender);
-    void ViewNextPageClick(TObject* sender);
-    void ViewOptionsClick(TObject* sender);
-
     // ---- Format menu (fmt_format.cpp)
     void FormatMenuOpen(TObject* sender);
     void FormatFontClick(TObject* sender);
@@ -338,6 +327,8 @@ private:
     std::unique_ptr<TGrepHost> FGrepHost;
     // What the edit commands reach of this window, and the commands.
     std::unique_ptr<TEditHost> FEditHost;
+    // What the options dialog reaches of this window.
+    std::unique_ptr<TOptionsHost> FOptionsHost;
     TCommandSet FCommands;
     std::map<std::string, TMenuItem*> FMenuItems;
     std::map<std::string, TToolbarButton*> FToolButtons;

@@ -4,6 +4,7 @@
 #include "app/EditCommands.h"
 #include "app/FileCommands.h"
 #include "app/InsertCommands.h"
+#include "app/ViewCommands.h"
 #include "app/fmt.h"
 #include "app/option.h"
 #include "editor/CodeEdit.h"
@@ -77,6 +78,10 @@ void TFrmFmt::MakeCommands() {
     FCommands.FInsert =
         std::make_unique<TInsertCommands>(*this, *this, *this, Settings(), *FCommands.FEdit, *ScrollListBox, *Stat);
     FCommands.FComments = std::make_unique<TCommentCommands>(*this, *this, *this, Settings(), FormatHost());
+    FOptionsHost = MainWindowOptions(*this);
+    FCommands.FView = std::make_unique<TViewCommands>(*this, *this, *this, *this, *this,
+                                                      TViewBars{*MainToolbar, *Stat, *MthBar}, *ColorDialog1, *Reg,
+                                                      *FOptionsHost);
 }
 
 std::unique_ptr<TOptionsHost> MainWindowOptions(TFrmFmt& form) { return std::make_unique<TMainWindowOptions>(form); }

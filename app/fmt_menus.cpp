@@ -4,6 +4,7 @@
 #include "app/EditCommands.h"
 #include "app/FileCommands.h"
 #include "app/MenuTable.h"
+#include "app/ViewCommands.h"
 #include "app/fmt.h"
 #include "app/synglb.h"
 #include "editor/CodeEdit.h"
@@ -14,8 +15,8 @@ const TMenuTable& PopupMenuTable() {
     static const TMenuTable table = {
         {1, "Close", "Ctrl+F4", "popClose", &TFileCommands::FileCloseClick},
         {1, "&Open File at Cursor", "Ctrl+Enter", "popOpenAtCursor", &TFileCommands::OpenFileAtCursorClick},
-        {1, "&Next Page", "Ctrl+[", "popNextPage", &TFrmFmt::ViewNextPageClick},
-        {1, "&Previous Page", "Ctrl+]", "popPreviousPage", &TFrmFmt::ViewPreviousPageClick},
+        {1, "&Next Page", "Ctrl+[", "popNextPage", &TViewCommands::ViewNextPageClick},
+        {1, "&Previous Page", "Ctrl+]", "popPreviousPage", &TViewCommands::ViewPreviousPageClick},
         {1, "&Cut", "", "popCut", ChangingText(&TEditCommands::Cut)},
         {1, "&Copy", "", "popCopy", &TEditCommands::Copy},
         {1, "&Paste", "", "popPaste", ChangingText(&TEditCommands::Paste)},

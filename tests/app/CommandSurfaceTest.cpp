@@ -445,7 +445,7 @@ TEST_F(CommandSurface, WordWrapsCheckShowsTheActiveTabs) {
     wrap.Click();
     ASSERT_TRUE(Ed().GetWordWrap());
     // The first tab does not wrap: its menu says so, and one click wraps it.
-    Form->ViewPreviousPageClick(nullptr);
+    Form->Commands().View().ViewPreviousPageClick(nullptr);
     ASSERT_EQ(Form->GetActiveFileName(), Dir / "a.txt");
     Open("mnuEdit");
     EXPECT_FALSE(wrap.GetChecked());

@@ -144,7 +144,7 @@ TEST_F(Documents, SavingAFileTheDocumentDidNotComeFromGoesThroughTheDialog) {
     EXPECT_EQ(Ed().GetFileAge(), FileAge(Dir / "fresh.pas"));
 
     // A hex view is read-only.
-    Form->ViewAsHexClick(nullptr);
+    Form->Commands().View().ViewAsHexClick(nullptr);
     EXPECT_EQ(Form->GetActiveFileName(), Dir / "fresh.hex");
     try {
         Form->Commands().File().FileSaveClick(nullptr);
@@ -413,7 +413,7 @@ TEST_F(Documents, SearchResultLinksAndTheDeclarationKey) {
 TEST_F(Documents, SaveAllSavesEveryTabButTheReadOnlyOnes) {
     Form->OpenFile(Write("a.pas", "unit a;\n"));
     Type("unit a1;\n");
-    Form->ViewAsHexClick(nullptr);
+    Form->Commands().View().ViewAsHexClick(nullptr);
     Form->OpenFile(Write("b.pas", "unit b;\n"));
     Type("unit b1;\n");
     ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 3);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/EditCommands.h"
+#include "app/ViewCommands.h"
 #include "app/fmt.h"
 #include "app/result.h"
 #include "editor/CodeEdit.h"
@@ -62,7 +63,7 @@ void OnX11() {
         // it would.
         {"the results window",
          [](TFrmFmt& f) {
-             f.ViewResultsClick(nullptr);
+             f.Commands().View().ViewResultsClick(nullptr);
              ActivateWindow(*FrmResults);
          },
          false},

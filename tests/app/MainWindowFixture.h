@@ -18,6 +18,7 @@
 #include "app/EditCommands.h"
 #include "app/FileCommands.h"
 #include "app/InsertCommands.h"
+#include "app/ViewCommands.h"
 #include "app/fmt.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/FileCommands.h"
+#include "app/ViewCommands.h"
 #include "app/fmt.h"
 #include "app/result.h"
 #include "editor/CodeEdit.h"
@@ -142,7 +143,7 @@ void OnX11() {
 
         // A save question asked while the results window is active is the
         // active window: Alt+N answers it (the tab closes unsaved).
-        form.ViewResultsClick(nullptr);
+        form.Commands().View().ViewResultsClick(nullptr);
         ASSERT_TRUE(Eventually([&] { return results->windowHandle()->isExposed(); }));
         ClickInto(results);
         ASSERT_TRUE(Eventually([&] { return results->isActiveWindow(); }));
