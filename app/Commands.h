@@ -9,6 +9,7 @@
 class TCommentCommands;
 class TEditCommands;
 class TFileCommands;
+class TFormatCommands;
 class TFrmFmt;
 class TInsertCommands;
 class TViewCommands;
@@ -26,6 +27,7 @@ public:
     TInsertCommands& Insert() { return *FInsert; }
     TCommentCommands& Comments() { return *FComments; }
     TViewCommands& View() { return *FView; }
+    TFormatCommands& Format() { return *FFormat; }
 
     // The object a handler of that class runs on (the argument only picks
     // the class).
@@ -34,6 +36,7 @@ public:
     TInsertCommands& Of(TInsertCommands*) { return Insert(); }
     TCommentCommands& Of(TCommentCommands*) { return Comments(); }
     TViewCommands& Of(TViewCommands*) { return View(); }
+    TFormatCommands& Of(TFormatCommands*) { return Format(); }
     TFrmFmt& Of(TFrmFmt*) { return *FWindow; }
 
 private:
@@ -43,6 +46,7 @@ private:
     std::unique_ptr<TInsertCommands> FInsert;
     std::unique_ptr<TCommentCommands> FComments;
     std::unique_ptr<TViewCommands> FView;
+    std::unique_ptr<TFormatCommands> FFormat;
     // The window's own handlers, while menus still have some.
     TFrmFmt* FWindow = nullptr;
 };

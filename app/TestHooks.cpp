@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 
+#include "app/FormatCommands.h"
 #include "app/TestDialogControl.h"
 #include "app/fmt.h"
 #include "app/result.h"
@@ -366,7 +367,7 @@ std::string StateDump(TFrmFmt& form) {
     put("selection", active ? active->Editor->GetSelText() : std::string());
     put("caret", Format("%d,%d", {int(active ? active->Editor->GetSelLine() : 0),
                                   int(active ? active->Editor->GetSelCol() : 0)}));
-    put("syntaxCheck", form.SyntaxCheckRunning() ? "running" : "idle");
+    put("syntaxCheck", form.Commands().Format().SyntaxCheckRunning() ? "running" : "idle");
     const TWinControl* focus = form.GetActiveControl();
     std::string focused = focus ? focus->GetName() : "none";
     if (focus && active && focus == active->Editor) focused = "editor";

@@ -207,7 +207,6 @@ void TFrmFmt::FormCreate() {
         DoUninstall();
         throw EHalt{0};
     }
-    ResultsPrepared = false;
     HtmlTagsOpen = false;
     FindFilesOpen = false;
     Config().UnixSave = false;

@@ -236,20 +236,6 @@ public:
     // ---- the commands, an object a menu (fmt_hosts.cpp makes them)
     TCommandSet& Commands() { return FCommands; }
 
-    // ---- Format menu (fmt_format.cpp)
-    void FormatMenuOpen(TObject* sender);
-    void FormatFontClick(TObject* sender);
-    // The Format command; false when it stopped before formatting the
-    // active file.
-    bool FormatActiveFile();
-    void FormatCodeClick(TObject* sender);
-    void FormatMessyClick(TObject* sender);
-    // The active file as an HTML page in a new tab, not saved.
-    void HtmlConversionClick(TObject* sender);
-    void SyntaxCheckClick(TObject* sender);
-    // A compiler run of the syntax check is going.
-    bool SyntaxCheckRunning() const;
-
     // ---- Tools menu (fmt_tools.cpp)
     void AsciiChartClick(TObject* sender);
     void VersionEditorClick(TObject* sender);
@@ -305,16 +291,7 @@ private:
     void SetUpEditor(TCodeEdit& editor, const std::string& fileName);
     // Puts Editor's caret at the start of a line and shows it.
     void GotoLineIn(TCodeEdit& editor, int line);
-    // Marks the lines of the compiler's errors in the sheet checked.
-    void SyntaxCheckDone(uint64_t serial);
     void ActiveSheetChanged();
-    // The Format command on the active document, formatting Text (the
-    // editor's own text when null) into it; Changed: Text is not the
-    // editor's.
-    bool FormatActiveText(const std::string* text, bool changed);
-    // Replaces the active editor's text by a formatted one in one step
-    // that Undo takes back whole, the caret kept on its line.
-    void ReplaceActiveText(std::string_view text);
 
     // What this start's command line says.
     const TCommandLine FCommandLine;
@@ -333,8 +310,6 @@ private:
     std::map<std::string, TMenuItem*> FMenuItems;
     std::map<std::string, TToolbarButton*> FToolButtons;
 
-    // The results window was made ready by the Format command.
-    bool ResultsPrepared = false;
     // The HTML-tag and find-files tool windows exist.
     bool HtmlTagsOpen = false;
     bool FindFilesOpen = false;

@@ -3,6 +3,7 @@
 #include "app/CommentCommands.h"
 #include "app/EditCommands.h"
 #include "app/FileCommands.h"
+#include "app/FormatCommands.h"
 #include "app/InsertCommands.h"
 #include "app/ViewCommands.h"
 #include "app/fmt.h"
@@ -82,6 +83,8 @@ void TFrmFmt::MakeCommands() {
     FCommands.FView = std::make_unique<TViewCommands>(*this, *this, *this, *this, *this,
                                                       TViewBars{*MainToolbar, *Stat, *MthBar}, *ColorDialog1, *Reg,
                                                       *FOptionsHost);
+    FCommands.FFormat = std::make_unique<TFormatCommands>(*this, *this, *this, *this, *this, *this, FSettings, ResWords(),
+                                                          *FontDialog1);
 }
 
 std::unique_ptr<TOptionsHost> MainWindowOptions(TFrmFmt& form) { return std::make_unique<TMainWindowOptions>(form); }

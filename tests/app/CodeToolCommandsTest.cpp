@@ -391,7 +391,7 @@ TEST_F(CodeTools, HtmlConversionOpensAPageNotBoundToDisk) {
         EXPECT_EQ(f.GetCaption(), "HTML Conversion");
         f.SetModalResult(mrOk);
     });
-    Form->HtmlConversionClick(nullptr);
+    Form->Commands().Format().HtmlConversionClick(nullptr);
     ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 2);
     EXPECT_EQ(Form->PgeCtrl->GetActivePageIndex(), 1);
     EXPECT_EQ(Form->GetActiveFileName(), Dir / "src/Demo.html");
@@ -415,11 +415,11 @@ TEST_F(CodeTools, HtmlConversionOpensAPageNotBoundToDisk) {
     // A file without an extension is converted as text; Cancel makes no tab.
     Form->OpenFile(Write("README", "it's {not} Pascal\n"));
     Answer<TForm>([](TForm& f) { f.SetModalResult(mrOk); });
-    Form->HtmlConversionClick(nullptr);
+    Form->Commands().Format().HtmlConversionClick(nullptr);
     EXPECT_EQ(Form->GetActiveFileName(), Dir / "README.html");
     EXPECT_NE(Ed().GetText().find("it's {not} Pascal"), std::string::npos);
     const int tabs = Form->PgeCtrl->GetPageCount();
-    Form->HtmlConversionClick(nullptr);
+    Form->Commands().Format().HtmlConversionClick(nullptr);
     EXPECT_EQ(Form->PgeCtrl->GetPageCount(), tabs);
 }
 

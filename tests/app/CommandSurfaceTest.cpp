@@ -407,7 +407,7 @@ TEST_F(CommandSurface, ToolbarButtonsFollowCommandsThatLeaveTheCaretWhereItWas) 
     // caret at the top all along: Save and Undo follow.
     Press(Qt::Key_Home, Qt::ControlModifier);
     ASSERT_FALSE(Form->ToolButton("mnuSave")->GetEnabled());
-    ASSERT_TRUE(Form->FormatActiveFile());
+    ASSERT_TRUE(Form->Commands().Format().FormatActiveFile());
     ASSERT_NE(Ed().GetText().find("   if a"), std::string::npos);
     EXPECT_TRUE(Form->ToolButton("mnuSave")->GetEnabled());
     EXPECT_TRUE(Form->ToolButton("mnuUndo")->GetEnabled());

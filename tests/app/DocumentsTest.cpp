@@ -53,7 +53,7 @@ protected:
             if (FrmBFL && FrmBFL->GetVisible()) FrmBFL->SetModalResult(mrOk);
         };
         ok.SetEnabled(true);
-        Form->FormatCodeClick(nullptr);
+        Form->Commands().Format().FormatCodeClick(nullptr);
         ok.SetEnabled(false);
     }
     std::vector<std::string> ResultLines() {
@@ -694,11 +694,11 @@ TEST_F(Documents, FormatEdges) {
     const std::string source = "unit u;\ninterface\nimplementation\nprocedure P;\nbegin\nx;\nend;\nend.\n";
     Type(source);
     Script("Save As => Cancel");
-    Form->FormatCodeClick(nullptr);
+    Form->Commands().Format().FormatCodeClick(nullptr);
     EXPECT_EQ(Text(), source);
     EXPECT_EQ(Prompts(), "save: Save As => Cancel\n");
     Script("Save As => " + Dir / "u.pas");
-    Form->FormatCodeClick(nullptr);
+    Form->Commands().Format().FormatCodeClick(nullptr);
     EXPECT_EQ(ReadFileBytes(Dir / "u.pas"), source);
     EXPECT_NE(Text(), source);
     EXPECT_TRUE(Ed().GetModified());
@@ -707,7 +707,7 @@ TEST_F(Documents, FormatEdges) {
     const std::string unit = Write("p/a.pas", source);
     Form->OpenFile(Write("p/P.DPR", "program P;\nuses a in 'a.pas';\nbegin\nx;\nend.\n"));
     ASSERT_EQ(Text(), "program P;\nuses a in 'a.pas';\nbegin\nx;\nend.\n");
-    Form->FormatCodeClick(nullptr);
+    Form->Commands().Format().FormatCodeClick(nullptr);
     EXPECT_EQ(ReadFileBytes(unit), source);
     EXPECT_FALSE(FileExists(Dir / "p/a.~pa"));
     const std::string project = "program P;\nuses a in 'a.pas';\nbegin\nx;\nend.\n";
@@ -720,7 +720,7 @@ TEST_F(Documents, FormatMessyCodeBreaksThenFormatsTheEditorsText) {
     const std::string file = Write("m.pas", messy);
     Form->OpenFile(file);
     Script("Save changes to => No");
-    Form->FormatMessyClick(nullptr);
+    Form->Commands().Format().FormatMessyClick(nullptr);
     TMemoryStream broken;
     broken.SetDataString(messy);
     ASSERT_TRUE(BreakMessyCode(broken));
@@ -733,7 +733,7 @@ TEST_F(Documents, FormatMessyCodeBreaksThenFormatsTheEditorsText) {
     // Cancel in the save prompt leaves the text as it was, not broken.
     Form->OpenFile(Write("n.pas", messy));
     Script("Save changes to => Cancel");
-    EXPECT_THROW(Form->FormatMessyClick(nullptr), EAbort);
+    EXPECT_THROW(Form->Commands().Format().FormatMessyClick(nullptr), EAbort);
     EXPECT_EQ(Text(), messy);
     EXPECT_FALSE(Ed().GetModified());
 }
@@ -779,7 +779,7 @@ TEST_F(Documents, AFileOpenedWhileTheBatchListWaitsIsLeftAlone) {
         FrmBFL->SetModalResult(mrOk);
     };
     ok.SetEnabled(true);
-    Form->FormatCodeClick(nullptr);
+    Form->Commands().Format().FormatCodeClick(nullptr);
     ok.SetEnabled(false);
     EXPECT_EQ(Form->GetActiveFileName(), dpr);
     const std::string formatted = FormatText(project, Form->Settings(), Form->ResWords().GetHolder(), true);
@@ -816,8 +816,8 @@ TEST_F(Documents, AFileOpenedWhileTheSyntaxChecksSavePromptWaitsIsNotChecked) {
         box->button(QMessageBox::No)->click();
     });
     answer.start(5);
-    Form->SyntaxCheckClick(nullptr);
-    ASSERT_TRUE(Pump([&] { return !Form->SyntaxCheckRunning(); }));
+    Form->Commands().Format().SyntaxCheckClick(nullptr);
+    ASSERT_TRUE(Pump([&] { return !Form->Commands().Format().SyntaxCheckRunning(); }));
     EXPECT_EQ(Form->GetActiveFileName(), a);
     ASSERT_GT(Form->Results().GetCount(), 0);
     EXPECT_EQ(Form->Results()[0], "checked " + a);
@@ -837,11 +837,11 @@ TEST_F(Documents, ASyntaxCheckWhoseTabWasClosedMarksNothing) {
     }
     Form->OpenFile(Write("b.pas", "unit b;\n"));
     Form->OpenFile(Write("a.pas", "unit a;\n"));
-    Form->SyntaxCheckClick(nullptr);
-    ASSERT_TRUE(Form->SyntaxCheckRunning());
+    Form->Commands().Format().SyntaxCheckClick(nullptr);
+    ASSERT_TRUE(Form->Commands().Format().SyntaxCheckRunning());
     Form->Commands().File().FileCloseClick(nullptr);  // a.pas goes while the compiler runs
     Write("go", "");
-    ASSERT_TRUE(Pump([&] { return !Form->SyntaxCheckRunning(); }));
+    ASSERT_TRUE(Pump([&] { return !Form->Commands().Format().SyntaxCheckRunning(); }));
     EXPECT_EQ(Form->Results()[0], "a.pas(1) Error: x");
     EXPECT_EQ(Form->GetActiveFileName(), Dir / "b.pas");
     for (int32_t i = 0; i < Ed().Paragraphs().AttrCount(0); ++i)
