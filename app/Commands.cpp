@@ -5,6 +5,7 @@
 #include "app/FileCommands.h"
 #include "app/FormatCommands.h"
 #include "app/InsertCommands.h"
+#include "app/ToolCommands.h"
 #include "app/ViewCommands.h"
 
 TCommandSet::TCommandSet() = default;

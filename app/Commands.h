@@ -12,6 +12,7 @@ class TFileCommands;
 class TFormatCommands;
 class TFrmFmt;
 class TInsertCommands;
+class TToolCommands;
 class TViewCommands;
 
 class TCommandSet {
@@ -28,6 +29,7 @@ public:
     TCommentCommands& Comments() { return *FComments; }
     TViewCommands& View() { return *FView; }
     TFormatCommands& Format() { return *FFormat; }
+    TToolCommands& Tools() { return *FTools; }
 
     // The object a handler of that class runs on (the argument only picks
     // the class).
@@ -37,6 +39,7 @@ public:
     TCommentCommands& Of(TCommentCommands*) { return Comments(); }
     TViewCommands& Of(TViewCommands*) { return View(); }
     TFormatCommands& Of(TFormatCommands*) { return Format(); }
+    TToolCommands& Of(TToolCommands*) { return Tools(); }
     TFrmFmt& Of(TFrmFmt*) { return *FWindow; }
 
 private:
@@ -47,6 +50,7 @@ private:
     std::unique_ptr<TCommentCommands> FComments;
     std::unique_ptr<TViewCommands> FView;
     std::unique_ptr<TFormatCommands> FFormat;
+    std::unique_ptr<TToolCommands> FTools;
     // The window's own handlers, while menus still have some.
     TFrmFmt* FWindow = nullptr;
 };

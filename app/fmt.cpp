@@ -13,6 +13,7 @@
 #include "app/EditCommands.h"
 #include "app/FileCommands.h"
 #include "app/InsertCommands.h"
+#include "app/ToolCommands.h"
 #include "app/ViewCommands.h"
 #include "app/option.h"
 #include "app/result.h"
@@ -221,7 +222,7 @@ void TFrmFmt::FormCreate() {
     bool setup = false;
     ReadSettings(setup);
     MRUFileList1->SetMaximum(Config().ReopenFileMax & 0xFF);
-    BuildTransferToolsMenu();
+    FCommands.Tools().BuildTransferToolsMenu();
     LastFile.clear();
     try {
         FCommands.Insert().BuildAutoTextMenu();

@@ -236,15 +236,6 @@ public:
     // ---- the commands, an object a menu (fmt_hosts.cpp makes them)
     TCommandSet& Commands() { return FCommands; }
 
-    // ---- Tools menu (fmt_tools.cpp)
-    void AsciiChartClick(TObject* sender);
-    void VersionEditorClick(TObject* sender);
-    void ExplorerClick(TObject* sender);
-    // The IDE's transfer tools at the end of the menu (at creation), and a
-    // run of the one whose index is the item's Tag.
-    void BuildTransferToolsMenu();
-    void TransferToolClick(TObject* sender);
-
     // ---- File Routines menu (fmt_routines.cpp)
     void FileRoutinesMenuOpen(TObject* sender);
     // Shows the search-in-files window (made on first use) with no hit

@@ -5,6 +5,7 @@
 #include "app/FileCommands.h"
 #include "app/FormatCommands.h"
 #include "app/InsertCommands.h"
+#include "app/ToolCommands.h"
 #include "app/ViewCommands.h"
 #include "app/fmt.h"
 #include "app/option.h"
@@ -85,6 +86,7 @@ void TFrmFmt::MakeCommands() {
                                                       *FOptionsHost);
     FCommands.FFormat = std::make_unique<TFormatCommands>(*this, *this, *this, *this, *this, *this, FSettings, ResWords(),
                                                           *FontDialog1);
+    FCommands.FTools = std::make_unique<TToolCommands>(*this, *this, *this, *FCommands.FFile);
 }
 
 std::unique_ptr<TOptionsHost> MainWindowOptions(TFrmFmt& form) { return std::make_unique<TMainWindowOptions>(form); }

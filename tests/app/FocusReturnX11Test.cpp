@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/EditCommands.h"
+#include "app/ToolCommands.h"
 #include "app/ViewCommands.h"
 #include "app/fmt.h"
 #include "app/result.h"
@@ -56,7 +57,7 @@ void OnX11() {
     GetApplication().Initialize();
     ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
     const TCase cases[] = {
-        {"the ASCII chart", [](TFrmFmt& f) { f.AsciiChartClick(nullptr); }, true},
+        {"the ASCII chart", [](TFrmFmt& f) { f.Commands().Tools().AsciiChartClick(nullptr); }, true},
         {"the HTML tags window", [](TFrmFmt& f) { f.Commands().Edit().ShowHtmlTags(); }, true},
         {"the search-in-files window", [](TFrmFmt& f) { f.GrepClick(nullptr); }, false},
         // Shown beside the text without the keys: activated as a click on

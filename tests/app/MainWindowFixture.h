@@ -19,6 +19,7 @@
 #include "app/FileCommands.h"
 #include "app/FormatCommands.h"
 #include "app/InsertCommands.h"
+#include "app/ToolCommands.h"
 #include "app/ViewCommands.h"
 #include "app/fmt.h"
 #include "editor/CodeEdit.h"

@@ -154,7 +154,7 @@ TEST_F(ReadOnlyDocuments, EveryCommandThatChangesTextRefusesIt) {
         {"the HTML tags window", tag("Bold")},
         {"the ASCII chart",
          [](TFrmFmt& f) {
-             f.AsciiChartClick(nullptr);
+             f.Commands().Tools().AsciiChartClick(nullptr);
              fmAsciiChart->SetCodes({65, 66});
              fmAsciiChart->InsertText();
          }},
