@@ -9,6 +9,7 @@
 class TCommentCommands;
 class TEditCommands;
 class TFileCommands;
+class TFileRoutineCommands;
 class TFormatCommands;
 class TFrmFmt;
 class TInsertCommands;
@@ -30,6 +31,7 @@ public:
     TViewCommands& View() { return *FView; }
     TFormatCommands& Format() { return *FFormat; }
     TToolCommands& Tools() { return *FTools; }
+    TFileRoutineCommands& FileRoutines() { return *FFileRoutines; }
 
     // The object a handler of that class runs on (the argument only picks
     // the class).
@@ -40,6 +42,7 @@ public:
     TViewCommands& Of(TViewCommands*) { return View(); }
     TFormatCommands& Of(TFormatCommands*) { return Format(); }
     TToolCommands& Of(TToolCommands*) { return Tools(); }
+    TFileRoutineCommands& Of(TFileRoutineCommands*) { return FileRoutines(); }
     TFrmFmt& Of(TFrmFmt*) { return *FWindow; }
 
 private:
@@ -51,6 +54,7 @@ private:
     std::unique_ptr<TViewCommands> FView;
     std::unique_ptr<TFormatCommands> FFormat;
     std::unique_ptr<TToolCommands> FTools;
+    std::unique_ptr<TFileRoutineCommands> FFileRoutines;
     // The window's own handlers, while menus still have some.
     TFrmFmt* FWindow = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "app/CommandLine.h"
 #include "app/EditCommands.h"
 #include "app/FileCommands.h"
+#include "app/FileRoutineCommands.h"
 #include "app/InsertCommands.h"
 #include "app/ToolCommands.h"
 #include "app/ViewCommands.h"
@@ -296,9 +297,9 @@ void TFrmFmt::ShowHint(TObject*) {
 void TFrmFmt::FormCloseQuery(TObject*, bool& canClose) {
     // A search in files runs on this window's events: it is stopped first,
     // and the window closes once it has ended.
-    if (FrmGrep && FrmGrep->Searching()) {
+    if (TFrmGrep* grep = FCommands.FileRoutines().FrmGrep; grep && grep->Searching()) {
         canClose = false;
-        FrmGrep->StopSearchThen([this] { Close(); });
+        grep->StopSearchThen([this] { Close(); });
         return;
     }
     // Cancel in any prompt keeps the window open.

@@ -66,11 +66,9 @@ class TCodeEdit;
 class TFrmResults;
 class TImageList;
 class TToolbarButton;
-class TFrmGrep;
 class TGrepHost;
 class TEditCommands;
 class TEditHost;
-class TFrmFind;
 class TOptionsHost;
 class TScrollListBox;
 
@@ -113,10 +111,6 @@ public:
     // The recent files: the File menu's "Reopen" submenu.
     TMRUFileList* MRUFileList1 = nullptr;
     TFileOperator* FileOperator1 = nullptr;
-    // The search-in-files window, made on first use.
-    TFrmGrep* FrmGrep = nullptr;
-    // The find-files window, made on first use.
-    TFrmFind* FrmFind = nullptr;
     TBrkApart* Brk = nullptr;
     TApplicationEvents* AppEvents = nullptr;
     // The code templates' pick list, hidden until Ctrl+J; sorted (the
@@ -236,24 +230,6 @@ public:
     // ---- the commands, an object a menu (fmt_hosts.cpp makes them)
     TCommandSet& Commands() { return FCommands; }
 
-    // ---- File Routines menu (fmt_routines.cpp)
-    void FileRoutinesMenuOpen(TObject* sender);
-    // Shows the search-in-files window (made on first use) with no hit
-    // chosen yet.
-    void GrepClick(TObject* sender);
-    void RunClick(TObject* sender);
-    // Shows the find-files window modally (made on first use) and opens the
-    // file chosen in it.
-    void FindFileClick(TObject* sender);
-    // Copy, move, rename and delete of the active file, its properties,
-    // and the release copier.
-    void FileCopyClick(TObject* sender);
-    void FileMoveClick(TObject* sender);
-    void FileRenameClick(TObject* sender);
-    void FileDeleteClick(TObject* sender);
-    void FilePropertiesClick(TObject* sender);
-    void ReleaseCopierClick(TObject* sender);
-
     // ---- the results list (fmt_results.cpp): the one list the formatter,
     // the syntax check and the results window share; the window shows it
     // once it exists.
@@ -291,8 +267,6 @@ private:
     std::unique_ptr<TDocumentList> FDocuments;
     TResultsList FResults;
     std::unique_ptr<TFormatterHost> FHost;
-    // What the search-in-files window reaches of this window.
-    std::unique_ptr<TGrepHost> FGrepHost;
     // What the edit commands reach of this window, and the commands.
     std::unique_ptr<TEditHost> FEditHost;
     // What the options dialog reaches of this window.

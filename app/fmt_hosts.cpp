@@ -3,6 +3,7 @@
 #include "app/CommentCommands.h"
 #include "app/EditCommands.h"
 #include "app/FileCommands.h"
+#include "app/FileRoutineCommands.h"
 #include "app/FormatCommands.h"
 #include "app/InsertCommands.h"
 #include "app/ToolCommands.h"
@@ -87,6 +88,8 @@ void TFrmFmt::MakeCommands() {
     FCommands.FFormat = std::make_unique<TFormatCommands>(*this, *this, *this, *this, *this, *this, FSettings, ResWords(),
                                                           *FontDialog1);
     FCommands.FTools = std::make_unique<TToolCommands>(*this, *this, *this, *FCommands.FFile);
+    FCommands.FFileRoutines =
+        std::make_unique<TFileRoutineCommands>(*this, *this, *this, *this, *this, *FileOperator1, *MRUFileList1);
 }
 
 std::unique_ptr<TOptionsHost> MainWindowOptions(TFrmFmt& form) { return std::make_unique<TMainWindowOptions>(form); }

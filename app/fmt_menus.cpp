@@ -3,6 +3,7 @@
 // command.
 #include "app/EditCommands.h"
 #include "app/FileCommands.h"
+#include "app/FileRoutineCommands.h"
 #include "app/MenuTable.h"
 #include "app/ViewCommands.h"
 #include "app/fmt.h"
@@ -24,7 +25,7 @@ const TMenuTable& PopupMenuTable() {
         {1, "&Replace", "Ctrl+F3", "popReplace", ChangingText(&TEditCommands::Replace)},
         {1, "&Set Bookmark", "", "popSetBookmark", &TEditCommands::SetBookmarkClick},
         {1, "&Go to...", "Ctrl+G", "popGoto", &TEditCommands::GoTo},
-        {1, "Pr&operties", "", "popProperties", &TFrmFmt::FilePropertiesClick},
+        {1, "Pr&operties", "", "popProperties", &TFileRoutineCommands::FilePropertiesClick},
     };
     return table;
 }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/EditCommands.h"
+#include "app/FileRoutineCommands.h"
 #include "app/ToolCommands.h"
 #include "app/ViewCommands.h"
 #include "app/fmt.h"
@@ -59,7 +60,7 @@ void OnX11() {
     const TCase cases[] = {
         {"the ASCII chart", [](TFrmFmt& f) { f.Commands().Tools().AsciiChartClick(nullptr); }, true},
         {"the HTML tags window", [](TFrmFmt& f) { f.Commands().Edit().ShowHtmlTags(); }, true},
-        {"the search-in-files window", [](TFrmFmt& f) { f.GrepClick(nullptr); }, false},
+        {"the search-in-files window", [](TFrmFmt& f) { f.Commands().FileRoutines().GrepClick(nullptr); }, false},
         // Shown beside the text without the keys: activated as a click on
         // it would.
         {"the results window",
@@ -69,7 +70,7 @@ void OnX11() {
          },
          false},
         {"the method navigator", [](TFrmFmt& f) { f.Commands().Edit().MethodsClick(nullptr); }, true},
-        {"the find-files window", [](TFrmFmt& f) { f.FindFileClick(nullptr); }, false},
+        {"the find-files window", [](TFrmFmt& f) { f.Commands().FileRoutines().FindFileClick(nullptr); }, false},
         {"the Go to dialog", [](TFrmFmt& f) { f.Commands().Edit().GoTo(); }, true},
         {"the Find dialog", [](TFrmFmt& f) { f.Commands().Edit().Find(); }, true},
     };

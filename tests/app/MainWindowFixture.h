@@ -17,6 +17,7 @@
 #include "app/CommentCommands.h"
 #include "app/EditCommands.h"
 #include "app/FileCommands.h"
+#include "app/FileRoutineCommands.h"
 #include "app/FormatCommands.h"
 #include "app/InsertCommands.h"
 #include "app/ToolCommands.h"
