@@ -43,9 +43,9 @@ public:
     TFormatCommands& Of(TFormatCommands*) { return Format(); }
     TToolCommands& Of(TToolCommands*) { return Tools(); }
     TFileRoutineCommands& Of(TFileRoutineCommands*) { return FileRoutines(); }
-    TFrmFmt& Of(TFrmFmt*) { return *FWindow; }
 
 private:
+    // The window makes the objects, over its own services.
     friend class TFrmFmt;
     std::unique_ptr<TFileCommands> FFile;
     std::unique_ptr<TEditCommands> FEdit;
@@ -55,6 +55,4 @@ private:
     std::unique_ptr<TFormatCommands> FFormat;
     std::unique_ptr<TToolCommands> FTools;
     std::unique_ptr<TFileRoutineCommands> FFileRoutines;
-    // The window's own handlers, while menus still have some.
-    TFrmFmt* FWindow = nullptr;
 };

@@ -376,8 +376,8 @@ std::string StateDump(TFrmFmt& form) {
     put("focus", focused);
     for (int i = 0; i < form.Stat->GetPanelCount(); ++i) put("panel." + IntToStr(i), form.Stat->GetPanel(i).GetText());
     put("statusBar", form.Stat->GetVisible() ? "visible" : "hidden");
-    put("results", IntToStr(form.Results().GetCount()));
-    for (int i = 0; i < form.Results().GetCount(); ++i) put("result." + IntToStr(i), form.Results()[i]);
+    put("results", IntToStr(form.ResultList().Lines().GetCount()));
+    for (int i = 0; i < form.ResultList().Lines().GetCount(); ++i) put("result." + IntToStr(i), form.ResultList().Lines()[i]);
     put("lastFile", form.LastFile);
     if (TFrmGrep* g = form.Commands().FileRoutines().FrmGrep) {
         put("grep", g->GetVisible() ? "visible" : "hidden");

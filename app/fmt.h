@@ -1,31 +1,36 @@
-// The main window: its components, its life from creation to closing, the
-// first-run registration with the shell, the uninstall command, the
-// receiving side of the single-instance hand-off, and the commands of its
-// menus.
+// The main window: the form that owns the program's components, its
+// documents and its commands. It implements the workspace services
+// (Workspace.h: the active document, the documents, the save questions,
+// the results, the menu items), makes a command object for each menu over
+// the few of them it needs (Commands.h) and builds its menus from the menu
+// tables, each row bound to a command (MenuTable.h). Besides, it keeps its
+// life from creation to closing, its settings, the first-run registration
+// with the shell, the uninstall command and the receiving side of the
+// single-instance hand-off.
 //
-// The window's duties live apart: the documents (Document.h: a tab, its
-// editor, its file binding and time stamp, and the list of them), the
-// settings (Settings.h), the formatter's host (FormatterHost.h, an adapter
-// onto the progress bar, the status bar and the results list), the results
-// list (ResultsList.h, shown by the results window of result.h). The
-// window's own code is in several files: fmt.cpp (creation, settings,
-// lifecycle, registration, uninstall, messages), fmt_tabs.cpp (the tab and
-// document services the rest of the program calls, the editors' events
-// and the status bar's upkeep), fmt_menus.cpp (building the menus, the
-// popup menu), fmt_bars.cpp (the status bar, the docks, the main toolbar
-// and the method toolbar), fmt_results.cpp (the results window), and one
-// file per menu of the bar holding that menu's table and its commands:
-// fmt_file.cpp, fmt_edit.cpp, fmt_search.cpp, fmt_insert.cpp,
-// fmt_comments.cpp, fmt_view.cpp, fmt_format.cpp, fmt_tools.cpp,
-// fmt_routines.cpp, fmt_help.cpp (MenuTable.h says how a menu is
-// described).
+// Nothing but the program block, the test hooks and the window's own files
+// includes this header (tests/app/SourceRulesTest.cpp holds to it): the
+// rest of the program is handed the narrow services. The window's duties
+// live apart: the documents (Document.h: a tab, its editor, its file
+// binding and time stamp, and the list of them), the settings
+// (Settings.h), the formatter's host (FormatterHost.h, an adapter onto the
+// progress bar, the status bar and the results list), the results list
+// (ResultsList.h, shown by the results window of result.h), the command
+// line (CommandLine.h). The window's own code is in fmt.cpp (creation,
+// settings, lifecycle, registration, uninstall, messages), fmt_tabs.cpp
+// (the services of the active document and the documents, the save
+// questions, the editors' events and the status bar's upkeep),
+// fmt_menus.cpp (building the menus, the popup menu's table),
+// fmt_bars.cpp (the status bar, the docks, the main toolbar and the method
+// toolbar), fmt_results.cpp (the results window) and fmt_hosts.cpp (the
+// command objects, and the window as the host of the edit commands and of
+// the options dialog).
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -66,8 +71,6 @@ class TCodeEdit;
 class TFrmResults;
 class TImageList;
 class TToolbarButton;
-class TGrepHost;
-class TEditCommands;
 class TEditHost;
 class TOptionsHost;
 class TScrollListBox;
@@ -146,35 +149,12 @@ public:
     void WndProc(TMessage& message) override;
     void WMRestoreInstance();
 
-    // ---- tabs and documents (fmt_tabs.cpp; Workspace.h says what the
-    // services of the active document, the documents and the prompts do)
-    TDocumentList& Documents() override { return *FDocuments; }
-    void ActivateDocument(TDocSheet* doc) override;
-    void SelectNextPage(bool forward) override;
-    void CloseActive() override;
-    void SetLastFile(const std::string& fileName) override { LastFile = fileName; }
-    void ActiveDocumentChanged() override;
-    void ShowStatusMessage(const std::string& text) override;
-    // The active document (Workspace.h says what each does).
-    TDocSheet* ActiveSheet() const override { return FDocuments->Active(); }
+    // ---- the active document, the documents and the save questions
+    // (fmt_tabs.cpp; Workspace.h says what each service does)
     TCodeEdit& ActiveEditor() override;
+    TDocSheet* ActiveSheet() const override { return FDocuments->Active(); }
     std::string GetActiveFileName() const override;
-    void SetActiveFileName(const std::string& fileName);
-    void ActiveFileMoved(const std::string& fileName) override;
-    void NewTab(const std::string& fileName) override;
-    bool SelectTabByFileName(const std::string& fileName) override;
-    bool ReturnToSheet(uint64_t serial) override;
-    void OpenFile(const std::string& fileName, bool readOnly = false) override;
-    void ReloadIntoEditor(const std::string& fileName) override;
-    // Writes the active editor to its file. When another program changed
-    // the file since the document read or wrote it, asks first; false when
-    // the user keeps that file (nothing is written, the text stays).
-    bool SaveFile();
-    bool SaveActive() override;
-    bool SaveActiveAs() override;
-    void AskSaveActive() override;
-    void AskSaveChanges(bool pendingChange) override;
-    void AskSaveAll() override;
+    bool ActiveFileOnDisk() const override;
     void GotoLine(int line) override;
     void MoveCaretRight(int count) override;
     int ActiveLineLength(int line) override;
@@ -183,12 +163,38 @@ public:
     // Typed keys go to the text, and the page keys act the same whatever
     // was focused before.
     void FocusActiveEditor() override;
+    void ActiveDocumentChanged() override;
+    void ShowStatusMessage(const std::string& text) override;
+
+    TDocumentList& Documents() override { return *FDocuments; }
+    void ActivateDocument(TDocSheet* doc) override;
+    void SelectNextPage(bool forward) override;
+    void NewTab(const std::string& fileName) override;
+    bool SelectTabByFileName(const std::string& fileName) override;
+    bool ReturnToSheet(uint64_t serial) override;
+    void OpenFile(const std::string& fileName, bool readOnly = false) override;
+    void ReloadIntoEditor(const std::string& fileName) override;
+    bool SaveActive() override;
+    bool SaveActiveAs() override;
+    void CloseActive() override;
+    void ActiveFileMoved(const std::string& fileName) override;
+    void SetLastFile(const std::string& fileName) override { LastFile = fileName; }
+
+    void AskSaveActive() override;
+    void AskSaveChanges(bool pendingChange) override;
+    void AskSaveAll() override;
+
+    // Names the active document anew (nothing on disk changes).
+    void SetActiveFileName(const std::string& fileName);
+    // Writes the active editor to its file. When another program changed
+    // the file since the document read or wrote it, asks first; false when
+    // the user keeps that file (nothing is written, the text stays).
+    bool SaveFile();
     // Every tab's caption again, after the settings for captions changed.
     void UpdateTabCaptions();
     // The caret's line and column (from 0) at the last status update.
     int GetCaretLine() const { return CaretLine; }
     int GetCaretColumn() const { return CaretColumn; }
-    bool ActiveFileOnDisk() const override;
     void DropFiles(TObject* sender, const std::vector<std::string>& files);
     // The application's activation: files changed by another program are
     // offered for reloading.
@@ -230,13 +236,9 @@ public:
     // ---- the commands, an object a menu (fmt_hosts.cpp makes them)
     TCommandSet& Commands() { return FCommands; }
 
-    // ---- the results list (fmt_results.cpp): the one list the formatter,
-    // the syntax check and the results window share; the window shows it
-    // once it exists.
-    const TStrings& Results() const { return FResults.Lines(); }
-    void AddResult(const std::string& line) { FResults.Add(line); }
-    void ClearResults() { FResults.Clear(); }
-    void RefreshResults() { FResults.Refresh(); }
+    // ---- the results (fmt_results.cpp): the one list the formatter, the
+    // syntax check and the results window share; the window shows it once
+    // it exists.
     TResultsList& ResultList() override { return FResults; }
     TFrmResults& NeedResults() override;
     TFormatterHost& FormatHost() override { return *FHost; }

@@ -74,7 +74,6 @@ private:
 }  // namespace
 
 void TFrmFmt::MakeCommands() {
-    FCommands.FWindow = this;
     FCommands.FFile = std::make_unique<TFileCommands>(*this, *this, *this, *this, *this, Settings(), *OD, *PrintDialog);
     FEditHost = std::make_unique<TFmtEditHost>(*this);
     FCommands.FEdit = std::make_unique<TEditCommands>(this, *FEditHost);

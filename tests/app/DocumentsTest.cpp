@@ -58,7 +58,7 @@ protected:
     }
     std::vector<std::string> ResultLines() {
         std::vector<std::string> results;
-        for (int i = 0; i < Form->Results().GetCount(); ++i) results.push_back(Form->Results()[i]);
+        for (int i = 0; i < Form->ResultList().Lines().GetCount(); ++i) results.push_back(Form->ResultList().Lines()[i]);
         return results;
     }
     static bool Pump(const std::function<bool()>& done) {
@@ -819,8 +819,8 @@ TEST_F(Documents, AFileOpenedWhileTheSyntaxChecksSavePromptWaitsIsNotChecked) {
     Form->Commands().Format().SyntaxCheckClick(nullptr);
     ASSERT_TRUE(Pump([&] { return !Form->Commands().Format().SyntaxCheckRunning(); }));
     EXPECT_EQ(Form->GetActiveFileName(), a);
-    ASSERT_GT(Form->Results().GetCount(), 0);
-    EXPECT_EQ(Form->Results()[0], "checked " + a);
+    ASSERT_GT(Form->ResultList().Lines().GetCount(), 0);
+    EXPECT_EQ(Form->ResultList().Lines()[0], "checked " + a);
 }
 
 TEST_F(Documents, ASyntaxCheckWhoseTabWasClosedMarksNothing) {
@@ -842,7 +842,7 @@ TEST_F(Documents, ASyntaxCheckWhoseTabWasClosedMarksNothing) {
     Form->Commands().File().FileCloseClick(nullptr);  // a.pas goes while the compiler runs
     Write("go", "");
     ASSERT_TRUE(Pump([&] { return !Form->Commands().Format().SyntaxCheckRunning(); }));
-    EXPECT_EQ(Form->Results()[0], "a.pas(1) Error: x");
+    EXPECT_EQ(Form->ResultList().Lines()[0], "a.pas(1) Error: x");
     EXPECT_EQ(Form->GetActiveFileName(), Dir / "b.pas");
     for (int32_t i = 0; i < Ed().Paragraphs().AttrCount(0); ++i)
         EXPECT_NE(Ed().Paragraphs().Attr(0, i).Background, int32_t(clRed));
