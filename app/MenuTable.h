@@ -1,8 +1,9 @@
 // How a menu of the main window is described: a table of entries, each with
 // its caption, shortcut and name and the command behind it, the entries of
 // a submenu following their item one level deeper. Each menu of the bar
-// has its table in the file of its commands; fmt_menus.cpp builds the bar
-// from them in order. An item is built once its command exists (a handler
+// has its table in the file of its commands (a row names a handler of a
+// command class, Commands.h); fmt_menus.cpp builds the bar from them in
+// order and binds each item to the window's object of that class. An item is built once its command exists (a handler
 // in the table); a submenu or menu with no built item is left out. A top
 // menu's handler runs when it opens, and before a shortcut of one of its
 // items fires: that is where items are enabled.

@@ -18,7 +18,6 @@
 #include "app/ViewCommands.h"
 #include "app/option.h"
 #include "app/result.h"
-#include "app/tools/find_files/findfile.h"
 #include "app/tools/search_in_files/greppas.h"
 #include "components/controls/scrlist.h"
 #include "components/shell/assoc/DesktopAssociations.h"

@@ -269,10 +269,11 @@ private:
     std::unique_ptr<TDocumentList> FDocuments;
     TResultsList FResults;
     std::unique_ptr<TFormatterHost> FHost;
-    // What the edit commands reach of this window, and the commands.
+    // What the edit commands reach of this window.
     std::unique_ptr<TEditHost> FEditHost;
     // What the options dialog reaches of this window.
     std::unique_ptr<TOptionsHost> FOptionsHost;
+    // The commands, over the hosts above and the window's services.
     TCommandSet FCommands;
     std::map<std::string, TMenuItem*> FMenuItems;
     std::map<std::string, TToolbarButton*> FToolButtons;

@@ -1,13 +1,12 @@
 // The main window's menus: the bar built from the tables of its menus (in
-// the files of their commands), and the editors' popup menu with its own
-// command.
+// the files of their commands), and the editors' popup menu, whose items
+// run commands of several menus; each item bound to its command object.
 #include "app/EditCommands.h"
 #include "app/FileCommands.h"
 #include "app/FileRoutineCommands.h"
 #include "app/MenuTable.h"
 #include "app/ViewCommands.h"
 #include "app/fmt.h"
-#include "app/synglb.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
 
