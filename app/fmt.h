@@ -46,7 +46,7 @@
 #include "components/shell/MRUList.h"
 #include "components/shell/RegistryEnhanced.h"
 #include "components/toolbars/Toolbars.h"
-#include "engine/BrkApart.h"
+#include "platform/core/BrkApart.h"
 #include "engine/ParsPas.h"
 #include "engine/hold.h"
 #include "platform/ui/ComCtrls.h"

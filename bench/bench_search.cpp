@@ -39,7 +39,6 @@ TRun Ours(const std::string& tree, const std::string& word) {
     find.SetFilePattern("*");
     find.SetMatchEnabled(true);
     find.SetMatchString(word);
-    find.OnProcessMessages = [] {};
     const double t0 = Now();
     find.Search();
     TRun r;

@@ -15,5 +15,3 @@ if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench_formatroad.cpp)
   target_compile_definitions(bench_formatroad PRIVATE BRISKO_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_dependencies(bench_formatroad brisko)
 endif()
-# Searching files with the search engine, against grep.
-brisko_bench(bench_search app)

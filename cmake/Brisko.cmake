@@ -9,16 +9,18 @@
 # library made by hand exposes its folder with brisko_expose, and the
 # configure step refuses a library that exposes the whole source tree.
 
-# brisko_expose(target folder): Target's headers are those of Folder (a path
-# from the repository root), for Target itself and whatever links it.
-function(brisko_expose target folder)
+# brisko_expose(target folder...): Target's headers are those of the Folders
+# (paths from the repository root), for Target itself and whatever links it.
+function(brisko_expose target)
   set(root ${CMAKE_BINARY_DIR}/include/${target})
-  set(link ${root}/${folder})
-  get_filename_component(parent ${link} DIRECTORY)
-  file(MAKE_DIRECTORY ${parent})
-  if(NOT IS_SYMLINK ${link})
-    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${link} SYMBOLIC)
-  endif()
+  foreach(folder ${ARGN})
+    set(link ${root}/${folder})
+    get_filename_component(parent ${link} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    if(NOT IS_SYMLINK ${link})
+      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${link} SYMBOLIC)
+    endif()
+  endforeach()
   target_include_directories(${target} PUBLIC ${root})
 endfunction()
 
@@ -64,11 +66,18 @@ function(brisko_tests name)
   # discovery flattens a list value (ENVIRONMENT "A=1;B=2" would set only
   # A, and make a property of B). The leak checker's suppressions matter in
   # the sanitizer build only; elsewhere the variable is read by nobody.
+  # BRISKO_TEST_LABEL, when set, labels every test of the program, so a run
+  # can pick them out (ctest -L).
+  set(label "")
+  if(BRISKO_TEST_LABEL)
+    set(label LABELS ${BRISKO_TEST_LABEL})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
       ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/lsan.supp"
+      ${label}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -101,4 +110,42 @@ function(brisko_check_exposure)
     message(FATAL_ERROR "These libraries expose the whole source tree: ${bad}. "
                         "Expose the library's own folder with brisko_expose (cmake/Brisko.cmake).")
   endif()
+endfunction()
+
+# brisko_include_probes(target ALLOW header... REFUSE header...): tests that
+# compile one line, an include of Header, with Target's include folders
+# alone (its own and those of the libraries it links): an ALLOW header must
+# compile, a REFUSE header must not be found. They show that a layer rule
+# holds and keep it holding when someone links one library too many. A
+# header written in angle brackets ("<QtCore/QString>") is included so.
+function(brisko_include_probes target)
+  cmake_parse_arguments(P "" "" "ALLOW;REFUSE" ${ARGN})
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/include_probes)
+  set(includes "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
+  foreach(kind ALLOW REFUSE)
+    foreach(header ${P_${kind}})
+      string(REGEX REPLACE "^<(.*)>$" "\\1" bare "${header}")
+      if(bare STREQUAL header)
+        set(line "#include \"${header}\"")
+      else()
+        set(line "#include ${header}")
+      endif()
+      string(MAKE_C_IDENTIFIER "${target}_${bare}" id)
+      file(WRITE ${dir}/${id}.cpp "${line}\n")
+      string(TOLOWER ${kind} verb)
+      set(name "Layers.${target}_${verb}s_${bare}")
+      add_test(NAME ${name}
+        COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only "-I$<JOIN:${includes},;-I>" ${dir}/${id}.cpp
+        COMMAND_EXPAND_LISTS)
+      if(BRISKO_TEST_LABEL)
+        set_tests_properties(${name} PROPERTIES LABELS ${BRISKO_TEST_LABEL})
+      endif()
+      if(kind STREQUAL "REFUSE")
+        # Refused for the right reason: the header is not there to see.
+        string(REGEX REPLACE "([.+*?^$()\\[\\]|])" "\\\\\\1" quoted "${bare}")
+        set_tests_properties(${name} PROPERTIES
+          PASS_REGULAR_EXPRESSION "${quoted}(: No such file|'? file not found)")
+      endif()
+    endforeach()
+  endforeach()
 endfunction()

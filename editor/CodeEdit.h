@@ -29,10 +29,6 @@ inline constexpr int LanguageSetupCount = 6;
 // size in bytes or characters; 100 for the layout) and the percentage done.
 using TFileProgressEvent = std::function<void(TObject* sender, int64_t total, int percent)>;
 
-// A stream is binary when one of its first 8,192 bytes is below 6; an empty
-// stream is not. The stream is at position 0 afterwards.
-bool IsBinaryStream(TStream& stream);
-
 // The hex dump of a stream from its position to its end: rows of 16 bytes,
 // each "OOOOO  " (the offset in at least five upper-case hex digits), the
 // bytes in hex with one more blank after every fourth, blanks up to column

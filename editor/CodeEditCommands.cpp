@@ -77,7 +77,7 @@ void TCodeEdit::ForLinesAbove(const std::function<bool(std::string_view)>& f) {
         } else {
             if (p == 0) return;
             --p;
-            if (!(store.Flags(p) & pfFormatted)) FormatParagraphs(p, p, false);
+            if (!Layout().Formatted(p)) FormatParagraphs(p, p, false);
             li = store.LineCount(p) - 1;
         }
         const TLineRecord l = store.Line(p, li);

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "editor/CodeEdit.h"
-#include "engine/Formatter.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/FormFiles.h"
 #include "platform/core/MessageBoxes.h"
@@ -15,7 +14,6 @@
 
 namespace {
 
-constexpr int64_t kBinaryProbe = 8192;
 constexpr size_t kChunk = 1 << 16;
 
 // The screen cursor for the length of a scope, put back however it ends.
@@ -68,16 +66,6 @@ bool IsDumpExtension(const std::string& ext) {
 }
 
 }  // namespace
-
-bool IsBinaryStream(TStream& stream) {
-    stream.SetPosition(0);
-    char buf[kBinaryProbe];
-    const int64_t n = stream.Read(buf, kBinaryProbe);
-    stream.SetPosition(0);
-    for (int64_t i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(buf[i]) < 6) return true;
-    return false;
-}
 
 std::string HexDump(TStream& stream, const std::function<void(int64_t position)>& progress) {
     static const char hex[] = "0123456789ABCDEF";

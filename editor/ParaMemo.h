@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "editor/ParaMemoStrings.h"
+#include "editor/model/ParaLayout.h"
 #include "editor/model/ParaText.h"
 #include "platform/core/Classes.h"
 #include "platform/ui/Controls.h"
@@ -66,7 +67,7 @@ public:
     // ------------------------------------------------ text
     int64_t GetCharCount() const { return FStore.CharCount(); }
     int64_t GetParagraphCount() const { return FStore.Count(); }
-    int64_t GetLineCount() const { return FStore.LineCount(); }
+    int64_t GetLineCount() const { return FLayout.LineCount(); }
     std::string GetParagraphText(int64_t index) const { return std::string(FStore.Text(index)); }
     int64_t GetParagraphStart(int64_t index) const { return FStore.Start(index); }
     // The whole text with breaks as CR LF; with a buffer size, at most
@@ -91,6 +92,9 @@ public:
     void ReplaceAllText(std::string_view text);
     TParagraphsList& Paragraphs() { return FStore; }
     const TParagraphsList& Paragraphs() const { return FStore; }
+    // The display lines of the text as this control lays it out.
+    TParaLayout& Layout() { return FLayout; }
+    const TParaLayout& Layout() const { return FLayout; }
     // Bytes are UTF-8 or Windows-1252 text; loading decides.
     TTextEncoding GetEncoding() const { return FEncoding; }
     void SetEncoding(TTextEncoding e);
@@ -321,14 +325,12 @@ private:
     // ColouredUpTo, its widest line MaxWidth.
     void StartAfresh(int64_t colouredUpTo, int maxWidth);
     void FinishExchange();
-    // The steps of a replacement around the text's own: the pending
-    // change before the store changes, the layout's ranges after it, and
-    // colouring, caret and layout at the end.
-    void BeginReplacement(const TReplacement& r);
-    void FollowReplacement(const TReplacement& r);
-    void EndReplacement(const TReplacement& r);
-    // The text's news: colouring changed a paragraph, or the state at a
+    // The text's news: what an edit changed (the pending change, the
+    // layout's ranges, colouring, the caret and the layout follow from
+    // it), colouring that changed a paragraph, or the state at a
     // paragraph's start.
+    void Replaced(const TReplacement& r, TParaNavigator& S, TParaNavigator& E, TParaNavigator& rangeStart,
+                  TParaNavigator& rangeEnd) override;
     void Recoloured(int64_t p) override;
     void StartStateChanged(int64_t p) override;
     void OpenChange(int64_t a, int64_t b, int32_t lineOfA);
@@ -361,6 +363,9 @@ private:
     // The text, and its store, which layout and painting read.
     TParaText FText;
     TParagraphsList& FStore = FText.Store();
+    // The text's display lines in this control: laid out here, and written
+    // through nothing else.
+    TParaLayout FLayout{FText.Store()};
     TTextEncoding FEncoding = teUtf8;
 
     // The control's own positions.

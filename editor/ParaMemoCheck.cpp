@@ -8,12 +8,12 @@ void TParaMemo::CheckIntegrity() {
     auto fail = [this](int n) { throw Exception("Error " + std::to_string(n) + " in " + GetVersion()); };
     int64_t line = 0, offset = 0;
     for (int64_t p = 0; p < FStore.Count(); ++p) {
-        if (FStore.FirstLine(p) != line) fail(1);
+        if (FLayout.FirstLine(p) != line) fail(1);
         if (FStore.Start(p) != offset) fail(2);
         int32_t end = 0;
-        const int32_t n = FStore.LineCount(p);
+        const int32_t n = FLayout.LineCount(p);
         for (int32_t i = 0; i < n; ++i) {
-            TLineRecord l = FStore.Line(p, i);
+            TLineRecord l = FLayout.Line(p, i);
             if (l.Start != end) fail(3);
             end = l.End;
         }
@@ -22,7 +22,7 @@ void TParaMemo::CheckIntegrity() {
         offset += FStore.Length(p) + 2;
     }
     if (GetCharCount() + 2 != offset) fail(5);
-    if (FStore.LineCount() != line) fail(6);
+    if (FLayout.LineCount() != line) fail(6);
 }
 
 void TParaMemo::Loaded() {

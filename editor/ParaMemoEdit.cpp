@@ -57,11 +57,11 @@ void TParaMemo::LayOutToLine(int64_t line) {
     for (int round = 0; round < 8; ++round) {
         const int64_t p = s.IndexOfLine(std::min(line, s.LineCount() - 1));
         if (FUpdateMode == umBackground && HandleAllocated() && BackgroundPending() && FBgFirst < p - kNearLayout) {
-            if (!(s.Flags(p) & pfFormatted)) FormatParagraphs(p, p, false);
+            if (!FLayout.Formatted(p)) FormatParagraphs(p, p, false);
             return;
         }
         int64_t from = 0;
-        while (from <= p && (s.Flags(from) & pfFormatted)) ++from;
+        while (from <= p && FLayout.Formatted(from)) ++from;
         if (from > p) return;
         FormatParagraphs(from, p, false);
     }
@@ -153,9 +153,9 @@ int64_t TParaMemo::GetCaretParagraph() { return FCaret->ParagraphIndex(); }
 std::string TParaMemo::GetLineText(int64_t line) {
     if (line < 0) return "";
     LayOutToLine(line);
-    if (line >= FStore.LineCount()) return "";
-    int64_t p = FStore.IndexOfLine(line);
-    TLineRecord l = FStore.Line(p, int32_t(line - FStore.FirstLine(p)));
+    if (line >= FLayout.LineCount()) return "";
+    int64_t p = FLayout.IndexOfLine(line);
+    TLineRecord l = FLayout.Line(p, int32_t(line - FLayout.FirstLine(p)));
     return std::string(FStore.Text(p).substr(size_t(l.Start), size_t(l.End - l.Start)));
 }
 

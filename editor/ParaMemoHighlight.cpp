@@ -8,9 +8,6 @@
 void TParaMemo::HighlightStartStopKeys(TParaNavigator& startPos, TParaNavigator& stopPos) {
     int64_t a = startPos.ParagraphIndex(), b = stopPos.ParagraphIndex();
     if (a > b) std::swap(a, b);
-    // Right after an edit the range may begin in an earlier paragraph (a
-    // key there reached into the edit); the edited one is done as well.
-    if (&startPos == FRangeStart && FSelStartPos->Placed()) b = std::max(b, FSelStartPos->ParagraphIndex());
     FText.ColourParagraphs(a, b);
 }
 
@@ -25,7 +22,7 @@ void TParaMemo::Recoloured(int64_t p) {
     // The paragraph is broken into lines again from its start: its fonts
     // changed.
     if (FChgLastPara >= 0 && p >= FChgFirstPara && p <= FChgLastPara)
-        FChgFirstLine = std::min(FChgFirstLine, FStore.FirstLine(p));
+        FChgFirstLine = std::min(FChgFirstLine, FLayout.FirstLine(p));
 }
 
 void TParaMemo::StartStateChanged(int64_t p) {

@@ -21,14 +21,14 @@ constexpr int32_t kNoX = INT32_MIN;
 // The caret's x in the client area, virtual spaces included.
 int TParaMemo::CaretX() {
     int64_t p = FCaret->ParagraphIndex();
-    if (!(FStore.Flags(p) & pfFormatted)) FormatParagraphs(p, p, false);
+    if (!FLayout.Formatted(p)) FormatParagraphs(p, p, false);
     return OffsetToX(p, FCaret->LineIndex(), FCaret->Column()) + FVirtualSpaces * FBlankWidth;
 }
 
 // The TAB and blank characters a display line starts with.
 int TParaMemo::LeadingBlanks(int64_t displayLine) {
-    int64_t p = FStore.IndexOfLine(displayLine);
-    TLineRecord l = FStore.Line(p, int32_t(displayLine - FStore.FirstLine(p)));
+    int64_t p = FLayout.IndexOfLine(displayLine);
+    TLineRecord l = FLayout.Line(p, int32_t(displayLine - FLayout.FirstLine(p)));
     std::string_view t = FStore.Text(p);
     int32_t i = l.Start;
     while (i < l.End && IsBlank(t[size_t(i)])) ++i;
@@ -69,7 +69,7 @@ void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) {
     const uint16_t code = key;
     key = 0;
     const int64_t cp = FCaret->ParagraphIndex();
-    if (!(FStore.Flags(cp) & pfFormatted)) FormatParagraphs(cp, cp, false);
+    if (!FLayout.Formatted(cp)) FormatParagraphs(cp, cp, false);
     FScratch->Assign(*FCaret);
     const int64_t oldCaret = FCaret->GetOffset();
     const int64_t oldLength = FSelLength;
@@ -93,7 +93,7 @@ void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) {
         case VK_NEXT: {
             const int64_t v = FVisibleLines;
             FormatParagraphs(cp, std::min<int64_t>(cp + v - 1, FStore.Count() - 1), false);
-            VerticalMove(std::min<int64_t>(FCaret->DisplayLine() + v - 1, FStore.LineCount() - 1), shift);
+            VerticalMove(std::min<int64_t>(FCaret->DisplayLine() + v - 1, FLayout.LineCount() - 1), shift);
             break;
         }
         case VK_END:
@@ -112,8 +112,8 @@ void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) {
             break;
         }
         case VK_DOWN: {
-            if (FCaret->DisplayLine() < FStore.LineCount() - 1) {
-                if (FCaret->LineIndex() == FStore.LineCount(cp) - 1 && cp + 1 < FStore.Count())
+            if (FCaret->DisplayLine() < FLayout.LineCount() - 1) {
+                if (FCaret->LineIndex() == FLayout.LineCount(cp) - 1 && cp + 1 < FStore.Count())
                     FormatParagraphs(cp + 1, cp + 1, false);
                 VerticalMove(FCaret->DisplayLine() + 1, shift);
             }
@@ -241,11 +241,11 @@ void TParaMemo::KeyHomeEnd(bool home, TShiftState shift) {
     }
     const int64_t p = FScratch->ParagraphIndex();
     const int32_t li = FScratch->LineIndex();
-    const TLineRecord l = FStore.Line(p, li);
+    const TLineRecord l = FLayout.Line(p, li);
     int32_t in = home ? l.Start : l.End;
     // The end of a wrapped line is the next line's start; stop before its
     // last character so the caret stays on the line.
-    if (!home && li < FStore.LineCount(p) - 1 && l.End > l.Start)
+    if (!home && li < FLayout.LineCount(p) - 1 && l.End > l.Start)
         in = int32_t(PrevCharStart(FStore.Text(p), size_t(l.End), FEncoding == teUtf8));
     FScratch->SetOffset(FStore.Start(p) + in);
 }
@@ -255,7 +255,7 @@ void TParaMemo::VerticalMove(int64_t target, TShiftState shift) {
     FVirtualSpaces = 0;
     const bool keep = HasOption(pmoKeepColumnPos);
     if (!(FDesiredX != kNoX && (FWordWrap || keep))) FDesiredX = x;
-    target = std::clamp<int64_t>(target, 0, FStore.LineCount() - 1);
+    target = std::clamp<int64_t>(target, 0, FLayout.LineCount() - 1);
     FScratch->SetLine(target);
     const int64_t p = FScratch->ParagraphIndex();
     const int32_t li = FScratch->LineIndex();
@@ -430,7 +430,7 @@ bool TParaMemo::HotKey(uint16_t key, TShiftState shift) {
 void TParaMemo::DisplayOnlyKey(uint16_t key, TShiftState shift) {
     const int64_t top = GetTopLine();
     const int64_t v = FVisibleLines;
-    const int64_t lastTop = std::max<int64_t>(FStore.LineCount() - v + 1, 0);
+    const int64_t lastTop = std::max<int64_t>(FLayout.LineCount() - v + 1, 0);
     const int maxX = std::max(FMaxWidth - GetClientWidth() + FRightMargin, 0);
     const int step = GetClientWidth() / 20 + 1;
     switch (key) {
@@ -452,7 +452,7 @@ void TParaMemo::KeyEnter() {
     if (FOverwrite && FSelLength == 0) {
         // Overwriting never splits a line: Enter only goes down.
         const int64_t line = FCaret->DisplayLine();
-        if (line >= FStore.LineCount() - 1) {
+        if (line >= FLayout.LineCount() - 1) {
             SetSelStart(GetCharCount());
             SetSelText("\r\n");
         } else {
@@ -467,8 +467,8 @@ void TParaMemo::KeyEnter() {
         int64_t line = FCaret->DisplayLine();
         std::string indent;
         for (; line >= 0; --line) {
-            int64_t p = FStore.IndexOfLine(line);
-            TLineRecord l = FStore.Line(p, int32_t(line - FStore.FirstLine(p)));
+            int64_t p = FLayout.IndexOfLine(line);
+            TLineRecord l = FLayout.Line(p, int32_t(line - FLayout.FirstLine(p)));
             if (l.End == l.Start) continue;
             std::string_view t = FStore.Text(p);
             int32_t i = l.Start;

@@ -71,11 +71,12 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
         FWork2->PlaceAt(p, FStore.Length(p));
         HighlightKeywords(*FWork1, *FWork2);
     }
-    FStore.SetFlags(p, FStore.Flags(p) | pfKeywordsApplied | pfFormatted);
+    FStore.SetFlags(p, FStore.Flags(p) | pfKeywordsApplied);
+    FLayout.SetFormatted(p, true);
     FStore.TrimAttrs(p);
-    const int32_t oldCount = FStore.LineCount(p);
+    const int32_t oldCount = FLayout.LineCount(p);
     if (!dc) {
-        FStore.ResetLines(p, FStore.Line(p, 0).Style);
+        FLayout.ResetLines(p);
         firstLine = lastLine = 0;
         return;
     }
@@ -85,10 +86,10 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
         firstLine = lastLine = 0;
         return;
     }
-    if (FStore.LineMeasure(p)) FStore.DropLineMeasure(p);
+    if (FLayout.LineMeasure(p)) FLayout.DropLineMeasure(p);
     std::vector<TLineRecord>& old = FOldLines;
     old.resize(size_t(oldCount));
-    for (int32_t i = 0; i < oldCount; ++i) old[size_t(i)] = FStore.Line(p, i);
+    for (int32_t i = 0; i < oldCount; ++i) old[size_t(i)] = FLayout.Line(p, i);
     const std::string_view text = FStore.Text(p);
     const int32_t len = int32_t(text.size());
     const int32_t changed = std::clamp(firstLine, 0, oldCount - 1);
@@ -150,7 +151,7 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
         int32_t w = lastOfPara ? cur.WidthBlanks : cur.Width;
         if (w >= FMaxWidth) {
             FMaxWidth = w;
-            if (!FWordWrap) FWidestLine = FStore.FirstLine(p);
+            if (!FWordWrap) FWidestLine = FLayout.FirstLine(p);
         }
         if (!rebreakAll && !lastOfPara && int32_t(out.size()) - 1 >= changed) {
             // Once a new line ends where an old one did, the rest is as
@@ -278,7 +279,7 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
     if (startLine < changed && out[size_t(startLine)].End != old[size_t(startLine)].End) firstLine = startLine;
     else firstLine = changed;
     lastLine = alignedAt >= 0 ? alignedAt : int32_t(out.size()) - 1;
-    FStore.SetLines(p, out);
+    FLayout.SetLines(p, out);
 }
 
 // ---------------------------------------------------------------- long lines
@@ -324,11 +325,11 @@ uint8_t TParaMemo::MeasurePieces(TCanvas& dc, int64_t p, int32_t from, int32_t t
 
 void TParaMemo::FormatLongLine(TCanvas& dc, int64_t p) {
     const int32_t len = FStore.Length(p);
-    const uint8_t style0 = FText.StaticFormat ? FStore.Line(p, 0).Style : 0;
-    TLineMeasure* m = FStore.LineMeasure(p);
+    const uint8_t style0 = FText.StaticFormat ? FLayout.Line(p, 0).Style : 0;
+    TLineMeasure* m = FLayout.LineMeasure(p);
     if (!m || m->Setup != FMeasureSetup || m->Pieces.empty() || m->Pieces[0].Start != 0 ||
         m->Pieces[0].Style != style0) {
-        m = &FStore.MakeLineMeasure(p);
+        m = &FLayout.MakeLineMeasure(p);
         m->Pieces.clear();
         m->Setup = FMeasureSetup;
         m->ChangedFrom = 0;
@@ -377,7 +378,7 @@ void TParaMemo::FormatLongLine(TCanvas& dc, int64_t p) {
     line.StretchStart = len;
     line.Style = style0;
     line.AttrIndex = FStore.AttrIndexAt(p, 0);
-    FStore.SetLines(p, std::vector<TLineRecord>{line});
+    FLayout.SetLines(p, std::vector<TLineRecord>{line});
     // Without its trailing blanks: from the piece that holds its last
     // character.
     TLineWalker w(*this, dc, p, 0, 0);
@@ -385,11 +386,11 @@ void TParaMemo::FormatLongLine(TCanvas& dc, int64_t p) {
     while (w.Pos < w.ContentEnd) w.Step(w.ContentEnd);
     if (w.X != line.Width) {
         line.Width = int32_t(std::min<int64_t>(w.X, INT32_MAX));
-        FStore.SetLine(p, 0, line);
+        FLayout.SetLine(p, 0, line);
     }
     if (line.WidthBlanks >= FMaxWidth) {
         FMaxWidth = line.WidthBlanks;
-        FWidestLine = FStore.FirstLine(p);
+        FWidestLine = FLayout.FirstLine(p);
     }
 }
 
@@ -444,7 +445,7 @@ void TParaMemo::FormatParagraphs(int64_t first, int64_t last, bool force) {
     FBusy = true;
     int width;
     TCanvas* dc = MeasureCanvas(width);
-    const int64_t linesBefore = FStore.LineCount();
+    const int64_t linesBefore = FLayout.LineCount();
     const int oldMax = FMaxWidth;
     const int64_t oldTopLine = FTopPos->Placed() ? FTopPos->DisplayLine() : GetTopLine();
     const int64_t caretPara = FCaret->ParagraphIndex();
@@ -452,7 +453,7 @@ void TParaMemo::FormatParagraphs(int64_t first, int64_t last, bool force) {
     int64_t firstDone = -1, lastDone = -1;
     for (int64_t p = first; p <= last; ++p) {
         StartStopCatchUp(p);
-        if ((FStore.Flags(p) & pfFormatted) && !force) continue;
+        if (FLayout.Formatted(p) && !force) continue;
         if (OnProgress && GetTickCount64() - FProgressTick > 300) {
             FProgress = int(p * 100 / FStore.Count());
             if (FProgress >= 100) FProgress = 99;
@@ -472,10 +473,10 @@ void TParaMemo::FormatParagraphs(int64_t first, int64_t last, bool force) {
     }
     if (any) {
         FText.ForgetLines(firstDone, lastDone);
-        int64_t delta = FStore.LineCount() - linesBefore;
-        int64_t from = FStore.FirstLine(firstDone);
+        int64_t delta = FLayout.LineCount() - linesBefore;
+        int64_t from = FLayout.FirstLine(firstDone);
         if (delta != 0) {
-            InvalidateLines(from, FStore.LineCount() + FVisibleLines);
+            InvalidateLines(from, FLayout.LineCount() + FVisibleLines);
             if (FTopPos->Placed() && FTopPos->ParagraphIndex() >= firstDone) {
                 int64_t top = FTopPos->DisplayLine();
                 if (top != oldTopLine) {
@@ -492,7 +493,7 @@ void TParaMemo::FormatParagraphs(int64_t first, int64_t last, bool force) {
                 }
             }
         } else {
-            InvalidateLines(from, FStore.FirstLine(lastDone) + FStore.LineCount(lastDone) - 1);
+            InvalidateLines(from, FLayout.FirstLine(lastDone) + FLayout.LineCount(lastDone) - 1);
         }
         if (HandleAllocated() && !FOutputCanvas) {
             if (caretDone) UpdateCaret();
@@ -507,7 +508,7 @@ void TParaMemo::FormatParagraphs(int64_t first, int64_t last, bool force) {
 }
 
 void TParaMemo::ReformatAll() {
-    FStore.ClearFlagsAll(pfFormatted);
+    FLayout.UnformatAll();
     ++FMeasureSetup;
     FMaxWidth = 0;
     FWidestLine = -1;
@@ -535,7 +536,7 @@ void TParaMemo::ReformatAll() {
 void TParaMemo::ReformatAndRepaint() {
     ReformatAll();
     if (!HandleAllocated()) return;
-    int64_t maxTop = std::max<int64_t>(FStore.LineCount() - FVisibleLines + 1, 0);
+    int64_t maxTop = std::max<int64_t>(FLayout.LineCount() - FVisibleLines + 1, 0);
     if (GetTopLine() > maxTop) ScrollToLine(maxTop);
     Invalidate();
     Update();
@@ -545,10 +546,10 @@ void TParaMemo::ReformatAndRepaint() {
 void TParaMemo::ExtendPendingRange(int64_t firstParagraph, int32_t line, int64_t lastParagraph) {
     if (FChgLastPara < 0) {
         FChgFirstPara = FStore.Count();
-        FChgFirstLine = FStore.LineCount();
+        FChgFirstLine = FLayout.LineCount();
     }
     FChgFirstPara = std::min(FChgFirstPara, firstParagraph);
-    FChgFirstLine = std::min(FChgFirstLine, FStore.FirstLine(firstParagraph) + line);
+    FChgFirstLine = std::min(FChgFirstLine, FLayout.FirstLine(firstParagraph) + line);
     FChgLastPara = std::max(FChgLastPara, lastParagraph);
     FLastCaughtUp = std::min(FLastCaughtUp, firstParagraph - 1);
     FSamePara = false;
@@ -564,16 +565,16 @@ void TParaMemo::PostEditUpdate() {
         const int64_t count = FStore.Count();
         const int64_t F = std::clamp<int64_t>(FChgFirstPara, 0, count - 1);
         int64_t last = std::clamp<int64_t>(FChgLastPara, F, count - 1);
-        const int32_t c = int32_t(std::clamp<int64_t>(FChgFirstLine - FStore.FirstLine(F), 0, INT32_MAX));
+        const int32_t c = int32_t(std::clamp<int64_t>(FChgFirstLine - FLayout.FirstLine(F), 0, INT32_MAX));
         int width;
         TCanvas* dc = MeasureCanvas(width);
-        const int64_t linesBefore = FStore.LineCount();
+        const int64_t linesBefore = FLayout.LineCount();
         const int64_t oldScrollY = FScrollY;
         const int oldMax = FMaxWidth;
         if (!FSamePara) StartStopCatchUp(F);
         int32_t fl = c, ll = 0;
         FormatParagraph(dc, true, width, F, fl, ll, last > F || !FSamePara);
-        const int64_t firstChanged = FStore.FirstLine(F) + fl;
+        const int64_t firstChanged = FLayout.FirstLine(F) + fl;
         if (FTopPos->Placed() && FTopPos->ParagraphIndex() == F) FTopPos->ForgetLine();
         if (last > F) {
             FBgFirst = std::min(FBgFirst, F + 1);
@@ -581,13 +582,13 @@ void TParaMemo::PostEditUpdate() {
         }
         const int64_t top = GetTopLine();
         const int64_t screenEnd = top + FVisibleLines;
-        for (int64_t q = last + 1; q < count && FStore.FirstLine(q) < screenEnd; ++q) {
+        for (int64_t q = last + 1; q < count && FLayout.FirstLine(q) < screenEnd; ++q) {
             if (FStore.Flags(q) & pfStartStopApplied) break;
             StartStopCatchUp(q);
             last = q;
         }
         for (int64_t q = F + 1; q <= last; ++q) {
-            int64_t fq = FStore.FirstLine(q);
+            int64_t fq = FLayout.FirstLine(q);
             if (FUpdateMode == umImmediate || (fq >= top && fq <= screenEnd)) {
                 int32_t f = 0, l = 0;
                 FormatParagraph(dc, false, width, q, f, l, true);
@@ -596,16 +597,16 @@ void TParaMemo::PostEditUpdate() {
         FText.ForgetLines(F, last, fl);
         if (HandleAllocated()) {
             const int lh = std::max(1, FLineHeight);
-            const int64_t lineDelta = FChgLineDelta + FStore.LineCount() - linesBefore;
+            const int64_t lineDelta = FChgLineDelta + FLayout.LineCount() - linesBefore;
             if (FTopPos->Placed()) FScrollY = FTopPos->DisplayLine() * lh + oldScrollY % lh;
             int cw = GetClientWidth(), ch = GetClientHeight();
             if (lineDelta != 0 || FScrollY != oldScrollY) {
                 // What lies below the change moved: it is drawn again.
-                InvalidateLines(firstChanged, FStore.LineCount() + FVisibleLines);
+                InvalidateLines(firstChanged, FLayout.LineCount() + FVisibleLines);
                 UpdateScrollBars();
                 SetScrollPos(sbVertical, int(FScrollY / FVUnit));
             } else {
-                InvalidateLines(firstChanged, FStore.FirstLine(last) + FStore.LineCount(last) - 1);
+                InvalidateLines(firstChanged, FLayout.FirstLine(last) + FLayout.LineCount(last) - 1);
             }
             if (!FWordWrap && FWidestLine < 0) FindWidestLine();
             if (FMaxWidth != oldMax && ScrollBarShown(sbHorizontal)) UpdateHRange();
@@ -613,7 +614,7 @@ void TParaMemo::PostEditUpdate() {
             UpdateCaret();
         }
     }
-    FChgFirstLine = FStore.LineCount();
+    FChgFirstLine = FLayout.LineCount();
     FChgFirstPara = FStore.Count();
     FChgLastPara = -1;
     FChgLineDelta = 0;
@@ -623,9 +624,9 @@ void TParaMemo::PostEditUpdate() {
 
 void TParaMemo::FindWidestLine() {
     int32_t w = 0;
-    int64_t p = FStore.Widest(w);
+    int64_t p = FLayout.Widest(w);
     FMaxWidth = w;
-    FWidestLine = p < 0 ? -1 : FStore.FirstLine(p);
+    FWidestLine = p < 0 ? -1 : FLayout.FirstLine(p);
 }
 
 // ---------------------------------------------------------------- background layout
@@ -664,7 +665,7 @@ void TParaMemo::BackgroundSlice(bool posted) {
         const Clock::time_point deadline = Clock::now() + kSliceLayout;
         int width;
         TCanvas* dc = MeasureCanvas(width);
-        const int64_t linesBefore = FStore.LineCount();
+        const int64_t linesBefore = FLayout.LineCount();
         const int oldMax = FMaxWidth;
         const int64_t top = GetTopLine();
         const int64_t screenEnd = top + FVisibleLines;
@@ -686,27 +687,27 @@ void TParaMemo::BackgroundSlice(bool posted) {
                 OnProgress(this);
                 FProgressTick = GetTickCount64();
             }
-            if (!(FStore.Flags(p) & pfFormatted)) {
+            if (!FLayout.Formatted(p)) {
                 if (!(FStore.Flags(p) & pfStartStopApplied)) StartStopCatchUp(p);
-                const int64_t fl0 = FStore.FirstLine(p);
-                const int32_t n0 = FStore.LineCount(p);
+                const int64_t fl0 = FLayout.FirstLine(p);
+                const int32_t n0 = FLayout.LineCount(p);
                 int32_t f = 0, l = 0;
                 FormatParagraph(dc, first, width, p, f, l, true);
                 sinceCheck += FStore.Length(p);
                 first = false;
                 if (firstDone < 0) firstDone = p;
                 lastDone = p;
-                const int32_t n1 = FStore.LineCount(p);
+                const int32_t n1 = FLayout.LineCount(p);
                 if (fl0 + std::max(n0, n1) > top && fl0 <= screenEnd)
                     InvalidateLines(fl0, n0 == n1 ? fl0 + n1 - 1 : screenEnd + 1);
             }
             ++FBgFirst;
             // The work follows text that is not laid out yet.
-            if (FBgFirst > FBgLast && FBgFirst < count && !(FStore.Flags(FBgFirst) & pfFormatted)) ++FBgLast;
+            if (FBgFirst > FBgLast && FBgFirst < count && !FLayout.Formatted(FBgFirst)) ++FBgLast;
         }
         if (firstDone >= 0) {
             FText.ForgetLines(firstDone, lastDone);
-            if (FStore.LineCount() != linesBefore && HandleAllocated()) {
+            if (FLayout.LineCount() != linesBefore && HandleAllocated()) {
                 const int lh = std::max(1, FLineHeight);
                 if (FTopPos->Placed()) FScrollY = FTopPos->DisplayLine() * lh + FScrollY % lh;
                 UpdateScrollBars();

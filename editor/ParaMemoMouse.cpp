@@ -30,7 +30,7 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) 
 void TParaMemo::PlaceHover(int x, int y) {
     const int lh = std::max(1, FLineHeight);
     const int64_t line = std::max<int64_t>(0, FloorDiv(FScrollY % lh + y, lh) + GetTopLine());
-    if (line >= FStore.LineCount()) {
+    if (line >= FLayout.LineCount()) {
         FHover->SetOffset(GetCharCount());
         return;
     }
@@ -71,9 +71,9 @@ void TParaMemo::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
     {
         const int lh = std::max(1, FLineHeight);
         const int64_t line = std::max<int64_t>(0, FloorDiv(FScrollY % lh + y, lh) + GetTopLine());
-        if (line < FStore.LineCount()) {
-            const int64_t p = FStore.IndexOfLine(line);
-            if (!(FStore.Flags(p) & pfFormatted)) FormatParagraphs(p, p, false);
+        if (line < FLayout.LineCount()) {
+            const int64_t p = FLayout.IndexOfLine(line);
+            if (!FLayout.Formatted(p)) FormatParagraphs(p, p, false);
         }
     }
     PlaceHover(x, y);
@@ -137,7 +137,7 @@ void TParaMemo::MouseMove(TShiftState shift, int x, int y) {
     {
         const int lh = std::max(1, FLineHeight);
         const int64_t line = std::max<int64_t>(0, FloorDiv(FScrollY % lh + y, lh) + GetTopLine());
-        if (line < FStore.LineCount() && !(FStore.Flags(FStore.IndexOfLine(line)) & pfFormatted)) return;
+        if (line < FLayout.LineCount() && !FLayout.Formatted(FLayout.IndexOfLine(line))) return;
     }
     PlaceHover(x, y);
     const int64_t h = FHover->GetOffset();
@@ -266,7 +266,7 @@ void TParaMemo::AutoScrollStep() {
             if (top > 0) Perform(WM_VSCROLL, SB_LINEUP);
             break;
         case 2:
-            if (top <= FStore.LineCount() - FVisibleLines) Perform(WM_VSCROLL, SB_LINEDOWN);
+            if (top <= FLayout.LineCount() - FVisibleLines) Perform(WM_VSCROLL, SB_LINEDOWN);
             break;
         case 3:
             if (FScrollX > 0) Perform(WM_HSCROLL, SB_LINELEFT);

@@ -160,7 +160,7 @@ void TParaMemo::InvalidateLines(int64_t a, int64_t b, bool erase) {
 }
 
 void TParaMemo::ComputeUnits() {
-    FVUnit = FStore.LineCount() * FLineHeight / 32760 + 1;
+    FVUnit = FLayout.LineCount() * FLineHeight / 32760 + 1;
     FHUnit = int((int64_t(FMaxWidth) + FLeftMargin + FRightMargin) / 32760 + 1);
 }
 
@@ -170,7 +170,7 @@ void TParaMemo::UpdateVRange() {
     int ch = GetClientHeight();
     bool fits = false;
     if (FHasVBar) {
-        int max = int(std::max<int64_t>(FStore.LineCount() * FLineHeight / FVUnit, ch - FLineHeight - 1));
+        int max = int(std::max<int64_t>(FLayout.LineCount() * FLineHeight / FVUnit, ch - FLineHeight - 1));
         if (!HasOption(pmoAutoScrollBars) && max < ch) ++max;
         int page = int(std::max(0, ch - FLineHeight) / FVUnit);
         TScrollInfo si = GetScrollInfo(sbVertical);
@@ -218,7 +218,7 @@ void TParaMemo::UpdateScrollBars() {
 void TParaMemo::VScroll(int code, int pos) {
     if (FLineHeight < 1) return;
     int64_t top = GetTopLine();
-    int64_t total = FStore.LineCount();
+    int64_t total = FLayout.LineCount();
     int64_t vis = FVisibleLines;
     switch (code) {
         case SB_LINEUP:
@@ -232,7 +232,7 @@ void TParaMemo::VScroll(int code, int pos) {
             break;
         case SB_PAGEUP: {
             int64_t t = std::max<int64_t>(top - vis + 2, 0);
-            FormatParagraphs(FStore.IndexOfLine(t), FStore.IndexOfLine(top), false);
+            FormatParagraphs(FLayout.IndexOfLine(t), FLayout.IndexOfLine(top), false);
             ScrollToLine(std::max<int64_t>(GetTopLine() - vis + 2, 0));
             break;
         }
@@ -245,9 +245,9 @@ void TParaMemo::VScroll(int code, int pos) {
             const TScrollInfo& si = GetScrollInfo(sbVertical);
             const bool atEnd = si.Max > 0 && pos >= si.Max - std::max(si.Page, 1) + 1;
             // The last page is laid out first, so that its lines are known.
-            if (atEnd) FormatParagraphs(FStore.IndexOfLine(std::max<int64_t>(total - vis, 0)), FStore.Count() - 1, false);
+            if (atEnd) FormatParagraphs(FLayout.IndexOfLine(std::max<int64_t>(total - vis, 0)), FStore.Count() - 1, false);
             const int64_t endY =
-                std::max<int64_t>(FStore.LineCount() * FLineHeight + FLineHeight + 1 - GetClientHeight(), 0);
+                std::max<int64_t>(FLayout.LineCount() * FLineHeight + FLineHeight + 1 - GetClientHeight(), 0);
             int64_t y = HasOption(pmoNoFineScroll)
                             ? std::llround(double(pos) * double(FVUnit) / double(FLineHeight)) * FLineHeight
                             : int64_t(pos) * FVUnit;
@@ -308,7 +308,7 @@ void TParaMemo::UpdateCaret(bool recreate) {
     if (FUpdateLock > 0 || FStore.Count() == 0) return;
     int64_t p = FCaret->ParagraphIndex();
     if (HandleAllocated()) {
-        if (!(FStore.Flags(p) & pfFormatted)) FormatParagraphs(p, p, false);
+        if (!FLayout.Formatted(p)) FormatParagraphs(p, p, false);
         FCaretX = OffsetToX(p, FCaret->LineIndex(), FCaret->Column()) + FVirtualSpaces * FBlankWidth;
         FCaretY = LineToY(FCaret->DisplayLine() - GetTopLine());
         if (Focused() && !FDisplayOnly) {
@@ -506,21 +506,21 @@ void TParaMemo::PaintControl() {
     TCanvas& screen = GetCanvas();
     const TRect rect = GetPaintRect();
     const int64_t top = GetTopLine();
-    StartStopCatchUp(FStore.IndexOfLine(top));
+    StartStopCatchUp(FLayout.IndexOfLine(top));
     const int64_t first = std::max<int64_t>(YToLine(rect.Top) + top, 0);
     const int64_t last = std::max<int64_t>(YToLine(rect.Bottom - 1) + top, 0);
     TBitmap& bmp = *FLineBitmap;
     int yBelow = LineToY(first - top);
-    for (int64_t line = first; line <= last && line < FStore.LineCount(); ++line) {
+    for (int64_t line = first; line <= last && line < FLayout.LineCount(); ++line) {
         // Lay out on demand: the line may belong to a paragraph that the
         // background has not reached yet.
-        int64_t p = FStore.IndexOfLine(line);
-        while (!(FStore.Flags(p) & pfFormatted)) {
+        int64_t p = FLayout.IndexOfLine(line);
+        while (!FLayout.Formatted(p)) {
             FormatParagraphs(p, p, false);
-            if (line >= FStore.LineCount()) break;
-            p = FStore.IndexOfLine(line);
+            if (line >= FLayout.LineCount()) break;
+            p = FLayout.IndexOfLine(line);
         }
-        if (line >= FStore.LineCount()) break;
+        if (line >= FLayout.LineCount()) break;
         int64_t t = GetTopLine();
         PaintLine(bmp.GetCanvas(), line, 0, cw, true, 0);
         int y = LineToY(line - t);
@@ -538,7 +538,7 @@ void TParaMemo::PaintControl() {
             screen.FillRect(below);
         }
     }
-    const int64_t total = FStore.LineCount();
+    const int64_t total = FLayout.LineCount();
     if (last >= total - 1 && FEndOfTextMark.GetColor() != -1 && FEndOfTextMark.GetColor() != clNone &&
         FEndOfTextMark.GetStyle() != psClear) {
         int64_t y = total * FLineHeight - FScrollY + FEndOfTextMark.GetWidth() / 2;
@@ -551,8 +551,8 @@ void TParaMemo::PaintControl() {
 }
 
 void TParaMemo::PaintLine(TCanvas& c, int64_t displayLine, int y, int width, bool screen, int xOrigin) {
-    const int64_t p = FStore.IndexOfLine(displayLine);
-    const int32_t li = int32_t(displayLine - FStore.FirstLine(p));
+    const int64_t p = FLayout.IndexOfLine(displayLine);
+    const int32_t li = int32_t(displayLine - FLayout.FirstLine(p));
     const int lh = FLineHeight;
     const int64_t scrollX = screen ? FScrollX : 0;
     const TRect lineRect = Rect(xOrigin, y, xOrigin + width, y + lh);
@@ -706,11 +706,11 @@ void TParaMemo::LayoutForCanvas(TCanvas* canvas, int width) {
 }
 
 void TParaMemo::PaintLinesTo(int64_t first, int64_t last, float spacing, TPoint topLeft, TCanvas& canvas) {
-    last = std::min<int64_t>(last, FStore.LineCount() - 1);
+    last = std::min<int64_t>(last, FLayout.LineCount() - 1);
     int width = FOutputCanvas ? FOutputWidth : GetClientWidth();
     for (int64_t i = first; i <= last; ++i) {
-        int64_t p = FStore.IndexOfLine(i);
-        if (!(FStore.Flags(p) & pfFormatted)) FormatParagraphs(p, p, false);
+        int64_t p = FLayout.IndexOfLine(i);
+        if (!FLayout.Formatted(p)) FormatParagraphs(p, p, false);
         int y = topLeft.Y + int(std::lround(double(i - first) * double(spacing)));
         PaintLine(canvas, i, y, width, false, topLeft.X);
     }

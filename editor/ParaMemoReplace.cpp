@@ -29,7 +29,7 @@ TParaMemo::TParaMemo(TComponent* owner) : TCustomControl(owner) {
 
     MakeEmptyText();
     FChgFirstPara = FStore.Count();
-    FChgFirstLine = FStore.LineCount();
+    FChgFirstLine = FLayout.LineCount();
     FBgFirst = FStore.Count();
     FBgLast = -1;
 
@@ -158,11 +158,11 @@ void TParaMemo::EndUpdate() {
 void TParaMemo::OpenChange(int64_t a, int64_t b, int32_t lineOfA) {
     if (FChgLastPara < 0) {
         FChgFirstPara = FStore.Count();
-        FChgFirstLine = FStore.LineCount();
+        FChgFirstLine = FLayout.LineCount();
     }
     if (a <= FChgFirstPara) {
         FChgFirstPara = a;
-        FChgFirstLine = std::min(FChgFirstLine, FStore.FirstLine(a) + lineOfA);
+        FChgFirstLine = std::min(FChgFirstLine, FLayout.FirstLine(a) + lineOfA);
     }
     FChgLastPara = std::max(FChgLastPara, b);
     if (a <= FText.LastHighlighted) FText.LastHighlighted = a - 1;
@@ -175,28 +175,19 @@ void TParaMemo::ReplaceSelection(std::string_view text) {
     // Nothing the edit's events do paints the text before it is whole.
     TPaintLater editing;
     NormaliseSelection();
-    TParaNavigator& S = *FSelStartPos;
-    TParaNavigator& E = *FSelEndPos;
-    TReplacement r;
-    if (!FText.PlanReplacement(S, E, text, FBalancing, r)) return;
-    BeginReplacement(r);
-    FText.ApplyReplacement(r, S, E);
-    FollowReplacement(r);
-    FRangeStart->Assign(S);
-    FRangeEnd->Assign(E);
-    FText.RepairAttributes(r, S, E, *FRangeStart, *FRangeEnd);
-    EndReplacement(r);
+    // The text tells what changed (Replaced below).
+    FText.Replace(*FSelStartPos, *FSelEndPos, text, FBalancing);
 }
 
-void TParaMemo::BeginReplacement(const TReplacement& r) {
+void TParaMemo::Replaced(const TReplacement& r, TParaNavigator& S, TParaNavigator& E, TParaNavigator& rangeStart,
+                         TParaNavigator& rangeEnd) {
+    // The pending change grows over the edit (the paragraphs before it
+    // did not move), and the layout's ranges follow the paragraphs.
     FVirtualSpaces = 0;
     FDesiredX = INT32_MIN;
     OpenChange(r.First, r.Last, r.StartLine);
     FModified = true;
     if (FWidestLine >= r.StartDisplay && FWidestLine <= r.EndDisplay) FWidestLine = -1;
-}
-
-void TParaMemo::FollowReplacement(const TReplacement& r) {
     const int64_t a = r.First, b = r.Last, dp = r.ParagraphDelta();
     // A one-paragraph edit that kept the paragraph's lines is broken into
     // lines again from the changed line only.
@@ -207,9 +198,9 @@ void TParaMemo::FollowReplacement(const TReplacement& r) {
     if (FBgFirst > a) FBgFirst = FBgFirst > b ? FBgFirst + dp : a;
     if (FBgLast > b) FBgLast += dp;
     else if (FBgLast >= a) FBgLast = a + int64_t(r.Breaks());
-}
 
-void TParaMemo::EndReplacement(const TReplacement& r) {
+    FRangeStart->Assign(rangeStart);
+    FRangeEnd->Assign(rangeEnd);
     if (r.RangeStartMoved) {
         // An opening key the edit reached into is coloured again, and the
         // lines from it laid out again.
@@ -223,31 +214,29 @@ void TParaMemo::EndReplacement(const TReplacement& r) {
         TScopeExit unlock([this] { --FUpdateLock; });
         if (!r.SkipParse) {
             if (OnParse) OnParse(this, FRangeStart->GetOffset(), FRangeEnd->GetOffset());
-            const int64_t p = std::clamp<int64_t>(FChgFirstPara, 0, FStore.Count() - 1);
             if (FUpdateLock == 1) {
-                const uint8_t flags = FStore.Flags(p);
-                FWork1->Assign(*FRangeEnd);
-                const int64_t paraEnd = FStore.Start(p) + FStore.Length(p);
-                if (FWork1->GetOffset() > paraEnd) FWork1->SetOffset(paraEnd);
-                if (flags & pfStartStopApplied) HighlightStartStopKeys(*FRangeStart, *FWork1);
-                if (flags & pfKeywordsApplied) {
-                    HighlightKeywords(*FRangeStart, *FWork1);
-                    FStore.SetFlags(p, FStore.Flags(p) | pfKeywordsApplied);
-                }
+                FText.ColourEdit(r, *FRangeStart, FChgFirstPara);
             } else {
+                const int64_t p = std::clamp<int64_t>(FChgFirstPara, 0, FStore.Count() - 1);
                 FStore.SetFlags(p, 0);
+                FLayout.SetFormatted(p, false);
                 // The range opened by earlier edits of the lock may start
                 // before this edit's paragraph: that one is coloured again
                 // too.
                 FStore.SetFlags(r.First, 0);
+                FLayout.SetFormatted(r.First, false);
             }
         }
         FVirtualSpaces = 0;
         FSelLength = 0;
-        FSelStartPos->SetOffset(r.Caret());
-        FSelEndPos->Assign(*FSelStartPos);
+        S.SetOffset(r.Caret());
+        E.Assign(S);
+        FSelStartPos->Assign(S);
+        FSelEndPos->Assign(S);
         FCaret = FSelStartPos;
     }
+    FRangeStart->SetOffset(0);
+    FRangeEnd->SetOffset(0);
     if (FUpdateLock > 0) {
         FSamePara = false;
         return;
@@ -273,7 +262,7 @@ void TParaMemo::SetBounds(int left, int top, int width, int height) {
 void TParaMemo::ScrollInView() {
     if (FUpdateLock > 0 || !HandleAllocated() || FLineHeight < 1) return;
     int64_t cp = FCaret->ParagraphIndex();
-    if (!(FStore.Flags(cp) & pfFormatted)) FormatParagraphs(cp, cp, false);
+    if (!FLayout.Formatted(cp)) FormatParagraphs(cp, cp, false);
     int cw = GetClientWidth(), ch = GetClientHeight();
     int target = FScrollX;
     if (FWordWrap || (FAlignment != taLeftJustify && FScrollX == 0)) {
@@ -286,7 +275,7 @@ void TParaMemo::ScrollInView() {
     }
     const int64_t page = FVisibleLines;
     int64_t top = GetTopLine();
-    int64_t topPara = FStore.IndexOfLine(top);
+    int64_t topPara = FLayout.IndexOfLine(top);
     int64_t c = FCaret->DisplayLine();
     bool partialTop = FScrollY % FLineHeight != 0;
     if (top <= c && !(c == top && partialTop)) {

@@ -108,7 +108,7 @@ void TParaMemo::SaveRtfToStream(TStream& stream, bool withAttributes) {
         if (p > 0) out += "\\par ";
         const std::string_view t = FStore.Text(p);
         const int32_t len = int32_t(t.size());
-        uint8_t st = FText.StaticFormat ? FStore.Line(p, 0).Style : 0;
+        uint8_t st = FText.StaticFormat ? FLayout.Line(p, 0).Style : 0;
         const int32_t attrCount = FStore.AttrCount(p);
         int32_t ai = 0;
         TAttributeRecord attr = *FStore.StartState(p);

@@ -106,7 +106,7 @@ void TParaMemo::AfterExchange(TCaretPlace place) {
     FSelStartPos->PlaceAt(p, int32_t(in));
     FSelEndPos->Assign(*FSelStartPos);
     const int lh = std::max(1, FLineHeight);
-    FScrollY = std::clamp<int64_t>(FScrollY, 0, std::max<int64_t>(FStore.LineCount() - 1, 0) * lh);
+    FScrollY = std::clamp<int64_t>(FScrollY, 0, std::max<int64_t>(FLayout.LineCount() - 1, 0) * lh);
     FTopPos->SetLine(GetTopLine());
 }
 
@@ -153,7 +153,7 @@ void TParaMemo::StartAfresh(int64_t colouredUpTo, int maxWidth) {
     FVirtualSpaces = 0;
     FDesiredX = INT32_MIN;
     FChgFirstPara = FStore.Count();
-    FChgFirstLine = FStore.LineCount();
+    FChgFirstLine = FLayout.LineCount();
     FChgLastPara = -1;
     FChgLineDelta = 0;
     FSamePara = false;

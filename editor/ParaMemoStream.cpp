@@ -143,11 +143,11 @@ void TParaMemo::SaveStructureToStream(TStream& stream) {
     // The format has 32-bit fields: a text beyond them is refused before
     // anything is written.
     const int64_t n = FStore.Count();
-    if (GetCharCount() > INT32_MAX || FStore.LineCount() > INT32_MAX) throw Exception(STextTooLong);
+    if (GetCharCount() > INT32_MAX || FLayout.LineCount() > INT32_MAX) throw Exception(STextTooLong);
     std::string out;
     out.reserve(kFlushAt + 4096);
     Put32(out, GetCharCount());
-    Put32(out, FStore.LineCount());
+    Put32(out, FLayout.LineCount());
     Put32(out, FMaxWidth);
     Put32(out, n);
     auto flush = [&] {
@@ -156,14 +156,14 @@ void TParaMemo::SaveStructureToStream(TStream& stream) {
     };
     for (int64_t p = 0; p < n; ++p) {
         const std::string_view t = FStore.Text(p);
-        const int32_t lines = FStore.LineCount(p), attrs = FStore.AttrCount(p);
+        const int32_t lines = FLayout.LineCount(p), attrs = FStore.AttrCount(p);
         Put32(out, int64_t(t.size()));
-        Put32(out, FStore.FirstLine(p));
+        Put32(out, FLayout.FirstLine(p));
         Put32(out, FStore.Start(p));
         Put32(out, attrs);
         Put32(out, lines);
         for (int32_t i = 0; i < lines; ++i) {
-            const TLineRecord l = FStore.Line(p, i);
+            const TLineRecord l = FLayout.Line(p, i);
             Put32(out, l.Start);
             Put32(out, l.End);
             Put32(out, l.Width);
@@ -217,8 +217,10 @@ void TParaMemo::LoadStructureFromStream(TStream& stream, bool reformat) {
     TParagraphsList fresh;
     TAttributeRecord state;
     TUtf8Checker utf8;
-    const uint8_t flags = reformat ? uint8_t(pfStartStopApplied | pfKeywordsApplied)
-                                   : uint8_t(pfFormatted | pfStartStopApplied | pfKeywordsApplied);
+    const uint8_t flags = pfStartStopApplied | pfKeywordsApplied;
+    // Its lines, as the stream has them, are laid out already unless the
+    // text is to be laid out again.
+    TParaLayout freshLayout(fresh);
     TScopeExit failed([&] { fresh.Clear(); });
     int64_t offset = 0, line = 0;
     std::vector<TLineRecord> lines;
@@ -288,7 +290,8 @@ void TParaMemo::LoadStructureFromStream(TStream& stream, bool reformat) {
         utf8.Feed(text.data(), text.size());
         fresh.AppendParagraph(text.data(), text.size(), lines[0].Style, flags, state);
         if (attrCount > 0) fresh.SetAttrs(p, attrs);
-        if (lineCount > 1 || !(fresh.Line(p, 0) == lines[0])) fresh.SetLines(p, lines);
+        if (lineCount > 1 || !(fresh.Line(p, 0) == lines[0])) freshLayout.SetLines(p, lines);
+        freshLayout.SetFormatted(p, !reformat);
         if (attrCount > 0) {
             if (p + 1 < count) {
                 // What is in force at the end goes on in the next one.

@@ -20,8 +20,8 @@
 class TLineWalker {
 public:
     TLineWalker(TParaMemo& m, TCanvas& c, int64_t p, int32_t li, int width)
-        : M(m), C(c), P(p), Li(li), Line(m.FStore.Line(p, li)), Text(m.FStore.Text(p)) {
-        Last = li == m.FStore.LineCount(p) - 1;
+        : M(m), C(c), P(p), Li(li), Line(m.FLayout.Line(p, li)), Text(m.FStore.Text(p)) {
+        Last = li == m.FLayout.LineCount(p) - 1;
         AttrCount = m.FStore.AttrCount(p);
         Tab = m.TabUnit();
         Utf8 = m.FEncoding == teUtf8;
@@ -29,7 +29,7 @@ public:
         while (ContentEnd > Line.Start && Text[size_t(ContentEnd - 1)] == ' ') --ContentEnd;
         Long = Line.End - Line.Start >= TParaMemo::kLongLine;
         if (Long && Line.Start == 0 && Line.End == int32_t(Text.size())) {
-            const TLineMeasure* measure = m.FStore.LineMeasure(p);
+            const TLineMeasure* measure = m.FLayout.LineMeasure(p);
             if (measure && measure->Setup == m.FMeasureSetup && !measure->Changed() && !measure->Pieces.empty())
                 Measure = measure;
         }

@@ -961,13 +961,6 @@ int ExtSum(std::string_view s) {
     return sum;
 }
 
-std::string BackupName(const std::string& fileName) {
-    const std::string ext = ExtractFileExt(fileName);
-    const std::string base = fileName.substr(0, fileName.size() - ext.size());
-    if (ext.empty()) return fileName + "~";
-    return base + ("." + ("~" + ext.substr(1))).substr(0, 4);
-}
-
 std::string FormatText(std::string_view text, const TFormatSettings& settings, const TStrings& resWords,
                        bool isProject, TFormatHost* host) {
     return FormatSplit(SplitText(text), text.size(), settings, resWords, isProject, host,

@@ -16,10 +16,6 @@ enum TFormatStyle : int { fsBeginsAsWritten = 0, fsBeginsOnNewLine = 1, fsBeginO
 // Sum of the character codes of S: the file kind of a lower-cased
 // extension (".pas" 370, ".dpr" 372, ".inc" 360, ".int" 377, ".dfm" 357).
 int ExtSum(std::string_view s);
-// The backup name of a file: "~" put after the extension's dot and the
-// extension cut to four characters (Unit1.pas: Unit1.~pa); "~" appended
-// when there is no extension.
-std::string BackupName(const std::string& fileName);
 
 // The text road: formats Text, the contents of FileName (which names it in
 // the messages; the extension ".dpr" marks a project), with Settings, and

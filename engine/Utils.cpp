@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/core/MessageBoxes.h"
 #include "platform/core/SysUtils.h"
 
 std::string WindowsFolder() { return AddTrailingBackslash(ConfigFolder()); }
@@ -12,17 +11,6 @@ std::string AddTrailingBackslash(std::string_view s) {
     if (!r.empty() && r.back() != '/') r.push_back('/');
     return r;
 }
-
-void ShowInfo(const std::string& text) { MessageDlg(text, mtInformation, mbOK, 0); }
-
-void ShowWarning(const std::string& text) { MessageDlg(text, mtWarning, mbOK, 0); }
-
-void WarnAndAbort(const std::string& text) {
-    ShowWarning(text);
-    Abort();
-}
-
-bool AskYesNo(const std::string& text) { return MessageDlg(text, mtConfirmation, mbYes | mbNo, 0) != mrNo; }
 
 std::string Blanks(int n) { return n > 0 ? std::string(size_t(n), ' ') : std::string(); }
 

@@ -1,31 +1,19 @@
-// Small routines every part of the program calls: registry reads with a
-// default, folders, message boxes with fixed button sets, and string helpers.
-// String positions count from 1.
+// Small routines the engine and the program call: folders and string
+// helpers. String positions count from 1. (The registry reads with a default
+// are in platform/core/Registry.h, the message boxes with fixed button sets
+// in platform/ui/Dialogs.h.)
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "platform/core/Paths.h"  // ProgramFolder
-#include "platform/core/Registry.h"
-
-// Registry: each call opens its own registry object and frees it.
-std::string ReadRegString(HKEY root, const std::string& key, const std::string& name);
-int ReadRegInteger(HKEY root, const std::string& key, const std::string& name, int def);
 
 // The folder legacy settings files went to; here the user's config folder.
 std::string WindowsFolder();
 // S with "/" appended when its last character is not one already; an empty
 // S stays empty, so it never turns into the root folder.
 std::string AddTrailingBackslash(std::string_view s);
-
-// Message boxes (modal, no owner).
-void ShowInfo(const std::string& text);
-void ShowWarning(const std::string& text);
-// Warns, then ends the current command silently.
-[[noreturn]] void WarnAndAbort(const std::string& text);
-// False only for an explicit No.
-bool AskYesNo(const std::string& text);
 
 std::string Blanks(int n);
 std::string RepeatChar(char c, int n);

@@ -1,6 +1,6 @@
 #include "components/controls/Editbox.h"
 
-#include "engine/Utils.h"
+#include "platform/core/Registry.h"
 #include "platform/core/MessageBoxes.h"
 
 TEditBox::TEditBox(TComponent* owner) : TEntryBox(owner) {

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/BrkApart.h"
+#include "platform/core/BrkApart.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/MessageBoxes.h"
 #include "platform/ui/ProgressWindow.h"

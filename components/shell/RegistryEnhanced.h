@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/BrkApart.h"
+#include "platform/core/BrkApart.h"
 #include "platform/core/Classes.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Variants.h"

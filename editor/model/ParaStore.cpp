@@ -507,7 +507,12 @@ int32_t TParagraphsList::LineCount(int64_t p) const { return LineCountOf(Rec(p))
 
 uint8_t TParagraphsList::Flags(int64_t p) const { return Rec(p).Flags; }
 
-void TParagraphsList::SetFlags(int64_t p, uint8_t flags) { Rec(p).Flags = flags; }
+void TParagraphsList::SetFlags(int64_t p, uint8_t flags) {
+    TParaRec& r = Rec(p);
+    r.Flags = uint8_t((r.Flags & pfFormatted) | (flags & ~pfFormatted));
+}
+
+void TParagraphsList::SetAllFlags(int64_t p, uint8_t flags) { Rec(p).Flags = flags; }
 
 const TAttributeRecord* TParagraphsList::StartState(int64_t p) const { return &FPool.Get(Rec(p).State); }
 
@@ -1233,29 +1238,6 @@ void DisposeStore(std::unique_ptr<TParagraphsList> store) {
 std::shared_ptr<TParagraphsList> MakeSharedStore() {
     auto dispose = [](TParagraphsList* s) { DisposeStore(std::unique_ptr<TParagraphsList>(s)); };
     return std::shared_ptr<TParagraphsList>(new TParagraphsList(), dispose);
-}
-
-// ---------------------------------------------------------------- lines view
-
-TLineRecord TLinesList::Get(int32_t index) const { return FStore->Line(FPara, index); }
-
-void TLinesList::Put(int32_t index, const TLineRecord& line) { FStore->SetLine(FPara, index, line); }
-
-void TLinesList::SetCount(int32_t count) {
-    if (count < 1) count = 1;
-    std::vector<TLineRecord> lines;
-    int32_t have = Count();
-    for (int32_t i = 0; i < count; ++i) lines.push_back(i < have ? Get(i) : TLineRecord{});
-    FStore->SetLines(FPara, lines);
-}
-
-int32_t TLinesList::Add(const TLineRecord& line) {
-    int32_t n = Count();
-    std::vector<TLineRecord> lines;
-    for (int32_t i = 0; i < n; ++i) lines.push_back(Get(i));
-    lines.push_back(line);
-    FStore->SetLines(FPara, lines);
-    return n;
 }
 
 // ---------------------------------------------------------------- characters

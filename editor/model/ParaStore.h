@@ -213,6 +213,8 @@ public:
     int64_t FirstLine(int64_t p) const;
     int32_t LineCount(int64_t p) const;
     uint8_t Flags(int64_t p) const;
+    // Sets the colouring flags (pfStartStopApplied, pfKeywordsApplied);
+    // pfFormatted is the layout's and stays as it is.
     void SetFlags(int64_t p, uint8_t flags);
     // The attribute in force at the paragraph's start. Paragraphs whose
     // states say the same share one record.
@@ -220,11 +222,6 @@ public:
     void SetStartState(int64_t p, const TAttributeRecord& state);
 
     TLineRecord Line(int64_t p, int32_t i) const;
-    void SetLine(int64_t p, int32_t i, const TLineRecord& line);
-    // Replaces every line of the paragraph; display line sums follow.
-    void SetLines(int64_t p, const std::vector<TLineRecord>& lines);
-    // Makes the paragraph one unformatted line with the given style.
-    void ResetLines(int64_t p, uint8_t style);
 
     // A paragraph's attribute records, sorted by offset. They are kept
     // packed: an offset and the number of a content in the store's pool,
@@ -248,12 +245,7 @@ public:
     void TrimAttrs(int64_t p);
 
     // What the layout measured of the paragraph's long line, when it did.
-    TLineMeasure* LineMeasure(int64_t p);
     const TLineMeasure* LineMeasure(int64_t p) const;
-    TLineMeasure& MakeLineMeasure(int64_t p);
-    void DropLineMeasure(int64_t p);
-    // Hands the measure over, for a paragraph made of this one.
-    std::unique_ptr<TLineMeasure> TakeLineMeasure(int64_t p);
 
     // Replaces Count characters at From with Text inside one paragraph.
     // Lines and attributes are left to the caller.
@@ -285,8 +277,6 @@ public:
     // The offset of the run's first character.
     int64_t RunStart(size_t run) const;
 
-    // Clears Mask in every paragraph's flags.
-    void ClearFlagsAll(uint8_t mask);
     // The paragraph whose widest line is widest (its last line counting its
     // trailing blanks), and that width; -1 without paragraphs.
     int64_t Widest(int32_t& width) const;
@@ -296,6 +286,26 @@ public:
     size_t MemoryUsed() const;
 
 private:
+    // The display lines, the formatted flag and the measures of long lines
+    // are the layout's (TParaLayout): only it, and the text while an edit
+    // moves them with their characters, write them.
+    friend class TParaLayout;
+    friend class TParaText;
+    void SetLine(int64_t p, int32_t i, const TLineRecord& line);
+    // Replaces every line of the paragraph; display line sums follow.
+    void SetLines(int64_t p, const std::vector<TLineRecord>& lines);
+    // Makes the paragraph one unformatted line with the given style.
+    void ResetLines(int64_t p, uint8_t style);
+    // Every flag, the layout's too.
+    void SetAllFlags(int64_t p, uint8_t flags);
+    // Clears Mask in every paragraph's flags.
+    void ClearFlagsAll(uint8_t mask);
+    TLineMeasure* LineMeasure(int64_t p);
+    TLineMeasure& MakeLineMeasure(int64_t p);
+    void DropLineMeasure(int64_t p);
+    // Hands the measure over, for a paragraph made of this one.
+    std::unique_ptr<TLineMeasure> TakeLineMeasure(int64_t p);
+
     struct TParaExtra;
     struct TParaRec;
     struct TBlock;
@@ -352,24 +362,6 @@ private:
 void DisposeStore(std::unique_ptr<TParagraphsList> store);
 // A store that is disposed of so when its last owner lets it go.
 std::shared_ptr<TParagraphsList> MakeSharedStore();
-
-// A view over one paragraph's display lines.
-class TLinesList {
-public:
-    TLinesList(TParagraphsList& store, int64_t paragraph) : FStore(&store), FPara(paragraph) {}
-    void SetParagraph(int64_t paragraph) { FPara = paragraph; }
-    int64_t GetParagraph() const { return FPara; }
-    int32_t Count() const { return FStore->LineCount(FPara); }
-    // "List index out of bounds" outside 0 .. Count - 1.
-    TLineRecord Get(int32_t index) const;
-    void Put(int32_t index, const TLineRecord& line);
-    void SetCount(int32_t count);
-    int32_t Add(const TLineRecord& line);
-
-private:
-    TParagraphsList* FStore;
-    int64_t FPara;
-};
 
 // ---------------------------------------------------------------- characters
 

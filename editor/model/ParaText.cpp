@@ -9,11 +9,15 @@
 
 TParaText::TParaText() {
     FScan = std::make_unique<TParaNavigator>(this);
+    FRangeStart = std::make_unique<TParaNavigator>(this);
+    FRangeEnd = std::make_unique<TParaNavigator>(this);
     MakeEmpty();
 }
 
 TParaText::~TParaText() {
     FScan.reset();
+    FRangeStart.reset();
+    FRangeEnd.reset();
     Clear();
     // Positions made by others outlive the text; they only lose it.
     for (TParaNavigator* p : FPositions) p->FText = nullptr;
@@ -298,7 +302,7 @@ void TParaText::Exchange(TParagraphsList& text, bool& utf8, uint64_t& rules) {
         const TAttributeRecord first = *FStore.StartState(0);
         for (int64_t p = 0; p < FStore.Count(); ++p) {
             FStore.ClearAttrs(p);
-            FStore.SetFlags(p, 0);
+            FStore.SetAllFlags(p, 0);
             if (p > 0) FStore.SetStartState(p, first);
         }
     }

@@ -22,11 +22,23 @@
 #include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
 
-// What the text tells whoever shows it: colouring that changed a
-// paragraph means laying it out again.
+struct TReplacement;
+class TParaNavigator;
+
+// What the text tells whoever shows it: what a replacement did, and
+// colouring that changed a paragraph, which means laying it out again.
 class TParaTextObserver {
 public:
     virtual ~TParaTextObserver() = default;
+    // The one notice of an edit, sent once the text, its undo record, its
+    // positions and its attribute records are whole again: R says what
+    // changed; S and E are the replacement's ends (both still where the
+    // replaced range started and where the inserted text ends); RangeStart
+    // and RangeEnd enclose what is to be coloured again. Whoever shows the
+    // text lays it out, colours it (ColourEdit) and places its caret from
+    // here.
+    virtual void Replaced(const TReplacement& r, TParaNavigator& S, TParaNavigator& E, TParaNavigator& rangeStart,
+                          TParaNavigator& rangeEnd) = 0;
     // Paragraph P's attribute records changed: its fonts changed, so it
     // is broken into lines again from its start.
     virtual void Recoloured(int64_t p) = 0;
@@ -146,27 +158,22 @@ public:
     int64_t FindText(const TKeyScanner& key, int64_t from, bool down, const TMatchEdges& accept);
 
     // ------------------------------------------------ replacing
-    // Works out the replacement of S..E by Text: its breaks are CR and CR
-    // LF (a lone LF is a character). Under DiscardTrailingSpaces blanks
-    // ending a paragraph go (S may move back over them); under
-    // StaticFormat codes the edit leaves open are closed unless Balancing.
-    // Raises "Text too long" before anything changes; false when the
-    // replacement changes nothing.
-    bool PlanReplacement(TParaNavigator& S, TParaNavigator& E, std::string_view text, bool balancing, TReplacement& r);
-    // Makes it: records it for undo, edits the store and keeps every
-    // position on its characters (those in the replaced range go to its
-    // start). S stays at the start, E goes after the inserted text.
-    void ApplyReplacement(TReplacement& r, TParaNavigator& S, TParaNavigator& E);
-    // Mends the attribute records around it: an attribute set through the
-    // interface goes on over the inserted text, a plain one stops before
-    // it; RangeStart..RangeEnd (given S..E) grows over every opening or
-    // closing key the edit touched: what is to be coloured again.
-    void RepairAttributes(TReplacement& r, TParaNavigator& S, TParaNavigator& E, TParaNavigator& rangeStart,
-                          TParaNavigator& rangeEnd);
-    // The three steps and the colouring of what changed, with no window:
-    // S..E replaced by Text, both then at the end of what was put in. Ends
-    // inside a break go to its edges first.
-    void Replace(TParaNavigator& S, TParaNavigator& E, std::string_view text);
+    // The one way the text changes by an edit: S..E replaced by Text,
+    // whose breaks are CR and CR LF (a lone LF is a character); ends
+    // inside a break go to its edges first. Under DiscardTrailingSpaces
+    // blanks ending a paragraph go; under StaticFormat codes the edit
+    // leaves open are closed unless Balancing. It records the undo record,
+    // edits the store keeping every position on its characters (those in
+    // the replaced range go to its start), mends the attribute records
+    // around the edit and sends the observer its one notice (Replaced);
+    // with no observer it colours the edit itself (ColourEdit). S and E
+    // then stand at the end of what was put in. Raises "Text too long"
+    // before anything changes; false when it changed nothing.
+    bool Replace(TParaNavigator& S, TParaNavigator& E, std::string_view text, bool balancing = false);
+    // Colours again what an edit changed, when FirstChanged (the first
+    // paragraph whose layout it changed) was coloured: the paragraphs from
+    // RangeStart's to the edited one.
+    void ColourEdit(const TReplacement& r, TParaNavigator& rangeStart, int64_t firstChanged);
 
     // ------------------------------------------------ undo
     TUndoList& UndoList() { return FUndo; }
@@ -236,6 +243,14 @@ private:
     // The store edit of a replacement, in one paragraph or across several.
     void EditInParagraph(TReplacement& r);
     void EditParagraphs(TReplacement& r);
+    // The steps of Replace: working it out (false when it changes
+    // nothing), making it, and mending the attribute records around it
+    // while RangeStart..RangeEnd grows over every opening or closing key
+    // the edit touched.
+    bool PlanReplacement(TParaNavigator& S, TParaNavigator& E, std::string_view text, bool balancing, TReplacement& r);
+    void ApplyReplacement(TReplacement& r, TParaNavigator& S, TParaNavigator& E);
+    void RepairAttributes(TReplacement& r, TParaNavigator& S, TParaNavigator& E, TParaNavigator& rangeStart,
+                          TParaNavigator& rangeEnd);
     // Keeps every other position on its characters.
     void MovePositions(const TReplacement& r, const TParaNavigator& S, const TParaNavigator& E);
     void ExchangeWithRecord(int64_t index);
@@ -266,4 +281,6 @@ private:
     THighlighterLink FHighlighterLink{this};
     std::shared_ptr<struct THighlightWork> FHighlightWork;
     std::unique_ptr<TParaNavigator> FScan;  // reads text for undo records and ranges
+    // What an edit colours again (see Replace).
+    std::unique_ptr<TParaNavigator> FRangeStart, FRangeEnd;
 };

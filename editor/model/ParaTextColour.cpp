@@ -512,11 +512,11 @@ bool TParaText::RehighlightParagraph(int64_t p) {
     const bool changed = !SameRecords(w.Final, w.Old);
     if (changed) {
         FStore.SetAttrs(p, w.Final);
-        FStore.SetFlags(p, FStore.Flags(p) & ~pfFormatted);
+        FStore.SetAllFlags(p, FStore.Flags(p) & ~pfFormatted);
         InvalidatePositions(FStore.Start(p) - 1, p);
         if (FObserver) FObserver->Recoloured(p);
     }
-    FStore.SetFlags(p, FStore.Flags(p) | pfStartStopApplied | pfKeywordsApplied);
+    FStore.SetAllFlags(p, FStore.Flags(p) | pfStartStopApplied | pfKeywordsApplied);
     if (p > LastHighlighted) LastHighlighted = p;
     return changed;
 }
@@ -531,7 +531,7 @@ void TParaText::PassStateOn(int64_t p) {
     FStore.SetStartState(p + 1, end);
     // The next paragraph is coloured again, in the background or when it
     // is shown.
-    FStore.SetFlags(p + 1, 0);
+    FStore.SetAllFlags(p + 1, 0);
     InvalidatePositions(FStore.Start(p + 1) - 1, p + 1);
     if (FObserver) FObserver->StartStateChanged(p + 1);
 }
@@ -558,7 +558,7 @@ void TParaText::DropColours() {
     const TAttributeRecord first = *FStore.StartState(0);
     for (int64_t p = 0; p < n; ++p) {
         FStore.ClearAttrs(p);
-        FStore.SetFlags(p, 0);
+        FStore.SetAllFlags(p, 0);
         if (p > 0) FStore.SetStartState(p, first);
     }
     InvalidatePositions(-1, n);
@@ -598,7 +598,7 @@ void TParaText::SetDynAttribute(TParaNavigator& startPos, TParaNavigator& stopPo
     // The range's own records go; the last of them is what was in force
     // where the range ends.
     for (int64_t p = a; p <= b; ++p) {
-        FStore.SetFlags(p, FStore.Flags(p) & ~pfFormatted);
+        FStore.SetAllFlags(p, FStore.Flags(p) & ~pfFormatted);
         const int32_t count = FStore.AttrCount(p);
         if (count > 0) {
             const int32_t from = p == a ? idx : 0;

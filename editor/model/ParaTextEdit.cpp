@@ -322,9 +322,9 @@ void TParaText::RepairAttributes(TReplacement& r, TParaNavigator& S, TParaNaviga
     }
 }
 
-// ---------------------------------------------------------------- without a window
+// ---------------------------------------------------------------- the one road
 
-void TParaText::Replace(TParaNavigator& S, TParaNavigator& E, std::string_view text) {
+bool TParaText::Replace(TParaNavigator& S, TParaNavigator& E, std::string_view text, bool balancing) {
     TParaNavigator* lo = &S;
     TParaNavigator* hi = &E;
     if (hi->GetOffset() < lo->GetOffset()) std::swap(lo, hi);
@@ -338,19 +338,30 @@ void TParaText::Replace(TParaNavigator& S, TParaNavigator& E, std::string_view t
     if (empty) hi->Assign(*lo);
     else if (onSecondHalf(*hi)) hi->SetOffset(hi->GetOffset() + 1);
     TReplacement r;
-    if (!PlanReplacement(*lo, *hi, text, false, r)) return;
+    if (!PlanReplacement(*lo, *hi, text, balancing, r)) return false;
     if (r.First <= LastHighlighted) LastHighlighted = r.First - 1;
     ApplyReplacement(r, *lo, *hi);
-    TParaNavigator rangeStart(this), rangeEnd(this);
-    rangeStart.Assign(*lo);
-    rangeEnd.Assign(*hi);
-    RepairAttributes(r, *lo, *hi, rangeStart, rangeEnd);
-    // The first changed paragraph is coloured at once when it was
-    // coloured before; the rest is left to CatchUpColours.
-    if (!r.SkipParse) {
-        const int64_t p = rangeStart.ParagraphIndex();
-        if (FStore.Flags(p) & pfStartStopApplied) ColourParagraphs(p, std::max(p, r.First));
+    FRangeStart->Assign(*lo);
+    FRangeEnd->Assign(*hi);
+    RepairAttributes(r, *lo, *hi, *FRangeStart, *FRangeEnd);
+    if (FObserver) {
+        FObserver->Replaced(r, *lo, *hi, *FRangeStart, *FRangeEnd);
+    } else if (!r.SkipParse) {
+        const int64_t rs = FRangeStart->ParagraphIndex();
+        ColourEdit(r, *FRangeStart, r.RangeStartMoved ? std::min(rs, r.First) : r.First);
     }
-    S.SetOffset(r.Caret());
-    E.Assign(S);
+    lo->SetOffset(r.Caret());
+    hi->Assign(*lo);
+    FRangeStart->SetOffset(0);
+    FRangeEnd->SetOffset(0);
+    return true;
+}
+
+void TParaText::ColourEdit(const TReplacement& r, TParaNavigator& rangeStart, int64_t firstChanged) {
+    // The first changed paragraph is coloured at once when it was coloured
+    // before; the rest is left to the background (or CatchUpColours).
+    const int64_t p = std::clamp<int64_t>(firstChanged, 0, FStore.Count() - 1);
+    if (!(FStore.Flags(p) & (pfStartStopApplied | pfKeywordsApplied))) return;
+    const int64_t a = std::min(rangeStart.ParagraphIndex(), p);
+    ColourParagraphs(a, std::max(p, r.First));
 }

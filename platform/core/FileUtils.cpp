@@ -490,3 +490,10 @@ std::string GetEnvironmentVariable(const std::string& name) {
     const char* v = std::getenv(name.c_str());
     return v ? std::string(v) : std::string();
 }
+
+std::string BackupName(const std::string& fileName) {
+    const std::string ext = ExtractFileExt(fileName);
+    const std::string base = fileName.substr(0, fileName.size() - ext.size());
+    if (ext.empty()) return fileName + "~";
+    return base + ("." + ("~" + ext.substr(1))).substr(0, 4);
+}

@@ -55,6 +55,10 @@ std::string ReadFileBytes(const std::string& fileName);
 // file keeps its old contents whole.
 void ReplaceFileContents(const std::string& fileName, std::string_view data,
                          const std::string& backupName = std::string());
+// The backup name of a file: "~" put after the extension's dot and the
+// extension cut to four characters (Unit1.pas: Unit1.~pa); "~" appended
+// when there is no extension.
+std::string BackupName(const std::string& fileName);
 
 // A file that may not be written.
 BRISKO_EXCEPTION(EFileProtected, EFCreateError)

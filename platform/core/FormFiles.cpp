@@ -1195,3 +1195,14 @@ bool IsBinaryFormStream(TStream& stream) {
             std::memcmp(p, kEmptyResourceEntry, sizeof kEmptyResourceEntry) == 0) ||
            std::string_view(head).substr(0, kSignature.size()) == kSignature;
 }
+
+bool IsBinaryStream(TStream& stream) {
+    constexpr int64_t probe = 8192;
+    stream.SetPosition(0);
+    char buf[probe];
+    const int64_t n = stream.Read(buf, probe);
+    stream.SetPosition(0);
+    for (int64_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(buf[i]) < 6) return true;
+    return false;
+}

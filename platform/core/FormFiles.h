@@ -62,3 +62,8 @@ void ObjectTextToResource(TStream& input, TStream& output);
 // True when the stream, from its position, starts like a binary form file
 // or a bare object stream. The position is left where it was.
 bool IsBinaryFormStream(TStream& stream);
+
+// The binary test that tells a form file saved in binary from one saved as
+// text: a stream is binary when one of its first 8,192 bytes is below 6; an
+// empty stream is not. The stream is at position 0 afterwards.
+bool IsBinaryStream(TStream& stream);

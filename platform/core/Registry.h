@@ -146,6 +146,13 @@ private:
     HKEY FRoot;
 };
 
+// Reads of one value with a default, for callers that want a setting and
+// nothing else: each call opens its own registry object (the key read-only)
+// and frees it. A missing key or value, or a value of another type, gives
+// '' or Def.
+std::string ReadRegString(HKEY root, const std::string& key, const std::string& name);
+int ReadRegInteger(HKEY root, const std::string& key, const std::string& name, int def);
+
 // The store itself, for tests and for reporting a damaged file.
 namespace RegistryStore {
 // The file the store lives in (ConfigFolder() + "registry.reg").

@@ -495,3 +495,14 @@ bool TPrintDialog::Execute() {
     FCopies = printer.copyCount();
     return true;
 }
+
+void ShowInfo(const std::string& text) { MessageDlg(text, mtInformation, mbOK, 0); }
+
+void ShowWarning(const std::string& text) { MessageDlg(text, mtWarning, mbOK, 0); }
+
+void WarnAndAbort(const std::string& text) {
+    ShowWarning(text);
+    Abort();
+}
+
+bool AskYesNo(const std::string& text) { return MessageDlg(text, mtConfirmation, mbYes | mbNo, 0) != mrNo; }

@@ -50,6 +50,14 @@ bool ScriptedAnswer(const std::string& kind, const std::string& text, const std:
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
 std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultValue);
 
+// Message boxes with a fixed set of buttons (modal, no owner).
+void ShowInfo(const std::string& text);
+void ShowWarning(const std::string& text);
+// Warns, then ends the current command silently.
+[[noreturn]] void WarnAndAbort(const std::string& text);
+// False only for an explicit No.
+bool AskYesNo(const std::string& text);
+
 class QCheckBox;
 class QFileDialog;
 class TFileDialogStrip;

@@ -4,6 +4,9 @@
 // times as text, the statistics of a text, and the properties dialog.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -362,6 +365,30 @@ TEST_F(FileRoutines, TheCopyDialogSaysWhatToStandsFor) {
         EXPECT_NE(hint.find(c.Says), std::string::npos) << hint;
     }
     ClearDialogScript();
+}
+
+// The release copier's search handles the window's events at every file
+// it reaches, so the window keeps painting under the hourglass: an event
+// waiting when the search starts runs before the first file is listed.
+TEST_F(FileRoutines, TheReleaseCopierHandlesEventsWhileItSearches) {
+    Dir.UseAsHome();
+    RegistryStore::Reset();
+    SetDialogScript("", Dir / "prompts.log");
+    Write("src/a.exe", "a");
+    Write("src/sub/b.exe", "b");
+    ForceDirectories(Dir / "rel");
+    TFrmCopExe exe(nullptr);
+    exe.CbFrom->SetText(Dir / "src");
+    exe.CbTo->SetText(Dir / "rel");
+    int listedWhenRun = -1;
+    QMetaObject::invokeMethod(
+        qApp, [&] { listedWhenRun = exe.FileFind1->GetFilesFound().GetCount(); }, Qt::QueuedConnection);
+    exe.BtnStart->Click();
+    EXPECT_EQ(listedWhenRun, 0);
+    EXPECT_EQ(exe.FileFind1->GetFilesFound().GetCount(), 2);
+    EXPECT_TRUE(FileExists(Dir / "rel/b.exe"));
+    ClearDialogScript();
+    RegistryStore::Reset();
 }
 
 TEST_F(FileRoutines, AReleaseCopyThatFindsNothingStillEnds) {

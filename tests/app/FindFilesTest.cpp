@@ -4,6 +4,9 @@
 // window to open.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -114,6 +117,24 @@ TEST_F(FindFiles, AStopListsWhatWasFound) {
     };
     Search("*", true);
     EXPECT_EQ(Window->FileList->GetItemCount(), 1);
+    EXPECT_TRUE(Window->FindBtn->GetEnabled());
+    EXPECT_FALSE(Window->StopBtn->GetEnabled());
+}
+
+// The window handles its events at every file it reaches: a click on Stop
+// already waiting in the event queue ends the search at the first file.
+TEST_F(FindFiles, AStopWaitingInTheEventQueueEndsTheSearch) {
+    bool clicked = false;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            clicked = true;
+            Window->StopBtn->Click();
+        },
+        Qt::QueuedConnection);
+    Search("*", true);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(Window->FileList->GetItemCount(), 0);
     EXPECT_TRUE(Window->FindBtn->GetEnabled());
     EXPECT_FALSE(Window->StopBtn->GetEnabled());
 }

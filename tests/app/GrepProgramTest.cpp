@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "app/ProgramFixture.h"
-#include "engine/BrkApart.h"
+#include "platform/core/BrkApart.h"
 #include "support/FpcSources.h"
 
 namespace {

@@ -4,6 +4,9 @@
 // while a search runs, the settings and the file-pattern box's blank.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <fstream>
 #include <memory>
 
@@ -222,8 +225,9 @@ TEST_F(GrepWindow, StoppingKeepsTheHitsFoundSoFar) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.StopAtFile);
         int files = 0;
-        Grep->FileFind1->OnProcessMessages = [&] {
+        Grep->FileFind1->OnProgress = [&](const std::string&) {
             if (++files == c.StopAtFile) Grep->StopClick(nullptr);
+            return false;
         };
         Grep->HideDuringSearch->SetChecked(c.Hide);
         Search(Dir / "src", "*", "stringlist");
@@ -239,14 +243,40 @@ TEST_F(GrepWindow, StoppingKeepsTheHitsFoundSoFar) {
     EXPECT_EQ(Prompts().find("Start Directory is not valid"), std::string::npos);
 }
 
+// The search runs on the window's thread and the window handles its
+// events at every file: a click on Stop already waiting in the event queue
+// when the search starts ends it at the first file, shown or hidden.
+TEST_F(GrepWindow, AStopWaitingInTheEventQueueEndsTheSearch) {
+    Grep->Show();
+    for (bool hide : {false, true}) {
+        SCOPED_TRACE(hide);
+        Grep->HideDuringSearch->SetChecked(hide);
+        bool clicked = false;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                clicked = true;
+                Grep->StopBtn->Click();
+            },
+            Qt::QueuedConnection);
+        Search(Dir / "src", "*", "stringlist");
+        EXPECT_TRUE(clicked);
+        EXPECT_EQ(Rows(), std::vector<std::string>{});
+        EXPECT_EQ(Grep->StatusBar1->GetPanel(1).GetText(), "Search stopped");
+        EXPECT_TRUE(Grep->GetVisible());
+        EXPECT_TRUE(Grep->FindBtn->GetEnabled());
+    }
+}
+
 TEST_F(GrepWindow, ClosingWhileASearchRunsStopsItFirst) {
     Grep->Show();
     bool after = false;
-    Grep->FileFind1->OnProcessMessages = [&] {
-        if (!Grep->Searching()) return;
+    Grep->FileFind1->OnProgress = [&](const std::string&) {
+        if (!Grep->Searching()) return false;
         Grep->Close();  // asked while the search runs: it stops, the window stays
         EXPECT_TRUE(Grep->GetVisible());
         Grep->StopSearchThen([&] { after = true; });
+        return false;
     };
     Search(Dir / "src", "*", "e");
     EXPECT_FALSE(Grep->GetVisible());

@@ -260,14 +260,14 @@ TEST(Edit, IntegrityCheckNamesTheFirstBrokenRule) {
     for (const auto& c : cases) {
         std::vector<TLineRecord> good;
         for (int32_t i = 0; i < m.Paragraphs().LineCount(1); ++i) good.push_back(m.Paragraphs().Line(1, i));
-        m.Paragraphs().SetLines(1, c.lines);
+        m.Layout().SetLines(1, c.lines);
         try {
             m.CheckIntegrity();
             ADD_FAILURE() << "no error for " << c.message;
         } catch (const Exception& e) {
             EXPECT_STREQ(e.what(), c.message);
         }
-        m.Paragraphs().SetLines(1, good);
+        m.Layout().SetLines(1, good);
         EXPECT_NO_THROW(m.CheckIntegrity());
     }
 }

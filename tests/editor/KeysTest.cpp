@@ -312,11 +312,11 @@ TEST(Keys, CtrlEChecksTheStore) {
     GetApplication().OnException = [&](TObject*, const std::exception& e) { errors.push_back(e.what()); };
     Key(m, Qt::Key_E, Qt::ControlModifier);
     EXPECT_TRUE(errors.empty());
-    m.Paragraphs().SetLines(1, {TLineRecord{0, 3}});
+    m.Layout().SetLines(1, {TLineRecord{0, 3}});
     Key(m, Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(errors, (std::vector<std::string>{"Error 4 in v1.0"}));
     GetApplication().OnException = nullptr;
-    m.Paragraphs().SetLines(1, {TLineRecord{0, 5}});
+    m.Layout().SetLines(1, {TLineRecord{0, 5}});
 }
 
 TEST(Keys, AfterAVerticalMoveTheCaretsListenersAndTypingAgreeWithTheCaret) {

@@ -974,17 +974,12 @@ TEST(Formatter, ByteOrderMarkIsKeptOutsideTheFirstLine) {
     EXPECT_EQ(r, (std::vector<std::string>{"\xEF\xBB\xBF" "unit u;", "interface"}));
 }
 
-TEST(Formatter, ExtSumAndBackupName) {
+TEST(Formatter, ExtSum) {
     EXPECT_EQ(ExtSum(""), 0);
     EXPECT_EQ(ExtSum(".pas"), 370);
     EXPECT_EQ(ExtSum(".dpr"), 372);
     EXPECT_EQ(ExtSum(".bat"), 357);
     EXPECT_EQ(ExtSum(".dfm"), 357);
-    struct {
-        const char *Name, *Backup;
-    } cases[] = {{"Unit1.pas", "Unit1.~pa"}, {"Project1.dpr", "Project1.~dp"}, {"a.c", "a.~c"},
-                 {"/x/noext", "/x/noext~"}, {"/x.d/noext", "/x.d/noext~"}, {"a.~~~", "a.~~~"}};
-    for (const auto& c : cases) EXPECT_EQ(BackupName(c.Name), c.Backup);
 }
 
 // ---------------------------------------------------------------- whole runs

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/BrkApart.h"
 #include "engine/Utils.h"
-#include "platform/core/MessageBoxes.h"
-#include "support/TempDir.h"
 
 namespace {
 
@@ -88,113 +85,6 @@ TEST(Utils, AddTrailingBackslash) {
     std::string w = WindowsFolder();
     EXPECT_EQ(w.back(), '/');
     EXPECT_NE(w.substr(w.size() - 2), "//");
-}
-
-TEST(Utils, MessageBoxesAnswerAsTheClassLibraryDid) {
-    std::vector<TMessageBoxRequest> seen;
-    int answer = mrYes;
-    auto old = SetMessageBoxProvider([&](const TMessageBoxRequest& r) {
-        seen.push_back(r);
-        return answer;
-    });
-    ShowInfo("info");
-    ShowWarning("warn");
-    EXPECT_TRUE(AskYesNo("sure?"));
-    answer = mrNo;
-    EXPECT_FALSE(AskYesNo("sure?"));
-    answer = mrCancel;  // the box closed any other way counts as Yes
-    EXPECT_TRUE(AskYesNo("sure?"));
-    answer = mrOk;
-    EXPECT_THROW(WarnAndAbort("stop"), EAbort);
-    SetMessageBoxProvider(old);
-    ASSERT_EQ(seen.size(), 6u);
-    EXPECT_EQ(seen[0].Type, mtInformation);
-    EXPECT_EQ(seen[1].Type, mtWarning);
-    EXPECT_EQ(seen[2].Type, mtConfirmation);
-    EXPECT_EQ(seen[2].Buttons, unsigned(mbYes | mbNo));
-    EXPECT_EQ(seen[5].Text, "stop");
-    EXPECT_EQ(seen[5].Type, mtWarning);
-}
-
-std::vector<std::string> Pieces(TBrkApart& b) {
-    std::vector<std::string> r;
-    for (int i = 0; i < b.GetStringList().GetCount(); ++i) r.push_back(b.GetStringList()[i]);
-    return r;
-}
-
-TEST(BrkApart, Split) {
-    struct {
-        const char *Base, *Break;
-        bool AllowEmpty;
-        std::vector<std::string> Pieces;
-    } cases[] = {
-        {"a;b;;c", ";", false, {"a", "b", "c"}},
-        {"a;b;;c", ";", true, {"a", "b", "", "c"}},
-        {"", ";", false, {}},
-        {"", ";", true, {""}},
-        {"a;b;", ";", true, {"a", "b", ""}},
-        {"one<>two<>three", "<>", false, {"one", "two", "three"}},
-        {"a;b", "", false, {"a;b"}},  // an empty separator gives one piece
-    };
-    for (const auto& c : cases) {
-        TBrkApart b;
-        b.SetBaseString(c.Base);
-        b.SetBreakString(c.Break);
-        b.SetAllowEmptyString(c.AllowEmpty);
-        b.Split();
-        EXPECT_EQ(Pieces(b), c.Pieces) << c.Base;
-    }
-}
-
-TEST(BrkApart, Join) {
-    struct {
-        std::vector<std::string> Items;
-        bool AllowEmpty;
-        const char* Base;
-    } cases[] = {
-        {{"a", "", "b"}, false, "a,b"},
-        {{"a", "", "b"}, true, "a,,b"},
-        {{"", "a"}, false, ",a"},  // the first item is always kept
-        {{}, false, ""},
-    };
-    for (const auto& c : cases) {
-        TBrkApart b;
-        b.SetBaseString("old");
-        b.SetBreakString(",");
-        b.SetAllowEmptyString(c.AllowEmpty);
-        TStringList items;
-        for (const auto& s : c.Items) items.Add(s);
-        b.SetStringList(items);
-        b.Join();
-        EXPECT_EQ(b.GetBaseString(), c.Base);
-    }
-}
-
-}  // namespace
-
-namespace {
-
-TEST(Utils, RegistryReadsWithDefaults) {
-    TTempDir dir;
-    dir.UseAsHome();
-    RegistryStore::Reset();
-    {
-        TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey("\\Software\\Vorn\\ShowFocus", true));
-        reg.WriteString("OnOff", "N");
-        reg.WriteInteger("FColour", 255);
-    }
-    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, "\\Software\\Vorn\\ShowFocus", "OnOff"), "N");
-    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, "\\Software\\Vorn\\ShowFocus", "Missing"), "");
-    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, "\\Software\\Nothing", "OnOff"), "");
-    EXPECT_EQ(ReadRegInteger(HKEY_CURRENT_USER, "\\Software\\Vorn\\ShowFocus", "FColour", 7), 255);
-    EXPECT_EQ(ReadRegInteger(HKEY_CURRENT_USER, "\\Software\\Vorn\\ShowFocus", "Missing", 7), 7);
-    EXPECT_EQ(ReadRegInteger(HKEY_CURRENT_USER, "\\Software\\Vorn\\ShowFocus", "OnOff", 7), 7);  // a string
-    EXPECT_EQ(ReadRegInteger(HKEY_LOCAL_MACHINE, "\\Software\\Vorn\\ShowFocus", "FColour", 7), 7);
-    // Reading never creates the key.
-    TRegistry check;
-    EXPECT_FALSE(check.KeyExists("\\Software\\Nothing"));
-    RegistryStore::Reset();
 }
 
 }  // namespace

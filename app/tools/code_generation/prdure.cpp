@@ -3,8 +3,8 @@
 #include "app/tools/shared/DialogParts.h"
 #include "app/tools/shared/activetext.h"
 #include "app/tools/code_generation/core/codegen_core.h"
-#include "engine/Utils.h"
 #include "platform/core/MessageBoxes.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/ScreenArea.h"
 
 TFrmPrdure::TFrmPrdure(TComponent* owner, TActiveText& text) : TForm(owner), FText(text) {

@@ -7,6 +7,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/MessageBoxes.h"
 #include "platform/core/ScopeExit.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
@@ -69,6 +70,12 @@ TFrmCopExe::TFrmCopExe(TComponent* owner) : TForm(owner) {
     FileFind1->SetFilePattern("*.exe");
     FileFind1->SetMatchEnabled(false);
     FileFind1->SetRecursive(true);
+    // The search runs on this window's thread: at every file the window
+    // handles its pending events, so it keeps painting.
+    FileFind1->OnProgress = [](const std::string&) {
+        GetApplication().ProcessMessages();
+        return false;
+    };
     BrowseDirectoryDlg1 = new TBrowseDirectoryDlg(this);
     BrowseDirectoryDlg1->SetParent(this);
 }

@@ -6,6 +6,7 @@
 #include "engine/Utils.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/MessageBoxes.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/FileTypes.h"
 #include "platform/ui/LocaleSettings.h"
 #include "platform/ui/ScreenArea.h"
@@ -109,6 +110,13 @@ TFrmFind::TFrmFind(TComponent* owner) : TForm(owner) {
     FileFind1 = new TFileFind(this);
     FileFind1->OnSearchEvent = [this](TObject* s, const std::string& n) { FileFind1SearchEvent(s, n); };
     FileFind1->OnFoundItem = [this](TObject* s) { FileFind1FoundItem(s); };
+    // The search runs on this window's thread: at every file the window
+    // handles its pending events, so it repaints and a click on Stop is
+    // seen.
+    FileFind1->OnProgress = [this](const std::string&) {
+        GetApplication().ProcessMessages();
+        return FileFind1->StopSearch;
+    };
 
     // The remembered texts, the first of each shown.
     ReadHistory(PatternKey(), FindFilesHistoryCount, Named->GetItems());

@@ -8,6 +8,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/MessageBoxes.h"
 #include "platform/core/Paths.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenArea.h"
 
@@ -184,6 +185,13 @@ TFrmGrep::TFrmGrep(TComponent* owner, TGrepHost& host) : TForm(owner), FHost(hos
     FileFind1->SetMatchCaseSensitive(false);
     FileFind1->OnSearchEvent = [this](TObject* s, const std::string& n) { FileFind1SearchEvent(s, n); };
     FileFind1->OnFoundItem = [this](TObject* s) { FileFind1FoundItem(s); };
+    // The search runs on this window's thread: at every file the window
+    // handles its pending events, so it repaints and a click on Stop is
+    // seen.
+    FileFind1->OnProgress = [this](const std::string&) {
+        GetApplication().ProcessMessages();
+        return FileFind1->StopSearch;
+    };
 
     // The settings: "Y" or "N", a missing one "N".
     TRegistryEnhanced reg(nullptr);

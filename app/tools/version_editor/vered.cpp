@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/synglb.h"
 #include "app/tools/shared/DialogParts.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/MessageBoxes.h"
@@ -379,3 +380,5 @@ int ShowVersionEditor(TComponent* owner) {
     form->FormClose();
     return result;
 }
+
+TVerEdSettings ReadVerEdSettings() { return ReadVerEdSettings(GetResourceCompilerPath(), ResourceCompilerStandIn()); }

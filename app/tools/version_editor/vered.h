@@ -126,3 +126,7 @@ extern TFrmVerEd* FrmVerEd;
 // "&Version Editor...": makes the window, shows it modally, saves on
 // closing as its options say and frees it; the modal result.
 int ShowVersionEditor(TComponent* owner);
+
+// The editor's settings with the IDE set-up's resource compiler (or its
+// stand-in) for a 32-bit compiler that was never stored.
+TVerEdSettings ReadVerEdSettings();

@@ -2,6 +2,8 @@
 // edits of every shape, long paragraphs, and stepping over characters.
 #include <gtest/gtest.h>
 
+#include "editor/model/ParaLayout.h"
+
 #include <random>
 #include <string>
 #include <vector>
@@ -102,7 +104,7 @@ TEST(ParaStore, EditsAcrossManyBlocksKeepEverySumExact) {
                 std::vector<TLineRecord> lines(2);
                 lines[0].End = lines[1].Start = len / 2;
                 lines[1].End = len;
-                s.SetLines(p, lines);
+                TParaLayout(s).SetLines(p, lines);
                 break;
             }
         }
@@ -345,18 +347,18 @@ TEST(ParaStore, LimitsAndIndexErrors) {
     SetParagraphLengthLimit(MaxParagraphLength);
     EXPECT_EQ(s.Text(0), "abc");
     EXPECT_THROW(s.Text(1), EListError);
-    TLinesList lines(s, 0);
-    EXPECT_EQ(lines.Count(), 1);
+    TParaLayout lines(s);
+    EXPECT_EQ(lines.LineCount(0), 1);
     try {
-        lines.Get(1);
+        lines.Line(0, 1);
         FAIL();
     } catch (const EListError& e) {
         EXPECT_EQ(e.Message(), "List index out of bounds");
     }
     // One line kept in place, three after growing.
-    lines.SetCount(3);
+    lines.SetLines(0, {lines.Line(0, 0), TLineRecord{}, TLineRecord{}});
     EXPECT_EQ(s.LineCount(), 3);
-    EXPECT_EQ(lines.Get(0).End, 3);
+    EXPECT_EQ(lines.Line(0, 0).End, 3);
 }
 
 TEST(ParaStore, CharactersStepOverWholeUtf8Sequences) {

@@ -356,6 +356,14 @@ TEST(FileUtils, AReadThatRunsOutOfMemoryClosesItsFile) {
 #endif
 }
 
+TEST(FileUtils, BackupName) {
+    struct {
+        const char *Name, *Backup;
+    } cases[] = {{"Unit1.pas", "Unit1.~pa"}, {"Project1.dpr", "Project1.~dp"}, {"a.c", "a.~c"},
+                 {"/x/noext", "/x/noext~"}, {"/x.d/noext", "/x.d/noext~"}, {"a.~~~", "a.~~~"}};
+    for (const auto& c : cases) EXPECT_EQ(BackupName(c.Name), c.Backup);
+}
+
 TEST(FileUtils, NameParts) {
     struct Case {
         const char* Name;

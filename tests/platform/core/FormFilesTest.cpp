@@ -469,4 +469,25 @@ TEST(FormFiles, CutsAndBitFlipsNeverCrash) {
         }
 }
 
+TEST(FormFiles, TheBinaryTestLooksAtTheFirst8192Bytes) {
+    struct {
+        std::string bytes;
+        bool binary;
+    } cases[] = {
+        {"", false},
+        {"plain text\r\n\t\x7F\xFF", false},
+        {std::string("a\x05", 2), true},
+        {std::string("\0", 1), true},
+        {std::string(8191, 'a') + "\x01", true},
+        {std::string(8192, 'a') + "\x01", false},
+    };
+    for (const auto& c : cases) {
+        TMemoryStream s;
+        s.SetDataString(c.bytes);
+        s.SetPosition(s.GetSize());
+        EXPECT_EQ(IsBinaryStream(s), c.binary) << c.bytes.size();
+        EXPECT_EQ(s.GetPosition(), 0);
+    }
+}
+
 }  // namespace

@@ -769,4 +769,27 @@ TEST_F(RegistryTest, RegIniFileSectionsAreSubkeysAndEachCallStandsAlone) {
     EXPECT_EQ(TRegIniFile("Software\\My Application").ReadString("", "AtKey", "cu"), "cu");
 }
 
+TEST(Registry, ReadsWithDefaults) {
+    TTempDir dir;
+    dir.UseAsHome();
+    RegistryStore::Reset();
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Vorn\\ShowFocus", true));
+        reg.WriteString("OnOff", "N");
+        reg.WriteInteger("FColour", 255);
+    }
+    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, "\\Software\\Vorn\\ShowFocus", "OnOff"), "N");
+    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, "\\Software\\Vorn\\ShowFocus", "Missing"), "");
+    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, "\\Software\\Nothing", "OnOff"), "");
+    EXPECT_EQ(ReadRegInteger(HKEY_CURRENT_USER, "\\Software\\Vorn\\ShowFocus", "FColour", 7), 255);
+    EXPECT_EQ(ReadRegInteger(HKEY_CURRENT_USER, "\\Software\\Vorn\\ShowFocus", "Missing", 7), 7);
+    EXPECT_EQ(ReadRegInteger(HKEY_CURRENT_USER, "\\Software\\Vorn\\ShowFocus", "OnOff", 7), 7);  // a string
+    EXPECT_EQ(ReadRegInteger(HKEY_LOCAL_MACHINE, "\\Software\\Vorn\\ShowFocus", "FColour", 7), 7);
+    // Reading never creates the key.
+    TRegistry check;
+    EXPECT_FALSE(check.KeyExists("\\Software\\Nothing"));
+    RegistryStore::Reset();
+}
+
 }  // namespace

@@ -306,4 +306,30 @@ TEST(Dialogs, MissingScriptFileIsReported) {
     EXPECT_FALSE(DialogScriptActive());
 }
 
+TEST(Dialogs, MessageBoxesAnswerAsTheClassLibraryDid) {
+    std::vector<TMessageBoxRequest> seen;
+    int answer = mrYes;
+    auto old = SetMessageBoxProvider([&](const TMessageBoxRequest& r) {
+        seen.push_back(r);
+        return answer;
+    });
+    ShowInfo("info");
+    ShowWarning("warn");
+    EXPECT_TRUE(AskYesNo("sure?"));
+    answer = mrNo;
+    EXPECT_FALSE(AskYesNo("sure?"));
+    answer = mrCancel;  // the box closed any other way counts as Yes
+    EXPECT_TRUE(AskYesNo("sure?"));
+    answer = mrOk;
+    EXPECT_THROW(WarnAndAbort("stop"), EAbort);
+    SetMessageBoxProvider(old);
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen[0].Type, mtInformation);
+    EXPECT_EQ(seen[1].Type, mtWarning);
+    EXPECT_EQ(seen[2].Type, mtConfirmation);
+    EXPECT_EQ(seen[2].Buttons, unsigned(mbYes | mbNo));
+    EXPECT_EQ(seen[5].Text, "stop");
+    EXPECT_EQ(seen[5].Type, mtWarning);
+}
+
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "platform/core/Classes.h"
 #include "platform/core/Registry.h"
-#include "platform/ui/Graphics.h"
+#include "platform/core/Types.h"
 
 // The key of the placements (under the current user) and the navigator's
 // own key, which holds its filter history.

@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "platform/core/FileUtils.h"
-#include "platform/ui/Application.h"
 
 // The folders on the way from the start folder down to where the walk
 // stands (device and inode), so that a folder mounted inside itself is not
@@ -101,11 +100,6 @@ void TFileFind::SetFilesFound(const TStrings& list) {
     for (int i = 0; i < list.GetCount(); ++i) FFoundItems.push_back({list[i], 0, ""});
 }
 
-void TFileFind::ProcessMessages() {
-    if (OnProcessMessages) OnProcessMessages();
-    else if (Application) Application->ProcessMessages();
-}
-
 void TFileFind::Search() {
     FFilesFound.Clear();
     FFoundItems.clear();
@@ -151,7 +145,7 @@ void TFileFind::SearchDirectory(const std::string& dir, const std::string& mask,
     for (const auto& [name, folder] : entries) {
         if (folder || Hidden(name) || !MaskMatches(name, mask)) continue;
         const std::string fullName = prefix + name;
-        ProcessMessages();
+        if (OnProgress && OnProgress(fullName)) StopSearch = true;
         if (OnSearchEvent) OnSearchEvent(this, fullName);
         if (StopSearch) throw EFileFind("");
         try {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/tools/search_in_files/core/Match.h"
-#include "engine/BrkApart.h"
+#include "platform/core/BrkApart.h"
 #include "platform/core/Classes.h"
 
 BRISKO_EXCEPTION(EFileFind, Exception)
@@ -23,6 +23,7 @@ BRISKO_EXCEPTION(EFileFindOutOfResources, EFileFind)
 
 using TOnSearchEvent = std::function<void(TObject* sender, const std::string& fName)>;
 using TNotifyEvent = std::function<void(TObject* sender)>;
+using TSearchProgressEvent = std::function<bool(const std::string& fileName)>;
 
 // One result: a file, and with a content test one matching line of it
 // (Line from 1; 0 when the entry names the file alone).
@@ -67,13 +68,15 @@ public:
     TOnSearchEvent OnSearchEvent;
     // Called after each result is added.
     TNotifyEvent OnFoundItem;
-    // Set (by a window, from OnSearchEvent or OnFoundItem or the events
-    // processed meanwhile) to end a running search.
+    // Set (by a window, from OnSearchEvent or OnFoundItem or OnProgress)
+    // to end a running search.
     bool StopSearch = false;
-    // Runs once per file found, before OnSearchEvent, so that a window
-    // stays alive; by default the application handles its pending events
-    // (when there is an application).
-    std::function<void()> OnProcessMessages;
+    // Called once per file found, before OnSearchEvent, with its full name:
+    // the search's progress, and its question whether to stop (true stops
+    // it as StopSearch does). The search knows no window and no message
+    // loop; a window keeps itself alive by handling its pending events
+    // here, where a click on its Stop button sets StopSearch.
+    TSearchProgressEvent OnProgress;
 
     // Runs the search: start folders in order, for each every mask in turn
     // over the whole tree. Raises EFileFindChDir when a start folder cannot
@@ -87,7 +90,6 @@ private:
     struct TVisit;
     void SearchDirectory(const std::string& dir, const std::string& mask, TVisit& visit);
     void Examine(const std::string& fullName);
-    void ProcessMessages();
 
     TStringList FStartDirs;
     TStringList FMasks;

@@ -14,7 +14,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "editor/CodeEdit.h"  // IsBinaryStream
 #include "platform/core/FileUtils.h"
 #include "platform/core/FormFiles.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/BrkApart.h"
+#include "platform/core/BrkApart.h"
 #include "platform/core/Classes.h"
 
 // The whole Text against Pattern: "*" stands for any run of bytes, "?" for

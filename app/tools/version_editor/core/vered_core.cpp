@@ -4,7 +4,6 @@
 #include <thread>
 #include <type_traits>
 
-#include "app/synglb.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/Process.h"
@@ -253,7 +252,7 @@ bool UsesWin16Compiler(int fileOS) { return fileOS == 1 || fileOS == 3 || fileOS
 
 // ---------------------------------------------------------------- settings
 
-TVerEdSettings ReadVerEdSettings() {
+TVerEdSettings ReadVerEdSettings(const std::string& ideCompiler, const std::string& standIn) {
     TRegIniFile reg(SettingsKey);
     TVerEdSettings s;
     s.LastFileOpened = reg.ReadString(SettingsSection, "LastFileOpened", "");
@@ -265,10 +264,10 @@ TVerEdSettings ReadVerEdSettings() {
     s.CloseOnCompile = reg.ReadBool(SettingsSection, "CloseOnCompile", false);
     s.SaveSettingsOnClose = reg.ReadBool(SettingsSection, "SaveSettingsOnClose", false);
     s.OpenPage = reg.ReadInteger(SettingsSection, "OpenPage", 1);
-    if (s.Path32.empty()) s.Path32 = GetResourceCompilerPath();
+    if (s.Path32.empty()) s.Path32 = ideCompiler;
     // The stand-in takes the IDE compiler's place for 32-bit resources
     // only: with it there is no 16-bit compiler.
-    if (s.Path16.empty() && !s.Path32.empty() && s.Path32 != ResourceCompilerStandIn()) s.Path16 = s.Path32 + " -31";
+    if (s.Path16.empty() && !s.Path32.empty() && s.Path32 != standIn) s.Path16 = s.Path32 + " -31";
     return s;
 }
 

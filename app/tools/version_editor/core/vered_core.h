@@ -101,10 +101,11 @@ struct TVerEdSettings {
     bool SaveSettingsOnClose = false;
     int OpenPage = 1;  // 1 Fixed File Info, 2 String File Info, 3 Options
 };
-// Reads the settings. An empty 32-bit path becomes the IDE's resource
-// compiler (or its stand-in); an empty 16-bit path becomes the 32-bit path
-// + " -31", except for the stand-in, which makes no 16-bit resources.
-TVerEdSettings ReadVerEdSettings();
+// Reads the settings. An empty 32-bit path becomes IdeCompiler (the IDE's
+// resource compiler, or its stand-in, as the IDE set-up finds them; '' for
+// none); an empty 16-bit path becomes the 32-bit path + " -31", except for
+// StandIn, which makes no 16-bit resources.
+TVerEdSettings ReadVerEdSettings(const std::string& ideCompiler, const std::string& standIn);
 void WriteVerEdSettings(const TVerEdSettings& settings);
 
 // The resource compiler's command line: Path as one program when it names

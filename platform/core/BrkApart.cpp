@@ -1,4 +1,4 @@
-#include "engine/BrkApart.h"
+#include "platform/core/BrkApart.h"
 
 void TBrkApart::Split() {
     FStringList.Clear();

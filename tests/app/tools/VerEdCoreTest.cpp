@@ -1,57 +1,21 @@
 // The version editor's fields, ini file and resource script against
-// fixtures, its settings in the store, and runs of the resource compiler:
-// a fake one that records its arguments, and the stand-in, whose ".res" our
-// own version reader reads back.
+// fixtures, its settings in the store, and runs of a fake resource compiler
+// that records its arguments (the stand-in's runs: VerEdStandInTest.cpp).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-#include "app/brcc32/Brcc32.h"
-#include "app/synglb.h"
 #include "app/tools/version_editor/core/vered_core.h"
-#include "components/shell/verinfo/VersionBlock.h"
 #include "platform/core/Classes.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SysUtils.h"
-#include "support/ResFile.h"
 #include "support/TempDir.h"
+#include "tests/app/tools/VerEdFields.h"
 
 namespace {
 
 std::string Fixture(const std::string& name) { return ReadFileBytes(std::string(BRISKO_TEST_DATA) + "/vered/" + name); }
-
-// Every kind of field: quotes, a backslash and text beyond ASCII in the
-// texts, number boxes empty, padded, with letters or leading zeros, a
-// private-build text whose flag is off, an empty copyright and trademark.
-TVersionFields Filled() {
-    TVersionFields f;
-    f.FileVer[0] = "2";
-    f.FileVer[1] = "";
-    f.FileVer[2] = "x7";
-    f.FileVer[3] = " 3 ";
-    f.ProdVer[0] = "0010";
-    f.ProdVer[1] = "9999";
-    f.ProdVer[2] = "";
-    f.ProdVer[3] = "4";
-    f.FileType = 2;
-    f.FileOS = 7;
-    f.Language = 6;  // German
-    f.CharSet = 4;   // Unicode
-    f.Debug = true;
-    f.Special = true;
-    f.Comments = "Built with \"care\"";
-    f.CompanyName = "Vorn \"Tools\" Müller";
-    f.FileDescription = "Say \"\"hi\"\"";
-    f.FileVersion = "2.0 \"beta\"";
-    f.InternalName = "two\\tparts";  // a backslash: the text, not an escape of the script
-    f.OriginalFilename = "tool.exe";
-    f.PrivateBuild = "not written";
-    f.ProductName = "Tool";
-    f.ProductVersion = "10.9999";
-    f.SpecialBuild = "nightly";
-    return f;
-}
 
 void ExpectSameFields(const TVersionFields& a, const TVersionFields& b) {
     for (int i = 0; i < 4; ++i) {
@@ -230,46 +194,52 @@ TEST_F(VerEdCore, Lists) {
     for (const auto& l : VerEdLanguages) EXPECT_LE(l.Id, 0xFFFFu) << l.Name;
 }
 
-TEST_F(VerEdCore, Settings) {
-    TVerEdSettings s = ReadVerEdSettings();
+// The stored settings, and the compiler a path never stored falls back
+// to: the one given (the IDE's), with " -31" for 16-bit resources unless
+// it is the stand-in, which makes none.
+TEST_F(VerEdCore, SettingsTakeTheCompilerTheyAreGiven) {
+    const std::string standIn = Dir / "brisko-brcc32";
+    const std::string ide = Dir / "Delphi/Bin/BRCC32.EXE";
+    TVerEdSettings s = ReadVerEdSettings("", standIn);
     EXPECT_EQ(s.LastFileOpened, "");
     EXPECT_EQ(s.OpenPage, 1);
     EXPECT_FALSE(s.DeleteRC || s.ShowCompile || s.DontOpenLastFile || s.CloseOnCompile || s.SaveSettingsOnClose);
-    EXPECT_EQ(s.Path32, GetResourceCompilerPath());
-    if (s.Path32 == ResourceCompilerStandIn()) {
-        EXPECT_EQ(s.Path16, "");  // no 16-bit stand-in
+    struct {
+        const char* Stored32;
+        const char* Stored16;
+        std::string Given;
+        std::string Path32;
+        std::string Path16;
+    } cases[] = {
+        {"", "", "", "", ""},  // no compiler anywhere
+        {"", "", standIn, standIn, ""},
+        {"", "", ide, ide, ide + " -31"},
+        {"/opt/rc", "", ide, "/opt/rc", "/opt/rc -31"},
+        {"/opt/rc", "/opt/rc16 -x", ide, "/opt/rc", "/opt/rc16 -x"},
+        {"", "/opt/rc16 -x", standIn, standIn, "/opt/rc16 -x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Stored32) + "|" + c.Stored16 + "|" + c.Given);
+        TVerEdSettings w;
+        w.Path32 = c.Stored32;
+        w.Path16 = c.Stored16;
+        WriteVerEdSettings(w);
+        s = ReadVerEdSettings(c.Given, standIn);
+        EXPECT_EQ(s.Path32, c.Path32);
+        EXPECT_EQ(s.Path16, c.Path16);
     }
-
-    // An IDE's compiler also makes 16-bit resources.
-    {
-        TRegistry r;
-        r.SetRootKey(HKEY_LOCAL_MACHINE);
-        ASSERT_TRUE(r.OpenKey("\\Software\\Borland\\Delphi\\5.0", true));
-        r.WriteString("RootDir", Dir / "Delphi");
-    }
-    const std::string brcc = Dir / "Delphi/Bin/BRCC32.EXE";
-    ForceDirectories(Dir / "Delphi/Bin");
-    ReplaceFileContents(brcc, "");
-    s = ReadVerEdSettings();
-    EXPECT_EQ(s.Path32, brcc);
-    EXPECT_EQ(s.Path16, brcc + " -31");
 
     TVerEdSettings w;
     w.LastFileOpened = Ini;
     w.Path32 = "/opt/rc";
-    w.Path16 = "/opt/rc16 -x";
     w.DeleteRC = w.CloseOnCompile = true;
     w.OpenPage = 3;
     WriteVerEdSettings(w);
-    s = ReadVerEdSettings();
+    s = ReadVerEdSettings(ide, standIn);
     EXPECT_EQ(s.LastFileOpened, Ini);
-    EXPECT_EQ(s.Path32, "/opt/rc");
-    EXPECT_EQ(s.Path16, "/opt/rc16 -x");
     EXPECT_TRUE(s.DeleteRC && s.CloseOnCompile);
     EXPECT_FALSE(s.ShowCompile || s.DontOpenLastFile || s.SaveSettingsOnClose);
     EXPECT_EQ(s.OpenPage, 3);
-    TRegIniFile reg("\\Software\\Vorn\\Tadrix\\VersionEd");
-    EXPECT_EQ(reg.ReadString("Options", "Path16", ""), "/opt/rc16 -x");
 }
 
 TEST_F(VerEdCore, CompilerCommandLine) {
@@ -338,92 +308,6 @@ TEST_F(VerEdCore, WaitRepaintsAndCanBeCancelled) {
     EXPECT_FALSE(done.Cancelled);
     EXPECT_EQ(done.ExitCode, 3);
     EXPECT_EQ(done.Output, "compiled\n");
-}
-
-TEST_F(VerEdCore, TheStandInCompilesTheScriptIntoAResourceFile) {
-    if (WindresProgram().empty()) GTEST_SKIP() << "x86_64-w64-mingw32-windres is not installed";
-    // The stand-in as the program finds it beside itself.
-    TVerEdSettings s;
-    s.Path32 = std::string(BRISKO_BINARY_DIR) + "/brisko-brcc32";
-    const TCompileRun run = CompileVersionResource(Ini, Filled(), s);
-    ASSERT_EQ(run.ExitCode, 0) << run.Output;
-    EXPECT_EQ(run.Output, "");
-    std::vector<res_file::TResource> resources;
-    ASSERT_TRUE(res_file::Read(ReadFileBytes(Project + "/VERSION.RES"), resources));
-    ASSERT_EQ(resources.size(), 1u);
-    EXPECT_EQ(resources[0].Type, 16u);
-    const std::string& block = resources[0].Data;
-    ASSERT_TRUE(IsVersionBlock(block));
-    struct {
-        const char* Key;
-        bool Found;
-        const char* Value;
-    } values[] = {
-        {"Comments", true, "Built with \"care\""},
-        {"CompanyName", true, "Vorn \"Tools\" Müller"},
-        {"FileDescription", true, "Say \"\"hi\"\""},
-        {"FileVersion", true, "2.0 \"beta\""},
-        {"InternalName", true, "two\\tparts"},
-        {"LegalCopyright", false, ""},
-        {"PrivateBuild", false, ""},
-        {"SpecialBuild", true, "nightly"},
-    };
-    for (const auto& v : values) {
-        std::string value;
-        EXPECT_EQ(VerQueryValue(block, std::string("\\StringFileInfo\\040704B0\\") + v.Key, value), v.Found) << v.Key;
-        EXPECT_EQ(value, v.Value) << v.Key;
-    }
-    std::string fixed;
-    ASSERT_TRUE(VerQueryValue(block, "\\", fixed));
-    TFixedFileInfo info;
-    ASSERT_TRUE(TFixedFileInfo::FromBytes(fixed, info));
-    EXPECT_EQ(info.FileVersionMS, 0x00020000u);
-    EXPECT_EQ(info.FileVersionLS, 0x00000003u);
-    EXPECT_EQ(info.ProductVersionMS, 0x000A270Fu);
-    EXPECT_EQ(info.FileFlags, VS_FF_DEBUG | VS_FF_SPECIALBUILD);
-    EXPECT_EQ(info.FileOS, 0x00040004u);
-    EXPECT_EQ(info.FileType, 2u);
-}
-
-// Backslashes are text like any other: every value comes out of the
-// compiled resource as it was typed, a backslash before a quote or at the
-// end included.
-TEST_F(VerEdCore, BackslashesComeOutOfTheResourceAsTyped) {
-    const struct {
-        const char* Key;
-        std::string TVersionFields::*Field;
-        const char* Text;
-    } values[] = {
-        {"OriginalFilename", &TVersionFields::OriginalFilename, "C:\\temp\\new\\x41.exe"},
-        {"Comments", &TVersionFields::Comments, "say \\\"hi\\\" and \\n\\r\\t\\a"},
-        {"CompanyName", &TVersionFields::CompanyName, "ends in \\"},
-        {"FileDescription", &TVersionFields::FileDescription, "\\000 is no end"},
-        {"FileVersion", &TVersionFields::FileVersion, "\\\\server\\share"},
-        {"InternalName", &TVersionFields::InternalName, "\\"},
-        {"ProductName", &TVersionFields::ProductName, "\\\""},
-    };
-    TVersionFields f;
-    LoadVersionIni(Ini, f);
-    for (const auto& v : values) f.*v.Field = v.Text;
-    // In the script each backslash is written twice, as its strings need.
-    EXPECT_NE(VersionScript(f).find("\t\t\tVALUE \"OriginalFilename\", \"C:\\\\temp\\\\new\\\\x41.exe\\000\"\r\n"),
-              std::string::npos)
-        << VersionScript(f);
-
-    if (WindresProgram().empty()) GTEST_SKIP() << "x86_64-w64-mingw32-windres is not installed";
-    TVerEdSettings s;
-    s.Path32 = std::string(BRISKO_BINARY_DIR) + "/brisko-brcc32";
-    const TCompileRun run = CompileVersionResource(Ini, f, s);
-    ASSERT_EQ(run.ExitCode, 0) << run.Output;
-    std::vector<res_file::TResource> resources;
-    ASSERT_TRUE(res_file::Read(ReadFileBytes(Project + "/VERSION.RES"), resources));
-    ASSERT_EQ(resources.size(), 1u);
-    for (const auto& v : values) {
-        std::string value;
-        EXPECT_TRUE(VerQueryValue(resources[0].Data, std::string("\\StringFileInfo\\040904E4\\") + v.Key, value))
-            << v.Key;
-        EXPECT_EQ(value, v.Text) << v.Key;
-    }
 }
 
 }  // namespace

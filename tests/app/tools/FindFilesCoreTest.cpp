@@ -1,10 +1,9 @@
 // The find-files window's rules without the window: size texts, the search
-// pattern, the remembered entries, the "Modified" text and the row order.
+// pattern, the "Modified" text and the row order.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "app/tools/shared/SearchHistory.h"
 #include "app/tools/find_files/core/findfile_core.h"
 
 namespace {
@@ -32,22 +31,11 @@ TEST(FindFilesCore, SizeTexts) {
     EXPECT_EQ(FormatFileSize(1536, ','), "1,5 KB");
 }
 
-TEST(FindFilesCore, PatternAndRememberedEntries) {
+TEST(FindFilesCore, Pattern) {
     EXPECT_EQ(FindFilesPattern("unit"), "unit*");
     EXPECT_EQ(FindFilesPattern("*.pas"), "*.pas");
     EXPECT_EQ(FindFilesPattern("unit*"), "unit*");
     EXPECT_EQ(FindFilesPattern("a;b"), "a;b*");
-
-    // A new text goes first; one the list holds (letter case ignored) does
-    // not move; only the first eleven are kept, so the twelfth distinct
-    // text is remembered and the oldest goes.
-    TStringList list;
-    for (int i = 1; i <= 12; ++i) RememberEntry(list, "p" + std::to_string(i));
-    RememberEntry(list, "P3");
-    RememberEntry(list, "");
-    ASSERT_EQ(list.GetCount(), 12);
-    EXPECT_EQ(list[0], "p12");
-    EXPECT_EQ(list[FindFilesHistoryCount - 1], "p2");
 }
 
 TEST(FindFilesCore, ModifiedTextsSortByTime) {

@@ -409,6 +409,50 @@ TEST_F(FileFindTree, StopEndsTheSearchAndIsNotLost) {
     EXPECT_EQ(f.GetFilesFound().GetCount(), 4);
 }
 
+// The search reports each file it reaches to its caller before anything
+// else sees it, and asks there whether to stop; the caller's answer ends
+// the search as Stop does, with that file's event still sent and the file
+// not examined.
+TEST_F(FileFindTree, ProgressReportsEachFileAndAsksWhetherToStop) {
+    TFileFind f;
+    f.SetStartDir(Dir.Path());
+    f.SetFilePattern("*.pas");
+    std::vector<std::string> order;
+    f.OnSearchEvent = [&](TObject*, const std::string& name) { order.push_back("event " + name); };
+    struct {
+        int StopAt;  // 0: never
+        std::vector<std::string> Found;
+    } cases[] = {
+        {0, {"A.pas", "b.pas", "sub/d.pas", "Sub2/f.pas"}},
+        {1, {}},
+        {3, {"A.pas", "b.pas"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.StopAt);
+        order.clear();
+        int files = 0;
+        f.OnProgress = [&](const std::string& name) {
+            order.push_back("progress " + name);
+            return ++files == c.StopAt;
+        };
+        bool stopped = false;
+        try {
+            f.Search();
+        } catch (const EFileFind& e) {
+            EXPECT_EQ(e.Message(), "");
+            stopped = true;
+        }
+        EXPECT_EQ(stopped, c.StopAt != 0);
+        EXPECT_EQ(Names(f), c.Found);
+        const int reached = c.StopAt ? c.StopAt : int(c.Found.size());
+        ASSERT_EQ(order.size(), size_t(2 * reached));
+        for (size_t i = 0; i < order.size(); i += 2) {
+            const std::string name = order[i].substr(std::string("progress ").size());
+            EXPECT_EQ(order[i + 1], "event " + name);
+        }
+    }
+}
+
 TEST_F(FileFindTree, LinksCurrentFolderAndOddNames) {
     ASSERT_EQ(::symlink(Dir.Path().c_str(), (Dir / "sub/loop").c_str()), 0);
     ASSERT_EQ(::symlink((Dir / "c.txt").c_str(), (Dir / "sub/link.txt").c_str()), 0);

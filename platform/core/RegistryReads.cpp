@@ -1,4 +1,4 @@
-#include "engine/Utils.h"
+#include "platform/core/Registry.h"
 
 std::string ReadRegString(HKEY root, const std::string& key, const std::string& name) {
     TRegistry reg;
