@@ -1,8 +1,14 @@
-// The Edit and Insert commands, Go to, bookmarks and the Help items.
+// The Edit and Insert commands, Go to, bookmarks and the Help items, with
+// the tables of the Edit and Help menus.
 #include "app/EditCommands.h"
 
 #include <algorithm>
 #include <climits>
+
+#include "app/InsertCommands.h"
+#include "app/MenuTable.h"
+#include "app/Workspace.h"
+#include "app/tools/dialogs/About.h"
 
 #include "app/tools/character_map/CharGrid.h"
 #include "app/tools/html_tags/htmtag.h"
@@ -16,6 +22,53 @@
 #include "platform/ui/Help.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
+
+const TMenuTable& EditMenuTable() {
+    static const TMenuTable table = {
+        {0, "&Edit", "", "mnuEdit", &TEditCommands::EditMenuOpen},
+        {1, "Redo", "Shift+Ctrl+Z", "mnuRedo", ChangingText(&TEditCommands::Redo)},
+        {1, "Und&o", "Ctrl+Z", "mnuUndo", ChangingText(&TEditCommands::Undo)},
+        {1, "C&ut", "", "mnuCut", ChangingText(&TEditCommands::Cut)},
+        {1, "&Copy", "", "mnuCopy", &TEditCommands::Copy},
+        {1, "&Paste", "", "mnuPaste", ChangingText(&TEditCommands::Paste)},
+        {1, "&Delete", "Ctrl+Del", "mnuDelete", ChangingText(&TEditCommands::Delete)},
+        {1, "Select &All", "Ctrl+A", "mnuSelectAll", &TEditCommands::SelectAll},
+        {1, "Code &Template", "", "mnuCodeTemplate", &TInsertCommands::CodeTemplateClick},
+        {1, "C&hange Case", "", "mnuChangeCase", nullptr},
+        {2, "&Upper Case", "Ctrl+U", "mnuUpperCase", ChangingText(&TEditCommands::UpperCase)},
+        {2, "Lower Case", "Ctrl+L", "mnuLowerCase", ChangingText(&TEditCommands::LowerCase)},
+        {2, "Capitalise", "", "mnuCapitalise", ChangingText(&TEditCommands::Capitalise)},
+        {1, "&Trim", "", "mnuTrim", nullptr},
+        {2, "Trim &Right Spaces", "", "mnuTrimRight", ChangingText(&TEditCommands::TrimRight)},
+        {2, "Trim &Left Spaces", "", "mnuTrimLeft", ChangingText(&TEditCommands::TrimLeft)},
+        {2, "Trim &Both", "", "mnuTrimBoth", ChangingText(&TEditCommands::TrimBoth)},
+        {1, "&Number Lines", "", "mnuNumberLines", ChangingText(&TEditCommands::NumberLines)},
+        {1, "Sort File", "", "mnuSortFile", nullptr},
+        {2, "Ascending", "", "mnuSortAscending", ChangingText(&TEditCommands::SortAscending)},
+        {2, "Descending", "", "mnuSortDescending", ChangingText(&TEditCommands::SortDescending)},
+        {1, "&Word Wrap", "", "mnuWordWrap", &TEditCommands::WordWrapClick},
+        {1, "Block Indent", "", "mnuBlockIndent", nullptr},
+        {2, "&Indent", "Shift+Ctrl+I", "mnuBlockIndentIn", ChangingText(&TEditCommands::BlockIndent)},
+        {2, "&Unindent", "Shift+Ctrl+U", "mnuBlockIndentOut", ChangingText(&TEditCommands::BlockUnindent)},
+        {1, "Character Indent", "", "mnuCharIndent", nullptr},
+        {2, "&Indent", "Shift+Ctrl+1", "mnuCharIndentIn", ChangingText(&TEditCommands::CharacterIndent)},
+        {2, "&Unindent", "Shift+Ctrl+0", "mnuCharIndentOut", ChangingText(&TEditCommands::CharacterUnindent)},
+        {1, "&Quote String", "", "mnuQuoteString", ChangingText(&TEditCommands::QuoteString)},
+        {1, "&Remove Quotes", "", "mnuRemoveQuotes", ChangingText(&TEditCommands::RemoveQuotes)},
+        {1, "&Mark Clean", "", "mnuMarkClean", &TEditCommands::MarkCleanClick},
+    };
+    return table;
+}
+
+const TMenuTable& HelpMenuTable() {
+    static const TMenuTable table = {
+        {0, "&Help", "", "mnuHelp", nullptr},
+        {1, "&Contents", "F1", "mnuHelpContents", &TEditCommands::HelpContents},
+        {1, "&Search from help on...", "", "mnuHelpSearch", &TEditCommands::HelpSearch},
+        {1, "About Zarad Erov Uvovazari...", "", "mnuAbout", &TEditCommands::AboutClick},
+    };
+    return table;
+}
 
 namespace {
 
@@ -193,14 +246,16 @@ TCodeEdit& TEditCommands::Editor() { return FHost.ActiveEditor(); }
 
 // ---------------------------------------------------------------- Edit menu
 
-TEditMenuState TEditCommands::EditMenuOpen() {
+void TEditCommands::EditMenuOpen(TObject*) {
     TCodeEdit& ed = Editor();
-    TEditMenuState s;
-    s.Undo = ed.CanUndo();
-    s.Redo = ed.CanRedo();
-    s.Selection = ed.GetSelLength() != 0;
-    s.RemoveQuotes = s.Selection && ed.GetCharAt(ed.SelStartPos().GetOffset()) == '\'';
-    return s;
+    TMenuItems& menus = FHost.Menus();
+    const bool selection = ed.GetSelLength() != 0;
+    menus.EnableItem("mnuUndo", ed.CanUndo());
+    menus.EnableItem("mnuRedo", ed.CanRedo());
+    for (const char* name : {"mnuCut", "mnuCopy", "mnuDelete", "mnuCodeTemplate"}) menus.EnableItem(name, selection);
+    menus.EnableItem("mnuRemoveQuotes", selection && ed.GetCharAt(ed.SelStartPos().GetOffset()) == '\'');
+    // Each tab wraps or not on its own: the check shows the active one's.
+    if (TMenuItem* m = menus.MenuItem("mnuWordWrap")) m->SetChecked(Editor().GetWordWrap());
 }
 
 void TEditCommands::Undo() {
@@ -241,6 +296,16 @@ void TEditCommands::SelectAll() { Editor().SelectAll(); }
 void TEditCommands::WordWrap(TMenuItem& item) {
     item.SetChecked(!item.GetChecked());
     Editor().SetWordWrap(item.GetChecked());
+}
+
+void TEditCommands::WordWrapClick(TObject*) {
+    if (TMenuItem* m = FHost.Menus().MenuItem("mnuWordWrap")) WordWrap(*m);
+}
+
+void TEditCommands::MarkCleanClick(TObject*) {
+    Beep();
+    Editor().SetModified(false);
+    FHost.ActiveDocumentChanged();
 }
 
 void TEditCommands::ChangeCase(int mode) {
@@ -520,3 +585,5 @@ void TEditCommands::SetNewBookmark(TMenuItem& bookmarks) {
 void TEditCommands::HelpContents() { ::HelpContents(); }
 
 void TEditCommands::HelpSearch() { HelpIndex(""); }
+
+void TEditCommands::AboutClick(TObject*) { ShowAboutBox(FOwner); }

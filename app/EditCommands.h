@@ -1,8 +1,9 @@
-// The Edit, Insert and Search menus' commands: what each does to the text,
-// the caret and the selection of the main window's active editor, with its
-// prompts and messages. The main window binds its menu items and toolbar
-// buttons to these; everything it must give the commands goes through
-// TEditHost.
+// The Edit, Search and Help menus' commands, and the Insert menu's plain
+// text ones: what each does to the text, the caret and the selection of
+// the main window's active editor, with its prompts and messages, and how
+// the menus' items are enabled when they open. The menu tables bind the
+// window's menu items and toolbar buttons to these; everything the window
+// must give the commands goes through TEditHost.
 //
 // Each command that changes text is one step for Undo: a selection or a
 // line replaced in one edit, a whole text replaced as one edit, and the
@@ -21,6 +22,8 @@ class TCodeEdit;
 class TParaMemo;
 class TOpenDialog;
 class TMenuItem;
+class TMenuItems;
+class TObject;
 class TFrmFindStr;
 class TFrmReplaceStr;
 class TFrmHTMLTags;
@@ -51,16 +54,16 @@ public:
     virtual void ProgressHide() = 0;
     // The window's open dialog (Insert > File).
     virtual TOpenDialog& OpenDialog() = 0;
-};
-
-// Which items of the Edit menu are enabled when it opens.
-struct TEditMenuState {
-    bool Undo = false;
-    bool Redo = false;
-    // Cut, Copy, Delete and Code Template: the selection is not empty.
-    bool Selection = false;
-    // The selection starts with a single quote.
-    bool RemoveQuotes = false;
+    // The window's menu items: a menu's opening enables its items, and
+    // some commands keep items of their own (check marks, bookmarks).
+    virtual TMenuItems& Menus() = 0;
+    // The active tab's file name; '' without a tab (none is made).
+    virtual std::string ActiveFileName() = 0;
+    // A command changed the active text's state where the editor tells
+    // nobody (marked it unmodified): the status bar and toolbar follow.
+    virtual void ActiveDocumentChanged() = 0;
+    // A message about the active text in the status bar.
+    virtual void ShowStatusMessage(const std::string& text) = 0;
 };
 
 class TEditCommands {
@@ -72,7 +75,9 @@ public:
     TEditCommands& operator=(const TEditCommands&) = delete;
 
     // ---- Edit menu
-    TEditMenuState EditMenuOpen();
+    // Undo, Redo, Cut, Copy, Delete, Code Template and Remove Quotes as
+    // the text allows; Word Wrap's check shows the active tab's.
+    void EditMenuOpen(TObject* sender);
     void Undo();
     void Redo();
     // Cut acts only when the editor is its window's active control, Copy
@@ -85,6 +90,9 @@ public:
     void SelectAll();
     // Toggles Item's check mark and sets the editor's word wrap to it.
     void WordWrap(TMenuItem& item);
+    void WordWrapClick(TObject* sender);
+    // The text counts as unmodified (with a beep).
+    void MarkCleanClick(TObject* sender);
     // Without a selection these act on the one character after the caret,
     // which is left selected; the new text stays selected.
     void UpperCase();
@@ -138,6 +146,8 @@ public:
     TFrmHTMLTags& HtmlTagsWindow();
 
     // ---- Search menu
+    // Methods is enabled for a unit whose routines it can list.
+    void SearchMenuOpen(TObject* sender);
     void Find();
     void FindNext();
     void Replace();
@@ -146,11 +156,19 @@ public:
     // Adds an item for the caret's line to the Bookmarks menu; choosing it
     // goes back to that line.
     void SetNewBookmark(TMenuItem& bookmarks);
+    // Search > Bookmarks > Set New Bookmark, and the popup's Set Bookmark.
+    void SetBookmarkClick(TObject* sender);
+    // The delimiter matching the one at the caret; what it found said in
+    // the status bar.
+    void MatchDelimiterClick(TObject* sender);
+    // The method navigator on the active unit.
+    void MethodsClick(TObject* sender);
 
     // ---- Help menu: the help window on its contents, or on its keyword
     // index with an empty search box.
     void HelpContents();
     void HelpSearch();
+    void AboutClick(TObject* sender);
 
     // The find and replace dialogs, made on first use and kept.
     TFrmFindStr& FindDialog();

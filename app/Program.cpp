@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/CommandLine.h"
 #include "app/FormatRun.h"
 #include "app/TestHooks.h"
 #include "app/fmt.h"
@@ -17,58 +18,23 @@
 
 namespace {
 
-std::vector<std::string>& Params() {
-    static std::vector<std::string> params;
-    return params;
-}
-
 std::string helpFile;
 
 // Exit statuses.
 constexpr int ExitHandOffFailed = 1;
 
-bool IsOption(const std::string& p, const char* option) { return SameText(p, option); }
-
-// The command line read: the named files that exist (made absolute), the
-// other names, and the caret's line and column from 0.
-struct TCommandLine {
-    std::vector<std::string> Files;
-    std::vector<std::string> Missing;
-    int Line = 0;
-    int Column = 0;
-};
-
-// Options and the numbers that follow "/l" and "/c" are never file names.
-TCommandLine ReadCommandLine() {
-    TCommandLine cl;
-    for (int i = 1; i <= ParamCount(); ++i) {
-        std::string p = ParamStr(i);
-        if (IsOption(p, "/l") || IsOption(p, "/c")) {
-            int n = ParamNumber(ParamStr(i + 1)) - 1;
-            (IsOption(p, "/l") ? cl.Line : cl.Column) = n;
-            if (i < ParamCount()) ++i;
-        } else if (FileExists(p)) {
-            cl.Files.push_back(ExpandFileName(p));
-        } else {
-            cl.Missing.push_back(p);
-        }
-    }
-    return cl;
-}
-
 // Hands the running instance the file this start names: restore it, then
 // open the file there at the line and column given. Options stay here.
-int HandOff(TInstanceChannel& channel) {
+int HandOff(TInstanceChannel& channel, const TCommandLine& cl) {
     channel.Post(WM_RESTOREINSTANCE);
-    if (ParamCount() < 1) return 0;
+    if (cl.Empty()) return 0;
     // Removing the settings is this start's own command, never a file to
     // open there; and the running program writes its settings back when it
     // closes.
-    if (ParamStr(1) == "/U") {
+    if (cl.Uninstall()) {
         std::fprintf(stderr, "brisko: the program is running; close it before removing its settings with /U\n");
         return ExitHandOffFailed;
     }
-    const TCommandLine cl = ReadCommandLine();
     // The first named file that exists, as a start opens it; else the first
     // name, so that the running instance says why it cannot open it.
     std::string name = !cl.Files.empty() ? cl.Files.front() : !cl.Missing.empty() ? HandOffName(cl.Missing.front()) : "";
@@ -95,58 +61,7 @@ const char* NotAFileReason(const std::string& name) {
     return DirectoryExists(name) ? "is a folder, not a file" : "does not exist";
 }
 
-void SetProgramParams(std::vector<std::string> params) { Params() = std::move(params); }
-
-int ParamCount() { return int(Params().size()); }
-
-std::string ParamStr(int index) {
-    if (index == 0) return ProgramFullPath();
-    if (index < 1 || index > ParamCount()) return std::string();
-    return Params()[size_t(index - 1)];
-}
-
-int ParamNumber(const std::string& text) {
-    int n = 0;
-    return TryStrToInt(text, n) ? n : 0;
-}
-
-std::string HandOffPayload(const std::string& name, int line, int column) {
-    return name + '\0' + IntToStr(line) + '\0' + IntToStr(column);
-}
-
-void ReadHandOffPayload(const std::string& payload, std::string& name, int& line, int& column) {
-    line = column = 0;
-    const size_t end = payload.find('\0');
-    name = payload.substr(0, end);
-    if (end == std::string::npos) return;
-    const size_t second = payload.find('\0', end + 1);
-    line = ParamNumber(payload.substr(end + 1, second == std::string::npos ? std::string::npos : second - end - 1));
-    if (second != std::string::npos) column = ParamNumber(payload.substr(second + 1));
-}
-
-void PlaceStartCaret(TFrmFmt& form, int line, int column) {
-    // Beyond the text (or a stored position the file has outgrown): the
-    // last line and the line's end.
-    if (line > 0) {
-        form.GotoLine(line);
-        form.UpdateCaretStatus();
-    }
-    if (column > 0) {
-        int caretLine = form.ActiveCaretLine();
-        form.MoveCaretRight(std::min(column, form.ActiveLineLength(caretLine)));
-        form.UpdateCaretStatus();
-    }
-}
-
-std::string HandOffName(const std::string& param) {
-    // The running instance has a folder of its own: a relative name must
-    // not be read against it. Options begin with "/" and stay as they are.
-    if (param.empty() || param[0] == '/') return param;
-    return ExpandFileName(param);
-}
-
 int RunProgram(const std::vector<std::string>& params) {
-    SetProgramParams(params);
     // A run that formats a file from the command line does its work without
     // a window and leaves a running instance alone.
     if (IsFormatRun(params)) return RunFormatFromCommandLine(params);
@@ -159,11 +74,14 @@ int RunProgram(const std::vector<std::string>& params) {
     if (!InstallTestAnswers()) return 1;
     if (!DialogScriptActive()) InstallDialogs();
 
+    // Read once: the window is handed what it says.
+    const TCommandLine commandLine(params);
+
     std::string refusal;
     const std::string socketFile = TInstanceChannel::DefaultSocketFile("TFrmFmt", &refusal);
     TInstanceChannel channel(socketFile, refusal);
     switch (channel.Start(InstanceFindMessage)) {
-        case TInstanceChannel::isOtherRunning: return HandOff(channel);
+        case TInstanceChannel::isOtherRunning: return HandOff(channel, commandLine);
         case TInstanceChannel::isUnavailable:
             std::fprintf(stderr, "brisko: %s; starting without finding other instances\n", channel.GetWhy().c_str());
             break;
@@ -179,7 +97,7 @@ int RunProgram(const std::vector<std::string>& params) {
 
     std::unique_ptr<TFrmFmt> form;
     try {
-        form = std::make_unique<TFrmFmt>(nullptr);
+        form = std::make_unique<TFrmFmt>(nullptr, commandLine);
     } catch (const EHalt& halt) {
         return halt.ExitCode;
     }
@@ -193,7 +111,7 @@ int RunProgram(const std::vector<std::string>& params) {
 
     // The command line; a named file that does not exist is skipped and
     // reported.
-    const TCommandLine cl = ReadCommandLine();
+    const TCommandLine& cl = commandLine;
     TStringList startFiles;
     for (const std::string& name : cl.Files) startFiles.Add(name);
     int startLine = cl.Line;

@@ -1,12 +1,33 @@
-// The Search menu's Find, Find Next and Replace: the dialogs collect the
-// text and options, the code editor searches and replaces.
+// The Search menu: its table; Find, Find Next and Replace, where the
+// dialogs collect the text and options and the code editor searches and
+// replaces; bookmarks, the method navigator and Match Delimiter.
 #include <algorithm>
 #include <climits>
 
 #include "app/EditCommands.h"
+#include "app/MenuTable.h"
+#include "app/Workspace.h"
+#include "app/synglb.h"
+#include "app/tools/method_navigator/mnavexp.h"
+#include "app/tools/shared/activetext.h"
 #include "app/tools/dialogs/findrepl.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/MessageBoxes.h"
+
+const TMenuTable& SearchMenuTable() {
+    static const TMenuTable table = {
+        {0, "&Search", "", "mnuSearch", &TEditCommands::SearchMenuOpen},
+        {1, "&Find...", "Ctrl+F", "mnuFind", &TEditCommands::Find},
+        {1, "Find &Next", "F3", "mnuFindNext", &TEditCommands::FindNext},
+        {1, "&Replace...", "Ctrl+R", "mnuReplace", ChangingText(&TEditCommands::Replace)},
+        {1, "&Methods", "F2", "mnuMethods", &TEditCommands::MethodsClick},
+        {1, "&Go to...", "Ctrl+G", "mnuGoto", &TEditCommands::GoTo},
+        {1, "&Bookmarks", "", "mnuBookmarks", nullptr},
+        {2, "&Set New Bookmark", "Ctrl+B", "mnuSetBookmark", &TEditCommands::SetBookmarkClick},
+        {1, "Match &Delimiter", "Ctrl+Alt+M", "mnuMatchDelimiter", &TEditCommands::MatchDelimiterClick},
+    };
+    return table;
+}
 
 namespace {
 
@@ -148,5 +169,25 @@ void TEditCommands::Replace() {
         if (d.GetOrigin() == foEntireScope) CaretToEdge(ed, forward);
         replaceIn(ed, true);
     }
+    FHost.UpdateCaretStatus();
+}
+
+void TEditCommands::SearchMenuOpen(TObject*) {
+    FHost.Menus().EnableItem("mnuMethods", IsMethodListFile(FHost.ActiveFileName()));
+}
+
+void TEditCommands::SetBookmarkClick(TObject*) {
+    if (TMenuItem* m = FHost.Menus().MenuItem("mnuBookmarks")) SetNewBookmark(*m);
+}
+
+void TEditCommands::MatchDelimiterClick(TObject*) {
+    const std::string message = MatchDelimiter(Editor());
+    if (!message.empty()) FHost.ShowStatusMessage(message);
+    FHost.UpdateCaretStatus();
+}
+
+void TEditCommands::MethodsClick(TObject*) {
+    std::unique_ptr<TActiveText> text = EditorText(Editor());
+    ShowMethodNavigator(*text);
     FHost.UpdateCaretStatus();
 }

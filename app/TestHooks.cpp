@@ -6,6 +6,8 @@
 #include <memory>
 #include <set>
 
+#include "app/FileRoutineCommands.h"
+#include "app/FormatCommands.h"
 #include "app/TestDialogControl.h"
 #include "app/fmt.h"
 #include "app/result.h"
@@ -185,7 +187,7 @@ void Command(TFrmFmt& form, const std::string& line) {
         // caret LINE COLUMN; select START LENGTH (editor offsets)
         int a = 0, b = 0;
         if (std::sscanf(arg.c_str(), "%d %d", &a, &b) != 2) return Reply("error two numbers wanted");
-        TCodeEdit& ed = *form.ActiveEditor();
+        TCodeEdit& ed = form.ActiveEditor();
         if (verb == "caret") {
             form.GotoLine(a);
             ed.SetSelCol(b);
@@ -236,31 +238,31 @@ void Command(TFrmFmt& form, const std::string& line) {
         // grep DIR|MASKS|TEXT: the search window's boxes filled and Find
         // pressed (the window is open); the search runs after the answer,
         // so that other commands can come while it runs.
-        if (!form.FrmGrep) return Reply("error no search window");
+        if (!form.Commands().FileRoutines().FrmGrep) return Reply("error no search window");
         const std::vector<std::string> parts = SplitBars(arg);
         if (parts.size() != 3) return Reply("error grep DIR|MASKS|TEXT");
-        form.FrmGrep->StartDir->SetText(parts[0]);
-        form.FrmGrep->FilePattern->SetText(parts[1]);
-        form.FrmGrep->SearchText->SetText(parts[2]);
+        form.Commands().FileRoutines().FrmGrep->StartDir->SetText(parts[0]);
+        form.Commands().FileRoutines().FrmGrep->FilePattern->SetText(parts[1]);
+        form.Commands().FileRoutines().FrmGrep->SearchText->SetText(parts[2]);
         Reply("ok");
-        form.FrmGrep->FindClick(form.FrmGrep->FindBtn);
+        form.Commands().FileRoutines().FrmGrep->FindClick(form.Commands().FileRoutines().FrmGrep->FindBtn);
     } else if (verb == "grepopen" || verb == "grepresults") {
         // grepopen ROW: a double-click on that row; grepresults: the
         // results as a new file.
-        if (!form.FrmGrep) return Reply("error no search window");
+        if (!form.Commands().FileRoutines().FrmGrep) return Reply("error no search window");
         if (verb == "grepresults") {
             Reply("ok");
-            return form.FrmGrep->OpenResultsClick(nullptr);
+            return form.Commands().FileRoutines().FrmGrep->OpenResultsClick(nullptr);
         }
         const int row = StrToIntDef(arg, -1);
-        if (row < 0 || row >= form.FrmGrep->filelist->GetItemCount()) return Reply("error no row " + arg);
-        form.FrmGrep->filelist->SetItemIndex(row);
+        if (row < 0 || row >= form.Commands().FileRoutines().FrmGrep->filelist->GetItemCount()) return Reply("error no row " + arg);
+        form.Commands().FileRoutines().FrmGrep->filelist->SetItemIndex(row);
         Reply("ok");
-        form.FrmGrep->OpenSelectedClick(form.FrmGrep->filelist);
+        form.Commands().FileRoutines().FrmGrep->OpenSelectedClick(form.Commands().FileRoutines().FrmGrep->filelist);
     } else if (verb == "link") {
         // link LINE: a click on the file name between "<<" and ">>" of that
         // line of the active text.
-        TCodeEdit& ed = *form.ActiveEditor();
+        TCodeEdit& ed = form.ActiveEditor();
         const int line = StrToIntDef(arg, -1);
         if (line < 0 || line >= ed.GetParagraphCount()) return Reply("error no line " + arg);
         const std::string text = ed.GetParagraphText(line);
@@ -366,7 +368,7 @@ std::string StateDump(TFrmFmt& form) {
     put("selection", active ? active->Editor->GetSelText() : std::string());
     put("caret", Format("%d,%d", {int(active ? active->Editor->GetSelLine() : 0),
                                   int(active ? active->Editor->GetSelCol() : 0)}));
-    put("syntaxCheck", form.SyntaxCheckRunning() ? "running" : "idle");
+    put("syntaxCheck", form.Commands().Format().SyntaxCheckRunning() ? "running" : "idle");
     const TWinControl* focus = form.GetActiveControl();
     std::string focused = focus ? focus->GetName() : "none";
     if (focus && active && focus == active->Editor) focused = "editor";
@@ -374,10 +376,10 @@ std::string StateDump(TFrmFmt& form) {
     put("focus", focused);
     for (int i = 0; i < form.Stat->GetPanelCount(); ++i) put("panel." + IntToStr(i), form.Stat->GetPanel(i).GetText());
     put("statusBar", form.Stat->GetVisible() ? "visible" : "hidden");
-    put("results", IntToStr(form.Results().GetCount()));
-    for (int i = 0; i < form.Results().GetCount(); ++i) put("result." + IntToStr(i), form.Results()[i]);
+    put("results", IntToStr(form.ResultList().Lines().GetCount()));
+    for (int i = 0; i < form.ResultList().Lines().GetCount(); ++i) put("result." + IntToStr(i), form.ResultList().Lines()[i]);
     put("lastFile", form.LastFile);
-    if (TFrmGrep* g = form.FrmGrep) {
+    if (TFrmGrep* g = form.Commands().FileRoutines().FrmGrep) {
         put("grep", g->GetVisible() ? "visible" : "hidden");
         put("grep.searching", g->Searching() ? "yes" : "no");
         for (int i = 0; i < g->StatusBar1->GetPanelCount(); ++i)

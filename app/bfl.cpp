@@ -1,6 +1,6 @@
 #include "app/bfl.h"
 
-#include "app/fmt.h"
+#include "app/Workspace.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
 #include "platform/ui/ScreenArea.h"
@@ -9,29 +9,34 @@ TFrmBFL* FrmBFL = nullptr;
 
 namespace {
 
-// The project in the main window's active tab: its editor's lines (one a
-// paragraph), and the window's save prompt.
+// The project in the active tab: its editor's lines (one a paragraph), and
+// the window's save question.
 class TActiveSheetProject : public TBatchProject {
 public:
-    explicit TActiveSheetProject(TFrmFmt& form) : FForm(form) {}
-    std::string GetFileName() override { return FForm.GetActiveFileName(); }
-    void GetLines(TStrings& lines) override { lines.Assign(FForm.ActiveEditor()->GetParagraphStrings()); }
+    TActiveSheetProject(TActiveDocument& active, TPrompts& prompts, TDocuments& documents)
+        : FActive(active), FPrompts(prompts), FDocuments(documents) {}
+    std::string GetFileName() override { return FActive.GetActiveFileName(); }
+    void GetLines(TStrings& lines) override { lines.Assign(FActive.ActiveEditor().GetParagraphStrings()); }
     void SetFirstLine(const std::string& text, bool insert) override {
-        TParaParagraphStrings& lines = FForm.ActiveEditor()->GetParagraphStrings();
+        TParaParagraphStrings& lines = FActive.ActiveEditor().GetParagraphStrings();
         if (insert || lines.GetCount() == 0) lines.Insert(0, text);
         else lines.SetStrings(0, text);
     }
-    bool GetModified() override { return FForm.ActiveEditor()->GetModified(); }
-    void AskSave() override { FForm.AskSaveActive(); }
-    void SetLastFile(const std::string& fileName) override { FForm.LastFile = fileName; }
+    bool GetModified() override { return FActive.ActiveEditor().GetModified(); }
+    void AskSave() override { FPrompts.AskSaveActive(); }
+    void SetLastFile(const std::string& fileName) override { FDocuments.SetLastFile(fileName); }
 
 private:
-    TFrmFmt& FForm;
+    TActiveDocument& FActive;
+    TPrompts& FPrompts;
+    TDocuments& FDocuments;
 };
 
 }  // namespace
 
-std::unique_ptr<TBatchProject> ActiveBatchProject(TFrmFmt& form) { return std::make_unique<TActiveSheetProject>(form); }
+std::unique_ptr<TBatchProject> ActiveBatchProject(TActiveDocument& active, TPrompts& prompts, TDocuments& documents) {
+    return std::make_unique<TActiveSheetProject>(active, prompts, documents);
+}
 
 TFrmBFL::TFrmBFL(TComponent* owner, TBatchProject& project) : TForm(owner), FProject(project) {
     SetName("FrmBFL");

@@ -14,7 +14,9 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
-class TFrmFmt;
+class TActiveDocument;
+class TDocuments;
+class TPrompts;
 
 // What the list needs of the project's document.
 class TBatchProject {
@@ -34,8 +36,8 @@ public:
     virtual void SetLastFile(const std::string& fileName) = 0;
 };
 
-// The document of the main window's active tab.
-std::unique_ptr<TBatchProject> ActiveBatchProject(TFrmFmt& form);
+// The document of the active tab, with the window's save question.
+std::unique_ptr<TBatchProject> ActiveBatchProject(TActiveDocument& active, TPrompts& prompts, TDocuments& documents);
 
 class TFrmBFL : public TForm {
 public:

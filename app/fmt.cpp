@@ -9,10 +9,15 @@
 #include <cstring>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/EditCommands.h"
-#include "app/Program.h"
+#include "app/FileCommands.h"
+#include "app/FileRoutineCommands.h"
+#include "app/InsertCommands.h"
+#include "app/ToolCommands.h"
+#include "app/ViewCommands.h"
+#include "app/option.h"
 #include "app/result.h"
-#include "app/tools/find_files/findfile.h"
 #include "app/tools/search_in_files/greppas.h"
 #include "components/controls/scrlist.h"
 #include "components/shell/assoc/DesktopAssociations.h"
@@ -26,7 +31,6 @@
 #include "platform/ui/SystemMetrics.h"
 
 uint32_t InstanceFindMessage = 0;
-TFrmFmt* FrmFmt = nullptr;
 
 namespace {
 
@@ -45,15 +49,6 @@ void InitFmtUnit() {
     if (InstanceFindMessage == 0) throw Exception("Initialization failed");
 }
 
-std::string ProgramFullPath() {
-    std::vector<char> buf(PATH_MAX + 1);
-    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    if (n <= 0) return ProgramFolder() + "brisko";
-    return std::string(buf.data(), size_t(n));
-}
-
-std::string ProgramFileName() { return ExtractFileName(ProgramFullPath()); }
-
 // ---------------------------------------------------------------- settings
 
 void TFrmFmt::ReadSettings(bool& setupWasTrue) {
@@ -64,7 +59,7 @@ void TFrmFmt::ReadSettings(bool& setupWasTrue) {
     ReadFmtSettings(*Reg, FSettings);
     // What the settings apply to beyond their fields.
     if (TMenuItem* m = MenuItem("mnuMethodToolbar"); m && !FSettings.MethodToolbar && m->GetChecked())
-        ViewMethodToolbarClick(m);
+        FCommands.View().ViewMethodToolbarClick(m);
     OD->SetFilter(FSettings.OpenFilter.empty() ? DefaultOpenFilter() : FSettings.OpenFilter);
     if (!FSettings.SaveFilter.empty()) SD->SetFilter(FSettings.SaveFilter);
     if (width > 100 && height > 100) {
@@ -114,16 +109,15 @@ void TFrmFmt::WriteSettings() {
 
 // ---------------------------------------------------------------- creation
 
-TFrmFmt::TFrmFmt(TComponent* owner) : TForm(owner) {
-    FrmFmt = this;
+TFrmFmt::TFrmFmt(TComponent* owner, const TCommandLine& commandLine) : TForm(owner), FCommandLine(commandLine) {
     SetMainForm(this);
     TScopeExit unset([this] {
-        if (FrmFmt == this) FrmFmt = nullptr;
         // A window that never got going (the uninstall command among
         // others) leaves the stored recent files as they are.
         if (MRUFileList1) MRUFileList1->SetAutoSave(false);
     });
     MakeComponents();
+    MakeCommands();
     BuildMenus();
     MRUFileList1->SetFileMenu(MenuItem("mnuFile"));
     MRUFileList1->Loaded();
@@ -143,7 +137,6 @@ TFrmFmt::~TFrmFmt() {
         FrmResults->OnHide = nullptr;
         FrmResults->ShowList(nullptr);
     }
-    if (FrmFmt == this) FrmFmt = nullptr;
 }
 
 void TFrmFmt::MakeComponents() {
@@ -180,7 +173,9 @@ void TFrmFmt::MakeComponents() {
     MRUFileList1->SetSubmenuName("Reopen");
     MRUFileList1->SetAutoSaveName("\\Software\\Vorn\\Tadrix");
     MRUFileList1->SetAutoSaveKey("MRU Items");
-    MRUFileList1->OnMRUItemClick = [this](TObject* s, const std::string& name) { MRUFileList1MRUItemClick(s, name); };
+    MRUFileList1->OnMRUItemClick = [this](TObject* s, const std::string& name) {
+        FCommands.File().MRUFileList1MRUItemClick(s, name);
+    };
     FileOperator1 = new TFileOperator(this);
     FileOperator1->SetProgressTitle("File Operation");
     FResWords = new THold(this);
@@ -196,9 +191,6 @@ void TFrmFmt::MakeComponents() {
     ScrollListBox->SetVisible(false);
     ScrollListBox->SetSorted(true);
     ScrollListBox->SetBounds(0, 0, 200, 150);
-    ScrollListBox->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { ScrollListBoxKeyDown(s, k, sh); };
-    ScrollListBox->OnDblClick = [this](TObject* s) { ScrollListBoxDblClick(s); };
-    ScrollListBox->OnExit = [this](TObject* s) { ScrollListBoxExit(s); };
 
     FDocuments = std::make_unique<TDocumentList>(*PgeCtrl);
     FHost = std::make_unique<TFormatterHost>(*Prog, *Stat, FResults);
@@ -210,14 +202,12 @@ void TFrmFmt::MakeComponents() {
 }
 
 void TFrmFmt::FormCreate() {
-    if (ParamCount() >= 1 && ParamStr(1) == "/U") {
+    if (FCommandLine.Uninstall()) {
         // The list must not write back the recent files just removed.
         MRUFileList1->SetAutoSave(false);
         DoUninstall();
         throw EHalt{0};
     }
-    TemplateNames = std::make_unique<TStringList>();
-    ResultsPrepared = false;
     HtmlTagsOpen = false;
     FindFilesOpen = false;
     Config().UnixSave = false;
@@ -232,10 +222,10 @@ void TFrmFmt::FormCreate() {
     bool setup = false;
     ReadSettings(setup);
     MRUFileList1->SetMaximum(Config().ReopenFileMax & 0xFF);
-    BuildTransferToolsMenu();
+    FCommands.Tools().BuildTransferToolsMenu();
     LastFile.clear();
     try {
-        BuildAutoTextMenu();
+        FCommands.Insert().BuildAutoTextMenu();
     } catch (const std::exception& e) {
         // An unreadable template file leaves the menu empty; the program starts.
         std::fprintf(stderr, "brisko: %s\n", e.what());
@@ -306,9 +296,9 @@ void TFrmFmt::ShowHint(TObject*) {
 void TFrmFmt::FormCloseQuery(TObject*, bool& canClose) {
     // A search in files runs on this window's events: it is stopped first,
     // and the window closes once it has ended.
-    if (FrmGrep && FrmGrep->Searching()) {
+    if (TFrmGrep* grep = FCommands.FileRoutines().FrmGrep; grep && grep->Searching()) {
         canClose = false;
-        FrmGrep->StopSearchThen([this] { Close(); });
+        grep->StopSearchThen([this] { Close(); });
         return;
     }
     // Cancel in any prompt keeps the window open.
@@ -321,7 +311,6 @@ void TFrmFmt::FormCloseQuery(TObject*, bool& canClose) {
 }
 
 void TFrmFmt::FormClose(TObject*, TCloseAction&) {
-    TemplateNames.reset();
     MethodList.reset();
     AppEvents->OnActivate = nullptr;
     AppEvents->OnHint = nullptr;

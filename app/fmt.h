@@ -1,46 +1,54 @@
-// The main window: its components, its life from creation to closing, the
-// first-run registration with the shell, the uninstall command, the
-// receiving side of the single-instance hand-off, and the commands of its
-// menus.
+// The main window: the form that owns the program's components, its
+// documents and its commands. It implements the workspace services
+// (Workspace.h: the active document, the documents, the save questions,
+// the results, the menu items), makes a command object for each menu over
+// the few of them it needs (Commands.h) and builds its menus from the menu
+// tables, each row bound to a command (MenuTable.h). Besides, it keeps its
+// life from creation to closing, its settings, the first-run registration
+// with the shell, the uninstall command and the receiving side of the
+// single-instance hand-off.
 //
-// The window's duties live apart: the documents (Document.h: a tab, its
-// editor, its file binding and time stamp, and the list of them), the
-// settings (Settings.h), the formatter's host (FormatterHost.h, an adapter
-// onto the progress bar, the status bar and the results list), the results
-// list (ResultsList.h, shown by the results window of result.h). The
-// window's own code is in several files: fmt.cpp (creation, settings,
-// lifecycle, registration, uninstall, messages), fmt_tabs.cpp (the tab and
-// document services the rest of the program calls, the editors' events
-// and the status bar's upkeep), fmt_menus.cpp (building the menus, the
-// popup menu), fmt_bars.cpp (the status bar, the docks, the main toolbar
-// and the method toolbar), fmt_results.cpp (the results window), and one
-// file per menu of the bar holding that menu's table and its commands:
-// fmt_file.cpp, fmt_edit.cpp, fmt_search.cpp, fmt_insert.cpp,
-// fmt_comments.cpp, fmt_view.cpp, fmt_format.cpp, fmt_tools.cpp,
-// fmt_routines.cpp, fmt_help.cpp (MenuTable.h says how a menu is
-// described).
+// Nothing but the program block, the test hooks and the window's own files
+// includes this header (tests/app/SourceRulesTest.cpp holds to it): the
+// rest of the program is handed the narrow services. The window's duties
+// live apart: the documents (Document.h: a tab, its editor, its file
+// binding and time stamp, and the list of them), the settings
+// (Settings.h), the formatter's host (FormatterHost.h, an adapter onto the
+// progress bar, the status bar and the results list), the results list
+// (ResultsList.h, shown by the results window of result.h), the command
+// line (CommandLine.h). The window's own code is in fmt.cpp (creation,
+// settings, lifecycle, registration, uninstall, messages), fmt_tabs.cpp
+// (the services of the active document and the documents, the save
+// questions, the editors' events and the status bar's upkeep),
+// fmt_menus.cpp (building the menus, the popup menu's table),
+// fmt_bars.cpp (the status bar, the docks, the main toolbar and the method
+// toolbar), fmt_results.cpp (the results window) and fmt_hosts.cpp (the
+// command objects, and the window as the host of the edit commands and of
+// the options dialog).
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "app/CommandLine.h"
+#include "app/Commands.h"
 #include "app/Document.h"
 #include "app/FormatterHost.h"
 #include "app/ResultsList.h"
 #include "app/Settings.h"
+#include "app/Workspace.h"
 #include "components/controls/newpan.h"
 #include "components/shell/FavOpenDialog.h"
 #include "components/shell/FileOperator.h"
 #include "components/shell/MRUList.h"
 #include "components/shell/RegistryEnhanced.h"
 #include "components/toolbars/Toolbars.h"
-#include "platform/core/BrkApart.h"
 #include "engine/ParsPas.h"
 #include "engine/hold.h"
+#include "platform/core/BrkApart.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
@@ -63,16 +71,20 @@ class TCodeEdit;
 class TFrmResults;
 class TImageList;
 class TToolbarButton;
-class TFrmGrep;
-class TGrepHost;
-class TEditCommands;
 class TEditHost;
-class TFrmFind;
+class TOptionsHost;
 class TScrollListBox;
 
-class TFrmFmt : public TForm {
+class TFrmFmt : public TForm,
+                public TActiveDocument,
+                public TDocuments,
+                public TPrompts,
+                public TResults,
+                public TMenuItems {
 public:
-    explicit TFrmFmt(TComponent* owner);
+    // The window of a start with that command line (its creation acts on
+    // "/U"; the program block opens the files it names).
+    explicit TFrmFmt(TComponent* owner, const TCommandLine& commandLine = TCommandLine());
     ~TFrmFmt() override;
 
     // ---- components (the engine's host, the tool windows and the options
@@ -102,13 +114,10 @@ public:
     // The recent files: the File menu's "Reopen" submenu.
     TMRUFileList* MRUFileList1 = nullptr;
     TFileOperator* FileOperator1 = nullptr;
-    // The search-in-files window, made on first use.
-    TFrmGrep* FrmGrep = nullptr;
-    // The find-files window, made on first use.
-    TFrmFind* FrmFind = nullptr;
     TBrkApart* Brk = nullptr;
     TApplicationEvents* AppEvents = nullptr;
-    // The code templates' pick list, hidden until Ctrl+J; sorted.
+    // The code templates' pick list, hidden until Ctrl+J; sorted (the
+    // Insert commands fill it and take its keys).
     TScrollListBox* ScrollListBox = nullptr;
 
     // The last file name handled; tool windows set it before they open a
@@ -140,69 +149,52 @@ public:
     void WndProc(TMessage& message) override;
     void WMRestoreInstance();
 
-    // ---- tabs and documents (fmt_tabs.cpp)
-    TDocumentList& Documents() { return *FDocuments; }
-    TDocSheet* ActiveSheet() const { return FDocuments->Active(); }
-    // The editor of the active tab; with no tab, an "Untitled.txt" tab is
-    // made first.
-    TCodeEdit* ActiveEditor();
-    // The active tab's file name; '' without a tab (none is made).
-    std::string GetActiveFileName() const;
+    // ---- the active document, the documents and the save questions
+    // (fmt_tabs.cpp; Workspace.h says what each service does)
+    TCodeEdit& ActiveEditor() override;
+    TDocSheet* ActiveSheet() const override { return FDocuments->Active(); }
+    std::string GetActiveFileName() const override;
+    bool ActiveFileOnDisk() const override;
+    void GotoLine(int line) override;
+    void MoveCaretRight(int count) override;
+    int ActiveLineLength(int line) override;
+    int ActiveCaretLine() override;
+    void UpdateCaretStatus() override;
+    // Typed keys go to the text, and the page keys act the same whatever
+    // was focused before.
+    void FocusActiveEditor() override;
+    void ActiveDocumentChanged() override;
+    void ShowStatusMessage(const std::string& text) override;
+
+    TDocumentList& Documents() override { return *FDocuments; }
+    void ActivateDocument(TDocSheet* doc) override;
+    void SelectNextPage(bool forward) override;
+    void NewTab(const std::string& fileName) override;
+    bool SelectTabByFileName(const std::string& fileName) override;
+    bool ReturnToSheet(uint64_t serial) override;
+    void OpenFile(const std::string& fileName, bool readOnly = false) override;
+    void ReloadIntoEditor(const std::string& fileName) override;
+    bool SaveActive() override;
+    bool SaveActiveAs() override;
+    void CloseActive() override;
+    void ActiveFileMoved(const std::string& fileName) override;
+    void SetLastFile(const std::string& fileName) override { LastFile = fileName; }
+
+    void AskSaveActive() override;
+    void AskSaveChanges(bool pendingChange) override;
+    void AskSaveAll() override;
+
+    // Names the active document anew (nothing on disk changes).
     void SetActiveFileName(const std::string& fileName);
-    // The active document's file was moved or renamed to FileName: the
-    // document, its tab and its time stamp follow.
-    void ActiveFileMoved(const std::string& fileName);
-    // Makes and activates a tab with a new, empty editor ("Untitled.txt"
-    // for an empty name).
-    void NewTab(const std::string& fileName);
-    // Activates the first tab whose file is FileName; false when none is.
-    bool SelectTabByFileName(const std::string& fileName);
-    // Activates the tab of the document Serial again, when another became
-    // active meanwhile (a file another start handed over opens while a
-    // dialog waits); false when that tab is gone.
-    bool ReturnToSheet(uint64_t serial);
-    // Opens FileName in a tab of its own (or selects the tab that has it)
-    // and brings the window forward; raises when the file cannot be read
-    // (the new tab stays, holding nothing).
-    void OpenFile(const std::string& fileName, bool readOnly = false);
-    // Loads FileName into the active editor again.
-    void ReloadIntoEditor(const std::string& fileName);
     // Writes the active editor to its file. When another program changed
     // the file since the document read or wrote it, asks first; false when
     // the user keeps that file (nothing is written, the text stays).
     bool SaveFile();
-    // The Save and Save As commands on the active tab: false when the
-    // Save As dialog was cancelled.
-    bool SaveActive();
-    bool SaveActiveAs();
-    // "Save changes to %s?" for the active tab when it is modified: Yes
-    // saves, No goes on, Cancel (or cancelling the save) raises the silent
-    // abort.
-    void AskSaveActive();
-    // The same for every tab, the last first; then the tab that was active
-    // is again.
-    void AskSaveAll();
-    // Puts the caret at the start of the 0-based Line (below 0: the first,
-    // beyond the text: the last) and shows it.
-    void GotoLine(int line);
-    // Moves the caret Count characters right, within its line.
-    void MoveCaretRight(int count);
-    // The length of the active text's 0-based Line (0 outside the text).
-    int ActiveLineLength(int line);
-    int ActiveCaretLine();
-    void UpdateCaretStatus();
-    // Gives the active tab's editor the keyboard focus (when the window is
-    // shown): typed keys go to the text, and the page keys act the same
-    // whatever was focused before.
-    void FocusActiveEditor();
     // Every tab's caption again, after the settings for captions changed.
     void UpdateTabCaptions();
     // The caret's line and column (from 0) at the last status update.
     int GetCaretLine() const { return CaretLine; }
     int GetCaretColumn() const { return CaretColumn; }
-    // The active document is a file on disk: bound to its name, which
-    // exists.
-    bool ActiveFileOnDisk() const;
     void DropFiles(TObject* sender, const std::vector<std::string>& files);
     // The application's activation: files changed by another program are
     // offered for reloading.
@@ -217,16 +209,11 @@ public:
 
     // ---- menus (fmt_menus.cpp)
     void BuildMenus();
-    // The menu item of a name given in the menu tables (null when the item
-    // is not built).
-    TMenuItem* MenuItem(const std::string& name) const;
-    // Enables or disables a menu item by name, as a menu's opening does; an
-    // item whose command is not there stays disabled.
-    void EnableItem(const std::string& name, bool enabled);
+    // The menu items by the names the menu tables give them.
+    TMenuItem* MenuItem(const std::string& name) const override;
+    void EnableItem(const std::string& name, bool enabled) override;
     // The popup menu's enabling, when it opens.
     void PopupMenuOpen(TObject* sender);
-    // Popup menu commands.
-    void OpenFileAtCursorClick(TObject* sender);
 
     // ---- toolbars and status bar (fmt_bars.cpp)
     // The main toolbar's button that runs the menu item of that name (null
@@ -246,142 +233,20 @@ public:
     void cbFilterEnter(TObject* sender);
     void cbFilterChange(TObject* sender);
 
-    // ---- File menu (fmt_file.cpp)
-    void FileMenuOpen(TObject* sender);
-    void FileOpenClick(TObject* sender);
-    void FileReloadClick(TObject* sender);
-    void FileSaveClick(TObject* sender);
-    void FileSaveAsClick(TObject* sender);
-    void FileSaveAllClick(TObject* sender);
-    void FileCloseClick(TObject* sender);
-    void FileCloseAllClick(TObject* sender);
-    void FilePrintClick(TObject* sender);
-    void FileExitClick(TObject* sender);
-    // A name of the Reopen submenu.
-    void MRUFileList1MRUItemClick(TObject* sender, const std::string& fileName);
-    // A new document from a template of the "New File" dialog.
-    void FileNewClick(TObject* sender);
-    // The active document to the mail program, attached.
-    void FileSendClick(TObject* sender);
+    // ---- the commands, an object a menu (fmt_hosts.cpp makes them)
+    TCommandSet& Commands() { return FCommands; }
 
-    // ---- Edit menu (fmt_edit.cpp)
-    // The Edit, Insert and Search menus' commands on the active editor
-    // (made on first use).
-    TEditCommands& EditCommands();
-    void EditMenuOpen(TObject* sender);
-    void WordWrapClick(TObject* sender);
-    void MarkCleanClick(TObject* sender);
-    // Adds the selection as a code template.
-    void CodeTemplateClick(TObject* sender);
-
-    // ---- Search menu (fmt_search.cpp)
-    void SearchMenuOpen(TObject* sender);
-    void MatchDelimiterClick(TObject* sender);
-    // Search > Bookmarks > Set New Bookmark, and the popup's Set Bookmark.
-    void SetBookmarkClick(TObject* sender);
-    // The method navigator on the active unit.
-    void MethodsClick(TObject* sender);
-
-    // ---- Insert menu (fmt_insert.cpp)
-    // The AutoText items and the pick list from the template file.
-    void BuildAutoTextMenu();
-    void AutoTextMenuOpen(TObject* sender);
-    void AutoTextItemClick(TObject* sender);
-    // Ctrl+J: the pick list under the caret.
-    void CodeTemplatesClick(TObject* sender);
-    void ScrollListBoxKeyDown(TObject* sender, uint16_t& key, TShiftState shift);
-    void ScrollListBoxDblClick(TObject* sender);
-    void ScrollListBoxExit(TObject* sender);
-    void CommentClick(TObject* sender);
-    void FunctionClick(TObject* sender);
-    // Insert Text's items: the item's tag says where the text goes.
-    void InsertTextClick(TObject* sender);
-    // The template whose header is line Tag - 1 of the template file, put
-    // at the caret with the caret's indentation; the caret goes where its
-    // "|" was.
-    void InsertTemplate(int tag);
-
-    // ---- Comments menu (fmt_comments.cpp)
-    void CommentsMenuOpen(TObject* sender);
-    void StripCommentsClick(TObject* sender);
-    void UncommentClick(TObject* sender);
-    void ConvertCommentsClick(TObject* sender);
-    void UnitHeaderClick(TObject* sender);
-    // The unit header read back into its dialog, edited there and written
-    // in place of what stands above the unit line; Cancel raises the
-    // silent abort. On the save road only a text with a unit line gets one.
-    void UpdateUnitHeader(bool onSave);
-    void CommentLinesClick(TObject* sender);
-
-    // ---- View menu (fmt_view.cpp)
-    void ViewToolbarClick(TObject* sender);
-    void ViewStatusBarClick(TObject* sender);
-    void ViewMethodToolbarClick(TObject* sender);
-    void ViewBackgroundClick(TObject* sender);
-    void ViewAsHexClick(TObject* sender);
-    void ViewResultsClick(TObject* sender);
-    void ViewPreviousPageClick(TObject* sender);
-    void ViewNextPageClick(TObject* sender);
-    void ViewOptionsClick(TObject* sender);
-
-    // ---- Format menu (fmt_format.cpp)
-    void FormatMenuOpen(TObject* sender);
-    void FormatFontClick(TObject* sender);
-    // The Format command; false when it stopped before formatting the
-    // active file.
-    bool FormatActiveFile();
-    void FormatCodeClick(TObject* sender);
-    void FormatMessyClick(TObject* sender);
-    // The active file as an HTML page in a new tab, not saved.
-    void HtmlConversionClick(TObject* sender);
-    void SyntaxCheckClick(TObject* sender);
-    // A compiler run of the syntax check is going.
-    bool SyntaxCheckRunning() const;
-
-    // ---- Tools menu (fmt_tools.cpp)
-    void AsciiChartClick(TObject* sender);
-    void VersionEditorClick(TObject* sender);
-    void ExplorerClick(TObject* sender);
-    // The IDE's transfer tools at the end of the menu (at creation), and a
-    // run of the one whose index is the item's Tag.
-    void BuildTransferToolsMenu();
-    void TransferToolClick(TObject* sender);
-
-    // ---- File Routines menu (fmt_routines.cpp)
-    void FileRoutinesMenuOpen(TObject* sender);
-    // Shows the search-in-files window (made on first use) with no hit
-    // chosen yet.
-    void GrepClick(TObject* sender);
-    void RunClick(TObject* sender);
-    // Shows the find-files window modally (made on first use) and opens the
-    // file chosen in it.
-    void FindFileClick(TObject* sender);
-    // Copy, move, rename and delete of the active file, its properties,
-    // and the release copier.
-    void FileCopyClick(TObject* sender);
-    void FileMoveClick(TObject* sender);
-    void FileRenameClick(TObject* sender);
-    void FileDeleteClick(TObject* sender);
-    void FilePropertiesClick(TObject* sender);
-    void ReleaseCopierClick(TObject* sender);
-
-    // ---- Help menu (fmt_help.cpp)
-    void AboutClick(TObject* sender);
-
-    // ---- the results list (fmt_results.cpp): the one list the formatter,
-    // the syntax check and the results window share; the window shows it
-    // once it exists.
-    const TStrings& Results() const { return FResults.Lines(); }
-    void AddResult(const std::string& line) { FResults.Add(line); }
-    void ClearResults() { FResults.Clear(); }
-    void RefreshResults() { FResults.Refresh(); }
-    // The results window, made when there is none yet.
-    TFrmResults& NeedResults();
-    // The formatting engine's host: progress bar, status text, results.
-    TFormatterHost& FormatHost() { return *FHost; }
+    // ---- the results (fmt_results.cpp): the one list the formatter, the
+    // syntax check and the results window share; the window shows it once
+    // it exists.
+    TResultsList& ResultList() override { return FResults; }
+    TFrmResults& NeedResults() override;
+    TFormatterHost& FormatHost() override { return *FHost; }
 
 private:
     void MakeComponents();
+    // The command objects, over the window's services.
+    void MakeCommands();
     // The status bar, the docks and their toolbars (before the tabs: the
     // client area takes what the edges leave).
     void MakeBars();
@@ -395,37 +260,24 @@ private:
     void SetUpEditor(TCodeEdit& editor, const std::string& fileName);
     // Puts Editor's caret at the start of a line and shows it.
     void GotoLineIn(TCodeEdit& editor, int line);
-    // Marks the lines of the compiler's errors in the sheet checked.
-    void SyntaxCheckDone(uint64_t serial);
     void ActiveSheetChanged();
-    // AskSaveActive, asking also when the text is about to change
-    // (PendingChange) though the editor holds no unsaved edit.
-    void AskSaveChanges(bool pendingChange);
-    // The Format command on the active document, formatting Text (the
-    // editor's own text when null) into it; Changed: Text is not the
-    // editor's.
-    bool FormatActiveText(const std::string* text, bool changed);
-    // Replaces the active editor's text by a formatted one in one step
-    // that Undo takes back whole, the caret kept on its line.
-    void ReplaceActiveText(std::string_view text);
 
+    // What this start's command line says.
+    const TCommandLine FCommandLine;
     TFmtSettings FSettings;
     THold* FResWords = nullptr;  // owned (a component of the window)
     std::unique_ptr<TDocumentList> FDocuments;
     TResultsList FResults;
     std::unique_ptr<TFormatterHost> FHost;
-    // What the search-in-files window reaches of this window.
-    std::unique_ptr<TGrepHost> FGrepHost;
-    // What the edit commands reach of this window, and the commands.
+    // What the edit commands reach of this window.
     std::unique_ptr<TEditHost> FEditHost;
-    std::unique_ptr<TEditCommands> FEditCommands;
+    // What the options dialog reaches of this window.
+    std::unique_ptr<TOptionsHost> FOptionsHost;
+    // The commands, over the hosts above and the window's services.
+    TCommandSet FCommands;
     std::map<std::string, TMenuItem*> FMenuItems;
     std::map<std::string, TToolbarButton*> FToolButtons;
 
-    // The names of the code templates.
-    std::unique_ptr<TStringList> TemplateNames;
-    // The results window was made ready by the Format command.
-    bool ResultsPrepared = false;
     // The HTML-tag and find-files tool windows exist.
     bool HtmlTagsOpen = false;
     bool FindFilesOpen = false;
@@ -440,9 +292,6 @@ private:
     // The active editor's caret at the last status update.
     int CaretLine = 0;
     int CaretColumn = 0;
-    // The comment delimiters chosen last in the Convert Comments dialog.
-    std::string CommentStart;
-    std::string CommentStop;
     // The lister of the active unit's classes and methods.
     std::unique_ptr<TMethodList> MethodList;
     // The tab whose routines the method toolbar's list holds (0: none).
@@ -453,14 +302,7 @@ private:
     void ClearMethodList();
 };
 
-// The one main window.
-extern TFrmFmt* FrmFmt;
+// The main window as the options dialog's host.
+std::unique_ptr<TOptionsHost> MainWindowOptions(TFrmFmt& form);
 
-// The open dialog's filter list when the store holds none: a description
-// for each kind of file the tabs know, with the masks of its extensions,
-// and then all files.
-std::string DefaultOpenFilter();
 
-// The program's own name and full path (the running executable).
-std::string ProgramFileName();
-std::string ProgramFullPath();

@@ -170,7 +170,7 @@ void TFrmFmt::MakeMethodToolbar() {
 }
 
 void TFrmFmt::cbFilterEnter(TObject*) {
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     if (!IsMethodListFile(GetActiveFileName())) {
         // No routines to list: nothing of another unit's stays to be
         // chosen (the click that entered the list opens no empty list), and
@@ -192,7 +192,7 @@ void TFrmFmt::cbFilterChange(TObject*) {
     if (!sheet || sheet->Serial != FMethodListSheet || !IsMethodListFile(GetActiveFileName())) return;
     auto* entry = dynamic_cast<TMethod*>(cbFilter->GetItems().GetObjects(index));
     if (!entry) return;
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     std::unique_ptr<TActiveText> text = EditorText(ed);
     if (!GoToMethod(*MethodList, *entry, *text)) return;
     if (ed.CanFocus()) ed.SetFocus();

@@ -1,28 +1,30 @@
 // The main window's menus: the bar built from the tables of its menus (in
-// the files of their commands), and the editors' popup menu with its own
-// command.
+// the files of their commands), and the editors' popup menu, whose items
+// run commands of several menus; each item bound to its command object.
 #include "app/EditCommands.h"
+#include "app/FileCommands.h"
+#include "app/FileRoutineCommands.h"
 #include "app/MenuTable.h"
+#include "app/ViewCommands.h"
 #include "app/fmt.h"
-#include "app/synglb.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
 
 // In the popup the page keys are the other way round from the View menu's.
 const TMenuTable& PopupMenuTable() {
     static const TMenuTable table = {
-        {1, "Close", "Ctrl+F4", "popClose", &TFrmFmt::FileCloseClick},
-        {1, "&Open File at Cursor", "Ctrl+Enter", "popOpenAtCursor", &TFrmFmt::OpenFileAtCursorClick},
-        {1, "&Next Page", "Ctrl+[", "popNextPage", &TFrmFmt::ViewNextPageClick},
-        {1, "&Previous Page", "Ctrl+]", "popPreviousPage", &TFrmFmt::ViewPreviousPageClick},
+        {1, "Close", "Ctrl+F4", "popClose", &TFileCommands::FileCloseClick},
+        {1, "&Open File at Cursor", "Ctrl+Enter", "popOpenAtCursor", &TFileCommands::OpenFileAtCursorClick},
+        {1, "&Next Page", "Ctrl+[", "popNextPage", &TViewCommands::ViewNextPageClick},
+        {1, "&Previous Page", "Ctrl+]", "popPreviousPage", &TViewCommands::ViewPreviousPageClick},
         {1, "&Cut", "", "popCut", ChangingText(&TEditCommands::Cut)},
         {1, "&Copy", "", "popCopy", &TEditCommands::Copy},
         {1, "&Paste", "", "popPaste", ChangingText(&TEditCommands::Paste)},
         {1, "&Find", "Ctrl+F", "popFind", &TEditCommands::Find},
         {1, "&Replace", "Ctrl+F3", "popReplace", ChangingText(&TEditCommands::Replace)},
-        {1, "&Set Bookmark", "", "popSetBookmark", &TFrmFmt::SetBookmarkClick},
+        {1, "&Set Bookmark", "", "popSetBookmark", &TEditCommands::SetBookmarkClick},
         {1, "&Go to...", "Ctrl+G", "popGoto", &TEditCommands::GoTo},
-        {1, "Pr&operties", "", "popProperties", &TFrmFmt::FilePropertiesClick},
+        {1, "Pr&operties", "", "popProperties", &TFileRoutineCommands::FilePropertiesClick},
     };
     return table;
 }
@@ -81,19 +83,10 @@ void Build(TFrmFmt& form, TMenuItem* parent, const std::vector<TNode>& nodes, st
         TFrmFmt* f = &form;
         // One guard for every item that changes text, before the command
         // asks anything: a read-only document keeps its text.
-        auto refuse = [f, changes = e.Handler.ChangesText] {
-            if (!changes) return;
-            if (TCodeEdit* ed = f->ActiveEditor()) CheckWritable(*ed);
-        };
-        if (TMenuHandler h = e.Handler.Handler)
-            item->OnClick = [f, h, refuse](TObject* sender) {
-                refuse();
-                (f->*h)(sender);
-            };
-        else if (TEditHandler h = e.Handler.Edit)
-            item->OnClick = [f, h, refuse](TObject*) {
-                refuse();
-                (f->EditCommands().*h)();
+        if (TMenuCommand command = e.Handler)
+            item->OnClick = [f, command](TObject* sender) {
+                if (command.ChangesText) CheckWritable(f->ActiveEditor());
+                command.Run(f->Commands(), sender);
             };
         parent->Add(item);
         if (*e.Name) names[e.Name] = item;
@@ -122,36 +115,8 @@ void TFrmFmt::EnableItem(const std::string& name, bool enabled) {
 }
 
 void TFrmFmt::PopupMenuOpen(TObject*) {
-    const bool selection = ActiveEditor()->GetSelLength() != 0;
+    const bool selection = ActiveEditor().GetSelLength() != 0;
     EnableItem("popCut", selection);
     EnableItem("popCopy", selection);
     EnableItem("popProperties", OnDisk(GetActiveFileName()));
-}
-
-// ---------------------------------------------------------------- popup commands
-
-void TFrmFmt::OpenFileAtCursorClick(TObject*) {
-    TCodeEdit& ed = *ActiveEditor();
-    const std::string word = ed.WordAtCaret();
-    const std::string active = GetActiveFileName();
-    const std::string base = HasFolderPart(active) ? ExtractFilePath(ExpandFileName(active)) : std::string();
-    std::string name = word;
-    FindOnLibraryPath(name, base);
-    if (!name.empty() && name != word && FileExists(name)) {
-        OpenFile(name);
-        return;
-    }
-    if (!word.empty()) {
-        // Searched as the library path was: a unit name is its ".pas" file.
-        const std::string file = word.find('.') == std::string::npos ? word + ".pas" : word;
-        const std::string found =
-            SearchFileInTree(SearchTreeStartFolder(), file, [] { GetApplication().ProcessMessages(); });
-        if (!found.empty()) {
-            OpenFile(found);
-            return;
-        }
-    }
-    OD->SetFileName(word);
-    if (!OD->Execute()) return;
-    OpenFile(OD->GetFileName());
 }

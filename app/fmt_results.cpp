@@ -7,7 +7,7 @@ TFrmResults& TFrmFmt::NeedResults() {
     if (!FrmResults) {
         // Owned by the main window: it goes (ending any compiler run) when
         // the program ends.
-        FrmResults = new TFrmResults(this);
+        FrmResults = new TFrmResults(this, this, this);
         FrmResults->ShowList(&FResults);
         // Closed, it hands the keys back to the text.
         FrmResults->OnHide = [this](TObject*) { FocusActiveEditor(); };

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "app/CommentCommands.h"
+#include "app/FileCommands.h"
 #include "app/fmt.h"
 #include "app/synglb.h"
 #include "app/tools/search_in_files/greppas.h"
@@ -47,14 +49,14 @@ void BringForward(TFrmFmt& form, TCodeEdit* editor) {
 
 // ---------------------------------------------------------------- the active tab
 
-TCodeEdit* TFrmFmt::ActiveEditor() {
+TCodeEdit& TFrmFmt::ActiveEditor() {
     if (PgeCtrl->GetPageCount() == 0) {
         NewTab("");
         // A command on no tab made one: what is typed next goes there.
         FocusActiveEditor();
     }
     if (!PgeCtrl->GetActivePage()) PgeCtrl->SetActivePageIndex(PgeCtrl->GetPageCount() - 1);
-    return EditorOf(PgeCtrl->GetActivePage());
+    return *EditorOf(PgeCtrl->GetActivePage());
 }
 
 std::string TFrmFmt::GetActiveFileName() const {
@@ -81,6 +83,20 @@ bool TFrmFmt::ActiveFileOnDisk() const {
     TDocSheet* s = ActiveSheet();
     return s && s->OnDisk();
 }
+
+void TFrmFmt::ActivateDocument(TDocSheet* doc) {
+    FDocuments->Activate(doc);
+    ActiveSheetChanged();
+}
+
+void TFrmFmt::SelectNextPage(bool forward) {
+    PgeCtrl->SelectNextPage(forward);
+    ActiveSheetChanged();
+}
+
+void TFrmFmt::ActiveDocumentChanged() { EditorChange(nullptr); }
+
+void TFrmFmt::ShowStatusMessage(const std::string& text) { Stat->GetPanel(0).SetText(text); }
 
 void TFrmFmt::ActiveSheetChanged() {
     EditorSelMove(nullptr);
@@ -198,7 +214,7 @@ void TFrmFmt::OpenFile(const std::string& fileName, bool readOnly) {
 }
 
 void TFrmFmt::ReloadIntoEditor(const std::string& fileName) {
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     TDocSheet* sheet = ActiveSheet();
     // The load replaces the whole text; one that fails keeps it.
     ed.SetApplyKeyWords(IsKeywordExtension(fileName));
@@ -226,7 +242,7 @@ bool TFrmFmt::SaveFile() {
         return false;
     // Document properties: a unit gets its header brought up to date (the
     // ".bat" extension counts here, its letters summing as a form's do).
-    if (Config().DocProp && (IsPascalKind(name) || ExtractFileExt(name) == ".bat")) UpdateUnitHeader(true);
+    if (Config().DocProp && (IsPascalKind(name) || ExtractFileExt(name) == ".bat")) FCommands.Comments().UpdateUnitHeader(true);
     if (!ActiveSheet()->Save(Config())) return true;
     Stat->GetPanel(3).SetText("");
     UpdateToolButtons();
@@ -252,7 +268,7 @@ bool SaveOrOfferSaveAs(TFrmFmt& form) {
 }  // namespace
 
 bool TFrmFmt::SaveActive() {
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     if (ed.GetReadOnly()) throw Exception("File is read only");
     // A document not loaded from or saved to its name goes through the
     // dialog, which asks before it replaces a file.
@@ -261,7 +277,7 @@ bool TFrmFmt::SaveActive() {
 }
 
 bool TFrmFmt::SaveActiveAs() {
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     TDocSheet* sheet = ActiveSheet();
     const std::string old = ed.GetFileName();
     if (!old.empty()) SD->SetFileName(old);
@@ -285,7 +301,7 @@ bool TFrmFmt::SaveActiveAs() {
 void TFrmFmt::AskSaveActive() { AskSaveChanges(false); }
 
 void TFrmFmt::AskSaveChanges(bool pendingChange) {
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     // A read-only document that holds changes (its file went away, say) is
     // asked about too: closing must not drop them unasked.
     if (!ed.GetModified() && !pendingChange) return;
@@ -315,6 +331,24 @@ void TFrmFmt::AskSaveAll() {
     // Every tab answered: the user is back in the tab they were in (which
     // is also the one the close stores for the next start).
     ReturnToSheet(wasSerial);
+}
+
+// ---------------------------------------------------------------- closing
+
+void TFrmFmt::CloseActive() {
+    {
+        TValueScope closing(ClosingTab, true);
+        AskSaveActive();
+        TDocSheet* sheet = ActiveSheet();
+        if (!sheet) return;
+        TCodeEdit& ed = *sheet->Editor;
+        ed.OnChange = nullptr;
+        ed.OnSelMove = nullptr;
+        ed.OnContext = nullptr;
+        FDocuments->Remove(sheet);
+        Stat->GetPanel(4).SetText("");
+    }
+    ActiveSheetChanged();
 }
 
 // ---------------------------------------------------------------- files changed elsewhere, drops
@@ -348,7 +382,7 @@ void TFrmFmt::CheckFilesChanged(TObject*) {
         sheet->SetTimeStamp(age);
         const std::string name = sheet->FileName();
         if (MessageDlg("The file " + name + "\r" + "has been modified. Reload?", mtConfirmation, mbYesNo) != mrNo)
-            FileReloadClick(nullptr);
+            FCommands.File().FileReloadClick(nullptr);
         else
             sheet->SetTimeStamp(age);
     }
@@ -373,20 +407,20 @@ void TFrmFmt::GotoLineIn(TCodeEdit& editor, int line) {
 }
 
 void TFrmFmt::GotoLine(int line) {
-    GotoLineIn(*ActiveEditor(), line);
+    GotoLineIn(ActiveEditor(), line);
     UpdateCaretStatus();
 }
 
 int TFrmFmt::ActiveLineLength(int line) {
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     if (line < 0 || line >= ed.GetLineCount()) return 0;
     return int(ed.GetLineText(line).size());
 }
 
-int TFrmFmt::ActiveCaretLine() { return int(ActiveEditor()->GetSelLine()); }
+int TFrmFmt::ActiveCaretLine() { return int(ActiveEditor().GetSelLine()); }
 
 void TFrmFmt::MoveCaretRight(int count) {
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     const int column = ed.GetSelCol();
     const int room = std::max(0, ActiveLineLength(int(ed.GetSelLine())) - column);
     // A column from the command line or a stored position counts bytes: one
@@ -469,7 +503,7 @@ void TFrmFmt::EditorKeyDown(TObject*, uint16_t& key, TShiftState shift) {
 }
 
 void TFrmFmt::JumpDeclImpl() {
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = ActiveEditor();
     int line = 0, column = 0;
     if (!FindDeclImplTarget(ed.GetText(), int(ed.GetSelLine()), ed.GetSelStart(), line, column)) return;
     GotoLineIn(ed, line);

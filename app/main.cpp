@@ -59,10 +59,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> params(argv + 1, argv + argc);
     // A format run shows nothing: it starts no toolkit, and so needs no
     // display.
-    if (IsFormatRun(params)) {
-        SetProgramParams(params);
-        return RunFormatFromCommandLine(params);
-    }
+    if (IsFormatRun(params)) return RunFormatFromCommandLine(params);
     // Without a display the toolkit would end the process with a list of
     // its platforms: every other start needs a window.
     if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("QT_QPA_PLATFORM")) {

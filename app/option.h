@@ -74,9 +74,6 @@ public:
     virtual void SettingsChanged() = 0;
 };
 
-class TFrmFmt;
-// The main window as the dialog's host.
-std::unique_ptr<TOptionsHost> MainWindowOptions(TFrmFmt& form);
 
 class TFrmOpt : public TForm {
 public:

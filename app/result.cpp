@@ -1,6 +1,6 @@
 #include "app/result.h"
 
-#include "app/fmt.h"
+#include "app/Workspace.h"
 #include "app/tools/shared/DialogParts.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Process.h"
@@ -51,7 +51,8 @@ std::string ResultFileName(const TStrings& items, int index, const std::string& 
     return FileExists(name) ? name : std::string();
 }
 
-TFrmResults::TFrmResults(TComponent* owner) : TForm(owner) {
+TFrmResults::TFrmResults(TComponent* owner, TActiveDocument* active, TDocuments* documents)
+    : TForm(owner), FActive(active), FDocuments(documents) {
     SetName("FrmResults");
     SetCaption("Format Results");
     // It shows beside the text, above the main window (never hidden behind
@@ -144,15 +145,15 @@ void TFrmResults::FmResDblClick(TObject*) {
     int line = 0;
     if (!ResultLineNumber(FmRes->GetItems()[index], line)) return;
     Close();
-    // Through the main window's go-to-line, so it lands in whatever editor
-    // is active: the file the line belongs to when that is another one
-    // (a unit the checked file uses, a unit of a batch run).
-    if (FrmFmt) {
-        const std::string active = FrmFmt->GetActiveFileName();
+    // Through the active document's go-to-line, so it lands in whatever
+    // editor is active: the file the line belongs to when that is another
+    // one (a unit the checked file uses, a unit of a batch run).
+    if (FActive && FDocuments) {
+        const std::string active = FActive->GetActiveFileName();
         const std::string file = ResultFileName(FmRes->GetItems(), index, ExtractFilePath(active));
-        if (!file.empty() && file != ExpandFileName(active)) FrmFmt->OpenFile(file);
-        FrmFmt->GotoLine(line - 1);
-        FrmFmt->UpdateCaretStatus();
+        if (!file.empty() && file != ExpandFileName(active)) FDocuments->OpenFile(file);
+        FActive->GotoLine(line - 1);
+        FActive->UpdateCaretStatus();
     }
 }
 

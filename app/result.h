@@ -3,8 +3,8 @@
 // messages and a " completed" line per file into it; the syntax check runs
 // the command-line compiler and puts the compiler's whole output in it. Double-clicking a line that names a line
 // number closes the window and puts the active editor's caret on that
-// line. The window is made on first use (FrmFmt.NeedResults) and kept
-// until the program ends.
+// line. The main window makes it on first use (TResults::NeedResults) and
+// keeps it until the program ends.
 #pragma once
 
 #include <functional>
@@ -17,9 +17,14 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 
+class TActiveDocument;
+class TDocuments;
+
 class TFrmResults : public TForm {
 public:
-    explicit TFrmResults(TComponent* owner);
+    // A double-clicked line goes to the file and line it names in Documents
+    // and Active; without them (a window of its own) it only closes.
+    explicit TFrmResults(TComponent* owner, TActiveDocument* active = nullptr, TDocuments* documents = nullptr);
     // A compiler still running is ended with the window.
     ~TFrmResults() override;
 
@@ -58,6 +63,8 @@ private:
     void ListChanged(TResultsList::TChange change);
     TResultsList FOwnList;
     TResultsList* FList = &FOwnList;
+    TActiveDocument* FActive;
+    TDocuments* FDocuments;
     std::unique_ptr<TRun> FRun;
     // Polls for the child's end when its output ended before it did.
     TTimer* FEndTimer = nullptr;

@@ -109,7 +109,7 @@ void F9(const std::string& dir, size_t megabytes, int runs) {
     form.SetBounds(0, 0, 1000, 750);
     form.Show();
     form.OpenFile(file);
-    TCodeEdit& ed = *form.ActiveEditor();
+    TCodeEdit& ed = form.ActiveEditor();
     auto settle = [&] {
         while (ed.BackgroundPending()) GetApplication().ProcessMessages();
         GetApplication().ProcessMessages();

@@ -100,7 +100,7 @@ TEST_F(CodeTools, PickListUnderTheCaret) {
     Form->Show();
     Type("a\nbc");
     Ed().SetSelStart(4);  // after "b"
-    Form->CodeTemplatesClick(nullptr);
+    Form->Commands().Insert().CodeTemplatesClick(nullptr);
     EXPECT_TRUE(list.GetVisible());
     EXPECT_EQ(list.GetItemIndex(), 0);
     // Below the caret's line, right of the editor's left edge.
@@ -112,15 +112,15 @@ TEST_F(CodeTools, PickListUnderTheCaret) {
 
     list.SetItemIndex(1);  // "while"
     uint16_t key = VK_RETURN;
-    Form->ScrollListBoxKeyDown(&list, key, 0);
+    Form->Commands().Insert().ScrollListBoxKeyDown(&list, key, 0);
     EXPECT_EQ(key, 0);
     EXPECT_FALSE(list.GetVisible());
     EXPECT_EQ(Text(), "a\nbwhile  do\n c");
     EXPECT_EQ(Ed().GetSelStart(), 10);  // where the "|" stood
 
-    Form->CodeTemplatesClick(nullptr);
+    Form->Commands().Insert().CodeTemplatesClick(nullptr);
     key = VK_ESCAPE;
-    Form->ScrollListBoxKeyDown(&list, key, 0);
+    Form->Commands().Insert().ScrollListBoxKeyDown(&list, key, 0);
     EXPECT_FALSE(list.GetVisible());
     EXPECT_EQ(Text(), "a\nbwhile  do\n c");
 }
@@ -152,7 +152,7 @@ TEST_F(CodeTools, PickListNearTheWindowsEdgesStaysWhole) {
         const int64_t line = Ed().GetTopLine() + (c.LastLine ? Ed().GetVisibleLines() - 1 : 0);
         Ed().SetSelStart(Ed().GetParagraphStart(line) + c.Column);
         ASSERT_EQ(Ed().GetSelLine(), line) << c.Name;
-        Form->CodeTemplatesClick(nullptr);
+        Form->Commands().Insert().CodeTemplatesClick(nullptr);
         ASSERT_TRUE(list.GetVisible()) << c.Name;
         const TRect at = Bounds(list.GetLeft(), list.GetTop(), list.GetWidth(), list.GetHeight());
         EXPECT_GE(at.Top, area.Top) << c.Name;
@@ -166,7 +166,7 @@ TEST_F(CodeTools, PickListNearTheWindowsEdgesStaysWhole) {
         else
             EXPECT_GE(at.Top, lineTop + Ed().GetLineHeight()) << c.Name;
         uint16_t key = VK_ESCAPE;
-        Form->ScrollListBoxKeyDown(&list, key, 0);
+        Form->Commands().Insert().ScrollListBoxKeyDown(&list, key, 0);
     }
 }
 
@@ -181,7 +181,7 @@ TEST_F(CodeTools, CodeTemplateAddsTheSelection) {
         d.EdtDescription->SetText("if x");
         d.BtnOK->Click();
     });
-    Form->CodeTemplateClick(nullptr);
+    Form->Commands().Insert().CodeTemplateClick(nullptr);
     EXPECT_EQ(ReadFileBytes(TemplateFile()), "[a | first]\r\nA\r\n[ifx | if x]\r\nif x then\r\n  y;\r\n");
     TMenuItem* menu = Form->MenuItem("mnuAutoText");
     ASSERT_EQ(menu->GetCount(), 2);
@@ -189,7 +189,7 @@ TEST_F(CodeTools, CodeTemplateAddsTheSelection) {
     EXPECT_EQ(Form->ScrollListBox->GetItems().GetCount(), 2);
 
     // Cancelled: nothing is added.
-    Form->CodeTemplateClick(nullptr);
+    Form->Commands().Insert().CodeTemplateClick(nullptr);
     EXPECT_EQ(menu->GetCount(), 2);
     EXPECT_EQ(Modals, 2);
 }
@@ -217,13 +217,13 @@ TEST_F(CodeTools, ConvertCommentsTheSelectionOrTheWholeText) {
             d.BoxChange(d.CbStop);
             d.BtnOK->Click();
         });
-        Form->ConvertCommentsClick(nullptr);
+        Form->Commands().Comments().ConvertCommentsClick(nullptr);
         EXPECT_EQ(Text(), c.Expected) << c.Text;
     }
     // The dialog is kept; Cancel changes nothing.
     TFrmConvertCom* kept = FrmConvertCom;
     Type("{ a }");
-    Form->ConvertCommentsClick(nullptr);
+    Form->Commands().Comments().ConvertCommentsClick(nullptr);
     EXPECT_EQ(FrmConvertCom, kept);
     EXPECT_EQ(Text(), "{ a }");
 }
@@ -238,10 +238,10 @@ TEST_F(CodeTools, InsertCommentReplacesTheSelectionOnce) {
         EXPECT_EQ(d.Memo1->GetText(), "some words");
         d.BtnOK->Click();
     });
-    Form->CommentClick(nullptr);
+    Form->Commands().Insert().CommentClick(nullptr);
     EXPECT_EQ(Text(), "x := 1;\n\n{-----------}\n{some words }\n{-----------}\n\ny := 2;");
     const std::string after = Text();
-    Form->CommentClick(nullptr);  // cancelled
+    Form->Commands().Insert().CommentClick(nullptr);  // cancelled
     EXPECT_EQ(Text(), after);
 }
 
@@ -265,7 +265,7 @@ TEST_F(CodeTools, NewRoutineWithItsDeclarationOnParagraphsAndOneUndo) {
         d.EdtName->SetText("TForm1.Run");
         d.BtnInsert->Click();
     });
-    Form->FunctionClick(nullptr);
+    Form->Commands().Insert().FunctionClick(nullptr);
     EXPECT_EQ(Text(), "unit Unit1;\ninterface\ntype\n  TForm1 = class(TForm)\n  private\n  public\nProcedure Run;\n"
                       "  end;\n" + remark + "\nimplementation\n\n{" + std::string(78, '-') +
                           "}\nprocedure TForm1.Run;\nbegin\n   \nend;\n\nend.");
@@ -295,7 +295,7 @@ TEST_F(CodeTools, UnitHeaderCommandReadsBackAndReplacesTheOldOne) {
         d.EdtSubName->SetText("Lexer");
         d.BtnOK->Click();
     });
-    Form->UnitHeaderClick(nullptr);
+    Form->Commands().Comments().UnitHeaderClick(nullptr);
     EXPECT_EQ(seen, old);
     TUnitHeader now = old;
     now.SubName = "Lexer";
@@ -305,13 +305,13 @@ TEST_F(CodeTools, UnitHeaderCommandReadsBackAndReplacesTheOldOne) {
 
     // Cancel: nothing changes, and the command ends silently.
     const std::string before = Text();
-    EXPECT_THROW(Form->UnitHeaderClick(nullptr), EAbort);
+    EXPECT_THROW(Form->Commands().Comments().UnitHeaderClick(nullptr), EAbort);
     EXPECT_EQ(Text(), before);
 
     // A text that names a unit without being one: nothing of it goes.
     Type("object Form1: TForm1\n  Caption = 'Units'\nend");
     Answer<TFrmHeader>([](TFrmHeader& d) { d.BtnOK->Click(); });
-    Form->UnitHeaderClick(nullptr);
+    Form->Commands().Comments().UnitHeaderClick(nullptr);
     EXPECT_NE(Text().find("Subprogram Name:"), std::string::npos);
     EXPECT_TRUE(Text().ends_with("\n\nobject Form1: TForm1\n  Caption = 'Units'\nend"));
     Type("program P;\nbegin\nend.");
@@ -324,7 +324,7 @@ TEST_F(CodeTools, UnitHeaderKeepsTheCompilerDirectivesAboveTheUnitLine) {
     Start();
     Type("{$mode objfpc}{$H+}\n{ License: old text }\n  (*$I defines.inc*)\nunit Lexer;\ninterface\nend.");
     Answer<TFrmHeader>([](TFrmHeader& d) { d.BtnOK->Click(); });
-    Form->UnitHeaderClick(nullptr);
+    Form->Commands().Comments().UnitHeaderClick(nullptr);
     std::string expected;
     for (const std::string& l : UnitHeaderLines(TUnitHeader(), '-')) expected += l + "\n";
     EXPECT_EQ(Text(), expected + "{$mode objfpc}{$H+}\n  (*$I defines.inc*)\nunit Lexer;\ninterface\nend.");
@@ -340,7 +340,7 @@ TEST_F(CodeTools, SavingWithDocumentPropertiesWritesTheHeader) {
         d.EdtSubName->SetText("Lexer");
         d.BtnOK->Click();
     });
-    Form->FileSaveClick(nullptr);
+    Form->Commands().File().FileSaveClick(nullptr);
     const std::string saved = ReadFileBytes(unit);
     EXPECT_TRUE(saved.starts_with("{" + std::string(71, '-') + "}\n")) << saved;
     EXPECT_NE(saved.find("{           Subprogram Name:  Lexer "), std::string::npos);
@@ -349,7 +349,7 @@ TEST_F(CodeTools, SavingWithDocumentPropertiesWritesTheHeader) {
 
     // Cancel in the header: the save does not happen.
     Type("unit Lexer;\ninterface\nimplementation\nend.\n");
-    EXPECT_THROW(Form->FileSaveClick(nullptr), EAbort);
+    EXPECT_THROW(Form->Commands().File().FileSaveClick(nullptr), EAbort);
     EXPECT_EQ(ReadFileBytes(unit), saved);
     EXPECT_EQ(Modals, 2);
 
@@ -357,7 +357,7 @@ TEST_F(CodeTools, SavingWithDocumentPropertiesWritesTheHeader) {
     Form->OpenFile(form);
     Ed().SetSelStart(0);
     Ed().SetSelText(" ");
-    Form->FileSaveClick(nullptr);
+    Form->Commands().File().FileSaveClick(nullptr);
     EXPECT_EQ(ReadFileBytes(form), " object Form1: TForm1\n  Caption = 'Units'\nend\n");
     EXPECT_EQ(Modals, 2);
 }
@@ -377,7 +377,7 @@ TEST_F(CodeTools, MethodsOnUnitsOnly) {
         uint16_t enter = VK_RETURN;
         d.FormKeyDown(d.cbFilter, enter, 0);
     });
-    Form->MethodsClick(nullptr);
+    Form->Commands().Edit().MethodsClick(nullptr);
     EXPECT_EQ(Form->GetCaretLine(), 61);
     EXPECT_EQ(Form->GetCaretColumn(), 5);  // "begin" is five long
 }
@@ -391,7 +391,7 @@ TEST_F(CodeTools, HtmlConversionOpensAPageNotBoundToDisk) {
         EXPECT_EQ(f.GetCaption(), "HTML Conversion");
         f.SetModalResult(mrOk);
     });
-    Form->HtmlConversionClick(nullptr);
+    Form->Commands().Format().HtmlConversionClick(nullptr);
     ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 2);
     EXPECT_EQ(Form->PgeCtrl->GetActivePageIndex(), 1);
     EXPECT_EQ(Form->GetActiveFileName(), Dir / "src/Demo.html");
@@ -408,18 +408,18 @@ TEST_F(CodeTools, HtmlConversionOpensAPageNotBoundToDisk) {
     EXPECT_NE(Ed().GetText().find("<TITLE></TITLE>"), std::string::npos);
 
     // Saving asks where: the page never came from that name.
-    Form->FileSaveClick(nullptr);
+    Form->Commands().File().FileSaveClick(nullptr);
     EXPECT_NE(Prompts().find("save: "), std::string::npos);
     EXPECT_FALSE(FileExists(Dir / "src/Demo.html"));
 
     // A file without an extension is converted as text; Cancel makes no tab.
     Form->OpenFile(Write("README", "it's {not} Pascal\n"));
     Answer<TForm>([](TForm& f) { f.SetModalResult(mrOk); });
-    Form->HtmlConversionClick(nullptr);
+    Form->Commands().Format().HtmlConversionClick(nullptr);
     EXPECT_EQ(Form->GetActiveFileName(), Dir / "README.html");
     EXPECT_NE(Ed().GetText().find("it's {not} Pascal"), std::string::npos);
     const int tabs = Form->PgeCtrl->GetPageCount();
-    Form->HtmlConversionClick(nullptr);
+    Form->Commands().Format().HtmlConversionClick(nullptr);
     EXPECT_EQ(Form->PgeCtrl->GetPageCount(), tabs);
 }
 

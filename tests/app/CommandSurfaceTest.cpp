@@ -407,7 +407,7 @@ TEST_F(CommandSurface, ToolbarButtonsFollowCommandsThatLeaveTheCaretWhereItWas) 
     // caret at the top all along: Save and Undo follow.
     Press(Qt::Key_Home, Qt::ControlModifier);
     ASSERT_FALSE(Form->ToolButton("mnuSave")->GetEnabled());
-    ASSERT_TRUE(Form->FormatActiveFile());
+    ASSERT_TRUE(Form->Commands().Format().FormatActiveFile());
     ASSERT_NE(Ed().GetText().find("   if a"), std::string::npos);
     EXPECT_TRUE(Form->ToolButton("mnuSave")->GetEnabled());
     EXPECT_TRUE(Form->ToolButton("mnuUndo")->GetEnabled());
@@ -422,14 +422,14 @@ TEST_F(CommandSurface, ToolbarButtonsFollowCommandsThatLeaveTheCaretWhereItWas) 
 }
 
 TEST_F(CommandSurface, ClosingTheLastTabLeavesNothingToCutSaveUndoOrFormat) {
-    Form->FileCloseAllClick(nullptr);
+    Form->Commands().File().FileCloseAllClick(nullptr);
     Form->OpenFile(Write("a.pas", "unit a;\r\n"));
     Press(Qt::Key_X, Qt::NoModifier, "x");
     Press(Qt::Key_Left, Qt::ShiftModifier);
     for (const char* item : {"mnuCut", "mnuCopy", "mnuSave", "mnuUndo", "mnuFormatCode"})
         ASSERT_TRUE(Form->ToolButton(item)->GetEnabled()) << item;
     Script("Save changes to => No");
-    Form->FileCloseClick(nullptr);
+    Form->Commands().File().FileCloseClick(nullptr);
     ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 0);
     for (const char* item : {"mnuCut", "mnuCopy", "mnuSave", "mnuUndo", "mnuFormatCode"})
         EXPECT_FALSE(Form->ToolButton(item)->GetEnabled()) << item;
@@ -445,7 +445,7 @@ TEST_F(CommandSurface, WordWrapsCheckShowsTheActiveTabs) {
     wrap.Click();
     ASSERT_TRUE(Ed().GetWordWrap());
     // The first tab does not wrap: its menu says so, and one click wraps it.
-    Form->ViewPreviousPageClick(nullptr);
+    Form->Commands().View().ViewPreviousPageClick(nullptr);
     ASSERT_EQ(Form->GetActiveFileName(), Dir / "a.txt");
     Open("mnuEdit");
     EXPECT_FALSE(wrap.GetChecked());
@@ -464,7 +464,7 @@ TEST_F(CommandSurface, AFileThatCannotBeOpenedLeavesTheKeysWithItsTab) {
 }
 
 TEST_F(CommandSurface, ACommandRunWithNoTabLeavesTheKeysWithTheTabItMade) {
-    Form->FileCloseAllClick(nullptr);
+    Form->Commands().File().FileCloseAllClick(nullptr);
     ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 0);
     Form->MenuItem("mnuTime")->Click();
     ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 1);

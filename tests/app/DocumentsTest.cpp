@@ -53,12 +53,12 @@ protected:
             if (FrmBFL && FrmBFL->GetVisible()) FrmBFL->SetModalResult(mrOk);
         };
         ok.SetEnabled(true);
-        Form->FormatCodeClick(nullptr);
+        Form->Commands().Format().FormatCodeClick(nullptr);
         ok.SetEnabled(false);
     }
     std::vector<std::string> ResultLines() {
         std::vector<std::string> results;
-        for (int i = 0; i < Form->Results().GetCount(); ++i) results.push_back(Form->Results()[i]);
+        for (int i = 0; i < Form->ResultList().Lines().GetCount(); ++i) results.push_back(Form->ResultList().Lines()[i]);
         return results;
     }
     static bool Pump(const std::function<bool()>& done) {
@@ -119,7 +119,7 @@ TEST_F(Documents, SavingAFileTheDocumentDidNotComeFromGoesThroughTheDialog) {
     ASSERT_EQ(Text(), "unit fresh;\n");
     ASSERT_EQ(Ed().GetText(), "unit fresh;\r\n");
     Script("Save As => Cancel");
-    Form->FileSaveClick(nullptr);
+    Form->Commands().File().FileSaveClick(nullptr);
     EXPECT_TRUE(Ed().GetModified());
     EXPECT_EQ(Prompts(), "save: Save As => Cancel\n");
 
@@ -128,7 +128,7 @@ TEST_F(Documents, SavingAFileTheDocumentDidNotComeFromGoesThroughTheDialog) {
     const std::string other = Write("other.pas", "unit other;\n");
     Form->SetActiveFileName(other);
     Script("Save As => " + Dir / "fresh.pas");
-    Form->FileSaveClick(nullptr);
+    Form->Commands().File().FileSaveClick(nullptr);
     EXPECT_EQ(ReadFileBytes(other), "unit other;\n");
     EXPECT_EQ(ReadFileBytes(Dir / "fresh.pas"), "unit fresh;\n");
     EXPECT_EQ(Form->GetActiveFileName(), Dir / "fresh.pas");
@@ -138,16 +138,16 @@ TEST_F(Documents, SavingAFileTheDocumentDidNotComeFromGoesThroughTheDialog) {
     // Saved once, it is the file's document: Save asks nothing more.
     Type("unit fresh; { again }\n");
     Script("");
-    Form->FileSaveClick(nullptr);
+    Form->Commands().File().FileSaveClick(nullptr);
     EXPECT_EQ(ReadFileBytes(Dir / "fresh.pas"), "unit fresh; { again }\n");
     EXPECT_EQ(Prompts().find("save:", Prompts().rfind("save: Save As => " + Dir / "fresh.pas") + 1), std::string::npos);
     EXPECT_EQ(Ed().GetFileAge(), FileAge(Dir / "fresh.pas"));
 
     // A hex view is read-only.
-    Form->ViewAsHexClick(nullptr);
+    Form->Commands().View().ViewAsHexClick(nullptr);
     EXPECT_EQ(Form->GetActiveFileName(), Dir / "fresh.hex");
     try {
-        Form->FileSaveClick(nullptr);
+        Form->Commands().File().FileSaveClick(nullptr);
         ADD_FAILURE() << "saved a read-only document";
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(), "File is read only");
@@ -162,7 +162,7 @@ TEST_F(Documents, AWriteProtectedFileIsLeftAloneAndSaveAsIsOffered) {
     const std::string question =
         "Cannot save \"" + file + "\": the file is write-protected.\\rSave it under another name?";
     Script("write-protected => No");
-    Form->FileSaveClick(nullptr);
+    Form->Commands().File().FileSaveClick(nullptr);
     EXPECT_EQ(Prompts(), "message: " + question + " => No\n");
     EXPECT_EQ(ReadFileBytes(file), "old text\n");
     EXPECT_TRUE(Ed().GetModified());
@@ -170,12 +170,12 @@ TEST_F(Documents, AWriteProtectedFileIsLeftAloneAndSaveAsIsOffered) {
 
     // Closing the tab asks to save; declining the other name keeps the tab.
     Script("Save changes to => Yes\nwrite-protected => No");
-    EXPECT_THROW(Form->FileCloseClick(nullptr), EAbort);
+    EXPECT_THROW(Form->Commands().File().FileCloseClick(nullptr), EAbort);
     EXPECT_EQ(Form->PgeCtrl->GetPageCount(), 1);
     EXPECT_EQ(ReadFileBytes(file), "old text\n");
 
     Script("write-protected => Yes\nSave As => " + Dir / "copy.txt");
-    Form->FileSaveClick(nullptr);
+    Form->Commands().File().FileSaveClick(nullptr);
     EXPECT_EQ(ReadFileBytes(Dir / "copy.txt"), "new text\n");
     EXPECT_EQ(ReadFileBytes(file), "old text\n");
     EXPECT_EQ(Form->GetActiveFileName(), Dir / "copy.txt");
@@ -191,7 +191,7 @@ TEST_F(Documents, AFileHoldingNulBytesOpensReadOnlySoThatNoSaveTurnsThemIntoBlan
     EXPECT_EQ(Ed().GetParagraphText(0), "MZ  \x01text ");
     EXPECT_TRUE(Ed().GetReadOnly());
     EXPECT_EQ(Form->Stat->GetPanel(4).GetText(), "ReadOnly");
-    EXPECT_THROW(Form->FileSaveClick(nullptr), Exception);
+    EXPECT_THROW(Form->Commands().File().FileSaveClick(nullptr), Exception);
     EXPECT_EQ(ReadFileBytes(file), bytes);
     // A text file opens as before.
     Script("");
@@ -223,7 +223,7 @@ TEST_F(Documents, ABinaryFormOpensAsItsTextAndSavesBackAsABinaryForm) {
     EXPECT_FALSE(Ed().GetReadOnly());
     EXPECT_EQ(Form->Stat->GetPanel(4).GetText(), "");
     Ed().SetModified(true);
-    Form->FileSaveClick(nullptr);
+    Form->Commands().File().FileSaveClick(nullptr);
     EXPECT_EQ(ReadFileBytes(file), binary);
 }
 
@@ -250,12 +250,12 @@ TEST_F(Documents, SaveAsRenamesTheUnitOrProgramLine) {
         const std::string target = Dir / c.New;
         ForceDirectories(ExtractFilePath(target));
         Script(std::string("Save As => ") + target);
-        Form->FileSaveAsClick(nullptr);
+        Form->Commands().File().FileSaveAsClick(nullptr);
         EXPECT_EQ(ReadFileBytes(target), c.Saved) << c.Old << " as " << c.New;
         EXPECT_EQ(Form->GetActiveFileName(), target);
         EXPECT_EQ(Form->ActiveSheet()->GetCaption(), ExtractFileName(target));
         EXPECT_EQ(ReadFileBytes(Dir / (std::string("old/") + c.Old)), c.Text);
-        Form->FileCloseClick(nullptr);
+        Form->Commands().File().FileCloseClick(nullptr);
     }
 }
 
@@ -288,9 +288,9 @@ TEST_F(Documents, SaveAsRenamesTheHeadingInCodeOnly) {
         Form->OpenFile(Write(std::string("old/") + c.Old, c.Text));
         const std::string target = Dir / c.New;
         Script(std::string("Save As => ") + target);
-        Form->FileSaveAsClick(nullptr);
+        Form->Commands().File().FileSaveAsClick(nullptr);
         EXPECT_EQ(ReadFileBytes(target), c.Saved);
-        Form->FileCloseClick(nullptr);
+        Form->Commands().File().FileCloseClick(nullptr);
         std::remove(target.c_str());
     }
 }
@@ -301,7 +301,7 @@ TEST_F(Documents, OpenCommandAndOpenFileAtCursor) {
     Form->OpenFile(a);
     Form->OD->SetFilter("Text File|*.txt|Delphi Files|*.pas");
     Script("Open => " + a + "|" + b);
-    Form->FileOpenClick(nullptr);
+    Form->Commands().File().FileOpenClick(nullptr);
     EXPECT_EQ(Form->OD->GetFilterIndex(), 2);
     EXPECT_EQ(Form->OD->GetInitialDir(), Dir / "src/");
     EXPECT_NE(Form->OD->GetOptions() & ofHideReadOnly, 0u);
@@ -328,7 +328,7 @@ TEST_F(Documents, OpenCommandAndOpenFileAtCursor) {
         Form->GotoLine(1);
         Ed().SetSelCol(c.Column);
         Script("Open => Cancel");
-        Form->OpenFileAtCursorClick(nullptr);
+        Form->Commands().File().OpenFileAtCursorClick(nullptr);
         EXPECT_EQ(Form->GetActiveFileName(), c.Opened.empty() ? a : c.Opened) << c.Column;
         EXPECT_EQ(Prompts().find("open: Open => Cancel") != std::string::npos, c.Opened.empty()) << Prompts();
     }
@@ -354,7 +354,7 @@ TEST_F(Documents, TheOpenDialogListsTheKnownKindsAndItsReadOnlyBoxCounts) {
     };
     for (const Case& c : cases) {
         Script("Open => " + c.Answer);
-        Form->FileOpenClick(nullptr);
+        Form->Commands().File().FileOpenClick(nullptr);
         EXPECT_EQ(Form->OD->GetFilterIndex(), c.FilterIndex) << c.Answer;
         EXPECT_EQ(Form->GetActiveFileName(), c.Opened) << c.Answer;
         EXPECT_EQ(Ed().GetReadOnly(), c.ReadOnly) << c.Answer;
@@ -365,7 +365,7 @@ TEST_F(Documents, TheOpenDialogListsTheKnownKindsAndItsReadOnlyBoxCounts) {
     const std::string c = Write("c.pas", "unit c;\n");
     const std::string d = Write("d.pas", "unit d;\n");
     Script("Open => [ReadOnly] " + c);
-    Form->FileOpenClick(nullptr);
+    Form->Commands().File().FileOpenClick(nullptr);
     ASSERT_EQ(Form->GetActiveFileName(), c);
     EXPECT_TRUE(Ed().GetReadOnly());
     Form->OnDropFiles(Form.get(), {d});
@@ -424,11 +424,11 @@ TEST_F(Documents, SearchResultLinksAndTheDeclarationKey) {
 TEST_F(Documents, SaveAllSavesEveryTabButTheReadOnlyOnes) {
     Form->OpenFile(Write("a.pas", "unit a;\n"));
     Type("unit a1;\n");
-    Form->ViewAsHexClick(nullptr);
+    Form->Commands().View().ViewAsHexClick(nullptr);
     Form->OpenFile(Write("b.pas", "unit b;\n"));
     Type("unit b1;\n");
     ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 3);
-    Form->FileSaveAllClick(nullptr);
+    Form->Commands().File().FileSaveAllClick(nullptr);
     EXPECT_EQ(ReadFileBytes(Dir / "a.pas"), "unit a1;\n");
     EXPECT_EQ(ReadFileBytes(Dir / "b.pas"), "unit b1;\n");
     EXPECT_FALSE(FileExists(Dir / "a.hex"));
@@ -479,7 +479,7 @@ TEST_F(Documents, SaveAsksBeforeWritingOverAFileChangedElsewhere) {
             c.Change(file);
             Script(std::string("changed by another program => ") + answer);
             const size_t asked = Prompts().size();
-            Form->FileSaveClick(nullptr);
+            Form->Commands().File().FileSaveClick(nullptr);
             EXPECT_EQ(Prompts().substr(asked), "message: The file " + file +
                                      "\\rhas been changed by another program since it was opened or saved here. "
                                      "Overwrite it? => " + answer + "\n");
@@ -489,12 +489,12 @@ TEST_F(Documents, SaveAsksBeforeWritingOverAFileChangedElsewhere) {
             EXPECT_EQ(Ed().GetModified(), !yes);
             // Closing asks to save; Yes there asks about the file again.
             Script(std::string("Save changes to => Yes\nchanged by another program => No"));
-            if (yes) Form->FileCloseClick(nullptr);
-            else EXPECT_THROW(Form->FileCloseClick(nullptr), EAbort);
+            if (yes) Form->Commands().File().FileCloseClick(nullptr);
+            else EXPECT_THROW(Form->Commands().File().FileCloseClick(nullptr), EAbort);
             if (!yes) {
                 EXPECT_EQ(ReadFileBytes(file), c.OnDisk);
                 Script("Save changes to => No");
-                Form->FileCloseClick(nullptr);
+                Form->Commands().File().FileCloseClick(nullptr);
             }
             EXPECT_EQ(Form->PgeCtrl->GetPageCount(), 0);
         }
@@ -508,13 +508,13 @@ TEST_F(Documents, SaveAsksBeforeWritingOverAFileChangedElsewhere) {
     const size_t asked = Prompts().size();
     for (const char* text : {"unit b1;\n", "unit b2;\n"}) {
         Type(text);
-        Form->FileSaveClick(nullptr);
+        Form->Commands().File().FileSaveClick(nullptr);
         EXPECT_EQ(ReadFileBytes(file), text);
     }
     std::ofstream(file, std::ios::binary) << "unit other;\n";
-    Form->FileReloadClick(nullptr);
+    Form->Commands().File().FileReloadClick(nullptr);
     Type("unit b3;\n");
-    Form->FileSaveClick(nullptr);
+    Form->Commands().File().FileSaveClick(nullptr);
     EXPECT_EQ(ReadFileBytes(file), "unit b3;\n");
     EXPECT_EQ(Prompts().substr(asked), "");
 }
@@ -525,14 +525,14 @@ TEST_F(Documents, UnixSavesKeepABackupAndAnEmptyTextStaysModified) {
     const std::string file = Write("x.pas", "a\r\nb\r\n");
     Form->OpenFile(file);
     Type("a\r\nc\r\n");
-    Form->FileSaveClick(nullptr);
+    Form->Commands().File().FileSaveClick(nullptr);
     EXPECT_EQ(ReadFileBytes(file), "a\nc\n");
     EXPECT_EQ(ReadFileBytes(Dir / "x.~pa"), "a\r\nb\r\n");
     EXPECT_FALSE(Ed().GetModified());
 
     // Nothing is written for an empty text: the document is not saved.
     Type("");
-    Form->FileSaveClick(nullptr);
+    Form->Commands().File().FileSaveClick(nullptr);
     EXPECT_EQ(ReadFileBytes(file), "a\nc\n");
     EXPECT_TRUE(Ed().GetModified());
     EXPECT_NE(Prompts().find("The document is empty. There is nothing to save."), std::string::npos) << Prompts();
@@ -554,10 +554,10 @@ TEST_F(Documents, ClosingAsksAndACancelledSaveKeepsTheTab) {
     Type("begin end\n");
     // Yes, then the Save As dialog cancelled: the tab and its text stay.
     Script("Save changes to Untitled.txt? => Yes\nSave As => Cancel\nSave changes to Untitled.txt? => No");
-    EXPECT_THROW(Form->FileCloseClick(nullptr), EAbort);
+    EXPECT_THROW(Form->Commands().File().FileCloseClick(nullptr), EAbort);
     ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 1);
     EXPECT_EQ(Text(), "begin end\n");
-    Form->FileCloseClick(nullptr);
+    Form->Commands().File().FileCloseClick(nullptr);
     EXPECT_EQ(Form->PgeCtrl->GetPageCount(), 0);
     EXPECT_EQ(Form->GetActiveFileName(), "");
     // The next command that needs an editor makes one.
@@ -566,7 +566,7 @@ TEST_F(Documents, ClosingAsksAndACancelledSaveKeepsTheTab) {
 
     Form->OpenFile(Write("a.pas", "unit a;\n"));
     Form->OpenFile(Write("b.pas", "unit b;\n"));
-    Form->FileCloseAllClick(nullptr);
+    Form->Commands().File().FileCloseAllClick(nullptr);
     EXPECT_EQ(Form->PgeCtrl->GetPageCount(), 0);
 }
 
@@ -618,7 +618,7 @@ TEST_F(Documents, StoredHighlightColoursOutliveTheSetUpByExtension) {
     EXPECT_TRUE(ed.GetApplyKeyWords());
 
     // Again after the extension set-up runs once more (a reload).
-    Form->FileReloadClick(nullptr);
+    Form->Commands().File().FileReloadClick(nullptr);
     EXPECT_EQ(ed.GetKeywords().GetKeyword(ed.GetKeywords().IndexOf("begin")).TextColor, 0x0000FF);
 
     // A package is coloured as Pascal, with the same colours.
@@ -639,25 +639,25 @@ TEST_F(Documents, CommentCommands) {
     Type("ab\n{cd}\nrest\n");
     Ed().SetSelStart(0);
     Ed().SetSelLength(10);  // "ab", break, "{cd}", break
-    Form->CommentLinesClick(nullptr);
+    Form->Commands().Comments().CommentLinesClick(nullptr);
     EXPECT_EQ(Text(), "\n{-----------}\n{ab         }\n{cd         }\n{-----------}\nrest\n");
     // No selection: the caret's line becomes a line comment.
     Type("  x := 1;\ny;\n");
     Ed().SetSelStart(4);
-    Form->CommentLinesClick(nullptr);
+    Form->Commands().Comments().CommentLinesClick(nullptr);
     EXPECT_EQ(Text(), "//  x := 1;\ny;\n");
     EXPECT_EQ(Ed().GetSelStart(), 6);
 
     Type("a { one } b // two\n");
     Script("strip the\rselected comments? => No\nstrip the\rselected comments? => Yes");
-    Form->StripCommentsClick(nullptr);
+    Form->Commands().Comments().StripCommentsClick(nullptr);
     EXPECT_EQ(Text(), "a { one } b // two\n");
-    Form->StripCommentsClick(nullptr);
+    Form->Commands().Comments().StripCommentsClick(nullptr);
     EXPECT_EQ(Text(), StringReplace(StripComments("a { one } b // two\r\n", false), "\r\n", "\n", rfReplaceAll));
     EXPECT_EQ(Text().find("one"), std::string::npos);
 
     Type("a { one } b\n");
-    Form->UncommentClick(nullptr);
+    Form->Commands().Comments().UncommentClick(nullptr);
     EXPECT_EQ(Text(), "a  one  b\n");
 }
 
@@ -696,7 +696,7 @@ TEST_F(Documents, MatchDelimiter) {
     // The command shows its message in the first panel.
     Type("(x");
     Ed().SetSelStart(0);
-    Form->MatchDelimiterClick(nullptr);
+    Form->Commands().Edit().MatchDelimiterClick(nullptr);
     EXPECT_EQ(Form->Stat->GetPanel(0).GetText(), "Delimiter - ) - Not found.");
 }
 
@@ -705,11 +705,11 @@ TEST_F(Documents, FormatEdges) {
     const std::string source = "unit u;\ninterface\nimplementation\nprocedure P;\nbegin\nx;\nend;\nend.\n";
     Type(source);
     Script("Save As => Cancel");
-    Form->FormatCodeClick(nullptr);
+    Form->Commands().Format().FormatCodeClick(nullptr);
     EXPECT_EQ(Text(), source);
     EXPECT_EQ(Prompts(), "save: Save As => Cancel\n");
     Script("Save As => " + Dir / "u.pas");
-    Form->FormatCodeClick(nullptr);
+    Form->Commands().Format().FormatCodeClick(nullptr);
     EXPECT_EQ(ReadFileBytes(Dir / "u.pas"), source);
     EXPECT_NE(Text(), source);
     EXPECT_TRUE(Ed().GetModified());
@@ -718,7 +718,7 @@ TEST_F(Documents, FormatEdges) {
     const std::string unit = Write("p/a.pas", source);
     Form->OpenFile(Write("p/P.DPR", "program P;\nuses a in 'a.pas';\nbegin\nx;\nend.\n"));
     ASSERT_EQ(Text(), "program P;\nuses a in 'a.pas';\nbegin\nx;\nend.\n");
-    Form->FormatCodeClick(nullptr);
+    Form->Commands().Format().FormatCodeClick(nullptr);
     EXPECT_EQ(ReadFileBytes(unit), source);
     EXPECT_FALSE(FileExists(Dir / "p/a.~pa"));
     const std::string project = "program P;\nuses a in 'a.pas';\nbegin\nx;\nend.\n";
@@ -731,7 +731,7 @@ TEST_F(Documents, FormatMessyCodeBreaksThenFormatsTheEditorsText) {
     const std::string file = Write("m.pas", messy);
     Form->OpenFile(file);
     Script("Save changes to => No");
-    Form->FormatMessyClick(nullptr);
+    Form->Commands().Format().FormatMessyClick(nullptr);
     TMemoryStream broken;
     broken.SetDataString(messy);
     ASSERT_TRUE(BreakMessyCode(broken));
@@ -744,7 +744,7 @@ TEST_F(Documents, FormatMessyCodeBreaksThenFormatsTheEditorsText) {
     // Cancel in the save prompt leaves the text as it was, not broken.
     Form->OpenFile(Write("n.pas", messy));
     Script("Save changes to => Cancel");
-    EXPECT_THROW(Form->FormatMessyClick(nullptr), EAbort);
+    EXPECT_THROW(Form->Commands().Format().FormatMessyClick(nullptr), EAbort);
     EXPECT_EQ(Text(), messy);
     EXPECT_FALSE(Ed().GetModified());
 }
@@ -790,7 +790,7 @@ TEST_F(Documents, AFileOpenedWhileTheBatchListWaitsIsLeftAlone) {
         FrmBFL->SetModalResult(mrOk);
     };
     ok.SetEnabled(true);
-    Form->FormatCodeClick(nullptr);
+    Form->Commands().Format().FormatCodeClick(nullptr);
     ok.SetEnabled(false);
     EXPECT_EQ(Form->GetActiveFileName(), dpr);
     const std::string formatted = FormatText(project, Form->Settings(), Form->ResWords().GetHolder(), true);
@@ -827,11 +827,11 @@ TEST_F(Documents, AFileOpenedWhileTheSyntaxChecksSavePromptWaitsIsNotChecked) {
         box->button(QMessageBox::No)->click();
     });
     answer.start(5);
-    Form->SyntaxCheckClick(nullptr);
-    ASSERT_TRUE(Pump([&] { return !Form->SyntaxCheckRunning(); }));
+    Form->Commands().Format().SyntaxCheckClick(nullptr);
+    ASSERT_TRUE(Pump([&] { return !Form->Commands().Format().SyntaxCheckRunning(); }));
     EXPECT_EQ(Form->GetActiveFileName(), a);
-    ASSERT_GT(Form->Results().GetCount(), 0);
-    EXPECT_EQ(Form->Results()[0], "checked " + a);
+    ASSERT_GT(Form->ResultList().Lines().GetCount(), 0);
+    EXPECT_EQ(Form->ResultList().Lines()[0], "checked " + a);
 }
 
 TEST_F(Documents, ASyntaxCheckWhoseTabWasClosedMarksNothing) {
@@ -848,12 +848,12 @@ TEST_F(Documents, ASyntaxCheckWhoseTabWasClosedMarksNothing) {
     }
     Form->OpenFile(Write("b.pas", "unit b;\n"));
     Form->OpenFile(Write("a.pas", "unit a;\n"));
-    Form->SyntaxCheckClick(nullptr);
-    ASSERT_TRUE(Form->SyntaxCheckRunning());
-    Form->FileCloseClick(nullptr);  // a.pas goes while the compiler runs
+    Form->Commands().Format().SyntaxCheckClick(nullptr);
+    ASSERT_TRUE(Form->Commands().Format().SyntaxCheckRunning());
+    Form->Commands().File().FileCloseClick(nullptr);  // a.pas goes while the compiler runs
     Write("go", "");
-    ASSERT_TRUE(Pump([&] { return !Form->SyntaxCheckRunning(); }));
-    EXPECT_EQ(Form->Results()[0], "a.pas(1) Error: x");
+    ASSERT_TRUE(Pump([&] { return !Form->Commands().Format().SyntaxCheckRunning(); }));
+    EXPECT_EQ(Form->ResultList().Lines()[0], "a.pas(1) Error: x");
     EXPECT_EQ(Form->GetActiveFileName(), Dir / "b.pas");
     for (int32_t i = 0; i < Ed().Paragraphs().AttrCount(0); ++i)
         EXPECT_NE(Ed().Paragraphs().Attr(0, i).Background, int32_t(clRed));

@@ -325,27 +325,46 @@ TEST_F(EditCommands, BookmarksAreSetAndReached) {
     EXPECT_EQ(Ed().GetSelLine(), 2);
 }
 
+// The Edit menu's items as its opening enables them.
+struct TEditMenuState {
+    bool Undo = false;
+    bool Redo = false;
+    // Cut, Copy, Delete and Code Template: the selection is not empty.
+    bool Selection = false;
+    // The selection starts with a single quote.
+    bool RemoveQuotes = false;
+};
+
+TEditMenuState OpenEditMenu(TEditCommands& commands, TTestEditHost& host) {
+    std::map<std::string, bool>& enabled = host.Items.Enabled;
+    enabled.clear();
+    commands.EditMenuOpen(nullptr);
+    TEditMenuState s{enabled["mnuUndo"], enabled["mnuRedo"], enabled["mnuCut"], enabled["mnuRemoveQuotes"]};
+    for (const char* name : {"mnuCopy", "mnuDelete", "mnuCodeTemplate"}) EXPECT_EQ(enabled[name], s.Selection) << name;
+    return s;
+}
+
 TEST_F(EditCommands, EditMenuStateAndPlainCommands) {
     Put("ab|c");
-    TEditMenuState s = Cmds->EditMenuOpen();
+    TEditMenuState s = OpenEditMenu(*Cmds, *Host);
     EXPECT_FALSE(s.Undo || s.Redo || s.Selection || s.RemoveQuotes);
     Put("x^'a'|");
-    s = Cmds->EditMenuOpen();
+    s = OpenEditMenu(*Cmds, *Host);
     EXPECT_TRUE(s.Selection);
     EXPECT_TRUE(s.RemoveQuotes);
     Put("x|'a'^");
-    EXPECT_TRUE(Cmds->EditMenuOpen().RemoveQuotes);
+    EXPECT_TRUE(OpenEditMenu(*Cmds, *Host).RemoveQuotes);
     Put("^x'a'|");
-    EXPECT_FALSE(Cmds->EditMenuOpen().RemoveQuotes);
+    EXPECT_FALSE(OpenEditMenu(*Cmds, *Host).RemoveQuotes);
 
     Cmds->Delete();
     EXPECT_EQ(Marked(), "|");
-    s = Cmds->EditMenuOpen();
+    s = OpenEditMenu(*Cmds, *Host);
     EXPECT_TRUE(s.Undo);
     EXPECT_FALSE(s.Redo);
     Cmds->Undo();
     EXPECT_EQ(PlainText(), "x'a'");
-    EXPECT_TRUE(Cmds->EditMenuOpen().Redo);
+    EXPECT_TRUE(OpenEditMenu(*Cmds, *Host).Redo);
     Cmds->Redo();
     EXPECT_EQ(PlainText(), "");
 

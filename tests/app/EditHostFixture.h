@@ -12,11 +12,13 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/EditCommands.h"
+#include "app/Workspace.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
@@ -71,9 +73,25 @@ public:
     void ProgressPosition(int64_t position) override { ProgressAt = position; }
     void ProgressHide() override { ProgressShown = false; }
     TOpenDialog& OpenDialog() override { return Od; }
+    TMenuItems& Menus() override { return Items; }
+    std::string ActiveFileName() override { return ActiveEditor().GetFileName(); }
+    void ActiveDocumentChanged() override { ++DocumentChanges; }
+    void ShowStatusMessage(const std::string& text) override { StatusMessage = text; }
+
+    // No menu item is built here: what a menu's opening enables is
+    // recorded by name.
+    class TRecordedMenuItems : public TMenuItems {
+    public:
+        TMenuItem* MenuItem(const std::string&) const override { return nullptr; }
+        void EnableItem(const std::string& name, bool enabled) override { Enabled[name] = enabled; }
+        std::map<std::string, bool> Enabled;
+    };
 
     TForm Form{nullptr};
     TOpenDialog Od{nullptr};
+    TRecordedMenuItems Items;
+    int DocumentChanges = 0;
+    std::string StatusMessage;
     std::vector<TCodeEdit*> Editors;
     int Active = 0;
     int Indent = 3;

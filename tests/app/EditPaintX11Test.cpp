@@ -119,7 +119,7 @@ void OnX11() {
         form.Show();
         QWidget* window = static_cast<QWidget*>(form.GetHandle());
         ASSERT_TRUE(Eventually([&] { return window->windowHandle()->isExposed(); }));
-        TCodeEdit& ed = *form.ActiveEditor();
+        TCodeEdit& ed = form.ActiveEditor();
         ed.SetTextBuf("first\r\nsecond\r\n");
         ed.SetSelLine(1);
         ed.SetFocus();

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/FileRoutineCommands.h"
 #include "app/fmt.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
@@ -85,7 +86,7 @@ void OnX11() {
             });
             watcher.start(50);
             QTimer::singleShot(0, [&] {
-                form.FileDeleteClick(nullptr);
+                form.Commands().FileRoutines().FileDeleteClick(nullptr);
                 ended = true;
             });
             QElapsedTimer clock;

@@ -15,6 +15,9 @@
 #include <string>
 
 #include "app/EditCommands.h"
+#include "app/FileRoutineCommands.h"
+#include "app/ToolCommands.h"
+#include "app/ViewCommands.h"
 #include "app/fmt.h"
 #include "app/result.h"
 #include "editor/CodeEdit.h"
@@ -55,21 +58,21 @@ void OnX11() {
     GetApplication().Initialize();
     ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
     const TCase cases[] = {
-        {"the ASCII chart", [](TFrmFmt& f) { f.AsciiChartClick(nullptr); }, true},
-        {"the HTML tags window", [](TFrmFmt& f) { f.EditCommands().ShowHtmlTags(); }, true},
-        {"the search-in-files window", [](TFrmFmt& f) { f.GrepClick(nullptr); }, false},
+        {"the ASCII chart", [](TFrmFmt& f) { f.Commands().Tools().AsciiChartClick(nullptr); }, true},
+        {"the HTML tags window", [](TFrmFmt& f) { f.Commands().Edit().ShowHtmlTags(); }, true},
+        {"the search-in-files window", [](TFrmFmt& f) { f.Commands().FileRoutines().GrepClick(nullptr); }, false},
         // Shown beside the text without the keys: activated as a click on
         // it would.
         {"the results window",
          [](TFrmFmt& f) {
-             f.ViewResultsClick(nullptr);
+             f.Commands().View().ViewResultsClick(nullptr);
              ActivateWindow(*FrmResults);
          },
          false},
-        {"the method navigator", [](TFrmFmt& f) { f.MethodsClick(nullptr); }, true},
-        {"the find-files window", [](TFrmFmt& f) { f.FindFileClick(nullptr); }, false},
-        {"the Go to dialog", [](TFrmFmt& f) { f.EditCommands().GoTo(); }, true},
-        {"the Find dialog", [](TFrmFmt& f) { f.EditCommands().Find(); }, true},
+        {"the method navigator", [](TFrmFmt& f) { f.Commands().Edit().MethodsClick(nullptr); }, true},
+        {"the find-files window", [](TFrmFmt& f) { f.Commands().FileRoutines().FindFileClick(nullptr); }, false},
+        {"the Go to dialog", [](TFrmFmt& f) { f.Commands().Edit().GoTo(); }, true},
+        {"the Find dialog", [](TFrmFmt& f) { f.Commands().Edit().Find(); }, true},
     };
     {
         TFrmFmt form(nullptr);
@@ -78,7 +81,7 @@ void OnX11() {
         ASSERT_TRUE(Eventually([&] { return window->windowHandle()->isExposed(); }));
         // The pointer away from every window: the keys go where the focus is.
         X11MovePointer(1023, 767);
-        TCodeEdit& ed = *form.ActiveEditor();
+        TCodeEdit& ed = form.ActiveEditor();
         for (const TCase& c : cases) {
             SCOPED_TRACE(c.Name);
             ed.SetFocus();

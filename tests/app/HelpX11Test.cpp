@@ -50,7 +50,7 @@ void OnX11() {
         QWidget* window = static_cast<QWidget*>(form.GetHandle());
         ASSERT_TRUE(Eventually([&] { return window->windowHandle()->isExposed(); }));
         X11MovePointer(1023, 767);
-        TCodeEdit& ed = *form.ActiveEditor();
+        TCodeEdit& ed = form.ActiveEditor();
         ed.SetFocus();
         ASSERT_TRUE(Eventually([&] { return ed.Focused() && window->isActiveWindow(); }));
 
@@ -64,7 +64,7 @@ void OnX11() {
 
         // From the modal Find dialog: the help takes the keys, and gives
         // them back to the dialog, not to the window under it.
-        TFrmFindStr& find = form.EditCommands().FindDialog();
+        TFrmFindStr& find = form.Commands().Edit().FindDialog();
         bool helped = false, typed = false;
         QTimer driver;
         int step = 0;
@@ -106,7 +106,7 @@ void OnX11() {
         giveUp.setSingleShot(true);
         QObject::connect(&giveUp, &QTimer::timeout, [&] { find.SetModalResult(mrCancel); });
         giveUp.start(20000);
-        form.EditCommands().Find();
+        form.Commands().Edit().Find();
         driver.stop();
         giveUp.stop();
         EXPECT_TRUE(helped) << "the help did not open from the dialog";

@@ -47,7 +47,7 @@ void OnKeyboard(const TBrackets& brackets) {
         QWidget* window = static_cast<QWidget*>(form.GetHandle());
         ASSERT_TRUE(Eventually([&] { return window->windowHandle()->isExposed(); }));
         X11MovePointer(1023, 767);
-        TCodeEdit& ed = *form.ActiveEditor();
+        TCodeEdit& ed = form.ActiveEditor();
         ed.SetFocus();
         ASSERT_TRUE(Eventually([&] { return ed.Focused() && window->isActiveWindow(); }));
 
@@ -80,7 +80,7 @@ void OnKeyboard(const TBrackets& brackets) {
         // turns the page with them.
         form.NewTab("b.txt");
         ASSERT_EQ(form.PgeCtrl->GetActivePageIndex(), 1);
-        form.ActiveEditor()->SetFocus();
+        form.ActiveEditor().SetFocus();
         auto withControl = [](std::vector<const char*> keys) {
             keys.insert(keys.begin(), "Control_L");
             return keys;

@@ -14,6 +14,14 @@
 #include <memory>
 #include <string>
 
+#include "app/CommentCommands.h"
+#include "app/EditCommands.h"
+#include "app/FileCommands.h"
+#include "app/FileRoutineCommands.h"
+#include "app/FormatCommands.h"
+#include "app/InsertCommands.h"
+#include "app/ToolCommands.h"
+#include "app/ViewCommands.h"
 #include "app/fmt.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
@@ -43,7 +51,7 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
-    TCodeEdit& Ed() { return *Form->ActiveEditor(); }
+    TCodeEdit& Ed() { return Form->ActiveEditor(); }
     // The active text, paragraphs joined by LF.
     std::string Text() {
         std::string out;

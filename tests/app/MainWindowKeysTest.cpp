@@ -73,7 +73,7 @@ TEST_F(MainWindowKeys, AsHexShowsTheDumpInItsTab) {
     Form->MenuItem("mnuAsHex")->Click();
     QApplication::processEvents();
     ASSERT_EQ(Form->GetActiveFileName(), Dir / "a.hex");
-    TCodeEdit& hex = *Form->ActiveEditor();
+    TCodeEdit& hex = Form->ActiveEditor();
     EXPECT_EQ(hex.GetLineText(0).substr(0, 18), "00000  75 6E 69 74");
     // The tab shows the editor, and the editor paints the dump.
     ASSERT_TRUE(hex.HandleAllocated());

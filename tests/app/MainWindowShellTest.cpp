@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/FileRoutineCommands.h"
 #include "app/fmt.h"
 #include "app/tools/search_in_files/greppas.h"
 #include "platform/core/FileUtils.h"
@@ -78,13 +79,13 @@ TEST_F(MainWindowShell, RecentFilesMaximumAndTheSearchWindow) {
     EXPECT_EQ(Form->FileOperator1->GetProgressTitle(), "File Operation");
 
     ASSERT_TRUE(Form->MainMenu1->IsShortCut(ShortCut('I', ssCtrl)));
-    TFrmGrep* grep = Form->FrmGrep;
+    TFrmGrep* grep = Form->Commands().FileRoutines().FrmGrep;
     ASSERT_NE(grep, nullptr);
     EXPECT_TRUE(grep->GetVisible());
     grep->SelectedFile = "/stale";
     grep->Close();
-    Form->GrepClick(nullptr);
-    EXPECT_EQ(Form->FrmGrep, grep);  // kept
+    Form->Commands().FileRoutines().GrepClick(nullptr);
+    EXPECT_EQ(Form->Commands().FileRoutines().FrmGrep, grep);  // kept
     EXPECT_EQ(grep->SelectedFile, "");
 }
 

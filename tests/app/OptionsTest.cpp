@@ -17,6 +17,7 @@
 
 #include "app/Document.h"
 #include "app/Settings.h"
+#include "app/FileCommands.h"
 #include "app/fmt.h"
 #include "app/option.h"
 #include "app/synglb.h"

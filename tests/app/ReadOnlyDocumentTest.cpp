@@ -79,7 +79,7 @@ TEST_F(ReadOnlyDocuments, EveryCommandThatChangesTextRefusesIt) {
     };
     auto tag = [](const char* caption) {
         return [caption](TFrmFmt& f) {
-            TFrmHTMLTags& w = f.EditCommands().HtmlTagsWindow();
+            TFrmHTMLTags& w = f.Commands().Edit().HtmlTagsWindow();
             for (int i = 0; i < w.TagList->GetItemCount(); ++i)
                 if (w.TagList->GetItem(i).GetCaption() == caption) w.TagList->SetItemIndex(i);
             w.InsertSelected();
@@ -125,7 +125,7 @@ TEST_F(ReadOnlyDocuments, EveryCommandThatChangesTextRefusesIt) {
         {"mnuCodeTemplates",
          [](TFrmFmt& f) {
              f.MenuItem("mnuCodeTemplates")->Click();
-             if (f.ScrollListBox->GetVisible()) f.ScrollListBoxDblClick(nullptr);
+             if (f.ScrollListBox->GetVisible()) f.Commands().Insert().ScrollListBoxDblClick(nullptr);
          }},
         {"mnuComment"},
         {"mnuInsertFile", nullptr, "Open => "},
@@ -149,12 +149,12 @@ TEST_F(ReadOnlyDocuments, EveryCommandThatChangesTextRefusesIt) {
         {"the code templates' list",
          [](TFrmFmt& f) {
              f.ScrollListBox->SetItemIndex(0);
-             f.ScrollListBoxDblClick(nullptr);
+             f.Commands().Insert().ScrollListBoxDblClick(nullptr);
          }},
         {"the HTML tags window", tag("Bold")},
         {"the ASCII chart",
          [](TFrmFmt& f) {
-             f.AsciiChartClick(nullptr);
+             f.Commands().Tools().AsciiChartClick(nullptr);
              fmAsciiChart->SetCodes({65, 66});
              fmAsciiChart->InsertText();
          }},
@@ -207,7 +207,7 @@ TEST_F(ReadOnlyDocuments, EveryCommandThatChangesTextRefusesIt) {
         // Refused before it asked anything.
         EXPECT_EQ(Prompts(), "");
         EXPECT_EQ(ReadFileBytes(file), UnitText);
-        Form->FileCloseClick(nullptr);
+        Form->Commands().File().FileCloseClick(nullptr);
     }
 }
 
@@ -243,11 +243,11 @@ TEST_F(ReadOnlyDocuments, ClosingOneThatHoldsChangesAsks) {
 
     // Cancel keeps the tab; Yes saves it under another name.
     Script("Save changes to => Cancel");
-    EXPECT_THROW(Form->FileCloseClick(nullptr), EAbort);
+    EXPECT_THROW(Form->Commands().File().FileCloseClick(nullptr), EAbort);
     EXPECT_EQ(Form->PgeCtrl->GetPageCount(), 1);
     const std::string other = Dir / "kept.pas";
     Script("Save changes to => Yes\nSave As => " + other);
-    Form->FileCloseClick(nullptr);
+    Form->Commands().File().FileCloseClick(nullptr);
     EXPECT_EQ(Form->PgeCtrl->GetPageCount(), 0);
     EXPECT_EQ(ReadFileBytes(other), "unit kept;\n// one\n\t'q'  \nb\na\n");
     EXPECT_NE(Prompts().find("Save changes to " + file + "? => Yes"), std::string::npos) << Prompts();

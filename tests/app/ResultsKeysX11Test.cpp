@@ -15,6 +15,8 @@
 #include <fstream>
 #include <string>
 
+#include "app/FileCommands.h"
+#include "app/ViewCommands.h"
 #include "app/fmt.h"
 #include "app/result.h"
 #include "editor/CodeEdit.h"
@@ -106,7 +108,7 @@ void OnX11() {
         ASSERT_TRUE(Eventually([&] { return main->windowHandle()->isExposed(); }));
         X11MovePointer(1023, 767);
         form.OpenFile(unit);
-        TCodeEdit& ed = *form.ActiveEditor();
+        TCodeEdit& ed = form.ActiveEditor();
         ed.SetFocus();
         ASSERT_TRUE(Eventually([&] { return ed.Focused() && main->isActiveWindow(); }));
 
@@ -141,7 +143,7 @@ void OnX11() {
 
         // A save question asked while the results window is active is the
         // active window: Alt+N answers it (the tab closes unsaved).
-        form.ViewResultsClick(nullptr);
+        form.Commands().View().ViewResultsClick(nullptr);
         ASSERT_TRUE(Eventually([&] { return results->windowHandle()->isExposed(); }));
         ClickInto(results);
         ASSERT_TRUE(Eventually([&] { return results->isActiveWindow(); }));
@@ -149,7 +151,7 @@ void OnX11() {
         bool answered = false;
         TAltN no;
         QTimer::singleShot(0, [&] {
-            form.FileCloseClick(nullptr);
+            form.Commands().File().FileCloseClick(nullptr);
             answered = true;
         });
         ASSERT_TRUE(Eventually([&] { return answered; }));

@@ -56,7 +56,7 @@ protected:
     }
     std::vector<std::string> HostResults() {
         std::vector<std::string> out;
-        for (int i = 0; i < Form->Results().GetCount(); ++i) out.push_back(Form->Results()[i]);
+        for (int i = 0; i < Form->ResultList().Lines().GetCount(); ++i) out.push_back(Form->ResultList().Lines()[i]);
         return out;
     }
     // Lets the event loop run until Done holds (or a generous limit passes).
@@ -181,7 +181,7 @@ TEST_F(Results, EnterOnALineGoesWhereADoubleClickDoes) {
 }
 
 TEST_F(Results, OneListForTheHostAndTheWindow) {
-    Form->AddResult("before the window");
+    Form->ResultList().Add("before the window");
     EXPECT_EQ(FrmResults, nullptr);
     TMenuItem* command = Form->MenuItem("mnuResults");
     ASSERT_NE(command, nullptr);
@@ -191,15 +191,15 @@ TEST_F(Results, OneListForTheHostAndTheWindow) {
     EXPECT_EQ(FrmResults->GetCaption(), "Format Results");
     EXPECT_EQ(Items(), std::vector<std::string>{"before the window"});
 
-    Form->AddResult("Possible error on line 3");
-    Form->RefreshResults();
+    Form->ResultList().Add("Possible error on line 3");
+    Form->ResultList().Refresh();
     EXPECT_EQ(Items(), HostResults());
     EXPECT_EQ(Items().size(), 2u);
     FrmResults->BitBtnw1->Click();
     EXPECT_TRUE(Items().empty());
     EXPECT_TRUE(HostResults().empty());
-    Form->AddResult("x");
-    Form->ClearResults();
+    Form->ResultList().Add("x");
+    Form->ResultList().Clear();
     EXPECT_TRUE(Items().empty());
     EXPECT_TRUE(HostResults().empty());
 
@@ -232,7 +232,7 @@ TEST_F(Results, RunnerShowsEverythingTheCompilerWrote) {
                                      "exit 3\n",
                                      true);
     Form->NeedResults();
-    Form->AddResult("old");
+    Form->ResultList().Add("old");
     // One argument, however it looks: no shell ever reads it.
     const std::string file = Dir / "my unit's $(touch made).pas";
     EXPECT_EQ(RunToEnd({script, file}), 3);
@@ -304,7 +304,7 @@ TEST_F(Results, ASecondRunIsRefusedAndTheChildEndsWithTheProgram) {
     const std::string script = Write("slow", "#!/bin/sh\necho $$ > \"$1\"\nexec sleep 60\n", true);
     const std::string pidFile = Dir / "pid";
     TFrmResults& w = Form->NeedResults();
-    Form->AddResult("kept");
+    Form->ResultList().Add("kept");
     bool called = false;
     ASSERT_TRUE(w.RunCaptured({script, pidFile}, [&](int) { called = true; }));
     ASSERT_TRUE(Pump([&] { return FileExists(pidFile) && !Trim(ReadFileBytes(pidFile)).empty(); }));
@@ -349,7 +349,7 @@ TEST_F(Results, BatchListOfTheActiveTab) {
     Write("p/unit1.pas", "unit unit1;\n");
     const std::string project = Write("p/proj.dpr", "program proj;\nuses\n  unit1 in 'unit1.pas';\nbegin\nend.\n");
     Form->OpenFile(project);
-    std::unique_ptr<TBatchProject> active = ActiveBatchProject(*Form);
+    std::unique_ptr<TBatchProject> active = ActiveBatchProject(*Form, *Form, *Form);
     TFrmBFL bfl(nullptr, *active);
     EXPECT_EQ(Form->LastFile, project);
     ASSERT_EQ(bfl.LstFiles->GetItems().GetCount(), 1);
@@ -363,7 +363,7 @@ TEST_F(Results, BatchListOfTheActiveTab) {
     EXPECT_EQ(ReadFileBytes(Dir / "p/proj.BFL"), "unit1.pas\r\n");
     EXPECT_EQ(ReadFileBytes(project),
               " // BFM " + Dir / "p/proj.BFL //\nprogram proj;\nuses\n  unit1 in 'unit1.pas';\nbegin\nend.\n");
-    EXPECT_FALSE(Form->ActiveEditor()->GetModified());
+    EXPECT_FALSE(Form->ActiveEditor().GetModified());
 }
 
 }  // namespace

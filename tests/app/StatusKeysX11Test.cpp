@@ -34,7 +34,7 @@ void OnX11() {
         form.Show();
         QWidget* window = static_cast<QWidget*>(form.GetHandle());
         ASSERT_TRUE(Eventually([&] { return window->windowHandle()->isExposed(); }));
-        TCodeEdit& ed = *form.ActiveEditor();
+        TCodeEdit& ed = form.ActiveEditor();
         ed.SetFocus();
         ASSERT_TRUE(Eventually([&] { return ed.Focused(); }));
         auto caps = [&] { return form.Stat->GetPanel(5).GetText(); };

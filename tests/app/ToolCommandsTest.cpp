@@ -247,18 +247,18 @@ TEST_F(ToolCommands, PropertiesShowTheFileAndItsDocument) {
 TEST_F(ToolCommands, FindFileOpensTheChosenFile) {
     const std::string file = Write("found/it.pas", "unit it;\n");
     TFrmFmt& f = Open();
-    WhileModal([&] { return static_cast<TForm*>(f.FrmFind); },
+    WhileModal([&] { return static_cast<TForm*>(f.Commands().FileRoutines().FrmFind); },
                [&](TForm&) {
-                   f.FrmFind->ChosenFile = file;
-                   f.FrmFind->SetModalResult(mrOk);
+                   f.Commands().FileRoutines().FrmFind->ChosenFile = file;
+                   f.Commands().FileRoutines().FrmFind->SetModalResult(mrOk);
                },
                [&] { f.MenuItem("mnuFindFile")->Click(); });
     EXPECT_EQ(f.GetActiveFileName(), file);
     EXPECT_EQ(f.LastFile, file);
-    TFrmFind* window = f.FrmFind;
-    WhileModal([&] { return static_cast<TForm*>(f.FrmFind); }, [](TForm& w) { w.SetModalResult(mrCancel); },
+    TFrmFind* window = f.Commands().FileRoutines().FrmFind;
+    WhileModal([&] { return static_cast<TForm*>(f.Commands().FileRoutines().FrmFind); }, [](TForm& w) { w.SetModalResult(mrCancel); },
                [&] { f.MenuItem("mnuFindFile")->Click(); });
-    EXPECT_EQ(f.FrmFind, window);  // kept for the next use
+    EXPECT_EQ(f.Commands().FileRoutines().FrmFind, window);  // kept for the next use
 }
 
 }  // namespace

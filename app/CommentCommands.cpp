@@ -1,27 +1,34 @@
-// The Comments menu: strip, uncomment and convert comments, the unit
-// header, and comment the selected lines.
+#include "app/CommentCommands.h"
+
 #include <algorithm>
 
+#include "app/Document.h"
 #include "app/MenuTable.h"
-#include "app/fmt.h"
+#include "app/Workspace.h"
 #include "app/tools/code_generation/core/codegen_core.h"
 #include "app/tools/code_generation/convertcom.h"
 #include "app/tools/code_generation/unithead.h"
 #include "editor/CodeEdit.h"
 #include "engine/CommentTools.h"
 #include "engine/Tidy.h"
+#include "platform/core/MessageBoxes.h"
+#include "platform/ui/Forms.h"
 
 const TMenuTable& CommentsMenuTable() {
     static const TMenuTable table = {
-        {0, "&Comments", "", "mnuComments", &TFrmFmt::CommentsMenuOpen},
-        {1, "&Strip Comments", "", "mnuStripComments", ChangingText(&TFrmFmt::StripCommentsClick)},
-        {1, "&Uncomment", "", "mnuUncomment", ChangingText(&TFrmFmt::UncommentClick)},
-        {1, "Con&vert Comments...", "", "mnuConvertComments", ChangingText(&TFrmFmt::ConvertCommentsClick)},
-        {1, "&Unit Header", "Shift+Ctrl+H", "mnuUnitHeader", ChangingText(&TFrmFmt::UnitHeaderClick)},
-        {1, "&Comment Selected Lines", "F6", "mnuCommentLines", ChangingText(&TFrmFmt::CommentLinesClick)},
+        {0, "&Comments", "", "mnuComments", &TCommentCommands::CommentsMenuOpen},
+        {1, "&Strip Comments", "", "mnuStripComments", ChangingText(&TCommentCommands::StripCommentsClick)},
+        {1, "&Uncomment", "", "mnuUncomment", ChangingText(&TCommentCommands::UncommentClick)},
+        {1, "Con&vert Comments...", "", "mnuConvertComments", ChangingText(&TCommentCommands::ConvertCommentsClick)},
+        {1, "&Unit Header", "Shift+Ctrl+H", "mnuUnitHeader", ChangingText(&TCommentCommands::UnitHeaderClick)},
+        {1, "&Comment Selected Lines", "F6", "mnuCommentLines", ChangingText(&TCommentCommands::CommentLinesClick)},
     };
     return table;
 }
+
+TCommentCommands::TCommentCommands(TForm& window, TActiveDocument& active, TMenuItems& menus,
+                                   const TFormatSettings& settings, TFormatHost& host)
+    : FWindow(window), FActive(active), FMenus(menus), FSettings(settings), FHost(host) {}
 
 namespace {
 
@@ -45,21 +52,21 @@ bool IsDirectiveLine(const std::string& line) {
 
 }  // namespace
 
-void TFrmFmt::StripCommentsClick(TObject*) {
-    TCodeEdit& ed = *ActiveEditor();
+void TCommentCommands::StripCommentsClick(TObject*) {
+    TCodeEdit& ed = FActive.ActiveEditor();
     SelectAllWhenEmpty(ed);
     if (MessageDlg("Are you sure you want to strip the\rselected comments?", mtConfirmation, mbYesNo) == mrNo) return;
-    ed.SetSelText(StripComments(ed.GetSelText(), false, &FormatHost()));
+    ed.SetSelText(StripComments(ed.GetSelText(), false, &FHost));
 }
 
-void TFrmFmt::UncommentClick(TObject*) {
-    TCodeEdit& ed = *ActiveEditor();
+void TCommentCommands::UncommentClick(TObject*) {
+    TCodeEdit& ed = FActive.ActiveEditor();
     SelectAllWhenEmpty(ed);
-    ed.SetSelText(UncommentLines(ed.GetSelText(), &FormatHost()));
+    ed.SetSelText(UncommentLines(ed.GetSelText(), &FHost));
 }
 
-void TFrmFmt::CommentLinesClick(TObject*) {
-    TCodeEdit& ed = *ActiveEditor();
+void TCommentCommands::CommentLinesClick(TObject*) {
+    TCodeEdit& ed = FActive.ActiveEditor();
     const int64_t caret = ed.GetSelStart();
     if (ed.GetSelLength() == 0) {
         ed.SetSelLine(ed.GetSelLine());
@@ -77,20 +84,20 @@ void TFrmFmt::CommentLinesClick(TObject*) {
     const std::string caretLine = ed.GetLineText(ed.GetSelLine());
     const std::string pad(std::min(caretLine.find_first_not_of(' '), caretLine.size()), ' ');
     std::string out;
-    for (const std::string& l : BoxedComment(trimmed, BorderCharOf(Settings().BorderChar)))
+    for (const std::string& l : BoxedComment(trimmed, BorderCharOf(FSettings.BorderChar)))
         out += (l.empty() ? l : pad + l) + "\r\n";
     ed.SetSelText(out);
     ed.SetSelStart(ed.CharStartAt(caret));
 }
 
-void TFrmFmt::CommentsMenuOpen(TObject*) {
-    TDocSheet* sheet = ActiveSheet();
-    EnableItem("mnuUnitHeader", sheet && EditorMentionsUnit(*sheet->Editor));
+void TCommentCommands::CommentsMenuOpen(TObject*) {
+    TDocSheet* sheet = FActive.ActiveSheet();
+    FMenus.EnableItem("mnuUnitHeader", sheet && EditorMentionsUnit(*sheet->Editor));
 }
 
-void TFrmFmt::ConvertCommentsClick(TObject*) {
+void TCommentCommands::ConvertCommentsClick(TObject*) {
     if (!FrmConvertCom) {
-        FrmConvertCom = new TFrmConvertCom(this);
+        FrmConvertCom = new TFrmConvertCom(&FWindow);
         CommentStart.clear();
         CommentStop.clear();
     }
@@ -98,15 +105,15 @@ void TFrmFmt::ConvertCommentsClick(TObject*) {
     CommentStart = FrmConvertCom->GetCommentStart();
     CommentStop = FrmConvertCom->GetCommentStop();
     if (CommentStart.empty() || CommentStop.empty()) return;
-    TCodeEdit& ed = *ActiveEditor();
+    TCodeEdit& ed = FActive.ActiveEditor();
     SelectAllWhenEmpty(ed);
-    ed.SetSelText(ConvertComments(ed.GetSelText(), CommentStart, CommentStop, &FormatHost()));
+    ed.SetSelText(ConvertComments(ed.GetSelText(), CommentStart, CommentStop, &FHost));
 }
 
-void TFrmFmt::UnitHeaderClick(TObject*) { UpdateUnitHeader(false); }
+void TCommentCommands::UnitHeaderClick(TObject*) { UpdateUnitHeader(false); }
 
-void TFrmFmt::UpdateUnitHeader(bool onSave) {
-    TCodeEdit& ed = *ActiveEditor();
+void TCommentCommands::UpdateUnitHeader(bool onSave) {
+    TCodeEdit& ed = FActive.ActiveEditor();
     if (!EditorMentionsUnit(ed)) return;
     TStringList lines;
     lines.Assign(ed.GetParagraphStrings());
@@ -114,10 +121,10 @@ void TFrmFmt::UpdateUnitHeader(bool onSave) {
     // A form text or a program that merely names a unit is not one: a save
     // leaves it alone, and the command deletes nothing of it.
     if (onSave && unit < 0) return;
-    if (!FrmHeader) FrmHeader = new TFrmHeader(this);
+    if (!FrmHeader) FrmHeader = new TFrmHeader(&FWindow);
     FrmHeader->SetHeader(ReadUnitHeader(lines));
     if (FrmHeader->ShowModal() != mrOk) Abort();
-    std::string block = UnitHeaderText(FrmHeader->GetHeader(), BorderCharOf(Settings().BorderChar));
+    std::string block = UnitHeaderText(FrmHeader->GetHeader(), BorderCharOf(FSettings.BorderChar));
     // The old header goes, the compiler directives above the unit line stay
     // (they are part of the program), just above it.
     for (int i = 0; i < unit; ++i)
@@ -125,5 +132,5 @@ void TFrmFmt::UpdateUnitHeader(bool onSave) {
     ed.SetSelStart(0);
     ed.SetSelLength(unit > 0 ? ed.GetParagraphStart(unit) : 0);
     ed.SetSelText(block);
-    UpdateCaretStatus();
+    FActive.UpdateCaretStatus();
 }
