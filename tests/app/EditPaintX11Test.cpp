@@ -28,23 +28,13 @@
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
+#include "app/EditorText.h"
 #include "support/Eventually.h"
 #include "support/TempDir.h"
 #include "tests/components/ChildProcess.h"
 #include "tests/components/X11Desktop.h"
 
 namespace {
-
-void Tap(const char* key) {
-    X11Key(key, true);
-    X11Key(key, false);
-}
-
-std::string TextOf(TCodeEdit& ed) {
-    std::string out;
-    for (int64_t p = 0; p < ed.GetParagraphCount(); ++p) out += (p ? "\n" : "") + ed.GetParagraphText(p);
-    return out;
-}
 
 // Watches the program's events while an edit runs: from the moment it is
 // started (or its Return key arrives) to the editor's change event, which
@@ -105,11 +95,11 @@ void OnX11() {
         {"Ctrl+J, then Return",
          [](TFrmFmt& f, TEditWatch& w) {
              X11Key("Control_L", true);
-             Tap("j");
+             X11Tap("j");
              X11Key("Control_L", false);
              ASSERT_TRUE(Eventually([&] { return f.ScrollListBox->GetVisible() && f.ScrollListBox->Focused(); }));
              w.ArmedForReturn = true;
-             Tap("Return");
+             X11Tap("Return");
          },
          "begin\n  x := 1;\nend;\n"},
     };
@@ -140,8 +130,8 @@ void OnX11() {
         };
         qApp->installEventFilter(&watch);
         c.Run(form, watch);
-        ASSERT_TRUE(Eventually([&] { return TextOf(ed) == std::string("first\n") + c.Inserted + "second\n"; }))
-            << TextOf(ed);
+        ASSERT_TRUE(Eventually([&] { return EditorText(ed) == std::string("first\n") + c.Inserted + "second\n"; }))
+            << EditorText(ed);
         qApp->removeEventFilter(&watch);
         ed.OnChange = change;
         EXPECT_TRUE(watch.BarShown) << "the edit's layout did not show the progress bar";

@@ -29,11 +29,6 @@
 
 namespace {
 
-void Tap(const char* key) {
-    X11Key(key, true);
-    X11Key(key, false);
-}
-
 void OnX11() {
     std::string why;
     ASSERT_TRUE(X11Open(why)) << why;
@@ -76,7 +71,7 @@ void OnX11() {
                     for (QWidget* w : QApplication::topLevelWidgets())
                         if (w->isVisible() && w != window && w != box && (w->windowType() != Qt::ToolTip))
                             ADD_FAILURE() << "a window over the question: \"" << w->windowTitle().toStdString() << "\"";
-                    Tap("Return");
+                    X11Tap("Return");
                     tapped.start();
                 } else if (tapped.isValid() && tapped.elapsed() > 5000) {
                     // Not answered: the windows are closed so the test ends.

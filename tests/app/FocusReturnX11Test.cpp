@@ -24,23 +24,13 @@
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TopLevelWindows.h"
+#include "app/EditorText.h"
 #include "support/Eventually.h"
 #include "support/TempDir.h"
 #include "tests/components/ChildProcess.h"
 #include "tests/components/X11Desktop.h"
 
 namespace {
-
-void Tap(const char* key) {
-    X11Key(key, true);
-    X11Key(key, false);
-}
-
-std::string TextOf(TCodeEdit& ed) {
-    std::string out;
-    for (int64_t p = 0; p < ed.GetParagraphCount(); ++p) out += (p ? "\n" : "") + ed.GetParagraphText(p);
-    return out;
-}
 
 struct TCase {
     const char* Name;
@@ -97,7 +87,7 @@ void OnX11() {
                 other = active;
                 closed = true;
                 if (c.ByEscape)
-                    Tap("Escape");
+                    X11Tap("Escape");
                 else
                     active->close();
             });
@@ -107,9 +97,9 @@ void OnX11() {
             closer.stop();
             EXPECT_TRUE(Eventually([&] { return window->isActiveWindow() && ed.Focused(); }))
                 << "active: " << (QApplication::activeWindow() ? "some window" : "none");
-            const std::string before = TextOf(ed);
-            Tap("q");
-            EXPECT_TRUE(Eventually([&] { return TextOf(ed) != before; })) << "the key was lost";
+            const std::string before = EditorText(ed);
+            X11Tap("q");
+            EXPECT_TRUE(Eventually([&] { return EditorText(ed) != before; })) << "the key was lost";
         }
     }
     RegistryStore::Reset();

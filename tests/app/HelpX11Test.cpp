@@ -25,11 +25,6 @@
 
 namespace {
 
-void Tap(const char* key) {
-    X11Key(key, true);
-    X11Key(key, false);
-}
-
 bool HelpActive() {
     const THelpWindowState s = GetHelpWindowState();
     return s.Visible && s.Active;
@@ -55,11 +50,11 @@ void OnX11() {
         ASSERT_TRUE(Eventually([&] { return ed.Focused() && window->isActiveWindow(); }));
 
         // From the main window: F1, then Escape; the editor types again.
-        Tap("F1");
+        X11Tap("F1");
         EXPECT_TRUE(Eventually(HelpActive));
-        Tap("Escape");
+        X11Tap("Escape");
         EXPECT_TRUE(Eventually([&] { return !GetHelpWindowState().Visible && window->isActiveWindow() && ed.Focused(); }));
-        Tap("q");
+        X11Tap("q");
         EXPECT_TRUE(Eventually([&] { return ed.GetText() == "q"; })) << "the key was lost";
 
         // From the modal Find dialog: the help takes the keys, and gives
@@ -73,27 +68,27 @@ void OnX11() {
             switch (step) {
                 case 0:
                     if (dialog->isVisible() && dialog->isActiveWindow()) {
-                        Tap("F1");
+                        X11Tap("F1");
                         ++step;
                     }
                     break;
                 case 1:
                     if (HelpActive()) {
                         helped = true;
-                        Tap("Escape");
+                        X11Tap("Escape");
                         ++step;
                     }
                     break;
                 case 2:
                     if (!GetHelpWindowState().Visible && dialog->isActiveWindow()) {
-                        Tap("z");
+                        X11Tap("z");
                         ++step;
                     }
                     break;
                 case 3:
                     if (find.GetFindText().find('z') != std::string::npos) {
                         typed = true;
-                        Tap("Escape");
+                        X11Tap("Escape");
                         ++step;
                     }
                     break;

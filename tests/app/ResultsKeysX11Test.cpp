@@ -23,6 +23,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
+#include "app/EditorText.h"
 #include "support/Eventually.h"
 #include "support/TempDir.h"
 #include "tests/components/ChildProcess.h"
@@ -30,22 +31,11 @@
 
 namespace {
 
-void Tap(const char* key) {
-    X11Key(key, true);
-    X11Key(key, false);
-}
-
-std::string TextOf(TCodeEdit& ed) {
-    std::string out;
-    for (int64_t p = 0; p < ed.GetParagraphCount(); ++p) out += (p ? "\n" : "") + ed.GetParagraphText(p);
-    return out;
-}
-
 // A key typed now reaches the text.
 bool TypingReaches(TCodeEdit& ed) {
-    const std::string before = TextOf(ed);
-    Tap("q");
-    return Eventually([&] { return TextOf(ed) != before; });
+    const std::string before = EditorText(ed);
+    X11Tap("q");
+    return Eventually([&] { return EditorText(ed) != before; });
 }
 
 // A click in the middle of a window; the pointer then goes to a corner,
@@ -73,7 +63,7 @@ public:
             if (!Asked && box->windowHandle() && box->windowHandle()->isExposed()) {
                 Asked = true;
                 X11Key("Alt_L", true);
-                Tap("n");
+                X11Tap("n");
                 X11Key("Alt_L", false);
             }
             if (Asked && ++FTicks > 500) box->reject();
@@ -114,16 +104,16 @@ void OnX11() {
 
         // F9 on a changed text asks to save it first (No), formats and shows
         // the results beside the text.
-        Tap("End");
-        Tap("z");
+        X11Tap("End");
+        X11Tap("z");
         ASSERT_TRUE(Eventually([&] { return ed.GetModified(); }));
         {
             TAltN no;
-            Tap("F9");
+            X11Tap("F9");
             ASSERT_TRUE(Eventually([&] { return FrmResults && FrmResults->GetVisible(); }));
             EXPECT_TRUE(no.Asked);
         }
-        EXPECT_NE(TextOf(ed).find("x := 1;"), std::string::npos);
+        EXPECT_NE(EditorText(ed).find("x := 1;"), std::string::npos);
         QWidget* results = static_cast<QWidget*>(FrmResults->GetHandle());
         ASSERT_TRUE(Eventually([&] { return results->windowHandle()->isExposed(); }));
         EXPECT_TRUE(Eventually([&] { return main->isActiveWindow() && ed.Focused(); }))
@@ -136,7 +126,7 @@ void OnX11() {
         // gives them back to the text.
         ClickInto(results);
         ASSERT_TRUE(Eventually([&] { return results->isActiveWindow(); }));
-        Tap("Escape");
+        X11Tap("Escape");
         EXPECT_TRUE(Eventually([&] { return !FrmResults->GetVisible(); })) << "Escape left the results window open";
         EXPECT_TRUE(Eventually([&] { return main->isActiveWindow() && ed.Focused(); }));
         EXPECT_TRUE(TypingReaches(ed)) << "the key after Escape was lost";

@@ -20,6 +20,11 @@ void X11MovePointer(int x, int y);
 void X11Button(bool down);
 // Escape or Control.
 void X11Key(const char* keysymName, bool down);
+// A press and release of the key.
+inline void X11Tap(const char* keysymName) {
+    X11Key(keysymName, true);
+    X11Key(keysymName, false);
+}
 TX11Window X11Window(unsigned long window);
 // Whether Upper's top-level window (its frame, where a window manager put
 // one around it) lies above Lower's in the screen's stacking order.
