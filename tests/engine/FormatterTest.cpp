@@ -892,6 +892,28 @@ end;)");
     EXPECT_EQ(r[9], "end; { all }");
 }
 
+TEST(Formatter, DelimiterSpacingKeepsEveryOperatorWhole) {
+    struct {
+        const char *Statement, *Spaced;
+    } cases[] = {
+        {"a:=b;", "a := b;"},     {"a+=b;", "a += b;"},       {"a-=b;", "a -= b;"},
+        {"a*=b;", "a *= b;"},     {"a/=b;", "a /= b;"},       {"a:=b**c;", "a := b ** c;"},
+        {"a:=b<<c;", "a := b<<c;"}, {"a:=b>>c;", "a := b>>c;"}, {"a:=b><c;", "a := b><c;"},
+        {"f:=a<>b;", "f := a<>b;"}, {"f:=a<=b;", "f := a<= b;"}, {"f:=a>=b;", "f := a>= b;"},
+        {"s:=[a..b];", "s := [a..b];"},
+    };
+    for (const auto& c : cases) {
+        const auto in = L(std::string("implementation\nprocedure P;\nbegin\n") + c.Statement + "\nend;");
+        for (int style : {0, 1, 2}) {
+            TFormatSettings s = Style(style);
+            s.TidyDel = true;
+            const auto r = Format(in, s).Lines;
+            ASSERT_EQ(r.size(), 5u) << c.Statement;
+            EXPECT_EQ(r[3], std::string("  ") + c.Spaced) << "style " << style;
+        }
+    }
+}
+
 TEST(Formatter, TabsBecomeBlanksOutsideLiterals) {
     const auto in = L("implementation\nprocedure P;\nbegin\n\tx :=\t'a\tb';\t{ c\td }\nend;");
     auto r = Format(in, Style(0)).Lines;

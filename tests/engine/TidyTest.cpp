@@ -42,6 +42,20 @@ TEST(TidyDelimiters, Table) {
         {"-1", "- 1"},
         {"s := 'unterminated+", "s := 'unterminated+"},
         {"", ""},
+        // Free Pascal's operators of two characters stay whole.
+        {"a+=b", "a += b"},
+        {"a-=b", "a -= b"},
+        {"a*=b", "a *= b"},
+        {"a/=b", "a /= b"},
+        {"a:=b**c", "a := b ** c"},
+        {"a := b ** c;", "a := b ** c;"},
+        {"a**-1", "a ** - 1"},
+        {"x+=1;// a+=b", "x += 1; // a+=b"},
+        {"a<<b", "a<<b"},
+        {"a>>b", "a>>b"},
+        {"a><b", "a><b"},
+        {"a..b", "a..b"},
+        {"p:=@a", "p := @a"},
     };
     for (const auto& c : cases) EXPECT_EQ(TidyDelimiters(c.In, true), c.Out) << c.In;
     EXPECT_EQ(TidyDelimiters("a:=1;\r\nb:=2,\r\n", false), "a := 1;\r\nb := 2,\r\n");
