@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int64_t kBinaryProbe = 8192;
 constexpr size_t kChunk = 1 << 16;
 
 // The screen cursor for the length of a scope, put back however it ends.
@@ -71,12 +70,10 @@ bool IsDumpExtension(const std::string& ext) {
 
 bool IsBinaryStream(TStream& stream) {
     stream.SetPosition(0);
-    char buf[kBinaryProbe];
-    const int64_t n = stream.Read(buf, kBinaryProbe);
+    char buf[BinaryProbeSize];
+    const int64_t n = stream.Read(buf, int64_t(BinaryProbeSize));
     stream.SetPosition(0);
-    for (int64_t i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(buf[i]) < 6) return true;
-    return false;
+    return IsBinaryHead(std::string_view(buf, size_t(std::max<int64_t>(n, 0))));
 }
 
 std::string HexDump(TStream& stream, const std::function<void(int64_t position)>& progress) {

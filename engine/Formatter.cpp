@@ -1239,6 +1239,7 @@ struct TFormattedUnit {
     std::string Text;
     TStringList Messages;
     std::exception_ptr Failure;
+    bool NotText = false;  // left as it is
 };
 
 }  // namespace
@@ -1286,23 +1287,37 @@ bool FormatSourceFile(const std::string& fileName, const TFormatSettings& settin
     return true;
 }
 
+std::string NotTextMessage(const std::string& fileName) {
+    return fileName + " is not text (it holds NUL or other control bytes), not formatted";
+}
+
 void FormatSourceFiles(const TStrings& fileNames, const TFormatSettings& settings, THold& resWords,
-                       TFormatHost* host) {
+                       TFormatHost* host, TStrings* notText) {
     LoadCaseWords(settings, resWords);
     const int count = fileNames.GetCount();
     TProgressScope progress(host, count);
     TFileBatch batch;
     // The units staged, with their messages: reported once they are in
-    // place, each unit's messages followed by its " completed".
-    std::vector<std::pair<std::string, TStringList>> staged;
+    // place, each unit's messages followed by its " completed" (or, for a
+    // unit that is no text, the line that says it was left alone).
+    struct TStaged {
+        std::string Name;
+        TStringList Messages;
+        bool NotText;
+    };
+    std::vector<TStaged> staged;
     // The files staged are put in place, then reported, however the run
     // ends: what was done before a failure stands.
     TScopeExit commit([&] {
         batch.Commit();
-        for (const auto& [name, messages] : staged) {
+        for (const TStaged& s : staged) {
+            if (s.NotText) {
+                if (host) host->AddResult(NotTextMessage(s.Name));
+                continue;
+            }
             if (host)
-                for (int i = 0; i < messages.GetCount(); ++i) host->AddResult(messages[i]);
-            ReportCompleted(name, settings, host);
+                for (int i = 0; i < s.Messages.GetCount(); ++i) host->AddResult(s.Messages[i]);
+            ReportCompleted(s.Name, settings, host);
         }
     });
     // The units are read and formatted several at a time (they share
@@ -1315,8 +1330,14 @@ void FormatSourceFiles(const TStrings& fileNames, const TFormatSettings& setting
             const std::string& name = fileNames[first + k];
             TFormattedUnit& u = units[size_t(k)];
             try {
+                const std::string text = ReadFileBytes(name);
+                // An executable named as a unit would come out mangled.
+                if (IsNotText(text)) {
+                    u.NotText = true;
+                    return;
+                }
                 TFormatHost messages;
-                u.Text = FormatWithWords(ReadFileBytes(name), name, settings, resWords, &messages);
+                u.Text = FormatWithWords(text, name, settings, resWords, &messages);
                 u.Messages.Assign(messages.Results());
             } catch (...) {
                 u.Failure = std::current_exception();
@@ -1326,9 +1347,13 @@ void FormatSourceFiles(const TStrings& fileNames, const TFormatSettings& setting
             TFormattedUnit& u = units[size_t(k)];
             if (u.Failure) std::rethrow_exception(u.Failure);
             const std::string& name = fileNames[first + k];
-            batch.Add(name, u.Text, BackupName(name));
-            std::string().swap(u.Text);
-            staged.emplace_back(name, std::move(u.Messages));
+            if (u.NotText) {
+                if (notText) notText->Add(name);
+            } else {
+                batch.Add(name, u.Text, BackupName(name));
+                std::string().swap(u.Text);
+            }
+            staged.push_back({name, std::move(u.Messages), u.NotText});
             progress.Position(first + k + 1);
         }
     }

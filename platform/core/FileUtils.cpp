@@ -301,6 +301,17 @@ int file_internal::OpenToRead(const std::string& fileName, struct stat& st) {
     return fd;
 }
 
+bool IsBinaryHead(std::string_view head) {
+    const size_t n = std::min(head.size(), BinaryProbeSize);
+    for (size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(head[i]) < 6) return true;
+    return false;
+}
+
+bool IsNotText(std::string_view bytes) {
+    return IsBinaryHead(bytes) || bytes.find('\0') != std::string_view::npos;
+}
+
 std::string ReadFileBytes(const std::string& fileName) {
     struct stat st;
     const int fd = OpenToRead(fileName, st);

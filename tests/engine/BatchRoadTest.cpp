@@ -167,4 +167,28 @@ TEST_F(BatchRoad, AProcessKilledAtAnyStepLeavesEveryUnitWholeOldOrWholeNewWithIt
     EXPECT_TRUE(mixed);
 }
 
+TEST_F(BatchRoad, AUnitThatIsNoTextIsLeftAsItIsAndSaidInItsPlace) {
+    const std::vector<TUnit> units = Units();
+    // A copy of an executable named as a unit.
+    const std::string program = ReadFileBytes("/bin/true");
+    const std::string y = Dir / "p/y.pas";
+    ReplaceFileContents(y, program);
+    TStringList names = Names(units);
+    names.Insert(1, y);
+    TFormatHost host;
+    TStringList notText;
+    FormatSourceFiles(names, Settings, Words, &host, &notText);
+    EXPECT_EQ(ReadFileBytes(y), program);
+    EXPECT_FALSE(FileExists(BackupName(y)));
+    for (const TUnit& u : units) EXPECT_EQ(ReadFileBytes(u.Name), u.New) << u.Name;
+    std::vector<std::string> results;
+    for (int i = 0; i < host.Results().GetCount(); ++i) results.push_back(host.Results()[i]);
+    EXPECT_EQ(results, (std::vector<std::string>{units[0].Name + " completed", NotTextMessage(y),
+                                                 "Possible error on line 11", units[1].Name + " completed",
+                                                 units[2].Name + " completed"}));
+    ASSERT_EQ(notText.GetCount(), 1);
+    EXPECT_EQ(notText[0], y);
+    EXPECT_NE(NotTextMessage(y).find(y), std::string::npos);
+}
+
 }  // namespace
