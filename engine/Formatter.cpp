@@ -130,7 +130,6 @@ unsigned WordFlags(std::string_view lc) {
         case 'u':
             if (At(lc, i, "until")) flags |= wfUntil;
             break;
-
         case 'o':
             if (i + 1 < n && lc[i + 1] == 'f') flags |= wfOf;
             break;
