@@ -46,8 +46,9 @@ bool Save(const std::string& fileName, const std::string& text, const TFmtConfig
 }
 
 // The units of the project Text, in place beside their backups; the names
-// that name no file are said and skipped.
-void FormatProjectUnits(const std::string& project, const std::string& text, const TFormatSettings& settings,
+// that name no file are said and skipped, and so are the units that are no
+// text (false when there was one: not all was formatted).
+bool FormatProjectUnits(const std::string& project, const std::string& text, const TFormatSettings& settings,
                         THold& words) {
     TStringList lines;
     lines.SetText(text);
@@ -58,7 +59,10 @@ void FormatProjectUnits(const std::string& project, const std::string& text, con
         for (int i = 0; i < names->GetCount(); ++i) Say(MissingUnitMessage((*names)[i]));
     TFormatSettings batch = settings;
     batch.BatchFormatting = true;
-    FormatSourceFiles(files, batch, words);
+    TStringList notText;
+    FormatSourceFiles(files, batch, words, nullptr, &notText);
+    for (int i = 0; i < notText.GetCount(); ++i) Say(NotTextMessage(notText[i]));
+    return notText.GetCount() == 0;
 }
 
 }  // namespace
@@ -122,9 +126,15 @@ int RunFormatFromCommandLine(const std::vector<std::string>& params) {
         Say("/f could not read " + target);
         return ExitFormatRefused;
     }
-    bool done = false;
+    // An executable or another file that is no text would be rewritten
+    // mangled: it is left as it is, as the window leaves it read-only.
+    if (IsNotText(text)) {
+        Say(NotTextMessage(target));
+        return ExitFormatRefused;
+    }
+    bool done = false, unitsDone = true;
     try {
-        if (ExtractFileExt(target) == ".dpr") FormatProjectUnits(target, text, settings.Format, words);
+        if (ExtractFileExt(target) == ".dpr") unitsDone = FormatProjectUnits(target, text, settings.Format, words);
         done = Save(target, FormatSource(text, target, settings.Format, words), settings.Cfg);
     } catch (const std::exception& e) {
         Say(ExceptionText(e));
@@ -133,5 +143,5 @@ int RunFormatFromCommandLine(const std::vector<std::string>& params) {
         Say(target + " was not formatted and saved");
         return ExitFormatFailed;
     }
-    return 0;
+    return unitsDone ? 0 : ExitFormatFailed;
 }

@@ -128,22 +128,57 @@ size_t FindName(std::string_view text, std::string_view target, size_t from, siz
     return std::string_view::npos;
 }
 
-// First whole word W (ignoring case) in Text from From; npos when none.
-size_t FindWord(std::string_view text, std::string_view w, size_t from) {
-    while (from < text.size()) {
-        int64_t p = PosText(w, text.substr(from));
-        if (!p) return std::string_view::npos;
-        size_t at = from + size_t(p - 1);
-        bool before = at == 0 || !IsAsciiIdentChar(text[at - 1]);
-        bool after = at + w.size() >= text.size() || !IsAsciiIdentChar(text[at + w.size()]);
-        if (before && after) return at;
-        from = at + 1;
-    }
-    return std::string_view::npos;
-}
-
 bool IsRoutineKind(std::string_view w) {
     return w == "procedure" || w == "function" || w == "destructor" || w == "constructor";
+}
+
+// Calls F with each whole word of code (outside comments and literals) from
+// From on, in order, until it answers 1 (the word is the one: its offset is
+// returned) or -1 (there is none: npos). npos at the text's end.
+template <typename F>
+size_t FindCodeWord(std::string_view text, size_t from, F&& f) {
+    TScanProgress quiet(nullptr, 0);
+    size_t result = std::string_view::npos;
+    bool done = false;
+    ScanComments(text, quiet, [&](const TSegment& s) {
+        if (done || s.Kind != skText || s.End <= from) return;
+        size_t i = std::max(s.Start, from);
+        // (A word that From cuts is not one of those from From on.)
+        if (i > s.Start && IsAsciiIdentChar(text[i - 1]))
+            while (i < s.End && IsAsciiIdentChar(text[i])) ++i;
+        while (i < s.End && !done) {
+            if (!IsAsciiIdentChar(text[i])) {
+                ++i;
+                continue;
+            }
+            const size_t start = i;
+            while (i < s.End && IsAsciiIdentChar(text[i])) ++i;
+            const int answer = f(LowerCase(text.substr(start, i - start)));
+            if (answer != 0) {
+                done = true;
+                if (answer > 0) result = start;
+            }
+        }
+    });
+    return result;
+}
+
+// Where a routine's body starts after its header: its "begin" (or "asm");
+// npos for a routine that has none there (external, or declared forward, its
+// body further on: what comes next is another routine's), Forward telling
+// which. A directive of a routine nested in this one is not this one's.
+size_t FindBody(std::string_view text, size_t from, bool& forward) {
+    bool nested = false;
+    forward = false;
+    return FindCodeWord(text, from, [&](const std::string& w) {
+        if (w == "begin" || w == "asm") return 1;
+        if (!nested && (w == "external" || w == "forward")) {
+            forward = w == "forward";
+            return -1;
+        }
+        if (IsRoutineKind(w)) nested = true;
+        return 0;
+    });
 }
 
 }  // namespace
@@ -201,7 +236,10 @@ bool FindDeclImplTarget(std::string_view text, int caretLine, int64_t caretOffse
     if (caretLine < 0 || caretLine >= lines.Count()) return false;
     // The section's word in any letter case (Format may have re-cased it),
     // never a part of a longer name.
-    const size_t implAt = FindWord(text, "implementation", 0);
+    // (Only the word in code: a comment or a string that names the
+    // implementation does not start it.)
+    const size_t implAt =
+        FindCodeWord(text, 0, [](const std::string& w) { return w == "implementation" ? 1 : 0; });
     const int64_t implPos = implAt == std::string_view::npos ? 0 : int64_t(implAt) + 1;  // 1-based; 0 when absent
     const size_t impl = implPos ? size_t(implPos - 1) : 0;
 
@@ -226,8 +264,12 @@ bool FindDeclImplTarget(std::string_view text, int caretLine, int64_t caretOffse
             }
         }
         size_t found = FindName(text, target, impl, text.size());
-        if (found == std::string_view::npos) return false;
-        size_t begin = FindWord(text, "begin", found + target.size());
+        size_t begin = std::string_view::npos;
+        bool forward = true;
+        while (found != std::string_view::npos && forward) {
+            begin = FindBody(text, found + target.size(), forward);
+            if (forward) found = FindName(text, target, found + target.size(), text.size());
+        }
         if (begin == std::string_view::npos) return false;
         int beginLine = lines.LineOf(begin);
         if (beginLine + 1 >= lines.Count()) return false;

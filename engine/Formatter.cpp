@@ -74,24 +74,38 @@ void LowerInto(std::string_view s, std::string& out) {
     for (; i < n; ++i) o[i] = Lo(in[i]);
 }
 
-// Whether S holds LowerWord, ignoring the case of S.
-bool ContainsLower(std::string_view s, std::string_view lowerWord) {
-    const size_t m = lowerWord.size();
-    if (s.size() < m) return false;
-    const char first = lowerWord[0];
-    for (size_t i = 0, last = s.size() - m; i <= last; ++i) {
-        if (Lo(s[i]) != first) continue;
-        size_t k = 1;
-        while (k < m && Lo(s[i + k]) == lowerWord[k]) ++k;
-        if (k == m) return true;
+// Whether S holds "implementation" in any letter case. The declaration
+// part asks it of every line: a Horspool search looks at one byte in
+// fourteen where the word is not.
+bool ContainsImplementation(std::string_view s) {
+    static constexpr std::string_view w = "implementation";
+    constexpr size_t m = w.size();
+    struct TShifts {
+        unsigned char Of[256];
+        constexpr TShifts() : Of() {
+            for (auto& o : Of) o = m;
+            for (size_t k = 0; k + 1 < m; ++k) {
+                Of[static_cast<unsigned char>(w[k])] = static_cast<unsigned char>(m - 1 - k);
+                Of[static_cast<unsigned char>(w[k] - 32)] = static_cast<unsigned char>(m - 1 - k);
+            }
+        }
+    };
+    static constexpr TShifts shifts;
+    for (size_t i = 0; i + m <= s.size(); i += shifts.Of[static_cast<unsigned char>(s[i + m - 1])]) {
+        size_t k = m;
+        while (k > 0 && Lo(s[i + k - 1]) == w[k - 1]) --k;
+        if (k == 0) return true;
     }
     return false;
 }
 
 // Words a line is tested for again and again: found in one pass.
 enum TWordFlag : unsigned {
-    wfBegin = 1, wfElse = 2, wfOf = 4, wfCase = 8, wfEndSemicolon = 16, wfSqlAdd = 32, wfImplementation = 64
+    wfBegin = 1, wfElse = 2, wfOf = 4, wfCase = 8, wfEndSemicolon = 16, wfSqlAdd = 32, wfImplementation = 64,
+    wfEnd = 128, wfUntil = 256
 };
+// The words that close a block.
+constexpr unsigned wfClosers = wfEnd | wfUntil;
 
 template <size_t N>
 inline bool At(std::string_view s, size_t i, const char (&w)[N]) {
@@ -111,7 +125,10 @@ unsigned WordFlags(std::string_view lc) {
             break;
         case 'e':
             if (At(lc, i, "else")) flags |= wfElse;
-            else if (At(lc, i, "end;")) flags |= wfEndSemicolon;
+            else if (At(lc, i, "end")) flags |= At(lc, i, "end;") ? wfEnd | wfEndSemicolon : wfEnd;
+            break;
+        case 'u':
+            if (At(lc, i, "until")) flags |= wfUntil;
             break;
         case 'o':
             if (i + 1 < n && lc[i + 1] == 'f') flags |= wfOf;
@@ -130,6 +147,25 @@ unsigned WordFlags(std::string_view lc) {
         }
     }
     return flags;
+}
+
+// Whether a declaration's code (trimmed, lower-cased) opens a body that an
+// "end" closes: a class, object, interface or record type ("TFoo =
+// class(TBar)", "TRec = packed record"), or a field of a record type.
+bool OpensTypeBody(std::string_view code) {
+    if (Ends(code, ";")) return false;
+    auto endsWithWord = [&](std::string_view w) {
+        return Ends(code, w) && (code.size() == w.size() || !IsAsciiIdentChar(code[code.size() - w.size() - 1]));
+    };
+    if (endsWithWord("record")) return true;
+    const size_t eq = code.find('=');
+    if (eq == std::string_view::npos) return false;
+    std::string_view rest = TrimView(code.substr(eq + 1));
+    if (rest.substr(0, 7) == "packed ") rest = TrimView(rest.substr(7));
+    for (std::string_view w : {"class", "object", "record", "interface", "dispinterface"})
+        if (rest.substr(0, w.size()) == w && (rest.size() == w.size() || !IsAsciiIdentChar(rest[w.size()])))
+            return true;
+    return false;
 }
 
 // Tabs become blanks, except inside string literals (where a tab is part
@@ -233,6 +269,7 @@ public:
           FNewLineLayout(newLineLayout), IW(settings.IndentWidth) {}
 
     void Run(TLineSource& input, TOutput& output);
+    bool MayHoldTabs = true;  // (most texts hold none: then no line is searched for one)
 
 private:
     // ---- the current line and what is derived from it
@@ -266,7 +303,7 @@ private:
         }
         return FLc;
     }
-    bool Has(TWordFlag w) {  // whether Lc() contains the word, as text
+    bool Has(unsigned w) {  // whether Lc() contains one of the words, as text
         if (FFlagsVersion != FLineVersion) {
             FFlags = WordFlags(Lc());
             FFlagsVersion = FLineVersion;
@@ -301,6 +338,7 @@ private:
         size_t CodeLength = 0;
         bool SlashComment = false;
         bool OpenComment = false;
+        bool OpenParenStar = false;  // the comment left open began with "(*"
     };
     const TLineTail& Tail() {
         if (FTailVersion != FLineVersion) {
@@ -310,6 +348,15 @@ private:
         return FTail;
     }
     std::string_view Code() { return std::string_view(Lc()).substr(0, Tail().CodeLength); }
+    // The closer of a comment the line leaves open; "" when it leaves none.
+    std::string_view OpenCommentCloser() {
+        // (Most lines hold no comment opener at all.)
+        if (FTailVersion != FLineVersion && FLine.find('{') == std::string::npos &&
+            FLine.find('*') == std::string::npos)
+            return {};
+        const TLineTail& t = Tail();
+        return !t.OpenComment ? "" : t.OpenParenStar ? "*)" : "}";
+    }
     static TLineTail TailOf(std::string_view lc);
     static void StripLine(std::string_view line, std::string& out, std::vector<uint32_t>* map);
     static size_t FindKeyword(std::string_view stripped, std::string_view w);
@@ -336,6 +383,9 @@ private:
     const TFormatSettings& S;
     const TStrings& FWords;
     const bool FIsProject;
+    bool FIsProgram = false;     // a program or library found by its first line
+    int FTypeBodies = 0;         // class, object or record declarations open in its declarations
+    bool FFirstCodeLine = true;  // no code line has been seen yet
     TFormatHost* FHost;
     const bool FBeginOnEOL;
     const bool FNewLineLayout;
@@ -367,35 +417,89 @@ private:
     bool FAfterImplementation = false;
     bool FBeginSplitPending = false;
     bool FLineHadBegin = false;  // the line held a "begin" before it was cut off
+    bool FRestInserted = false;  // what followed that "begin" is the next line
+    bool FInDeclarations = false;  // between a routine's header (or a section keyword) and its begin
     size_t FSplitColumn = 0;     // where the cut line stood (or would have)
+
+    // The blocks open in the routine, innermost last: the column of the
+    // line that opened each (where the line that closes it goes) and the
+    // indent of the statement after it. The closing line of a block takes
+    // its column from here rather than from the steps counted since, so a
+    // line the rules read wrongly inside a block cannot shift what follows
+    // the block, nor the rest of the routine.
+    struct TOpenBlock {
+        int Column;
+        int After;
+    };
+    std::vector<TOpenBlock> FOpen;
+    bool FOpensBlock = false;  // the line being emitted opens a block
+    int FOpenAfter = -1;       // ... and the statement after it goes here (-1: in line with it)
+    int FHangBase = -1;        // the line is the statement of a trailing do, then or else standing here
+    void ForgetBlocks() {
+        FOpen.clear();
+        FOpensBlock = false;
+    }
+    void OpensBlock(int after) {
+        FOpensBlock = true;
+        FOpenAfter = after;
+    }
+    struct TBlockWords {
+        int Opens = 0, Closes = 0;
+        size_t FirstOpen = std::string::npos, FirstClose = std::string::npos;
+    };
+    static TBlockWords BlockWords(std::string_view stripped);
+    int RegisterListEnd();
+    bool EndSemicolonRule();
+    int CloserRule();
 };
+
+// The characters at which TailOf's plain runs stop.
+struct TTailStops {
+    bool Stop[256];
+    constexpr TTailStops() : Stop() {
+        for (unsigned char c : {'\'', '/', '{', '('}) Stop[c] = true;
+    }
+};
+constexpr TTailStops TailStops;
 
 TIndenter::TLineTail TIndenter::TailOf(std::string_view s) {
     TLineTail t;
     const size_t n = s.size();
+    const char* d = s.data();
     size_t i = 0;
     while (i < n) {
-        const char c = s[i];
+        // A run of plain code, up to the next quote, slash or parenthesis.
+        size_t j = i;
+        while (j < n && !TailStops.Stop[static_cast<unsigned char>(d[j])]) ++j;
+        if (j > i) {
+            size_t e = j;
+            while (e > i && d[e - 1] == ' ') --e;
+            if (e > i) t.CodeLength = e;
+            i = j;
+            if (i >= n) break;
+        }
+        const char c = d[i];
         if (c == '\'') {
             const size_t close = s.find('\'', i + 1);
             i = close == std::string_view::npos ? n : close + 1;
             t.CodeLength = i;
-        } else if (c == '/' && i + 1 < n && s[i + 1] == '/') {
+        } else if (c == '/' && i + 1 < n && d[i + 1] == '/') {
             t.SlashComment = true;
             break;
-        } else if (c == '{' || (c == '(' && i + 1 < n && s[i + 1] == '*')) {
+        } else if (c == '{' || (c == '(' && i + 1 < n && d[i + 1] == '*')) {
             const std::string_view closer = c == '{' ? "}" : "*)";
             const size_t close = s.find(closer, i + (c == '{' ? 1 : 2));
             if (close == std::string_view::npos) {
                 t.OpenComment = true;
+                t.OpenParenStar = c == '(';
                 break;
             }
             size_t k = i + 1;
-            while (c == '{' && k < n && s[k] == ' ') ++k;
+            while (c == '{' && k < n && d[k] == ' ') ++k;
             i = close + closer.size();
-            if (c == '{' && s[k] == '$') t.CodeLength = i;  // a compiler directive
+            if (c == '{' && d[k] == '$') t.CodeLength = i;  // a compiler directive
         } else {
-            if (c != ' ') t.CodeLength = i + 1;
+            t.CodeLength = i + 1;  // a "/" or "(" of the code
             ++i;
         }
     }
@@ -494,7 +598,7 @@ void TIndenter::Run(TLineSource& source, TOutput& output) {
         }
         source.TakeInto(FRaw);
         FNextValid = false;
-        ReplaceTabs(FRaw);
+        if (MayHoldTabs) ReplaceTabs(FRaw);
         SetLine(TrimView(FRaw));
         if (FHost && (source.Consumed() & 255) == 0) FHost->ProgressPosition(int64_t(source.Consumed()));
 
@@ -512,15 +616,48 @@ void TIndenter::Run(TLineSource& source, TOutput& output) {
             output.AddIndented(FIndent, FLine);
             continue;
         }
+        FRestInserted = false;
         CodeLine();
+        // A comment opened after the code and left open runs over the
+        // lines after it: they are comment, whatever words they hold. (When
+        // the line was cut at its "begin", the comment went on with the
+        // rest, which is formatted next.)
+        if (!FRestInserted) FCloser = OpenCommentCloser();
     }
 }
 
 void TIndenter::CodeLine() {
+    // A program or a library that is no ".dpr" (Free Pascal's end in ".pp",
+    // ".pas" or ".lpr"; one may start with its uses clause) has no
+    // implementation line: its declarations are read as a unit's
+    // interface is, up to its first routine or its main block, and what
+    // follows as a unit's implementation. (A routine's header inside a
+    // class or record declaration is a method's: the declarations go on.)
+    if (FFirstCodeLine && !TrimView(FRaw).empty()) {
+        FFirstCodeLine = false;
+        LowerInto(TrimView(FRaw), FScratch);
+        FIsProgram = !FIsProject && (BeginsWord(FScratch, "program") || BeginsWord(FScratch, "library") ||
+                                     BeginsWord(FScratch, "uses"));
+    }
+    bool bodyStarts = false;
+    if (FIsProgram && !FAfterImplementation) {
+        LowerInto(TrimView(FRaw), FScratch);
+        const std::string_view t = FScratch;
+        const std::string_view code = t.substr(0, TailOf(t).CodeLength);
+        if (OpensTypeBody(code)) {
+            ++FTypeBodies;
+        } else if (FTypeBodies > 0) {
+            if (BeginsWord(code, "end")) --FTypeBodies;
+        } else {
+            const std::string_view h = BeginsWord(t, "class") ? TrimView(t.substr(5)) : t;
+            for (const char* w : {"procedure", "function", "constructor", "destructor", "operator", "begin"})
+                if (BeginsWord(h, w)) bodyStarts = true;
+        }
+    }
     // Lines before the implementation are cased and spaced again from the
     // raw line below; only a line that may end that part needs it here.
-    const bool declarationOnly =
-        !FAfterImplementation && !FIsProject && !ContainsLower(FRaw, "implementation");
+    const bool declarationOnly = !FAfterImplementation && !FIsProject && !bodyStarts &&
+                                 !ContainsImplementation(FRaw);
     if (!declarationOnly) {
         // 1. Casing.
         CaseWords();
@@ -537,8 +674,10 @@ void TIndenter::CodeLine() {
         FDedentPending = false;
     }
     // 5. The statement after a trailing do, then or else.
+    FHangBase = -1;
     if (FSingleStatement) {
         FSingleStatement = false;
+        FHangBase = std::max(0, FIndent - IW);
         if (BeginsWord(Lc(), "begin")) {
             FIndent -= IW;
         } else {
@@ -556,13 +695,15 @@ void TIndenter::CodeLine() {
     if (!declarationOnly && Has(wfImplementation) && HasKeyword("implementation")) {
         FIndent = 0;
         FAfterImplementation = true;
-    } else if (FIsProject && !FAfterImplementation) {
+        ForgetBlocks();
+    } else if ((FIsProject || bodyStarts) && !FAfterImplementation) {
         FIndent = 0;
         FAfterImplementation = true;
     }
-    // 7. The declaration part.
+    // 7. The declaration part. (The line is cased and spaced from the raw
+    // line; blanks around it change neither, and it goes out trimmed.)
     if (!FAfterImplementation) {
-        SetLine(FRaw);
+        if (!declarationOnly) SetLine(TrimView(FRaw));
         CaseWords();
         if (S.TidyDel) Tidy();
         IndentDeclarationLine();
@@ -572,13 +713,84 @@ void TIndenter::CodeLine() {
     BlockRules();
 }
 
+// The words that open and close blocks in a stripped line: how many, and
+// where the first of each stands.
+TIndenter::TBlockWords TIndenter::BlockWords(std::string_view s) {
+    TBlockWords w;
+    const size_t n = s.size();
+    size_t i = 0;
+    while (i < n) {
+        if (!IsAsciiIdentChar(s[i])) {
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        while (i < n && IsAsciiIdentChar(s[i])) ++i;
+        // (A field or a property of that name is no keyword.)
+        if (start > 0 && (s[start - 1] == '.' || s[start - 1] == '&')) continue;
+        const std::string_view word = s.substr(start, i - start);
+        if (word == "begin" || word == "try" || word == "repeat" || word == "case" || word == "asm" ||
+            word == "record") {
+            if (w.Opens++ == 0) w.FirstOpen = start;
+        } else if (word == "end" || word == "until") {
+            if (w.Closes++ == 0) w.FirstClose = start;
+        }
+    }
+    return w;
+}
+
+// The end of an assembler block that names the registers it uses
+// ("end ['eax', 'ebx'];"): 2 with its semicolon, 1 without, else 0.
+int TIndenter::RegisterListEnd() {
+    if (!Has(wfEnd)) return 0;
+    const std::string_view code = Code();
+    if (!BeginsWord(code, "end")) return 0;
+    const std::string_view rest = TrimView(code.substr(3));
+    if (!Begins(rest, "[")) return 0;
+    if (Ends(rest, "];")) return 2;
+    return Ends(rest, "]") ? 1 : 0;
+}
+
+// Rule 17's test: the line's code ends with "end;" (a comment or a
+// directive may follow).
+bool TIndenter::EndSemicolonRule() {
+    if (!Has(wfEndSemicolon)) return false;
+    const std::string& l = Lc();
+    bool endsInEnd = EndsWord(Code(), "end;");
+    if (!endsInEnd) {  // "end; {$ENDIF}"
+        size_t brace = l.find('{');
+        if (brace != std::string::npos)
+            endsInEnd = EndsWord(TrimRightView(std::string_view(l).substr(0, brace)), "end;");
+    }
+    return endsInEnd && HasKeyword("end;");
+}
+
+// Which of the rules for "end" and "until" takes the line: 14 ("end
+// else"), 15 (a line ending in "end"; 16, a line beginning with "until",
+// goes the same way) or 17 ("end;"); 0 when none does.
+int TIndenter::CloserRule() {
+    if (!Has(wfClosers)) return 0;
+    if (Has(wfElse) && HasKeyword("else") && HasKeyword("end")) return 14;
+    if (EndsWord(Code(), "end") || (Has(wfUntil) && BeginsWord(Lc(), "until"))) return 15;
+    switch (RegisterListEnd()) {
+    case 1:
+        return 15;
+    case 2:
+        return 17;
+    default:
+        return EndSemicolonRule() ? 17 : 0;
+    }
+}
+
 void TIndenter::BlockRules() {
     FLineHadBegin = false;
     // 1. Routine header.
     {
         const std::string& t = Lc();
-        bool header = Begins(t, "procedure ") || Begins(t, "function ") || Begins(t, "destructor ") ||
-                      Begins(t, "constructor ");
+        // (A class method and Free Pascal's operator are routines too.)
+        const std::string_view h = Begins(t, "class ") ? TrimView(std::string_view(t).substr(6)) : t;
+        bool header = Begins(h, "procedure ") || Begins(h, "function ") || Begins(h, "destructor ") ||
+                      Begins(h, "constructor ") || Begins(h, "operator ");
         if (!FNewLineLayout)
             header = header || Begins(t, "initialization ") || t == "initialization" || t == "finalization" ||
                      Begins(t, "finalization ");
@@ -586,8 +798,21 @@ void TIndenter::BlockRules() {
             FIndent = 0;
             FBlocksOpened = 0;
             FBlankLinesPending = false;
+            ForgetBlocks();
+            FInDeclarations = true;
         }
     }
+    // Where a statement on this line stands: the statement after a block
+    // that this line opens goes there again (a do, then or else that the
+    // block is the statement of is done with once the block is).
+    const int lineStart = FHangBase >= 0 ? FHangBase : FIndent;
+    // A block that is the statement of a trailing do, then or else ends
+    // that statement where it ends.
+    auto absorbHang = [this] {
+        if (FHangBase < 0) return;
+        FSingleStatement = false;
+        FDedentPending = false;
+    };
     // 2. Begin On EOL: pull a "begin" from the next line onto this one;
     // never behind a "//" comment, which would swallow it, nor out of a
     // comment this line leaves open.
@@ -604,33 +829,66 @@ void TIndenter::BlockRules() {
         else FIn->SetNext(std::move(rest));
         FNextValid = false;
     }
-    // 3. begin
-    if (Has(wfBegin) && HasKeyword("begin")) {
-        if (FNewLineLayout && Lc() != "begin") {
-            // Cut the line at its first whole-word "begin" outside literals
-            // and comments; the rest is formatted as the next line.
-            const size_t p = KeywordPosition("begin");
-            const std::string written = FLine.substr(p, 5);
-            std::string after = FLine.substr(p + 5);
-            if (!after.empty()) FIn->InsertNext(std::move(after));
-            SetLine(TrimView(std::string_view(FLine).substr(0, p)));
-            FNext = "begin";
-            FNextValid = true;
-            FBeginSplitPending = true;
-            FSplitBegin = CaseWord(written);
-            FLineHadBegin = true;
+    // 3. (In the begins-on-new-line layout a line is cut at its first
+    // whole-word "begin" outside literals and comments, first of all: the
+    // rest is formatted as the next line, and the rules below read what
+    // stands before the "begin".)
+    const bool hasBegin = Has(wfBegin) && HasKeyword("begin");
+    if (hasBegin && FNewLineLayout && Lc() != "begin") {
+        const size_t p = KeywordPosition("begin");
+        const std::string written = FLine.substr(p, 5);
+        std::string after = FLine.substr(p + 5);
+        if (!after.empty()) {
+            FIn->InsertNext(std::move(after));
+            FRestInserted = true;
         }
+        SetLine(TrimView(std::string_view(FLine).substr(0, p)));
+        FNext = "begin";
+        FNextValid = true;
+        FBeginSplitPending = true;
+        FSplitBegin = CaseWord(written);
+        FLineHadBegin = true;
+    }
+    // A whole block on one line ("begin x; end;", "if a then begin x; end
+    // else y;", "repeat x; until y;") stands where a statement stands and
+    // leaves the indent as it found it.
+    bool selfContained = false;
+    if (Has(wfClosers)) {
+        const TBlockWords words = BlockWords(Stripped());
+        selfContained = words.Opens > 0 && words.Opens == words.Closes && words.FirstOpen < words.FirstClose;
+    }
+    // A line that closes a block starts from the block's own indent.
+    bool closed = false;
+    TOpenBlock block{0, 0};
+    const int closerRule = selfContained ? 0 : CloserRule();
+    if (closerRule != 0 && !FOpen.empty()) {
+        block = FOpen.back();
+        FOpen.pop_back();
+        closed = true;
+        FIndent = block.Column + IW;
+        FSingleStatement = false;
+        FDedentPending = false;
+    }
+    // 3. begin
+    if (!selfContained && hasBegin) {
+        const int after = closed ? block.After : lineStart;
+        FInDeclarations = false;
         if (FBlocksOpened == 0) FIndent = IW;
         else if (!BeginsWord(Lc(), "begin")) FIndent += IW;
         else FIndent = FPreviousIndent + IW;
         FOpenedHere = true;
         ++FBlocksOpened;
+        OpensBlock(after);
+        absorbHang();
     }
     // 4. asm
-    if (BeginsWord(Lc(), "asm")) {
+    if (!selfContained && BeginsWord(Lc(), "asm")) {
+        FInDeclarations = false;
         FIndent += IW;
         FOpenedHere = true;
         ++FBlocksOpened;
+        OpensBlock(lineStart);
+        absorbHang();
     }
     // 5. "SQL.Add" spelled as the library spells it.
     if (int64_t p = Has(wfSqlAdd) ? PosText("sql.add", FLine) : 0) {
@@ -639,11 +897,30 @@ void TIndenter::BlockRules() {
     }
     const std::string& lc = Lc();
     const std::string_view code = Code();
+    if (selfContained) {
+        // Only a trailing do, then or else opens a step, for the statement
+        // on the next line.
+        if ((EndsWord(code, "do") || EndsWord(code, "then")) && !BeginsWord(Next(), "begin")) {
+            FIndent += IW;
+            FOpenedHere = true;
+            FSingleStatement = true;
+        } else if (EndsWord(code, "else") && !Begins(Next(), "{") && !Begins(Next(), "//")) {
+            FIndent += IW;
+            FOpenedHere = true;
+            FSingleStatement = true;
+        } else {
+            Indent(FIndent);
+        }
+        EmitFormattedLine();
+        return;
+    }
     // 6, 7. try, repeat
     if (BeginsWord(lc, "try") || BeginsWord(lc, "repeat")) {
         FIndent += IW;
         FOpenedHere = true;
         ++FBlocksOpened;
+        OpensBlock(lineStart);
+        absorbHang();
     }
     // 8. except, finally: in line with their try.
     if (BeginsWord(lc, "except") || BeginsWord(lc, "finally")) {
@@ -651,15 +928,17 @@ void TIndenter::BlockRules() {
         ++FBlocksOpened;
     }
     // 9, 10. A trailing do or then with its statement on the next line.
-    if ((EndsWord(code, "do") || EndsWord(code, "then")) && !BeginsWord(Next(), "begin")) {
+    const bool trailingDoOrThen = EndsWord(code, "do") || EndsWord(code, "then");
+    if (trailingDoOrThen && !BeginsWord(Next(), "begin")) {
         FIndent += IW;
         FOpenedHere = true;
         FSingleStatement = true;
     }
-    // 11. else
+    // 11. else (an "else if c then" has opened its one step already, for
+    // the statement after the then)
     const bool hasElse = Has(wfElse) && HasKeyword("else");
     if (hasElse && !Has(wfBegin) && !FLineHadBegin && !Begins(Next(), "{") && !Begins(Next(), "//") &&
-        !Ends(code, ";")) {
+        !Ends(code, ";") && !(trailingDoOrThen && !BeginsWord(Next(), "begin"))) {
         FIndent += IW;
         FSingleStatement = true;
         FOpenedHere = true;
@@ -668,6 +947,8 @@ void TIndenter::BlockRules() {
     for (const char* k : {"var", "const", "uses", "type", "public"}) {
         if (!BeginsWord(Lc(), k) || !HasKeyword(k)) continue;
         FBlocksOpened = 0;
+        ForgetBlocks();
+        FInDeclarations = true;
         FIndent = IW;
         FOpenedHere = true;
         if (FNewLineLayout) {
@@ -685,50 +966,50 @@ void TIndenter::BlockRules() {
     }
     // 13. of
     if (Has(wfOf)) {
-        if (EndsWord(Code(), "of") && HasKeyword("of")) {
+        if ((EndsWord(Code(), "of") && HasKeyword("of")) || (Has(wfCase) && HasKeyword("of"))) {
             FIndent += IW;
             FOpenedHere = true;
-            ++FBlocksOpened;
-        } else if (Has(wfCase) && HasKeyword("of")) {
-            FIndent += IW;
-            FOpenedHere = true;
-            ++FBlocksOpened;
+            // Among declarations it is the variant part of a record, which
+            // the record's end closes: no block of the routine's.
+            if (!FInDeclarations) {
+                ++FBlocksOpened;
+                OpensBlock(lineStart);
+                absorbHang();
+            }
         }
     }
     // 14. end else: the end closes the block, the else opens the next.
-    if (Has(wfElse) && HasKeyword("else") && HasKeyword("end")) {
+    if (closerRule == 14) {
         FIndent -= IW;
+        if (!FOpenedHere) Indent(FIndent);
         EmitFormattedLine();
         return;
     }
     // 15, 16. A line ending in "end", or an until.
-    if (EndsWord(Code(), "end") || BeginsWord(Lc(), "until")) {
+    if (closerRule == 15) {
         FIndent -= IW;
         Indent(FIndent);
+        if (closed && Ends(Code(), ";")) FIndent = block.After;
         EmitFormattedLine();
         return;
     }
     // 17. end;
-    if (Has(wfEndSemicolon)) {
-        const std::string& l = Lc();
-        bool endsInEnd = EndsWord(Code(), "end;");
-        if (!endsInEnd) {  // "end; {$ENDIF}"
-            size_t brace = l.find('{');
-            if (brace != std::string::npos)
-                endsInEnd = EndsWord(TrimRightView(std::string_view(l).substr(0, brace)), "end;");
-        }
-        if (endsInEnd && HasKeyword("end;")) {
-            FIndent -= IW;
-            if (FBlocksOpened == 1) FIndent = 0;
-            if (FIndent == 0) FBlankLinesPending = true;
-            Indent(FIndent);
-            EmitFormattedLine();
-            return;
-        }
+    if (closerRule == 17) {
+        FIndent -= IW;
+        // (Only the end of the routine's own block: an "end;" once every
+        // block has closed is one too many, and is reported below the
+        // margin however few blocks the routine had.)
+        if (closed && FBlocksOpened == 1) FIndent = 0;
+        Indent(FIndent);
+        if (closed) FIndent = block.After;
+        if (FIndent == 0) FBlankLinesPending = true;
+        EmitFormattedLine();
+        return;
     }
     // 18. end.
     if (EndsWord(Code(), "end.") && HasKeyword("end.")) {
         FIndent = 0;
+        ForgetBlocks();
         EmitFormattedLine();
         return;
     }
@@ -738,19 +1019,20 @@ void TIndenter::BlockRules() {
 }
 
 void TIndenter::IndentDeclarationLine() {
-    LowerInto(FLine, FScratch);
-    const std::string_view r = FScratch;
-    const std::string_view t = TrimView(r);
+    // (The tests of "uses" and "type" in rule 1 take the word only at the
+    // very start of the untrimmed line; every line goes out trimmed.)
+    const bool atMargin = !FRaw.empty() && static_cast<unsigned char>(FRaw[0]) > ' ';
+    if (TrimView(FLine).size() != FLine.size()) SetLine(TrimView(FLine));
+    const std::string& t = Lc();
     // 1. Lines at the left margin.
     if (BeginsWord(t, "unit") || BeginsWord(t, "interface") || BeginsWord(t, "implementation")) {
-        SetLine(TrimView(FLine));
         EmitFormattedLine();
         FIndent = 0;
         return;
     }
-    if (BeginsWord(r, "uses") || BeginsWord(r, "type") || (BeginsWord(t, "var") && !Contains(t, ");")) ||
+    if ((atMargin && (BeginsWord(t, "uses") || BeginsWord(t, "type"))) ||
+        (BeginsWord(t, "var") && !Contains(t, ");")) ||
         (BeginsWord(t, "const") && !Contains(t, ");") && !Contains(t, "constructor"))) {
-        SetLine(TrimView(FLine));
         EmitFormattedLine();
         FIndent = IW;
         return;
@@ -758,16 +1040,14 @@ void TIndenter::IndentDeclarationLine() {
     // 2. Section lines, one step in; what follows them two steps.
     if (Begins(t, "end;") || BeginsWord(t, "private") || BeginsWord(t, "public") || BeginsWord(t, "type") ||
         BeginsWord(t, "protected") || BeginsWord(t, "published")) {
-        SetLine(TrimView(FLine));
         Indent(IW);
         FIndent = 2 * IW;
         EmitFormattedLine();
         return;
     }
     // 3. Type openers.
-    const std::string_view code = t.substr(0, TailOf(t).CodeLength);
+    const std::string_view code = Code();
     if ((Contains(t, "class") && !Ends(code, ";") && Begins(t, "t")) || (Contains(t, "=") && EndsWord(code, "record"))) {
-        SetLine(TrimView(FLine));
         Indent(IW);
         FIndent = 2 * IW;
         EmitFormattedLine();
@@ -775,10 +1055,8 @@ void TIndenter::IndentDeclarationLine() {
     }
     // 4. (A blank line stays blank: its indent would only be trailing white
     // space; it is still no empty line for the blank-line rules.)
-    const bool blank = TrimView(FLine).empty();
-    SetLine(TrimView(FLine));
     Indent(FIndent);
-    if (blank && FIndent > 0) {
+    if (t.empty() && FIndent > 0) {
         FOut->Add(std::string_view());
         return;
     }
@@ -803,6 +1081,13 @@ void TIndenter::EmitFormattedLine() {
     } else {
         FSplitColumn = size_t(FPad);
     }
+    if (FOpensBlock) {
+        FOpensBlock = false;
+        const int column = int(FSplitColumn);
+        // (A "begin" at a line's start stands under the line before it; a
+        // routine's own at the margin, whatever indent its declarations had.)
+        FOpen.push_back({column, FOpenAfter < 0 ? column : std::min(column, FOpenAfter)});
+    }
     // 3. Blank lines inside routines may go (a line that would be made of
     // blanks is not empty, but is written empty: its blanks would only be
     // trailing white space).
@@ -825,6 +1110,7 @@ struct TSplitText {
     std::vector<std::string_view> Lines;
     std::string LineBreak = "\n";
     bool TrailingBreak = true;
+    bool MayHoldTabs = true;  // false when the text is known to hold none
 };
 
 TSplitText SplitText(std::string_view text) {
@@ -880,6 +1166,7 @@ std::string FormatSplit(TSplitText split, size_t textSize, const TFormatSettings
         TProgressScope progress(host, int64_t(split.Lines.size()));
         TLineSource source(std::move(split.Lines));
         TIndenter indenter(s, resWords, isProject, host, newLineLayout, beginOnEOL);
+        indenter.MayHoldTabs = split.MayHoldTabs;
         indenter.Run(source, out);
     }
     std::string text = out.Finish(split.TrailingBreak);
@@ -951,6 +1238,7 @@ struct TFormattedUnit {
     std::string Text;
     TStringList Messages;
     std::exception_ptr Failure;
+    bool NotText = false;  // left as it is
 };
 
 }  // namespace
@@ -963,7 +1251,9 @@ int ExtSum(std::string_view s) {
 
 std::string FormatText(std::string_view text, const TFormatSettings& settings, const TStrings& resWords,
                        bool isProject, TFormatHost* host) {
-    return FormatSplit(SplitText(text), text.size(), settings, resWords, isProject, host,
+    TSplitText split = SplitText(text);
+    split.MayHoldTabs = !text.empty() && std::memchr(text.data(), '\t', text.size()) != nullptr;
+    return FormatSplit(std::move(split), text.size(), settings, resWords, isProject, host,
                        settings.FormatStyle == fsBeginsOnNewLine, settings.FormatStyle == fsBeginOnEOL);
 }
 
@@ -989,23 +1279,37 @@ bool FormatSourceFile(const std::string& fileName, const TFormatSettings& settin
     return true;
 }
 
+std::string NotTextMessage(const std::string& fileName) {
+    return fileName + " is not text (it holds NUL or other control bytes), not formatted";
+}
+
 void FormatSourceFiles(const TStrings& fileNames, const TFormatSettings& settings, THold& resWords,
-                       TFormatHost* host) {
+                       TFormatHost* host, TStrings* notText) {
     LoadCaseWords(settings, resWords);
     const int count = fileNames.GetCount();
     TProgressScope progress(host, count);
     TFileBatch batch;
     // The units staged, with their messages: reported once they are in
-    // place, each unit's messages followed by its " completed".
-    std::vector<std::pair<std::string, TStringList>> staged;
+    // place, each unit's messages followed by its " completed" (or, for a
+    // unit that is no text, the line that says it was left alone).
+    struct TStaged {
+        std::string Name;
+        TStringList Messages;
+        bool NotText;
+    };
+    std::vector<TStaged> staged;
     // The files staged are put in place, then reported, however the run
     // ends: what was done before a failure stands.
     TScopeExit commit([&] {
         batch.Commit();
-        for (const auto& [name, messages] : staged) {
+        for (const TStaged& s : staged) {
+            if (s.NotText) {
+                if (host) host->AddResult(NotTextMessage(s.Name));
+                continue;
+            }
             if (host)
-                for (int i = 0; i < messages.GetCount(); ++i) host->AddResult(messages[i]);
-            ReportCompleted(name, settings, host);
+                for (int i = 0; i < s.Messages.GetCount(); ++i) host->AddResult(s.Messages[i]);
+            ReportCompleted(s.Name, settings, host);
         }
     });
     // The units are read and formatted several at a time (they share
@@ -1018,8 +1322,14 @@ void FormatSourceFiles(const TStrings& fileNames, const TFormatSettings& setting
             const std::string& name = fileNames[first + k];
             TFormattedUnit& u = units[size_t(k)];
             try {
+                const std::string text = ReadFileBytes(name);
+                // An executable named as a unit would come out mangled.
+                if (IsNotText(text)) {
+                    u.NotText = true;
+                    return;
+                }
                 TFormatHost messages;
-                u.Text = FormatWithWords(ReadFileBytes(name), name, settings, resWords, &messages);
+                u.Text = FormatWithWords(text, name, settings, resWords, &messages);
                 u.Messages.Assign(messages.Results());
             } catch (...) {
                 u.Failure = std::current_exception();
@@ -1029,9 +1339,13 @@ void FormatSourceFiles(const TStrings& fileNames, const TFormatSettings& setting
             TFormattedUnit& u = units[size_t(k)];
             if (u.Failure) std::rethrow_exception(u.Failure);
             const std::string& name = fileNames[first + k];
-            batch.Add(name, u.Text, BackupName(name));
-            std::string().swap(u.Text);
-            staged.emplace_back(name, std::move(u.Messages));
+            if (u.NotText) {
+                if (notText) notText->Add(name);
+            } else {
+                batch.Add(name, u.Text, BackupName(name));
+                std::string().swap(u.Text);
+            }
+            staged.push_back({name, std::move(u.Messages), u.NotText});
             progress.Position(first + k + 1);
         }
     }

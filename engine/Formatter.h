@@ -38,10 +38,17 @@ bool FormatSourceFile(const std::string& fileName, const TFormatSettings& settin
 // and their syncs are shared, so that a crash at any moment leaves every
 // file either whole-old or whole-new beside its backup (a file that saving
 // writes in place or refuses goes that way at once; see TFileBatch). Each
-// file's messages go to Host once it is in place. A file that cannot be
-// read or written raises, after the files before it were put in place.
+// file's messages go to Host once it is in place. A file that is no text
+// (IsNotText: an executable, a file holding NUL bytes) is left as it is,
+// byte for byte and without a backup: NotTextMessage says so in its place
+// among the messages, and its name is added to NotText when that is given.
+// A file that cannot be read or written raises, after the files before it
+// were put in place.
 void FormatSourceFiles(const TStrings& fileNames, const TFormatSettings& settings, THold& resWords,
-                       TFormatHost* host = nullptr);
+                       TFormatHost* host = nullptr, TStrings* notText = nullptr);
+
+// The message for a file the formatter leaves alone because it is no text.
+std::string NotTextMessage(const std::string& fileName);
 
 // The line loop on a whole text: the result keeps the text's line-break
 // kind and whether it ends with a break.

@@ -66,6 +66,7 @@ bool TParserList::IsDelimiter(char c) {
 void TParserList::Reset() {
     FLine = 0;
     FColumn = 1;
+    FCloser.clear();
 }
 
 void TParserList::SetLines(const TStrings& lines) {
@@ -78,6 +79,7 @@ void TParserList::SetLines(const TStrings& lines) {
 void TParserList::SetLine(int line) {
     FLine = line < 0 ? 0 : line;
     FColumn = 1;
+    FCloser.clear();
 }
 
 std::string TParserList::NextWord() { return std::string(NextWordView()); }
@@ -87,9 +89,39 @@ std::string_view TParserList::NextWordView() {
     const std::string& s = GetStrings(FLine);
     const size_t len = s.size();
     size_t i = size_t(FColumn - 1);
-    while (i < len && IsDelimiter(s[i])) ++i;
+    // Comments and string literals hold no words: "implementation" in a
+    // comment does not end the interface, nor does a "begin" in one start a
+    // body. A comment may run over lines.
+    while (i < len) {
+        if (!FCloser.empty()) {
+            const size_t close = s.find(FCloser, i);
+            i = close == std::string::npos ? len : close + FCloser.size();
+            if (close != std::string::npos) FCloser.clear();
+            continue;
+        }
+        const char c = s[i];
+        const char next = i + 1 < len ? s[i + 1] : '\0';
+        if (c == '{') {
+            FCloser = "}";
+            ++i;
+        } else if (c == '(' && next == '*') {
+            FCloser = "*)";
+            i += 2;
+        } else if (c == '/' && next == '/') {
+            i = len;
+        } else if (c == '\'') {
+            const size_t close = s.find('\'', i + 1);
+            i = close == std::string::npos ? len : close + 1;
+        } else if (IsDelimiter(c)) {
+            ++i;
+        } else {
+            break;
+        }
+    }
     const size_t start = i;
-    while (i < len && !IsDelimiter(s[i])) ++i;
+    while (i < len && !IsDelimiter(s[i]) && s[i] != '{' && s[i] != '\'' &&
+           !(s[i] == '/' && i + 1 < len && s[i + 1] == '/'))
+        ++i;
     const std::string_view word = std::string_view(s).substr(start, i - start);
     FWordLine = FLine;
     FWordColumn = int(start + 1);
@@ -138,6 +170,26 @@ bool AncestorsOnly(const std::string& line, int column) {
     ++i;
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     return i < line.size() && line[i] == ';';
+}
+
+// Whether the word "class" at Column (from 1) of Line starts the body of a
+// class with no ancestor list ("TFoo = class", its members below or after
+// it): not a forward declaration ("class;"), a class reference type
+// ("class of TFoo") nor a class member ("class function", "class var").
+bool ClassBodyFollows(std::string_view line, int column) {
+    const size_t at = size_t(column - 1);
+    if (at + 5 > line.size()) return false;
+    if (!EndsStr("=", TrimRightView(line.substr(0, at)))) return false;
+    const std::string_view rest = TrimView(line.substr(at + 5));
+    if (rest.empty() || StartsStr("{", rest) || StartsStr("(*", rest) || StartsStr("//", rest)) return true;
+    if (!IsAsciiLetter(static_cast<unsigned char>(rest[0])) && rest[0] != '_') return false;
+    size_t n = 0;
+    while (n < rest.size() && IsAsciiIdentChar(rest[n])) ++n;
+    const std::string_view next = rest.substr(0, n);
+    for (const char* member : {"of", "procedure", "function", "constructor", "destructor", "operator", "var",
+                               "threadvar", "property"})
+        if (SameText(next, member)) return false;
+    return true;
 }
 
 // What may follow "procedure" or "function" when a routine's name comes
@@ -192,11 +244,17 @@ void TMethodList::ScanUnit(const TStrings& lines) {
             break;
         }
         if (SameText(word, "class")) {
+            const int line = p.GetWordLine(), column = p.GetWordColumn();
             if (p.PeekChar() == '(' && !previous.empty()) {
                 currentClass = previous;
                 AddEntry(previous, "class", previous, previous);
                 classOpen = p.AtEnd() || !AncestorsOnly(p[p.GetLine()], p.GetColumn());
                 if (!classOpen) currentClass.clear();
+            } else if (!previous.empty() && ClassBodyFollows(p[line], column)) {
+                // A class with no ancestor list is a class all the same.
+                currentClass = previous;
+                AddEntry(previous, "class", previous, previous);
+                classOpen = true;
             }
         } else if (classOpen && SameText(word, "end")) {
             classOpen = false;
@@ -226,7 +284,9 @@ bool TMethodList::LocateMethod(const TMethod& entry, int& line, int& column) {
         const std::string_view word = p.NextWordView();
         if (word.empty() || !SameText(word, entry.Kind)) continue;
         if (isClass) {
-            if (!SameText(NextFilledWord(), "class") || p.PeekChar() != '(') continue;
+            if (!SameText(NextFilledWord(), "class")) continue;
+            const int classLine = p.GetWordLine(), classColumn = p.GetWordColumn();
+            if (p.PeekChar() != '(' && !ClassBodyFollows(p[classLine], classColumn)) continue;
         } else if (!isUnitEnd) {
             std::string_view name = NextFilledWord();
             if (!entry.Owner.empty()) {
@@ -234,11 +294,22 @@ bool TMethodList::LocateMethod(const TMethod& entry, int& line, int& column) {
                 name = NextFilledWord();
             }
             if (!SameText(name, entry.Name)) continue;
-            // The body starts at the next "begin"; a routine without one (or
-            // a text that ends first) is not found rather than read past.
-            bool atBegin = false;
-            while (!atBegin && !p.AtEnd()) atBegin = SameText(p.NextWordView(), "begin");
-            if (!atBegin || NextFilledWord().empty()) return false;
+            // The body starts at the next "begin" (or "asm"). An external
+            // routine has none (the next routine's body would come next) and
+            // one declared forward has it further on, where its header comes
+            // again; a directive of a routine nested in this one is not
+            // this one's. A routine without a body, or a text that ends
+            // first, is not found rather than read past.
+            bool atBody = false, nested = false, forward = false;
+            while (!atBody && !forward && !p.AtEnd()) {
+                const std::string_view w = p.NextWordView();
+                if (SameText(w, "begin") || SameText(w, "asm")) atBody = true;
+                else if (!nested && SameText(w, "external")) return false;
+                else if (!nested && SameText(w, "forward")) forward = true;
+                else if (IsRoutineWord(w)) nested = true;
+            }
+            if (forward) continue;
+            if (!atBody || NextFilledWord().empty()) return false;
         }
         line = p.GetWordLine() + 1;
         column = std::max(1, p.GetWordColumn());

@@ -27,9 +27,10 @@ void TrimCharSet(std::string& s, const TCharSet& delims);
 // ---------------------------------------------------------------- scanner
 
 // A unit's lines with a word cursor. Words are runs of characters other than
-// line ends, blanks, tabs and "( ) , . : ; =". Reading the last word of a
-// line moves the cursor to the start of the next line, so a line that ends
-// in delimiters (or is empty) gives one empty word.
+// line ends, blanks, tabs and "( ) , . : ; =", outside comments and string
+// literals. Reading the last word of a line moves the cursor to the start of
+// the next line, so a line that ends in delimiters or a comment (or is
+// empty) gives one empty word.
 class TParserList : public TStringList {
 public:
     // The next word; "" at a line's end or once the lines are used up.
@@ -62,6 +63,7 @@ private:
     int FWordLine = 0;
     int FWordColumn = 1;
     int FImplementationLine = 0;
+    std::string FCloser;  // "}" or "*)" while the cursor is inside a comment
 };
 
 // One entry of the list: a class, a routine of a class, a routine outside a

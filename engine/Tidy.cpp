@@ -185,6 +185,16 @@ void TidyDelimitersInto(std::string_view text, bool singleLine, std::string& out
             i = j;
             continue;
         }
+        // Free Pascal's "+=", "-=", "*=", "/=" and "**" are one operator
+        // each: spaced as one, never split into two.
+        if ((c == '+' || c == '-' || c == '*' || c == '/') && !last && (next == '=' || (c == '*' && next == '*'))) {
+            if (!prevIsBlank()) out.push_back(' ');
+            out.push_back(c);
+            out.push_back(next);
+            i += 2;
+            if (i < n && text[i] != ' ' && text[i] != '\t' && text[i] != '\r' && text[i] != '\n') out.push_back(' ');
+            continue;
+        }
         bool blankBefore = false, removeBefore = false, blankAfter = false;
         switch (c) {
         case '+':

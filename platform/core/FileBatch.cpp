@@ -1,5 +1,6 @@
 #include "platform/core/FileBatch.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,6 +68,33 @@ void SyncFolders(const std::set<std::string>& folders) {
     for (const std::string& dir : folders) SyncFolder(dir);
 }
 
+// Whether Name is one of a temporary's names, for a file whose temporaries
+// start with Prefix.
+bool IsTempName(std::string_view name, std::string_view prefix) {
+    if (name.size() != prefix.size() + TempRandomLength + TempSuffix.size()) return false;
+    if (name.substr(0, prefix.size()) != prefix || name.substr(name.size() - TempSuffix.size()) != TempSuffix)
+        return false;
+    for (char c : name.substr(prefix.size(), TempRandomLength))
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+// The names in Dir (with its trailing "/") that look like temporaries:
+// hidden, ending in the suffix.
+std::vector<std::string> TempLikeNames(const std::string& dir) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return names;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view n = e->d_name;
+        if (n.size() > TempRandomLength + TempSuffix.size() + 2 && n[0] == '.' &&
+            n.substr(n.size() - TempSuffix.size()) == TempSuffix)
+            names.emplace_back(n);
+    }
+    ::closedir(d);
+    return names;
+}
+
 }  // namespace
 
 void TFileBatch::SetStepHook(std::function<void()> hook) { StepHook() = std::move(hook); }
@@ -81,9 +109,24 @@ void TFileBatch::Discard() {
     FEntries.clear();
 }
 
+void TFileBatch::RemoveStaleTemporaries(const std::string& target) {
+    const std::string dir = ExtractFilePath(target);
+    auto folder = FFolderTemps.find(dir);
+    if (folder == FFolderTemps.end()) folder = FFolderTemps.emplace(dir, TempLikeNames(dir)).first;
+    const std::string prefix = TempNamePrefix(target);
+    for (const std::string& name : folder->second) {
+        if (!IsTempName(name, prefix)) continue;
+        const std::string full = dir + name;
+        struct stat st;
+        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::unlink(full.c_str());
+    }
+}
+
 void TFileBatch::Add(const std::string& fileName, std::string_view data, const std::string& backupName) {
     TEntry e;
     e.Target = ResolveSymlinks(fileName);
+    RemoveStaleTemporaries(e.Target);
+    if (!backupName.empty()) RemoveStaleTemporaries(ResolveSymlinks(backupName));
     struct stat st;
     const bool exists = StatOf(e.Target, st);
     if (exists && S_ISDIR(st.st_mode))

@@ -4,10 +4,13 @@
 // then all of them are synced together, then the backups are put in place
 // and their folders synced, then the new texts are renamed over their files
 // and those folders synced. A crash at any moment leaves each file either
-// whole-old or whole-new, and a whole-new file always has its backup.
+// whole-old or whole-new, and a whole-new file always has its backup. The
+// temporaries such a crash leaves behind are removed by the next batch
+// that stages the same file.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +29,11 @@ public:
     // is not the file itself and the file exists, a copy of the old file
     // (with its mode and times) is staged to become the backup.
     // A file that ReplaceFileContents would write in place or refuse is
-    // handed to it at once instead of being staged. Raises EFCreateError,
+    // handed to it at once instead of being staged. The temporaries that an
+    // earlier batch which never ended left beside the file and its backup
+    // go first: files of this user's named exactly as a batch names them
+    // (".Unit1.pas.", eight lower-case letters or digits, ".tmp"), nothing
+    // else. Raises EFCreateError,
     // EWriteError or EFOpenError and stages nothing when the file cannot be
     // staged.
     void Add(const std::string& fileName, std::string_view data, const std::string& backupName = std::string());
@@ -49,5 +56,9 @@ private:
         std::string BackupTemp;    // the old contents staged
     };
     void Discard();
+    void RemoveStaleTemporaries(const std::string& target);
     std::vector<TEntry> FEntries;
+    // The names in each folder staged into that may be temporaries, read
+    // once, before this batch wrote any of its own there.
+    std::map<std::string, std::vector<std::string>> FFolderTemps;
 };

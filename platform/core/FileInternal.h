@@ -24,6 +24,11 @@ int OpenToRead(const std::string& fileName, struct stat& st);
 // Raises EFCreateError or EWriteError and leaves nothing behind.
 std::string WriteTempBeside(const std::string& target, std::string_view data, mode_t mode, bool keepTimes,
                             const struct stat* times, const struct stat* owner = nullptr, bool sync = true);
+// The names WriteTempBeside gives Target's temporaries, in Target's folder:
+// this prefix, eight lower-case letters or digits, then TempSuffix.
+std::string TempNamePrefix(const std::string& target);
+inline constexpr std::string_view TempSuffix = ".tmp";
+inline constexpr size_t TempRandomLength = 8;
 void RenameOrRaise(const std::string& from, const std::string& to);
 // The mode a new file gets (0666 less the process's mask).
 mode_t DefaultMode();

@@ -44,7 +44,7 @@ std::string RandomSuffix() {
     static thread_local std::mt19937_64 rng{std::random_device{}() ^ uint64_t(::getpid())};
     static const char chars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string s;
-    for (int i = 0; i < 8; ++i) s.push_back(chars[rng() % 36]);
+    for (size_t i = 0; i < TempRandomLength; ++i) s.push_back(chars[rng() % 36]);
     return s;
 }
 
@@ -83,18 +83,23 @@ bool InGroup(gid_t gid) {
     return got > 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
 }
 
-std::string WriteTempBeside(const std::string& target, std::string_view data, mode_t mode, bool keepTimes,
-                            const struct stat* times, const struct stat* owner, bool sync) {
-    const std::string dir = ExtractFilePath(target);
+std::string TempNamePrefix(const std::string& target) {
     // The temporary name has to fit the file system's limit on a name even
     // when the target's own name is close to it.
     std::string base = ExtractFileName(target);
-    const size_t room = NAME_MAX - std::string_view(".." ".tmp").size() - 8;
+    const size_t room = NAME_MAX - std::string_view("..").size() - TempSuffix.size() - TempRandomLength;
     if (base.size() > room) base.resize(room);
+    return "." + base + ".";
+}
+
+std::string WriteTempBeside(const std::string& target, std::string_view data, mode_t mode, bool keepTimes,
+                            const struct stat* times, const struct stat* owner, bool sync) {
+    const std::string dir = ExtractFilePath(target);
+    const std::string prefix = TempNamePrefix(target);
     std::string tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = dir + "." + base + "." + RandomSuffix() + ".tmp";
+        tmp = dir + prefix + RandomSuffix() + std::string(TempSuffix);
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) break;
     }
@@ -299,6 +304,17 @@ int file_internal::OpenToRead(const std::string& fileName, struct stat& st) {
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
+}
+
+bool IsBinaryHead(std::string_view head) {
+    const size_t n = std::min(head.size(), BinaryProbeSize);
+    for (size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(head[i]) < 6) return true;
+    return false;
+}
+
+bool IsNotText(std::string_view bytes) {
+    return IsBinaryHead(bytes) || bytes.find('\0') != std::string_view::npos;
 }
 
 std::string ReadFileBytes(const std::string& fileName) {

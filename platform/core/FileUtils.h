@@ -40,6 +40,15 @@ bool FileIsReadOnly(const std::string& fileName);
 // The whole file as bytes; EFOpenError when it cannot be opened or read.
 std::string ReadFileBytes(const std::string& fileName);
 
+// How many bytes at a file's start the test for binary data looks at.
+inline constexpr size_t BinaryProbeSize = 8192;
+// Whether Head, a file's first bytes, is binary data: one of its first
+// BinaryProbeSize bytes is below 6 (no text holds such a control code).
+bool IsBinaryHead(std::string_view head);
+// Whether Bytes, a whole file, are no text to edit or to format: binary
+// data at the start, or a NUL byte anywhere (which no editor writes back).
+bool IsNotText(std::string_view bytes);
+
 // Replaces FileName's contents safely, on the file the name finally points
 // at (symbolic links are followed). When BackupName is given, is not the
 // file itself and the file exists, the old contents are first kept under

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/FileUtils.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/core/SysUtils.h"
 
@@ -1197,12 +1198,9 @@ bool IsBinaryFormStream(TStream& stream) {
 }
 
 bool IsBinaryStream(TStream& stream) {
-    constexpr int64_t probe = 8192;
     stream.SetPosition(0);
-    char buf[probe];
-    const int64_t n = stream.Read(buf, probe);
+    char buf[BinaryProbeSize];
+    const int64_t n = stream.Read(buf, int64_t(BinaryProbeSize));
     stream.SetPosition(0);
-    for (int64_t i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(buf[i]) < 6) return true;
-    return false;
+    return IsBinaryHead(std::string_view(buf, size_t(std::max<int64_t>(n, 0))));
 }

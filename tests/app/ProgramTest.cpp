@@ -713,4 +713,43 @@ TEST_F(Program, FormatFlagOnAProjectNamesTheUnitsItSkips) {
     EXPECT_EQ(err, "brisko: b.pas not found, skipped\n");
 }
 
+TEST_F(Program, FormatFlagLeavesAFileThatIsNoTextAsItIs) {
+    // As the window opens such a file read-only, "/f" refuses it: an
+    // executable named as a unit, a unit holding a NUL byte far in, a
+    // project holding a control code.
+    const std::string executable = ReadFileBytes("/bin/true");
+    const std::string withNul = "unit u;\n" + std::string(9000, ' ') + std::string("\0", 1) + "\nend.\n";
+    const struct {
+        const char* Name;
+        std::string Bytes;
+    } cases[] = {
+        {"y.pas", executable},
+        {"nul.pas", withNul},
+        {"ctl.dpr", "program p;\x01\nbegin\nend.\n"},
+    };
+    Seed({{"AutoBack", "1"}});
+    for (const auto& c : cases) {
+        const std::string file = Write(c.Name, c.Bytes);
+        std::string err;
+        EXPECT_EQ(RunToEnd({file, "/f"}, "", &err), 2) << c.Name;
+        EXPECT_EQ(err, "brisko: " + NotTextMessage(file) + "\n") << c.Name;
+        EXPECT_EQ(ReadFileBytes(file), c.Bytes) << c.Name;
+        EXPECT_FALSE(FileExists(BackupName(file))) << c.Name;
+    }
+
+    // A project's unit that is no text is left as it is and named; the
+    // project and its other units are formatted, and the run says it did
+    // not do all it was asked.
+    const std::string unit = "unit a;\ninterface\nimplementation\nprocedure P;\nbegin\nx;\nend;\nend.\n";
+    const std::string a = Write("p/a.pas", unit);
+    const std::string y = Write("p/y.pas", executable);
+    const std::string project = Write("p/p.dpr", "program p;\nuses\n  a in 'a.pas',\n  y in 'y.pas';\nbegin\nend.\n");
+    std::string err;
+    EXPECT_EQ(RunToEnd({project, "/f"}, "", &err), 3);
+    EXPECT_EQ(err, "brisko: " + NotTextMessage(y) + "\n");
+    EXPECT_EQ(ReadFileBytes(a), FormattedAsStored(unit));
+    EXPECT_EQ(ReadFileBytes(y), executable);
+    EXPECT_FALSE(FileExists(BackupName(y)));
+}
+
 }  // namespace

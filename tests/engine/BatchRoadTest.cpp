@@ -167,4 +167,99 @@ TEST_F(BatchRoad, AProcessKilledAtAnyStepLeavesEveryUnitWholeOldOrWholeNewWithIt
     EXPECT_TRUE(mixed);
 }
 
+TEST_F(BatchRoad, AUnitThatIsNoTextIsLeftAsItIsAndSaidInItsPlace) {
+    const std::vector<TUnit> units = Units();
+    // A copy of an executable named as a unit.
+    const std::string program = ReadFileBytes("/bin/true");
+    const std::string y = Dir / "p/y.pas";
+    ReplaceFileContents(y, program);
+    TStringList names = Names(units);
+    names.Insert(1, y);
+    TFormatHost host;
+    TStringList notText;
+    FormatSourceFiles(names, Settings, Words, &host, &notText);
+    EXPECT_EQ(ReadFileBytes(y), program);
+    EXPECT_FALSE(FileExists(BackupName(y)));
+    for (const TUnit& u : units) EXPECT_EQ(ReadFileBytes(u.Name), u.New) << u.Name;
+    std::vector<std::string> results;
+    for (int i = 0; i < host.Results().GetCount(); ++i) results.push_back(host.Results()[i]);
+    EXPECT_EQ(results, (std::vector<std::string>{units[0].Name + " completed", NotTextMessage(y),
+                                                 "Possible error on line 11", units[1].Name + " completed",
+                                                 units[2].Name + " completed"}));
+    ASSERT_EQ(notText.GetCount(), 1);
+    EXPECT_EQ(notText[0], y);
+    EXPECT_NE(NotTextMessage(y).find(y), std::string::npos);
+}
+
+// The hidden files of a folder whose names end in ".tmp".
+std::vector<std::string> Temporaries(const std::string& dir) {
+    std::vector<std::string> found;
+    for (const std::string& name : ListFolder(dir, false))
+        if (name[0] == '.' && name.size() > 4 && name.substr(name.size() - 4) == ".tmp") found.push_back(name);
+    return found;
+}
+
+TEST_F(BatchRoad, TheNextBatchRemovesTheTemporariesOfOneKilledPartWay) {
+    int steps = 0;
+    TFileBatch::SetStepHook([&] { ++steps; });
+    FormatSourceFiles(Names(Units()), Settings, Words);
+    TFileBatch::SetStepHook(nullptr);
+    ASSERT_GT(steps, 6);
+
+    bool leftSome = false;  // the kill left temporaries behind
+    for (int k = 1; k <= steps; ++k) {
+        const std::vector<TUnit> units = Units();
+        EXPECT_EQ(InChild([&] {
+                      int n = 0;
+                      TFileBatch::SetStepHook([&] {
+                          if (++n == k) ::raise(SIGKILL);
+                      });
+                      FormatSourceFiles(Names(units), Settings, Words);
+                      return 0;
+                  }),
+                  128 + SIGKILL)
+            << "step " << k;
+        leftSome = leftSome || !Temporaries(Dir / "p").empty() || !Temporaries(Dir / "p/sub").empty();
+        FormatSourceFiles(Names(units), Settings, Words);
+        EXPECT_EQ(Temporaries(Dir / "p"), std::vector<std::string>()) << "step " << k;
+        EXPECT_EQ(Temporaries(Dir / "p/sub"), std::vector<std::string>()) << "step " << k;
+        for (const TUnit& u : units) EXPECT_EQ(ReadFileBytes(u.Name), u.New) << u.Name << " at step " << k;
+    }
+    EXPECT_TRUE(leftSome);
+}
+
+TEST_F(BatchRoad, OnlyATemporaryOfAUnitOfTheBatchIsEverRemoved) {
+    const std::vector<TUnit> units = Units();
+    const std::string p = Dir / "p/";
+    // What a killed batch leaves: the unit's and its backup's temporaries.
+    const std::vector<std::string> stale = {".a.pas.abcd1234.tmp", ".a.~pa.0000zzzz.tmp", ".b.pas.q1w2e3r4.tmp"};
+    // Names that are not quite those, files that are no temporaries of
+    // this user's, and temporaries of files that are not in the batch.
+    const std::vector<std::string> nearMisses = {
+        ".a.pas.abcd123.tmp",   ".a.pas.abcd12345.tmp", ".a.pas.ABCD1234.tmp",  "a.pas.abcd1234.tmp",
+        ".a.pas.abcd1234.tmp~", ".a.pas.abcd1234.TMP",  ".a.pas.abcd-234.tmp",  ".a.pasx.abcd1234.tmp",
+        ".a.pas..abcd1234.tmp", "..a.pas.abcd1234.tmp", ".d.pas.abcd1234.tmp",  ".a.pas.abcd1234.tmp.tmp",
+    };
+    for (const std::string& n : stale) ReplaceFileContents(p + n, "stale");
+    for (const std::string& n : nearMisses) ReplaceFileContents(p + n, n);
+    ForceDirectories(p + ".b.pas.abcd1234.tmp");  // a folder of the pattern
+    ASSERT_EQ(::symlink((p + "a.pas").c_str(), (p + ".b.pas.zzzz9999.tmp").c_str()), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        // Someone else's file of the pattern.
+        ReplaceFileContents(p + ".b.pas.others00.tmp", "theirs");
+        ASSERT_EQ(::chown((p + ".b.pas.others00.tmp").c_str(), Nobody, NoGroup), 0);
+    }
+    FormatSourceFiles(Names(units), Settings, Words);
+    for (const std::string& n : stale) EXPECT_FALSE(FileExists(p + n)) << n;
+    for (const std::string& n : nearMisses) EXPECT_EQ(ReadFileBytes(p + n), n);
+    EXPECT_TRUE(DirectoryExists(p + ".b.pas.abcd1234.tmp"));
+    struct stat st;
+    EXPECT_EQ(::lstat((p + ".b.pas.zzzz9999.tmp").c_str(), &st), 0);
+    if (root) {
+        EXPECT_EQ(ReadFileBytes(p + ".b.pas.others00.tmp"), "theirs");
+    }
+    for (const TUnit& u : units) EXPECT_EQ(ReadFileBytes(u.Name), u.New) << u.Name;
+}
+
 }  // namespace

@@ -575,6 +575,272 @@ begin
   initialization
   y;)",
       nullptr}},
+    // Shapes after which the rest of a routine must stand where its block
+    // structure puts it.
+    {"an else if after an end or a statement takes one step, not two",
+     R"(
+begin
+if a then
+begin
+x;
+end
+else if b then
+y;
+if c then
+x
+else if d then
+y
+else
+z;
+w;
+end;)",
+     {R"(
+begin
+  if a then
+  begin
+    x;
+  end
+  else if b then
+    y;
+  if c then
+    x
+  else if d then
+    y
+  else
+    z;
+  w;
+end;)",
+      nullptr, R"(
+begin
+  if a then begin
+    x;
+  end
+  else if b then
+    y;
+  if c then
+    x
+  else if d then
+    y
+  else
+    z;
+  w;
+end;)"}},
+    {"a block under a with, for or while that is itself the statement of a then or do",
+     R"(
+begin
+if a then
+with b do
+begin
+x;
+end;
+if c then
+for i := 1 to 2 do
+begin
+y;
+end;
+while d do
+while e do
+begin
+z;
+end;
+w;
+end;)",
+     {R"(
+begin
+  if a then
+    with b do
+    begin
+      x;
+    end;
+  if c then
+    for i := 1 to 2 do
+    begin
+      y;
+    end;
+  while d do
+    while e do
+    begin
+      z;
+    end;
+  w;
+end;)",
+      nullptr, R"(
+begin
+  if a then
+    with b do begin
+      x;
+    end;
+  if c then
+    for i := 1 to 2 do begin
+      y;
+    end;
+  while d do
+    while e do begin
+      z;
+    end;
+  w;
+end;)"}},
+    {"a whole block on one line stands where a statement stands",
+     R"(
+begin
+x;
+begin y; end;
+if a then begin y; end else z;
+repeat y; until a;
+w;
+end;)",
+     {R"(
+begin
+  x;
+  begin y; end;
+  if a then begin y; end else z;
+  repeat y; until a;
+  w;
+end;)",
+      R"(
+begin
+  x;
+
+  begin
+  y; end;
+  if a then
+  begin
+  y; end else z;
+  repeat y; until a;
+  w;
+end;)", nullptr}},
+    {"end else with a comment before its begin, or a statement after it",
+     R"(
+begin
+if a then
+begin
+x;
+end else
+// not a
+begin
+y;
+end;
+case z of
+1: w;
+end;
+if b then
+begin
+x;
+end else y;
+w;
+end;)",
+     {R"(
+begin
+  if a then
+  begin
+    x;
+  end else
+  // not a
+  begin
+    y;
+  end;
+  case z of
+    1: w;
+  end;
+  if b then
+  begin
+    x;
+  end else y;
+  w;
+end;)",
+      nullptr, R"(
+begin
+  if a then begin
+    x;
+  end else
+  // not a
+  begin
+    y;
+  end;
+  case z of
+    1: w;
+  end;
+  if b then begin
+    x;
+  end else y;
+  w;
+end;)"}},
+    {"a case, try or repeat as the statement of a then or do",
+     R"(
+begin
+if a then
+case x of
+1: y;
+2: z;
+end;
+if b then
+try
+y;
+z;
+finally
+w;
+end;
+while c do
+repeat
+y;
+z;
+until d;
+w;
+end;)",
+     {R"(
+begin
+  if a then
+    case x of
+      1: y;
+      2: z;
+    end;
+  if b then
+    try
+      y;
+      z;
+    finally
+      w;
+    end;
+  while c do
+    repeat
+      y;
+      z;
+    until d;
+  w;
+end;)",
+      nullptr, nullptr}},
+    {"an assembler block that names the registers it uses",
+     R"(
+begin
+asm
+mov eax, 1
+end ['eax'];
+x;
+end;)",
+     {R"(
+begin
+  asm
+    mov eax, 1
+  end ['eax'];
+  x;
+end;)",
+      nullptr, nullptr}},
+    {"a comment left open after the code of a line",
+     R"(
+begin
+x; { a note
+if a then begin
+over lines }
+y;
+end;)",
+     {R"(
+begin
+  x; { a note
+  if a then begin
+  over lines }
+  y;
+end;)",
+      nullptr, nullptr}},
 };
 
 TEST(Formatter, BlockRulesInEveryLayout) {
@@ -588,6 +854,138 @@ TEST(Formatter, BlockRulesInEveryLayout) {
             EXPECT_LINES(Format(in, Style(style)).Lines, expected) << c.Name << ", style " << style;
         }
     }
+}
+
+TEST(Formatter, ClassMethodsAndOperatorsStartAtTheMargin) {
+    // The routine above them lacks its "end;": what it left open does not
+    // reach into their bodies, as it does not into a procedure's.
+    const auto in = L(R"(
+implementation
+procedure A;
+begin
+try
+x;
+finally
+y;
+end;
+class procedure TFoo.B;
+begin
+y;
+end;
+class function TFoo.C: Integer;
+begin
+Result := 1;
+end;
+operator + (a, b: TBar): TBar;
+begin
+z;
+end;)");
+    const auto expected = L(R"(
+implementation
+procedure A;
+begin
+  try
+    x;
+  finally
+    y;
+  end;
+class procedure TFoo.B;
+begin
+  y;
+end;
+class function TFoo.C: Integer;
+begin
+  Result := 1;
+end;
+operator + (a, b: TBar): TBar;
+begin
+  z;
+end;)");
+    for (int style : {0, 1, 2}) EXPECT_LINES(Format(in, Style(style)).Lines, expected) << "style " << style;
+}
+
+TEST(Formatter, AProgramReadsAsAUnitDoes) {
+    // A program or library in a file that is no ".dpr": its declarations as
+    // a unit's interface, from its first routine on as an implementation.
+    // Free Pascal lets a program begin with its uses clause.
+    const char* const rest = R"(
+uses
+SysUtils;
+type
+TFoo = class(TObject)
+FCount: Integer;
+procedure Run;
+end;
+var
+Foo: TFoo;
+procedure TFoo.Run;
+begin
+if FCount > 0 then
+Dec(FCount);
+end;
+begin
+Foo := TFoo.Create;
+Foo.Run;
+end.)";
+    const char* const formatted = R"(
+uses
+  SysUtils;
+type
+  TFoo = class(TObject)
+    FCount: Integer;
+    procedure Run;
+  end;
+var
+  Foo: TFoo;
+procedure TFoo.Run;
+begin
+  if FCount > 0 then
+    Dec(FCount);
+end;
+begin
+  Foo := TFoo.Create;
+  Foo.Run;
+end.)";
+    for (const char* heading : {"program Demo;", "library Demo;", ""}) {
+        auto in = L(rest), expected = L(formatted);
+        if (*heading) {
+            in.insert(in.begin(), heading);
+            expected.insert(expected.begin(), heading);
+        }
+        for (int style : {0, 1, 2}) {
+            const TRun r = Format(in, Style(style));
+            EXPECT_LINES(r.Lines, expected) << heading << ", style " << style;
+            EXPECT_TRUE(r.Results.empty()) << heading << ", style " << style;
+        }
+    }
+}
+
+TEST(Formatter, AVariantRecordAmongARoutinesDeclarationsOpensNoBlock) {
+    const auto in = L(R"(
+implementation
+procedure P;
+var
+r: record
+case Integer of
+0: (a: Integer);
+1: (b: Byte);
+end;
+begin
+x;
+end;)");
+    const auto expected = L(R"(
+implementation
+procedure P;
+var
+  r: record
+  case Integer of
+    0: (a: Integer);
+    1: (b: Byte);
+  end;
+begin
+  x;
+end;)");
+    for (int style : {0, 1, 2}) EXPECT_LINES(Format(in, Style(style)).Lines, expected) << "style " << style;
 }
 
 // ---------------------------------------------------------------- layouts
@@ -830,6 +1228,24 @@ y;)"));
     EXPECT_TRUE(Format(in, quiet).Results.empty());
 }
 
+TEST(Formatter, SurplusEndAfterARoutineOfOneBlockIsReported) {
+    struct {
+        const char* Name;
+        const char* Input;
+        const char* Message[3];  // per style
+    } cases[] = {
+        {"a body of one statement", "implementation\nprocedure P;\nbegin\nx;\nend;\nend;\ny;",
+         {"Possible error on line 6", "Possible error on line 6", "Possible error on line 6"}},
+        // (The begins-on-new-line layout puts the body on lines of its own.)
+        {"a body on one line", "implementation\nprocedure Q;\nbegin x; end;\nend;\ny;",
+         {"Possible error on line 4", "Possible error on line 6", "Possible error on line 4"}},
+    };
+    for (const auto& c : cases)
+        for (int style : {0, 1, 2})
+            EXPECT_EQ(Format(L(c.Input), Style(style)).Results, (std::vector<std::string>{c.Message[style]}))
+                << c.Name << ", style " << style;
+}
+
 // ---------------------------------------------------------------- mended faults
 
 TEST(Formatter, KeywordTestsTakeWholeWords) {
@@ -890,6 +1306,28 @@ end;)");
     auto r = Format(in, s).Lines;
     EXPECT_EQ(r[8], "  end; // done");
     EXPECT_EQ(r[9], "end; { all }");
+}
+
+TEST(Formatter, DelimiterSpacingKeepsEveryOperatorWhole) {
+    struct {
+        const char *Statement, *Spaced;
+    } cases[] = {
+        {"a:=b;", "a := b;"},     {"a+=b;", "a += b;"},       {"a-=b;", "a -= b;"},
+        {"a*=b;", "a *= b;"},     {"a/=b;", "a /= b;"},       {"a:=b**c;", "a := b ** c;"},
+        {"a:=b<<c;", "a := b<<c;"}, {"a:=b>>c;", "a := b>>c;"}, {"a:=b><c;", "a := b><c;"},
+        {"f:=a<>b;", "f := a<>b;"}, {"f:=a<=b;", "f := a<= b;"}, {"f:=a>=b;", "f := a>= b;"},
+        {"s:=[a..b];", "s := [a..b];"},
+    };
+    for (const auto& c : cases) {
+        const auto in = L(std::string("implementation\nprocedure P;\nbegin\n") + c.Statement + "\nend;");
+        for (int style : {0, 1, 2}) {
+            TFormatSettings s = Style(style);
+            s.TidyDel = true;
+            const auto r = Format(in, s).Lines;
+            ASSERT_EQ(r.size(), 5u) << c.Statement;
+            EXPECT_EQ(r[3], std::string("  ") + c.Spaced) << "style " << style;
+        }
+    }
 }
 
 TEST(Formatter, TabsBecomeBlanksOutsideLiterals) {

@@ -189,6 +189,136 @@ TEST(MethodList, LocateMethodStopsAtTheEndOfTheText) {
     EXPECT_FALSE(list.LocateMethod(stale, line, column));
 }
 
+std::vector<std::string> Entries(const TMethodList& list) {
+    std::vector<std::string> r;
+    for (int i = 0; i < list.GetCount(); ++i) r.push_back(Describe(*list.GetItems(i)));
+    return r;
+}
+
+TEST(MethodList, OnlyTheWordImplementationInCodeEndsTheListing) {
+    TMethodList list;
+    list.ScanUnit(TStringList{
+        "unit u;",                               // 0
+        "interface",                             // 1
+        "{ the implementation follows }",        // 2
+        "// implementation notes",               // 3
+        "(* see implementation *) const",        // 4
+        "  S = 'implementation';",               // 5
+        "{ over lines:",                         // 6
+        "  implementation",                      // 7
+        "}",                                     // 8
+        "procedure Run;",                        // 9
+        "implementation",                        // 10
+        "procedure Run;",                        // 11
+        "begin",                                 // 12
+        "  { implementation } x;",               // 13
+        "end;",                                  // 14
+    });
+    EXPECT_EQ(Entries(list), (std::vector<std::string>{"Run||procedure|Run",
+                                                       "implementation|Unit|implementation|implementation"}));
+    int line = 0, column = 0;
+    ASSERT_TRUE(list.LocateMethod(*list.GetItems(1), line, column));
+    EXPECT_EQ(line, 11);
+    ASSERT_TRUE(list.LocateMethod(*list.GetItems(0), line, column));
+    EXPECT_EQ(line, 14);  // "x", the body's first word outside the comment
+    EXPECT_EQ(column, 22);
+}
+
+TEST(MethodList, AClassWithoutAnAncestorListIsAClass) {
+    TMethodList list;
+    list.ScanUnit(TStringList{
+        "interface",                          // 0
+        "type",                               // 1
+        "  TFoo = class",                     // 2
+        "    procedure Run;",                 // 3
+        "  private",                          // 4
+        "    FX: Integer;",                   // 5
+        "  end;",                             // 6
+        "  TBar = class // no ancestor",      // 7
+        "    class function Make: TBar;",     // 8
+        "  end;",                             // 9
+        "  TRef = class of TFoo;",            // 10
+        "  TLater = class;",                  // 11
+        "  TSealed = class sealed",           // 12
+        "    procedure Go;",                  // 13
+        "  end;",                             // 14
+        "procedure Outside;",                 // 15
+        "implementation",                     // 16
+        "procedure TFoo.Run;",                // 17
+        "begin",                              // 18
+        "  x;",                               // 19
+        "end;",                               // 20
+    });
+    EXPECT_EQ(Entries(list), (std::vector<std::string>{
+                                 "TFoo|class|TFoo|TFoo",
+                                 "Run|TFoo|procedure|TFoo.Run",
+                                 "TBar|class|TBar|TBar",
+                                 "Make|TBar|function|TBar.Make",
+                                 "TSealed|class|TSealed|TSealed",
+                                 "Go|TSealed|procedure|TSealed.Go",
+                                 "Outside||procedure|Outside",
+                                 "implementation|Unit|implementation|implementation",
+                             }));
+    struct {
+        int Entry;
+        int Line, Column;
+    } located[] = {{0, 3, 10}, {1, 20, 3}, {2, 8, 10}, {4, 13, 13}};
+    for (const auto& c : located) {
+        int line = 0, column = 0;
+        EXPECT_TRUE(list.LocateMethod(*list.GetItems(c.Entry), line, column)) << c.Entry;
+        EXPECT_EQ(line, c.Line) << c.Entry;
+        EXPECT_EQ(column, c.Column) << c.Entry;
+    }
+}
+
+TEST(MethodList, ARoutineIsLocatedInItsOwnBody) {
+    TMethodList list;
+    list.ScanUnit(TStringList{
+        "interface",                                  // 0
+        "procedure Fast;",                            // 1
+        "procedure Ext;",                             // 2
+        "procedure Early;",                           // 3
+        "procedure Next;",                            // 4
+        "implementation",                             // 5
+        "procedure Fast; assembler;",                 // 6
+        "asm",                                        // 7
+        "  nop",                                      // 8
+        "end;",                                       // 9
+        "procedure Ext; external 'libc' name 'ext';", // 10
+        "procedure Early; forward;",                  // 11
+        "procedure Next;",                            // 12
+        "  function Sys: Integer; external 'libc';",  // 13
+        "begin",                                      // 14
+        "  x;",                                       // 15
+        "end;",                                       // 16
+        "procedure Early;",                           // 17
+        "begin",                                      // 18
+        "  y;",                                       // 19
+        "end;",                                       // 20
+    });
+    ASSERT_EQ(list.GetCount(), 5);
+    struct {
+        const char* Name;
+        bool Found;
+        int Line, Column;
+    } cases[] = {
+        {"Fast", true, 9, 3},    // the first word of its assembler body
+        {"Ext", false, 1, 1},    // external: no body here at all
+        {"Early", true, 20, 3},  // declared forward: its body is further on
+        {"Next", true, 16, 3},   // the external routine nested in it is not its end
+    };
+    for (const auto& c : cases) {
+        const TMethod* entry = nullptr;
+        for (int i = 0; i < list.GetCount(); ++i)
+            if (list.GetItems(i)->Name == c.Name) entry = list.GetItems(i);
+        ASSERT_NE(entry, nullptr) << c.Name;
+        int line = -1, column = -1;
+        EXPECT_EQ(list.LocateMethod(*entry, line, column), c.Found) << c.Name;
+        EXPECT_EQ(line, c.Line) << c.Name;
+        EXPECT_EQ(column, c.Column) << c.Name;
+    }
+}
+
 // Real units: every entry listed must be located or cleanly not found, and
 // the scan must neither loop nor read past the end.
 TEST(MethodList, RunsOnFreePascalSources) {

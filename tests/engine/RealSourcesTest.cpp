@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <iterator>
+#include <string_view>
 
 #include "engine/Formatter.h"
 #include "engine/SyntaxParser.h"
@@ -263,5 +266,127 @@ TEST_P(WholeTree, FormattingKeepsEveryToken) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Slice, WholeTree, ::testing::Range(0, Slices));
+
+// ---------------------------------------------------------------- routine ends
+
+// The lines of a text as the tokenizer counts them (at LF), without CR.
+std::vector<std::string_view> LinesOf(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '\n') continue;
+        std::string_view l = text.substr(start, i - start);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        lines.push_back(l);
+        start = i + 1;
+    }
+    return lines;
+}
+
+// A routine's header at the left margin.
+bool IsRoutineHeader(std::string_view line) {
+    std::string l = LowerCase(std::string(line.substr(0, 40)));
+    if (l.rfind("class ", 0) == 0) l.erase(0, 6);
+    for (const char* w : {"procedure ", "function ", "constructor ", "destructor ", "operator "})
+        if (l.rfind(w, 0) == 0) return true;
+    return false;
+}
+
+// The token indexes of the "end" of every routine's closing "end;" that
+// the text itself puts at the left margin with the next routine's header
+// after it (blank lines between), where the formatter can tell routines
+// from declarations: in a unit's implementation part, in the whole of a
+// program or a library (found by its heading, or by the uses clause that
+// Free Pascal lets a program start with). Include-file fragments, and units
+// whose implementation part comes from an include file, are left out: they
+// read as a unit's interface.
+std::vector<size_t> RoutineEnds(const std::vector<TToken>& tokens, const std::vector<std::string_view>& lines) {
+    std::vector<size_t> ends;
+    std::string first;  // the first word
+    for (const auto& t : tokens)
+        if (t.Kind != toComment) {
+            if (t.Kind == toSymbol) first = t.Text;
+            break;
+        }
+    int from = 0;  // the first line (from 1) that counts
+    if (first == "UNIT") {
+        for (const auto& t : tokens)
+            if (t.Kind == toSymbol && t.Text == "IMPLEMENTATION") {
+                from = t.Line;
+                break;
+            }
+        if (from == 0) return ends;
+    } else if (first != "PROGRAM" && first != "LIBRARY" && first != "USES") {
+        return ends;
+    }
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        const TToken& t = tokens[k];
+        if (t.Kind != toSymbol || t.Text != "END" || t.Line <= from || size_t(t.Line) > lines.size()) continue;
+        const std::string_view line = lines[size_t(t.Line - 1)];
+        if (line.size() != 4 || UpperCase(std::string(line)) != "END;") continue;
+        size_t next = size_t(t.Line);
+        while (next < lines.size() && TrimView(lines[next]).empty()) ++next;
+        if (next < lines.size() && IsRoutineHeader(lines[next])) ends.push_back(k);
+    }
+    return ends;
+}
+
+struct TLayout {
+    const char* Name;
+    int Style;
+};
+
+const TLayout Layouts[] = {
+    {"begins as written", fsBeginsAsWritten},
+    {"begins on new line", fsBeginsOnNewLine},
+    {"begin on end of line", fsBeginOnEOL},
+};
+
+// With the program's default settings a routine's closing "end;" goes back
+// to the left margin: no line of the routine may leave the indent drifting
+// for the rest of it. (A handful of routines on the tree cannot be read line
+// by line: two "begin"s under {$ifdef} and {$else} for one "end".)
+TEST_P(WholeTree, RoutinesEndAtTheLeftMargin) {
+    THold words;
+    LoadBuiltInReservedWords(words.GetHolder());
+    size_t count[std::size(Layouts)] = {}, indented[std::size(Layouts)] = {};
+    std::vector<std::string> shown[std::size(Layouts)];
+    std::vector<TToken> before, after;
+    const auto& files = TreeFiles();
+    for (size_t f = size_t(GetParam()); f < files.size(); f += Slices * Stride) {
+        const std::string& path = files[f];
+        const std::string text = ReadFileBytes(path);
+        if (!TokensOf(text, false, before)) continue;
+        const std::vector<size_t> ends = RoutineEnds(before, LinesOf(text));
+        if (ends.empty()) continue;
+        for (size_t k = 0; k < std::size(Layouts); ++k) {
+            TFormatSettings s;  // as a fresh start of the program has them
+            s.FormatStyle = Layouts[k].Style;
+            s.IndentWidth = 3;
+            s.TidyDel = true;
+            const std::string out = FormatText(text, s, words.GetHolder(), false);
+            if (!TokensOf(out, false, after) || after.size() != before.size()) continue;  // the test above tells
+            const std::vector<std::string_view> outLines = LinesOf(out);
+            for (size_t e : ends) {
+                ++count[k];
+                const std::string_view line = outLines[size_t(after[e].Line - 1)];
+                if (!line.empty() && line[0] == ' ') {
+                    ++indented[k];
+                    if (shown[k].size() < 5)
+                        shown[k].push_back(path.substr(std::string(TreeRoot).size()) + ":" +
+                                           std::to_string(before[e].Line));
+                }
+            }
+        }
+    }
+    for (size_t k = 0; k < std::size(Layouts); ++k) {
+        std::string where;
+        for (const auto& w : shown[k]) where += "\n  " + w;
+        std::printf("%s: %zu of %zu routine ends indented\n", Layouts[k].Name, indented[k], count[k]);
+        EXPECT_LE(indented[k] * 1000, count[k]) << Layouts[k].Name << ": " << indented[k] << " of " << count[k]
+                                               << " routine ends indented, as at" << where;
+    }
+    EXPECT_GT(count[0], size_t(1000) / Stride);
+}
 
 }  // namespace

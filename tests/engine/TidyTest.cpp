@@ -42,6 +42,20 @@ TEST(TidyDelimiters, Table) {
         {"-1", "- 1"},
         {"s := 'unterminated+", "s := 'unterminated+"},
         {"", ""},
+        // Free Pascal's operators of two characters stay whole.
+        {"a+=b", "a += b"},
+        {"a-=b", "a -= b"},
+        {"a*=b", "a *= b"},
+        {"a/=b", "a /= b"},
+        {"a:=b**c", "a := b ** c"},
+        {"a := b ** c;", "a := b ** c;"},
+        {"a**-1", "a ** - 1"},
+        {"x+=1;// a+=b", "x += 1; // a+=b"},
+        {"a<<b", "a<<b"},
+        {"a>>b", "a>>b"},
+        {"a><b", "a><b"},
+        {"a..b", "a..b"},
+        {"p:=@a", "p := @a"},
     };
     for (const auto& c : cases) EXPECT_EQ(TidyDelimiters(c.In, true), c.Out) << c.In;
     EXPECT_EQ(TidyDelimiters("a:=1;\r\nb:=2,\r\n", false), "a := 1;\r\nb := 2,\r\n");
@@ -242,6 +256,50 @@ TEST(CommentTools, JumpFromAMethodDeclaredBelowAClassMethod) {
     ASSERT_TRUE(FindDeclImplTarget(text, 5, OffsetOf(text, 5), line, column));
     EXPECT_EQ(line, 13);
     EXPECT_EQ(column, 0);
+}
+
+TEST(CommentTools, JumpOnlyTakesTheWordImplementationInCode) {
+    const std::string text =
+        "unit j;\r\ninterface\r\n"                           // 0, 1
+        "{ the implementation follows }\r\n"                 // 2
+        "const S = 'implementation';\r\n"                    // 3
+        "procedure Run;\r\n"                                 // 4
+        "implementation\r\n"                                 // 5
+        "procedure Run;\r\nbegin\r\n  x;\r\nend;\r\nend.";   // 6..10
+    int line = -1, column = -1;
+    ASSERT_TRUE(FindDeclImplTarget(text, 4, OffsetOf(text, 4), line, column));
+    EXPECT_EQ(line, 8);
+    ASSERT_TRUE(FindDeclImplTarget(text, 8, OffsetOf(text, 8), line, column));
+    EXPECT_EQ(line, 4);
+}
+
+TEST(CommentTools, JumpLandsInTheRoutinesOwnBody) {
+    const std::string text =
+        "unit j;\r\ninterface\r\n"                                      // 0, 1
+        "procedure Fast;\r\nprocedure Early;\r\nprocedure Ext;\r\n"      // 2..4
+        "implementation\r\n"                                            // 5
+        "procedure Fast; assembler;\r\nasm\r\n  nop\r\nend;\r\n"         // 6..9
+        "procedure Early; forward;\r\n"                                 // 10
+        "procedure Ext; external 'lib' name 'ext';\r\n"                 // 11
+        "procedure Next;\r\nbegin\r\n  x;\r\nend;\r\n"                  // 12..15
+        "procedure Early;\r\n{ begin }\r\nbegin\r\n  y;\r\nend;\r\nend.";  // 16..21
+    struct {
+        int CaretLine;
+        bool Found;
+        int Line;
+    } cases[] = {
+        {2, true, 8},    // the line after its "asm", not the next routine's body
+        {3, true, 19},   // declared forward: its body further on, past a comment
+        {4, false, 0},   // external: no body at all
+    };
+    for (const auto& c : cases) {
+        int line = -1, column = -1;
+        EXPECT_EQ(FindDeclImplTarget(text, c.CaretLine, OffsetOf(text, c.CaretLine), line, column), c.Found)
+            << c.CaretLine;
+        if (c.Found) {
+            EXPECT_EQ(line, c.Line) << c.CaretLine;
+        }
+    }
 }
 
 TEST(CommentTools, JumpFromAColumnInsideTheLine) {

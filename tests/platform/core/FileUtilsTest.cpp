@@ -322,6 +322,29 @@ TEST(FileUtils, OnlyARegularFileIsRead) {
     ::close(fd);
 }
 
+TEST(FileUtils, WhatIsNoText) {
+    const std::string tail(BinaryProbeSize, 'x');
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        bool BinaryHead, NotText;
+    } cases[] = {
+        {"text", "unit u;\r\n\tx := 'é';\n", false, false},
+        {"empty", "", false, false},
+        {"control codes 6 and up", "\x06\x07\x1b[0m\x7f\xff", false, false},
+        {"a NUL at the start", std::string("\0x", 2), true, true},
+        {"a byte below 6", "unit \x05u;", true, true},
+        {"an executable's head", std::string("\x7f" "ELF\x02\x01\x01\0", 8), true, true},
+        {"UTF-16", std::string("u\0n\0i\0t\0", 8), true, true},
+        {"a NUL past the probe", tail + std::string("\0", 1), false, true},
+        {"a byte below 6 past the probe", tail + "\x01", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsBinaryHead(c.Bytes), c.BinaryHead) << c.Name;
+        EXPECT_EQ(IsNotText(c.Bytes), c.NotText) << c.Name;
+    }
+}
+
 // A file too large for memory: the read fails, and its file is not left
 // open (each such attempt would otherwise keep a descriptor for good).
 TEST(FileUtils, AReadThatRunsOutOfMemoryClosesItsFile) {
