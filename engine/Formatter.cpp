@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstring>
 #include <exception>
 #include <thread>
@@ -227,6 +228,23 @@ public:
     }
     void InsertNext(std::string s) { FFront.push_back(std::move(s)); }
     size_t Consumed() const { return FPos; }
+    // Whether the routine whose header was just taken has a body: a line
+    // that begins with "begin" or "asm" comes before the next routine's
+    // header (looked for over a bounded stretch of the rest).
+    bool BodyFollows() const {
+        std::string lc;
+        const size_t end = std::min(FLines.size(), FPos + 4000);
+        for (size_t i = FPos; i < end; ++i) {
+            const std::string_view t = TrimView(FLines[i]);
+            lc.assign(t.substr(0, std::min<size_t>(t.size(), 16)));
+            for (char& c : lc) c = char(std::tolower(static_cast<unsigned char>(c)));
+            if (BeginsWord(lc, "begin") || BeginsWord(lc, "asm")) return true;
+            const std::string_view h = BeginsWord(lc, "class") ? TrimView(std::string_view(lc).substr(5)) : lc;
+            for (const char* w : {"procedure", "function", "constructor", "destructor", "operator"})
+                if (BeginsWord(h, w)) return false;
+        }
+        return false;
+    }
 
 private:
     std::vector<std::string_view> FLines;
@@ -383,7 +401,8 @@ private:
     const TFormatSettings& S;
     const TStrings& FWords;
     const bool FIsProject;
-    bool FIsProgram = false;     // a program or library found by its first line
+    bool FIsProgram = false;     // a program or library found by its first line, or a fragment
+    bool FIsFragment = false;    // a fragment that is no unit, program or library (an include file)
     int FTypeBodies = 0;         // class, object or record declarations open in its declarations
     bool FFirstCodeLine = true;  // no code line has been seen yet
     TFormatHost* FHost;
@@ -638,6 +657,14 @@ void TIndenter::CodeLine() {
         LowerInto(TrimView(FRaw), FScratch);
         FIsProgram = !FIsProject && (BeginsWord(FScratch, "program") || BeginsWord(FScratch, "library") ||
                                      BeginsWord(FScratch, "uses"));
+        // So is a fragment that is no unit (an include file), but there a
+        // routine's header starts the bodies only when a body follows it: a
+        // file of declarations (a header included in an interface) declares
+        // routines without one and stays declarations.
+        FIsFragment = !FIsProject && !FIsProgram && !BeginsWord(FScratch, "unit") &&
+                      !BeginsWord(FScratch, "interface") && !BeginsWord(FScratch, "implementation") &&
+                      !BeginsWord(FScratch, "package");
+        FIsProgram = FIsProgram || FIsFragment;
     }
     bool bodyStarts = false;
     if (FIsProgram && !FAfterImplementation) {
@@ -652,6 +679,7 @@ void TIndenter::CodeLine() {
             const std::string_view h = BeginsWord(t, "class") ? TrimView(t.substr(5)) : t;
             for (const char* w : {"procedure", "function", "constructor", "destructor", "operator", "begin"})
                 if (BeginsWord(h, w)) bodyStarts = true;
+            if (bodyStarts && FIsFragment && !BeginsWord(h, "begin")) bodyStarts = FIn->BodyFollows();
         }
     }
     // Lines before the implementation are cased and spaced again from the

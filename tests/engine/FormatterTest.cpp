@@ -960,6 +960,60 @@ end.)";
     }
 }
 
+TEST(Formatter, AnIncludeFileOfRoutinesReadsAsAnImplementation) {
+    // A fragment with no unit line: its routines from the margin, their
+    // bodies indented, as in a unit's implementation.
+    const char* const routines = R"(var
+Count: Integer;
+procedure Bump;
+var
+i: Integer;
+begin
+for i := 1 to 2 do
+Inc(Count);
+end;
+function Twice(a: Integer): Integer;
+begin
+Result := a * 2;
+end;)";
+    const char* const routinesFormatted = R"(var
+  Count: Integer;
+procedure Bump;
+var
+  i: Integer;
+begin
+  for i := 1 to 2 do
+    Inc(Count);
+end;
+function Twice(a: Integer): Integer;
+begin
+  Result := a * 2;
+end;)";
+    // A fragment of declarations only (a header included in an interface)
+    // declares routines without bodies: it stays declarations, laid out as
+    // a unit's interface is.
+    const char* const header = R"(type
+TPair = record
+A, B: Integer;
+end;
+function MakePair(a, b: Integer): TPair;
+procedure Swap(var p: TPair);
+const
+Zero = 0;)";
+    const char* const headerFormatted = R"(type
+  TPair = record
+    A, B: Integer;
+  end;
+    function MakePair(a, b: Integer): TPair;
+    procedure Swap(var p: TPair);
+const
+  Zero = 0;)";
+    for (int style : {0, 1, 2}) {
+        EXPECT_LINES(Format(L(routines), Style(style)).Lines, L(routinesFormatted)) << "style " << style;
+        EXPECT_LINES(Format(L(header), Style(style)).Lines, L(headerFormatted)) << "style " << style;
+    }
+}
+
 TEST(Formatter, AVariantRecordAmongARoutinesDeclarationsOpensNoBlock) {
     const auto in = L(R"(
 implementation

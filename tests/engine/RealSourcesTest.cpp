@@ -143,20 +143,31 @@ TEST_F(RealSources, FormattingKeepsEveryToken) {
 // name order.
 const char* const TreeRoot = "/usr/share/fpcsrc/";
 
+// The tree's files of those extensions, sorted.
+std::vector<std::string> FilesOfTree(std::initializer_list<const char*> exts) {
+    std::vector<std::string> found;
+    std::function<void(const std::string&)> walk = [&](const std::string& dir) {
+        for (const auto& sub : ListFolder(dir, true)) walk(dir + sub + "/");
+        for (const auto& name : ListFolder(dir, false)) {
+            const std::string ext = LowerCase(ExtractFileExt(name));
+            if (std::find(exts.begin(), exts.end(), ext) != exts.end() && FileExists(dir + name))
+                found.push_back(dir + name);
+        }
+    };
+    if (DirectoryExists(TreeRoot)) walk(TreeRoot);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The units, programs and libraries.
 const std::vector<std::string>& TreeFiles() {
-    static const std::vector<std::string> files = [] {
-        std::vector<std::string> found;
-        std::function<void(const std::string&)> walk = [&](const std::string& dir) {
-            for (const auto& sub : ListFolder(dir, true)) walk(dir + sub + "/");
-            for (const auto& name : ListFolder(dir, false)) {
-                const std::string ext = LowerCase(ExtractFileExt(name));
-                if ((ext == ".pas" || ext == ".pp") && FileExists(dir + name)) found.push_back(dir + name);
-            }
-        };
-        if (DirectoryExists(TreeRoot)) walk(TreeRoot);
-        std::sort(found.begin(), found.end());
-        return found;
-    }();
+    static const std::vector<std::string> files = FilesOfTree({".pas", ".pp"});
+    return files;
+}
+
+// And the include files, many of which hold routines whole.
+const std::vector<std::string>& TreeFilesAndIncludes() {
+    static const std::vector<std::string> files = FilesOfTree({".pas", ".pp", ".inc"});
     return files;
 }
 
@@ -297,9 +308,9 @@ bool IsRoutineHeader(std::string_view line) {
 // after it (blank lines between), where the formatter can tell routines
 // from declarations: in a unit's implementation part, in the whole of a
 // program or a library (found by its heading, or by the uses clause that
-// Free Pascal lets a program start with). Include-file fragments, and units
-// whose implementation part comes from an include file, are left out: they
-// read as a unit's interface.
+// Free Pascal lets a program start with), and in the whole of an include
+// file of routines. Units whose implementation part comes from an include
+// file are left out: they read as a unit's interface.
 std::vector<size_t> RoutineEnds(const std::vector<TToken>& tokens, const std::vector<std::string_view>& lines) {
     std::vector<size_t> ends;
     std::string first;  // the first word
@@ -316,7 +327,7 @@ std::vector<size_t> RoutineEnds(const std::vector<TToken>& tokens, const std::ve
                 break;
             }
         if (from == 0) return ends;
-    } else if (first != "PROGRAM" && first != "LIBRARY" && first != "USES") {
+    } else if (first == "INTERFACE" || first == "IMPLEMENTATION" || first == "PACKAGE") {
         return ends;
     }
     for (size_t k = 0; k < tokens.size(); ++k) {
@@ -352,7 +363,7 @@ TEST_P(WholeTree, RoutinesEndAtTheLeftMargin) {
     size_t count[std::size(Layouts)] = {}, indented[std::size(Layouts)] = {};
     std::vector<std::string> shown[std::size(Layouts)];
     std::vector<TToken> before, after;
-    const auto& files = TreeFiles();
+    const auto& files = TreeFilesAndIncludes();
     for (size_t f = size_t(GetParam()); f < files.size(); f += Slices * Stride) {
         const std::string& path = files[f];
         const std::string text = ReadFileBytes(path);
