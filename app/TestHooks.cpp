@@ -368,6 +368,9 @@ std::string StateDump(TFrmFmt& form) {
     put("selection", active ? active->Editor->GetSelText() : std::string());
     put("caret", Format("%d,%d", {int(active ? active->Editor->GetSelLine() : 0),
                                   int(active ? active->Editor->GetSelCol() : 0)}));
+    // The lines the active editor shows: the first and how many.
+    put("view", active ? Format("%d,%d", {int(active->Editor->GetTopLine()), active->Editor->GetVisibleLines()})
+                       : std::string("0,0"));
     put("syntaxCheck", form.Commands().Format().SyntaxCheckRunning() ? "running" : "idle");
     const TWinControl* focus = form.GetActiveControl();
     std::string focused = focus ? focus->GetName() : "none";

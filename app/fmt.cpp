@@ -242,8 +242,10 @@ void TFrmFmt::FormShow(TObject*) {
         FPlaced = true;
         PlaceOnScreen();
     }
-    // Files opened before the window was shown could not take the focus.
+    // Files opened before the window was shown could not take the focus,
+    // nor show their caret's line (a start with /l, the reopened file).
     FocusActiveEditor();
+    if (TDocSheet* s = ActiveSheet()) s->Editor->ScrollInView();
 }
 
 namespace {

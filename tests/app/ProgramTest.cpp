@@ -300,6 +300,32 @@ TEST_F(Program, LineAndColumnFromTheCommandLine) {
     EXPECT_EQ(run->Wait(), 0);
 }
 
+// The caret's line from the command line, or of the file reopened, is on
+// the screen when the window comes up, not only in the status bar.
+TEST_F(Program, TheCaretsLineIsShownAtStart) {
+    std::string text;
+    for (int i = 1; i <= 3000; ++i) text += "line " + std::to_string(i) + "\n";
+    const std::string unit = Write("long.pas", text);
+    auto shows = [](TState& s, int line) {
+        const int top = StrToInt(s["view"].substr(0, s["view"].find(',')));
+        const int count = StrToInt(s["view"].substr(s["view"].find(',') + 1));
+        return count > 0 && top <= line && line < top + count;
+    };
+    auto run = Start({unit, "/l", "2500"});
+    TState s = Dump(*run);
+    EXPECT_EQ(s["caret"], "2499,0");
+    EXPECT_TRUE(shows(s, 2499)) << s["view"];
+    run->WriteLine("quit");
+    EXPECT_EQ(run->Wait(), 0);
+    Seed({{"Setup", "0"}, {"LastFile", "'" + unit + "'"}, {"LineNo", "1800"}, {"LinePos", "0"}});
+    auto reopened = Start({});
+    s = Dump(*reopened);
+    EXPECT_EQ(s["caret"], "1800,0");
+    EXPECT_TRUE(shows(s, 1800)) << s["view"];
+    reopened->WriteLine("quit");
+    EXPECT_EQ(reopened->Wait(), 0);
+}
+
 TEST_F(Program, AColumnFromTheCommandLineNeverSplitsACharacter) {
     // "é" takes two bytes and "漢" three: a column inside either stops at
     // the character's start, and what is typed there leaves the text whole.
