@@ -27,7 +27,6 @@ TParaMemo::TParaMemo(TComponent* owner) : TCustomControl(owner) {
     FBackgroundBmp.OnChange = [this](TObject*) { Invalidate(); };
     FAltFont.OnChange = [this](TObject*) { ReformatAndRepaint(); };
 
-    MakeEmptyText();
     FChgFirstPara = FStore.Count();
     FChgFirstLine = FLayout.LineCount();
     FBgFirst = FStore.Count();
@@ -45,8 +44,8 @@ TParaMemo::~TParaMemo() {
     *FAlive = false;
     FComponentState |= csDestroying;
     DestroyHandle();
-    ClearText();
     FText.SetObserver(nullptr);
+    ClearText();
     // Positions made by others outlive the control; they lose the text
     // when it goes.
     for (auto& p : FOwnPositions) p.reset();
@@ -181,6 +180,10 @@ void TParaMemo::ReplaceSelection(std::string_view text) {
 
 void TParaMemo::Replaced(const TReplacement& r, TParaNavigator& S, TParaNavigator& E, TParaNavigator& rangeStart,
                          TParaNavigator& rangeEnd) {
+    if (r.Kind != TChange::Edit) {
+        WholeReplaced(r);
+        return;
+    }
     // The pending change grows over the edit (the paragraphs before it
     // did not move), and the layout's ranges follow the paragraphs.
     FVirtualSpaces = 0;

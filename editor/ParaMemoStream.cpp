@@ -307,21 +307,11 @@ void TParaMemo::LoadStructureFromStream(TStream& stream, bool reformat) {
     if (line != lineTotal) fail("display line count");
     failed.Release();
 
-    AdoptStore(fresh, utf8.Valid(), int64_t(fresh.Count()) - 1, maxWidth);  // read highlighted
-    FScrollX = 0;
-    FScrollY = 0;
-    if (HandleAllocated()) {
-        if (reformat) {
-            FMaxWidth = 0;
-            FBgFirst = 0;
-            FBgLast = FStore.Count() - 1;
-            StartBackground();
-        }
-        UpdateScrollBars();
-        SetScrollPos(sbVertical, 0);
-        SetScrollPos(sbHorizontal, 0);
-        UpdateHRange();
-        UpdateCaret();
-        Invalidate();
+    // Read highlighted; the text tells what changed (WholeReplaced), and
+    // lines read as laid out keep the widest width the stream gave.
+    FText.Load(fresh, utf8.Valid(), int64_t(fresh.Count()) - 1);
+    if (!reformat) {
+        FMaxWidth = maxWidth;
+        if (HandleAllocated()) UpdateHRange();
     }
 }

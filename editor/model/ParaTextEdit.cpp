@@ -112,6 +112,7 @@ bool TParaText::PlanReplacement(TParaNavigator& S, TParaNavigator& E, std::strin
     r.Inserted = inserted;
     r.First = a;
     r.Last = b;
+    r.Count = int64_t(pieces.size());
     r.StartIn = sIn;
     r.EndIn = eIn;
     r.StartLine = S.LineIndex();
