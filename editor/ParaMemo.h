@@ -313,13 +313,17 @@ private:
     // A new whole text: nothing selected, nothing pending, coloured up to
     // ColouredUpTo, its widest line MaxWidth.
     void StartAfresh(int64_t colouredUpTo, int maxWidth);
+    // The lines of a structure being read, each paragraph's, for the layout
+    // of the text the read makes (laid out when LaidOut).
+    const std::vector<std::vector<TLineRecord>>* FReadLines = nullptr;
+    bool FReadLinesLaidOut = false;
     // The text's news: what an edit changed (the pending change, the
     // layout's ranges, colouring, the caret and the layout follow from
     // it), colouring that changed a paragraph, or the state at a
     // paragraph's start.
     void Replaced(const TReplacement& r, TParaNavigator& S, TParaNavigator& E, TParaNavigator& rangeStart,
                   TParaNavigator& rangeEnd) override;
-    void Recoloured(int64_t p) override;
+    void Recoloured(int64_t p, int32_t from, int32_t to) override;
     void StartStateChanged(int64_t p) override;
     void OpenChange(int64_t a, int64_t b, int32_t lineOfA);
     void NormaliseSelection();
@@ -353,7 +357,7 @@ private:
     TParagraphsList& FStore = FText.Store();
     // The text's display lines in this control: laid out here, and written
     // through nothing else.
-    TParaLayout FLayout{FText.Store()};
+    TParaLayout FLayout{FText};
     TTextEncoding FEncoding = teUtf8;
 
     // The control's own positions.
@@ -567,8 +571,8 @@ private:
     void StopAutoScroll();
     void Drop(TShiftState shift, int x, int y);
 
-    std::unique_ptr<TParaNavigator> FScratch = std::make_unique<TParaNavigator>(&FText);
-    std::unique_ptr<TParaNavigator> FHover = std::make_unique<TParaNavigator>(&FText);
+    std::unique_ptr<TParaNavigator> FScratch = std::make_unique<TParaNavigator>(&FText, &FLayout);
+    std::unique_ptr<TParaNavigator> FHover = std::make_unique<TParaNavigator>(&FText, &FLayout);
     int64_t FMouseDownOffset = 0;
     bool FSelecting = false;
     bool FWordMode = false;

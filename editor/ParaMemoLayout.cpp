@@ -472,7 +472,7 @@ void TParaMemo::FormatParagraphs(int64_t first, int64_t last, bool force) {
         any = true;
     }
     if (any) {
-        FText.ForgetLines(firstDone, lastDone);
+        FLayout.ForgetLines(firstDone, lastDone);
         int64_t delta = FLayout.LineCount() - linesBefore;
         int64_t from = FLayout.FirstLine(firstDone);
         if (delta != 0) {
@@ -594,7 +594,7 @@ void TParaMemo::PostEditUpdate() {
                 FormatParagraph(dc, false, width, q, f, l, true);
             }
         }
-        FText.ForgetLines(F, last, fl);
+        FLayout.ForgetLines(F, last, fl);
         if (HandleAllocated()) {
             const int lh = std::max(1, FLineHeight);
             const int64_t lineDelta = FChgLineDelta + FLayout.LineCount() - linesBefore;
@@ -706,7 +706,7 @@ void TParaMemo::BackgroundSlice(bool posted) {
             if (FBgFirst > FBgLast && FBgFirst < count && !FLayout.Formatted(FBgFirst)) ++FBgLast;
         }
         if (firstDone >= 0) {
-            FText.ForgetLines(firstDone, lastDone);
+            FLayout.ForgetLines(firstDone, lastDone);
             if (FLayout.LineCount() != linesBefore && HandleAllocated()) {
                 const int lh = std::max(1, FLineHeight);
                 if (FTopPos->Placed()) FScrollY = FTopPos->DisplayLine() * lh + FScrollY % lh;

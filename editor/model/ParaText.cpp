@@ -38,14 +38,6 @@ void TParaText::InvalidatePositions(int64_t fromOffset, int64_t toParagraph) {
     }
 }
 
-void TParaText::ForgetLines(int64_t first, int64_t last, int32_t fromLine) {
-    for (TParaNavigator* p : FPositions) {
-        if (!p->FPlaced || p->FPara < first || p->FPara > last) continue;
-        if (p->FPara == first && p->FLine != pnUnknown && p->FLine < fromLine) continue;
-        p->FLine = pnUnknown;
-    }
-}
-
 void TParaText::ResetPositions(bool toStart) {
     for (TParaNavigator* p : FPositions) {
         p->Invalidate();
@@ -339,13 +331,11 @@ TParaText::TOldText TParaText::Exchange(TParagraphsList& text, bool& utf8, uint6
         const TAttributeRecord first = *FStore.StartState(0);
         for (int64_t p = 0; p < FStore.Count(); ++p) {
             FStore.ClearAttrs(p);
-            FStore.SetAllFlags(p, 0);
+            FStore.SetFlags(p, 0);
             if (p > 0) FStore.SetStartState(p, first);
         }
     }
     rules = FRulesStamp;
-    // What is coloured stays so; the lines are laid out again.
-    FStore.ClearFlagsAll(pfFormatted);
     LastHighlighted = -1;
     FBreakTyping = true;
     for (size_t i = 0; i < FPositions.size(); ++i) {

@@ -40,9 +40,10 @@ public:
     // out, colours it (ColourEdit) and places its caret from here.
     virtual void Replaced(const TReplacement& r, TParaNavigator& S, TParaNavigator& E, TParaNavigator& rangeStart,
                           TParaNavigator& rangeEnd) = 0;
-    // Paragraph P's attribute records changed: its fonts changed, so it
-    // is broken into lines again from its start.
-    virtual void Recoloured(int64_t p) = 0;
+    // Paragraph P's attribute records changed, and with them the fonts
+    // and colours of its text from From to To: it is broken into lines
+    // again from its start.
+    virtual void Recoloured(int64_t p, int32_t from, int32_t to) = 0;
     // The state at paragraph P's start changed: P is coloured and laid
     // out again later, in order.
     virtual void StartStateChanged(int64_t p) = 0;
@@ -66,15 +67,12 @@ struct TReplacement {
     int64_t First = 0, Last = 0;           // the paragraphs of the range's ends
     int64_t Count = 1;                     // the paragraphs put in their place
     int32_t StartIn = 0, EndIn = 0;        // the ends in their paragraphs
-    int32_t StartLine = 0, EndLine = 0;    // their display lines in their paragraphs
-    int64_t StartDisplay = 0, EndDisplay = 0;
+    int32_t FirstLength = 0;               // the first paragraph's length before
     int32_t StartAttr = 0, EndAttr = 0;    // their attribute indexes
     TAttributeRecord StartRecord, EndRecord;  // the records in force there
     bool Touched = false;                  // attribute records lie in the range
     // Made.
-    int64_t LineDelta = 0;     // display lines the text gained
     int32_t LastPrefix = 0;    // where the old text after the range starts in its paragraph
-    bool LinesKept = false;    // a one-paragraph edit that kept the paragraph's lines
     // Mended.
     bool SkipParse = false;        // the edit is inside a plain attribute: nothing to colour
     bool RangeStartMoved = false;  // colouring again starts before the edit
@@ -116,9 +114,6 @@ public:
     // Positions whose line and attribute index lie after FromOffset and in
     // paragraphs up to ToParagraph forget them.
     void InvalidatePositions(int64_t fromOffset, int64_t toParagraph);
-    // Positions in paragraphs First..Last forget their line (laid out
-    // again); with FromLine, in First only from that line on.
-    void ForgetLines(int64_t first, int64_t last, int32_t fromLine = 0);
     // Every position finds its paragraph again; ToStart puts them at 0.
     void ResetPositions(bool toStart);
 

@@ -115,10 +115,7 @@ bool TParaText::PlanReplacement(TParaNavigator& S, TParaNavigator& E, std::strin
     r.Count = int64_t(pieces.size());
     r.StartIn = sIn;
     r.EndIn = eIn;
-    r.StartLine = S.LineIndex();
-    r.EndLine = E.LineIndex();
-    r.StartDisplay = S.DisplayLine();
-    r.EndDisplay = E.DisplayLine();
+    r.FirstLength = FStore.Length(a);
     r.StartRecord = S.CurrentAttribute();
     r.EndRecord = E.CurrentAttribute();
     r.StartAttr = S.AttributeIndex();
@@ -129,9 +126,7 @@ bool TParaText::PlanReplacement(TParaNavigator& S, TParaNavigator& E, std::strin
         r.Touched = FStore.AttrCount(a) > r.StartAttr || r.EndAttr > 0;
         for (int64_t p = a + 1; !r.Touched && p < b; ++p) r.Touched = FStore.AttrCount(p) > 0;
     }
-    r.LineDelta = 0;
     r.LastPrefix = 0;
-    r.LinesKept = false;
     r.SkipParse = r.RangeStartMoved = r.RangeMoved = false;
     return true;
 }
@@ -140,42 +135,14 @@ bool TParaText::PlanReplacement(TParaNavigator& S, TParaNavigator& E, std::strin
 
 void TParaText::EditInParagraph(TReplacement& r) {
     const int64_t a = r.First;
-    const int32_t sIn = r.StartIn, eIn = r.EndIn, lineS = r.StartLine, lineE = r.EndLine;
-    const int64_t delta = r.CharDelta();
     std::string ins(r.Pieces[0]);
     ins += r.Closing;
-    // The lines as they were (a paragraph's only line ends with its text,
-    // so it is read before the text changes).
-    const int32_t n = FStore.LineCount(a);
-    std::vector<TLineRecord> lines(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) lines[size_t(i)] = FStore.Line(a, i);
-    FStore.ReplaceText(a, sIn, eIn - sIn, ins);
+    FStore.ReplaceText(a, r.StartIn, r.EndIn - r.StartIn, ins);
     if (FStore.AttrCount(a)) {
         FStore.EraseAttrs(a, r.StartAttr, r.EndAttr);
-        FStore.ShiftAttrs(a, r.StartAttr, int32_t(delta));
+        FStore.ShiftAttrs(a, r.StartAttr, int32_t(r.CharDelta()));
     }
-    // The lines keep their places so that breaking can start at the
-    // changed line.
-    const int32_t newEnd = sIn + int32_t(ins.size());
-    if (lineS == lineE) {
-        lines[size_t(lineS)].End = int32_t(lines[size_t(lineS)].End + delta);
-    } else {
-        lines[size_t(lineS)].End = newEnd;
-        for (int32_t i = lineS + 1; i < lineE; ++i) lines[size_t(i)].Start = lines[size_t(i)].End = newEnd;
-        lines[size_t(lineE)].Start = newEnd;
-        lines[size_t(lineE)].End = int32_t(lines[size_t(lineE)].End + delta);
-    }
-    for (int32_t i = lineE + 1; i < n; ++i) {
-        TLineRecord& l = lines[size_t(i)];
-        l.Start = int32_t(l.Start + delta);
-        l.End = int32_t(l.End + delta);
-        l.StretchStart = int32_t(l.StretchStart + delta);
-    }
-    for (auto& l : lines) l.StretchStart = std::clamp(l.StretchStart, l.Start, l.End);
-    FStore.SetLines(a, lines);
-    r.LinesKept = !r.Touched;
-    if (r.Touched) FStore.ResetLines(a, lines[0].Style);
-    r.LastPrefix = newEnd;
+    r.LastPrefix = r.StartIn + int32_t(ins.size());
 }
 
 void TParaText::EditParagraphs(TReplacement& r) {
@@ -183,7 +150,7 @@ void TParaText::EditParagraphs(TReplacement& r) {
     const size_t k = r.Breaks();
     std::vector<TNewParagraph> paras(k + 1);
     std::string_view ta = FStore.Text(a), tb = FStore.Text(b);
-    const uint8_t style0 = FStore.Line(a, 0).Style;
+    const uint8_t style0 = FStore.Style(a);
     paras[0].Text.assign(ta.substr(0, size_t(r.StartIn)));
     paras[0].Text += r.Pieces[0];
     paras[0].Style = style0;
@@ -201,17 +168,6 @@ void TParaText::EditParagraphs(TReplacement& r) {
         TAttributeRecord rec = FStore.Attr(b, i);
         rec.Offset = rec.Offset - r.EndIn + r.LastPrefix;
         last.Attrs.push_back(rec);
-    }
-    // A long line's measure goes with its characters: the first new
-    // paragraph keeps what lay before the edit, the last what lay after it.
-    if (const TLineMeasure* ma = FStore.LineMeasure(a)) {
-        paras[0].Measure = std::make_unique<TLineMeasure>(*ma);
-        const int32_t put = k > 0 ? int32_t(r.Pieces[0].size()) : int32_t(last.Text.size()) - r.StartIn;
-        paras[0].Measure->Edit(r.StartIn, int32_t(ta.size()) - r.StartIn, put);
-    }
-    if (const TLineMeasure* mb = FStore.LineMeasure(b); mb && k > 0) {
-        last.Measure = std::make_unique<TLineMeasure>(*mb);
-        last.Measure->Edit(0, r.EndIn, r.LastPrefix);
     }
     if (k > 0) {
         // Later paragraphs start with the style the codes before them
@@ -248,7 +204,8 @@ void TParaText::MovePositions(const TReplacement& r, const TParaNavigator& S, co
                 p->FAttr = pnUnknown;
                 p->FLine = pnUnknown;
             }
-        } else if (p->FPlaced && p->FPara == a && !r.LinesKept) {
+        } else if (p->FPlaced && p->FPara == a) {
+            // Its paragraph's lines are laid out again.
             p->FLine = pnUnknown;
         }
     }
@@ -256,12 +213,10 @@ void TParaText::MovePositions(const TReplacement& r, const TParaNavigator& S, co
 
 void TParaText::ApplyReplacement(TReplacement& r, TParaNavigator& S, TParaNavigator& E) {
     RecordUndo(r.Start, r.End, r.Inserted);
-    const int64_t linesBefore = FStore.LineCount();
     if (r.First == r.Last && r.Breaks() == 0) EditInParagraph(r);
     else EditParagraphs(r);
-    r.LineDelta = FStore.LineCount() - linesBefore;
     MovePositions(r, S, E);
-    S.Place(r.Start, r.First, r.StartIn, r.StartAttr, r.LinesKept ? r.StartLine : pnUnknown);
+    S.Place(r.Start, r.First, r.StartIn, r.StartAttr, pnUnknown);
     E.Place(r.Caret(), r.First + int64_t(r.Breaks()), r.LastPrefix, pnUnknown, pnUnknown);
 }
 

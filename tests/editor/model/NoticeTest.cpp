@@ -35,7 +35,7 @@ public:
         Notices.push_back(TNotice{r.Kind, r.First, r.Last, r.Count, r.Start, r.End, r.Inserted});
         Seen.push_back(TextOf(*Text) + (Integrity(*Text).empty() ? "" : " (broken)"));
     }
-    void Recoloured(int64_t) override {}
+    void Recoloured(int64_t, int32_t, int32_t) override {}
     void StartStateChanged(int64_t) override {}
 };
 
