@@ -587,9 +587,14 @@ void TParaMemo::PostEditUpdate() {
             StartStopCatchUp(q);
             last = q;
         }
-        for (int64_t q = F + 1; q <= last; ++q) {
-            int64_t fq = FLayout.FirstLine(q);
-            if (FUpdateMode == umImmediate || (fq >= top && fq <= screenEnd)) {
+        // What the edit changed on the screen is laid out now, the rest in
+        // the background (all of it at once when asked); an edit of
+        // millions of paragraphs looks at those on the screen only.
+        const bool all = FUpdateMode == umImmediate;
+        for (int64_t q = all ? F + 1 : std::max(F + 1, FLayout.IndexOfLine(top)); q <= last; ++q) {
+            const int64_t fq = FLayout.FirstLine(q);
+            if (!all && fq > screenEnd) break;
+            if (all || fq >= top) {
                 int32_t f = 0, l = 0;
                 FormatParagraph(dc, false, width, q, f, l, true);
             }

@@ -275,29 +275,10 @@ std::string TParaNavigator::GetText(int64_t count) {
     std::string out;
     if (count <= 0) return out;
     TParagraphsList& s = Store();
-    int64_t p = ParagraphIndex();
-    int64_t in = OffsetInParagraph();
-    out.reserve(size_t(std::min<int64_t>(count, s.CharCount() - FOffset)));
-    while (count > 0) {
-        std::string_view t = s.Text(p);
-        int64_t len = int64_t(t.size());
-        if (in < len) {
-            int64_t n = std::min(count, len - in);
-            out.append(t.substr(size_t(in), size_t(n)));
-            count -= n;
-            in += n;
-            continue;
-        }
-        if (p + 1 >= s.Count()) break;
-        if (in == len) {
-            out += '\r';
-            if (--count == 0) break;
-        }
-        out += '\n';
-        --count;
-        ++p;
-        in = 0;
-    }
+    const int64_t p = ParagraphIndex();
+    const int64_t in = OffsetInParagraph();
+    out.reserve(size_t(std::clamp<int64_t>(count, 0, s.CharCount() - FOffset + 1)));
+    s.AppendText(p, in, count, out);
     return out;
 }
 

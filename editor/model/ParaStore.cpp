@@ -8,6 +8,10 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // A block closes at this many paragraphs or this much text; a paragraph
@@ -148,20 +152,53 @@ size_t TAttrPool::MemoryUsed() const {
 
 // ---------------------------------------------------------------- records
 
-uint8_t ToggleStaticStyles(uint8_t style, std::string_view text) {
+uint8_t ToggleStaticStyles(uint8_t style, std::string_view text, bool* any) {
     const char* d = text.data();
     const size_t n = text.size();
+    // The codes are 1 to 4 and 21: eight bytes at a time (the last few
+    // padded with blanks), byte by byte only where one may be. Breaks and
+    // TABs, below 32 too, go by at full speed.
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    auto maybe = [](uint64_t w) {
+        return (((w - kOnes * 5) & ~w) | ((w ^ (kOnes * 21)) - kOnes & ~(w ^ (kOnes * 21)))) & kHigh;
+    };
     size_t i = 0;
-    while (i < n) {
-        // Codes are below 32: eight bytes at a time until one of those.
-        while (i + 8 <= n) {
-            uint64_t w;
-            std::memcpy(&w, d + i, 8);
-            if (((w - 0x2020202020202020ull) & ~w & 0x8080808080808080ull) != 0) break;
-            i += 8;
+#if defined(__SSE2__)
+    // Thirty-two bytes at a time where the processor compares sixteen at
+    // once: a byte is a code when it is at most 4 (and not 0) or 21.
+    const __m128i four = _mm_set1_epi8(4), code21 = _mm_set1_epi8(21);
+    auto codes = [&](__m128i v) { return _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, four), v), _mm_cmpeq_epi8(v, code21)); };
+    while (i + 32 <= n) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 16));
+        if (_mm_movemask_epi8(_mm_or_si128(codes(a), codes(b))) == 0) {
+            i += 32;
+            continue;
         }
-        const size_t stop = std::min(n, i + 8);
-        for (; i < stop; ++i) style = ToggleStaticStyle(style, d[i]);
+        for (const size_t stop = i + 32; i < stop; ++i) {
+            const uint8_t bit = FormatCodeBit(d[i]);
+            style ^= bit;
+            if (bit && any) *any = true;
+        }
+    }
+#endif
+    while (i + 16 <= n) {
+        uint64_t w[2];
+        std::memcpy(w, d + i, 16);
+        if (!maybe(w[0]) && !maybe(w[1])) {
+            i += 16;
+            continue;
+        }
+        for (const size_t stop = i + 16; i < stop; ++i) {
+            const uint8_t bit = FormatCodeBit(d[i]);
+            style ^= bit;
+            if (bit && any) *any = true;
+        }
+    }
+    for (; i < n; ++i) {
+        const uint8_t bit = FormatCodeBit(d[i]);
+        style ^= bit;
+        if (bit && any) *any = true;
     }
     return style;
 }
@@ -407,6 +444,75 @@ int64_t TParagraphsList::IndexOfOffset(int64_t offset) const {
     return b.FirstPara + int64_t(i);
 }
 
+// ---------------------------------------------------------------- whole stretches
+
+void TParagraphsList::AppendText(int64_t p, int64_t in, int64_t count, std::string& out) const {
+    if (count <= 0 || p < 0 || p >= FCount) return;
+    TLoc l = Loc(p);
+    size_t bi = l.Block;
+    size_t i = l.I;
+    while (count > 0) {
+        const TBlock& b = *FBlocks[bi];
+        const int64_t len = LenOf(b, i);
+        if (in < len) {
+            const int64_t n = std::min(count, len - in);
+            out.append(b.Text.data() + b.P[i].TextOff + in, size_t(n));
+            count -= n;
+            in += n;
+            if (count >= 2 && b.FirstPara + int64_t(i) + 1 < FCount) {
+                // The whole break at once.
+                out.append("\r\n", 2);
+                count -= 2;
+                in = 0;
+                if (++i == b.P.size()) {
+                    ++bi;
+                    i = 0;
+                }
+            }
+            continue;
+        }
+        if (b.FirstPara + int64_t(i) + 1 >= FCount) break;
+        if (in == len) {
+            out += '\r';
+            if (--count == 0) break;
+        }
+        out += '\n';
+        --count;
+        in = 0;
+        if (++i == b.P.size()) {
+            ++bi;
+            i = 0;
+        }
+    }
+}
+
+uint8_t TParagraphsList::ToggleStyles(uint8_t style, int64_t a, int32_t aIn, int64_t b, int32_t bIn) const {
+    if (a > b || a < 0 || b >= FCount) return style;
+    const TLoc la = Loc(a), lb = Loc(b);
+    for (size_t bi = la.Block; bi <= lb.Block; ++bi) {
+        const TBlock& blk = *FBlocks[bi];
+        // Paragraphs lie one after the other in their block's text, and
+        // breaks hold no codes: a block's stretch is one run.
+        const size_t from = bi == la.Block ? blk.P[la.I].TextOff + size_t(aIn) : 0;
+        const size_t to = bi == lb.Block ? blk.P[lb.I].TextOff + size_t(bIn) : size_t(RunText(bi).size());
+        if (to > from) style = ToggleStaticStyles(style, std::string_view(blk.Text.data() + from, to - from));
+    }
+    return style;
+}
+
+bool TParagraphsList::AnyAttrs(int64_t from, int64_t to) const {
+    from = std::max<int64_t>(from, 0);
+    to = std::min(to, FCount - 1);
+    if (from > to) return false;
+    const TLoc la = Loc(from), lb = Loc(to);
+    for (size_t bi = la.Block; bi <= lb.Block; ++bi) {
+        const TBlock& blk = *FBlocks[bi];
+        const size_t i0 = bi == la.Block ? la.I : 0, i1 = bi == lb.Block ? lb.I : blk.P.size() - 1;
+        if (blk.AttrEnd(i1) > blk.P[i0].AttrOff) return true;
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------- reading
 
 std::string_view TParagraphsList::Text(int64_t p) const {
@@ -601,7 +707,7 @@ struct TBlockBuilder {
             NewBlock(text.size());
         rec.TextOff = uint32_t(Cur->Text.size());
         rec.AttrOff = uint32_t(Cur->A.Count());
-        Cur->A.Replace(Cur->A.Count(), Cur->A.Count(), records.data(), records.size());
+        if (!records.empty()) Cur->A.Replace(Cur->A.Count(), Cur->A.Count(), records.data(), records.size());
         Cur->Text.append(text);
         Cur->P.push_back(rec);
         Cur->Chars += int64_t(text.size()) + 2;
@@ -611,6 +717,7 @@ struct TBlockBuilder {
         Out.push_back(std::make_unique<TBlockT>());
         Cur = Out.back().get();
         Cur->Text.reserve(std::max(first, std::min(TextHint, kMaxBlockText)));
+        Cur->P.reserve(first > kMaxBlockText ? 1 : kMaxBlockParas);
     }
 };
 
@@ -635,11 +742,9 @@ void TParagraphsList::SplitIfLarge(size_t bi) {
     Renumber(bi);
 }
 
-void TParagraphsList::ReplaceParagraphs(int64_t a, int64_t b, std::vector<TNewParagraph>& paras) {
-    if (a < 0 || a > FCount || b < a - 1 || b >= FCount) throw EListError(SListIndexError);
-    for (const auto& n : paras)
-        if (int64_t(n.Text.size()) > ParagraphLengthLimit()) throw Exception(STextTooLong);
-    MakeRoom();
+template <class F>
+void TParagraphsList::Rebuild(int64_t a, int64_t b, int64_t count, size_t textHint, std::string_view source,
+                              F&& addNew) {
     Settle();
     // The blocks to rebuild: those holding A..B, and a small neighbour so
     // that blocks do not crumble into many tiny ones.
@@ -654,39 +759,43 @@ void TParagraphsList::ReplaceParagraphs(int64_t a, int64_t b, std::vector<TNewPa
     }
     size_t first = ia, last = FCount ? ib : 0;
     if (FCount) {
-        size_t keep = 0;
-        for (size_t i = ia; i <= ib; ++i) keep += FBlocks[i]->P.size();
-        keep = keep - size_t(b - a + 1) + paras.size();
-        if (keep < kMaxBlockParas / 4) {
-            if (first > 0 && FBlocks[first - 1]->P.size() + keep < kMaxBlockParas * 3 / 4) --first;
-            else if (last + 1 < FBlocks.size() && FBlocks[last + 1]->P.size() + keep < kMaxBlockParas * 3 / 4) ++last;
+        int64_t keep = 0;
+        for (size_t i = ia; i <= ib; ++i) keep += int64_t(FBlocks[i]->P.size());
+        keep = keep - (b - a + 1) + count;
+        if (keep < int64_t(kMaxBlockParas / 4)) {
+            if (first > 0 && FBlocks[first - 1]->P.size() + size_t(keep) < kMaxBlockParas * 3 / 4) --first;
+            else if (last + 1 < FBlocks.size() && FBlocks[last + 1]->P.size() + size_t(keep) < kMaxBlockParas * 3 / 4)
+                ++last;
         }
     }
     TBlockBuilder<TBlock, TParaRec, TPacked> build;
-    build.TextHint = FCount ? FBlocks[ia]->Text.size() : 0;
+    build.TextHint = std::max(textHint, FCount ? FBlocks[ia]->Text.size() : 0);
     bool added = false;
     std::vector<TPacked> records;
-    auto addNew = [&] {
+    auto add = [&](size_t bi) {
         added = true;
-        for (auto& n : paras) {
-            TParaRec r;
-            r.Set(n.Style, n.Flags);
-            r.State = StateId(n.State);
-            records.clear();
-            for (const auto& x : n.Attrs) records.push_back(TPacked{x.Offset, FPool.Intern(x)});
-            build.Add(n.Text, r, records);
+        // The blocks that hold nothing but replaced paragraphs go first, so
+        // that the new ones take their room rather than fresh memory (not
+        // when the new text is read from them).
+        for (size_t j = bi + 1; j < ib; ++j) {
+            const TBlock& blk = *FBlocks[j];
+            if (source.data() < blk.Text.data() + blk.Text.size() && blk.Text.data() < source.data() + source.size())
+                continue;
+            FBlocks[j].reset();
         }
+        addNew(build);
     };
     if (FCount) {
         // Old paragraphs before A, the new ones where A..B were, the old
         // ones after B.
         for (size_t bi = first; bi <= last; ++bi) {
+            if (!FBlocks[bi]) continue;
             TBlock& blk = *FBlocks[bi];
             for (size_t i = 0; i < blk.P.size(); ++i) {
                 int64_t q = blk.FirstPara + int64_t(i);
-                if (q == a && !added) addNew();
-                TParaRec& r = blk.P[i];
+                if (q == a && !added) add(bi);
                 if (q >= a && q <= b) continue;
+                const TParaRec& r = blk.P[i];
                 records.clear();
                 for (size_t k = r.AttrOff, e = blk.AttrEnd(i); k < e; ++k)
                     records.push_back(TPacked{blk.A.Offset(k), blk.A.Id(k)});
@@ -694,17 +803,95 @@ void TParagraphsList::ReplaceParagraphs(int64_t a, int64_t b, std::vector<TNewPa
             }
         }
     }
-    if (!added) addNew();
+    if (!added) add(FBlocks.size());
     for (auto& nb : build.Out) CloseBlock(*nb);
     if (FCount == 0) {
         FBlocks = std::move(build.Out);
         Renumber(0);
         return;
     }
+    // The old blocks of a big edit are let go of on the side.
+    if (b - a >= 65536) {
+        auto old = std::make_unique<TParagraphsList>();
+        old->FBlocks.assign(std::make_move_iterator(FBlocks.begin() + std::ptrdiff_t(first)),
+                            std::make_move_iterator(FBlocks.begin() + std::ptrdiff_t(last + 1)));
+        old->FBlocks.erase(std::remove(old->FBlocks.begin(), old->FBlocks.end(), nullptr), old->FBlocks.end());
+        for (const auto& ob : old->FBlocks) old->FCount += int64_t(ob->P.size());
+        DisposeStore(std::move(old));
+    }
     FBlocks.erase(FBlocks.begin() + std::ptrdiff_t(first), FBlocks.begin() + std::ptrdiff_t(last + 1));
     FBlocks.insert(FBlocks.begin() + std::ptrdiff_t(first), std::make_move_iterator(build.Out.begin()),
                    std::make_move_iterator(build.Out.end()));
     Renumber(first);
+}
+
+uint32_t TParagraphsList::Prepare(const TNewParagraph& n, TParaRec& rec, std::vector<TPacked>& records) {
+    rec.Set(n.Style, n.Flags);
+    if (FLastState >= FPool.Count() || !SameAttributes(FPool.Get(FLastState), n.State))
+        FLastState = FPool.Intern(n.State);
+    rec.State = FLastState;
+    records.clear();
+    for (const auto& x : n.Attrs) records.push_back(TPacked{x.Offset, FPool.Intern(x)});
+    return rec.State;
+}
+
+void TParagraphsList::ReplaceParagraphs(int64_t a, int64_t b, std::vector<TNewParagraph>& paras) {
+    if (a < 0 || a > FCount || b < a - 1 || b >= FCount) throw EListError(SListIndexError);
+    for (const auto& n : paras)
+        if (int64_t(n.Text.size()) > ParagraphLengthLimit()) throw Exception(STextTooLong);
+    // The pool is swept now or not at all until the new paragraphs stand in
+    // their blocks: their contents are numbered before, and named nowhere
+    // else.
+    MakeRoom();
+    std::vector<TParaRec> recs(paras.size());
+    std::vector<std::vector<TPacked>> packed(paras.size());
+    for (size_t i = 0; i < paras.size(); ++i) Prepare(paras[i], recs[i], packed[i]);
+    Rebuild(a, b, int64_t(paras.size()), 0, {}, [&](auto& build) {
+        for (size_t i = 0; i < paras.size(); ++i) build.Add(paras[i].Text, recs[i], packed[i]);
+    });
+}
+
+void TParagraphsList::ReplaceParagraphs(int64_t a, int64_t b, const TNewParagraph& first,
+                                        const TMiddleParagraphs& middle, bool staticFormat, TNewParagraph* last) {
+    if (a < 0 || a > FCount || b < a - 1 || b >= FCount) throw EListError(SListIndexError);
+    auto tooLong = [](size_t n) {
+        if (int64_t(n) > ParagraphLengthLimit()) throw Exception(STextTooLong);
+    };
+    tooLong(first.Text.size());
+    if (last) tooLong(last->Text.size());
+    const size_t middleCount = middle.Texts ? middle.Count : 0;
+    const uint64_t total = first.Text.size() + middle.Bytes + (last ? last->Text.size() : 0);
+    MakeRoom();
+    TParaRec firstRec, lastRec, middleRec;
+    std::vector<TPacked> firstRecords, lastRecords;
+    const std::vector<TPacked> none;
+    Prepare(first, firstRec, firstRecords);
+    if (last) Prepare(*last, lastRec, lastRecords);
+    TNewParagraph plain;
+    plain.State = middle.State;
+    std::vector<TPacked> unused;
+    Prepare(plain, middleRec, unused);
+    const int64_t count = 1 + int64_t(middleCount) + (last ? 1 : 0);
+    // New blocks as full as the new paragraphs fill them.
+    const size_t hint = size_t(std::min<uint64_t>(kMaxBlockText, (total + 2 * uint64_t(count)) * kMaxBlockParas /
+                                                                     uint64_t(count)));
+    Rebuild(a, b, count, hint, middle.Source, [&](auto& build) {
+        build.Add(first.Text, firstRec, firstRecords);
+        // Each paragraph starts in the style the codes before it leave
+        // (all alike when they hold none).
+        uint8_t style = ToggleStaticStyles(first.Style, first.Text);
+        middleRec.Set(staticFormat ? style : 0, 0);
+        std::string_view text;
+        for (size_t i = 0; i < middleCount && middle.Texts->Next(text); ++i) {
+            if (middle.Codes) middleRec.Set(staticFormat ? style : 0, 0);
+            build.Add(text, middleRec, none);
+            if (middle.Codes) style = ToggleStaticStyles(style, text);
+        }
+        if (last) {
+            lastRec.Set(staticFormat ? style : 0, last->Flags);
+            build.Add(last->Text, lastRec, lastRecords);
+        }
+    });
 }
 
 // ---------------------------------------------------------------- appending

@@ -66,9 +66,10 @@ inline uint8_t FormatCodeBit(char c) {
 }
 inline bool IsFormatCode(char c) { return FormatCodeBit(c) != 0; }
 inline uint8_t ToggleStaticStyle(uint8_t style, char c) { return uint8_t(style ^ FormatCodeBit(c)); }
-// Style toggled by every code in Text; long stretches without control
-// characters are passed eight bytes at a time.
-uint8_t ToggleStaticStyles(uint8_t style, std::string_view text);
+// Style toggled by every code in Text; long stretches without codes are
+// passed sixteen bytes at a time. Any, when given, says whether Text holds
+// a code at all.
+uint8_t ToggleStaticStyles(uint8_t style, std::string_view text, bool* any = nullptr);
 
 // ---------------------------------------------------------------- records
 
@@ -101,6 +102,16 @@ bool ChangedStretch(const std::vector<TAttributeRecord>& before, const std::vect
 inline constexpr uint8_t pfStartStopApplied = 0x02;
 inline constexpr uint8_t pfKeywordsApplied = 0x04;
 
+// Texts handed over one at a time, read where they lie.
+class TTextSource {
+public:
+    // The next text; false when there is none.
+    virtual bool Next(std::string_view& text) = 0;
+
+protected:
+    ~TTextSource() = default;
+};
+
 // A paragraph to put into the store: its text, the static style at its
 // start, attribute records, flags and start state.
 struct TNewParagraph {
@@ -108,6 +119,18 @@ struct TNewParagraph {
     uint8_t Style = 0;
     uint8_t Flags = 0;
     std::vector<TAttributeRecord> Attrs;
+    TAttributeRecord State;
+};
+
+// The paragraphs between the first and the last of an edit: Count texts
+// from Texts, Bytes bytes in all, the longest no longer than a paragraph
+// may be; Codes false when they hold no format code.
+struct TMiddleParagraphs {
+    TTextSource* Texts = nullptr;
+    std::string_view Source;  // the bytes the texts are read from
+    size_t Count = 0;
+    uint64_t Bytes = 0;
+    bool Codes = true;
     TAttributeRecord State;
 };
 
@@ -160,6 +183,15 @@ public:
     // paragraph before it); offsets out of range are clamped.
     int64_t IndexOfOffset(int64_t offset) const;
 
+    // Whole stretches of text, walked block by block (a big edit reads
+    // millions of paragraphs): Count characters from offset In of
+    // paragraph P appended to Out, breaks as CR LF; the static style
+    // Style toggled by every code from paragraph A at AIn to paragraph B
+    // at BIn; whether paragraphs From..To hold any attribute record.
+    void AppendText(int64_t p, int64_t in, int64_t count, std::string& out) const;
+    uint8_t ToggleStyles(uint8_t style, int64_t a, int32_t aIn, int64_t b, int32_t bIn) const;
+    bool AnyAttrs(int64_t from, int64_t to) const;
+
     std::string_view Text(int64_t p) const;
     int32_t Length(int64_t p) const;
     int64_t Start(int64_t p) const;
@@ -200,6 +232,15 @@ public:
     void ReplaceText(int64_t p, int32_t from, int32_t count, std::string_view text);
     // Replaces paragraphs A..B (B = A - 1 inserts) by Paragraphs.
     void ReplaceParagraphs(int64_t a, int64_t b, std::vector<TNewParagraph>& paragraphs);
+    // Replaces paragraphs A..B by First, then a paragraph for each of the
+    // middle texts, then Last when there is one. The middle ones are
+    // uncoloured and start in the middle state; they and Last start in
+    // the static style the codes before them leave (from First's) under
+    // StaticFormat, else in none. The middle texts are read where they
+    // lie, so a big edit (undoing a replace-all) costs one copy of its
+    // text.
+    void ReplaceParagraphs(int64_t a, int64_t b, const TNewParagraph& first, const TMiddleParagraphs& middle,
+                           bool staticFormat, TNewParagraph* last);
 
     // Appends paragraphs at the end, text piece by piece (loading).
     void AppendText(const char* data, size_t n);
@@ -257,6 +298,14 @@ private:
     void MakeRoom();
     void Sweep();
     void ReplaceRecords(TLoc l, size_t from, size_t to, const TPacked* records, size_t n);
+    // A new paragraph's record and packed records, its contents numbered
+    // in the pool without a sweep.
+    uint32_t Prepare(const TNewParagraph& n, TParaRec& rec, std::vector<TPacked>& records);
+    // Paragraphs A..B replaced by the Count new ones AddNew gives the
+    // block builder, in blocks of about TextHint bytes of text, read from
+    // Source (or from elsewhere).
+    template <class F>
+    void Rebuild(int64_t a, int64_t b, int64_t count, size_t textHint, std::string_view source, F&& addNew);
 
     std::vector<std::unique_ptr<TBlock>> FBlocks;
     int64_t FCount = 0;

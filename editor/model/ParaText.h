@@ -55,14 +55,41 @@ public:
 // history, every position at its start.
 enum class TChange { Edit, Whole, Load };
 
+// Walks the pieces of an inserted text: each CR (or CR LF) ends one; a
+// lone LF is an ordinary character. With Trim, the blanks ending a piece
+// are dropped. After the last break, Rest holds what follows it.
+class TPieceWalker : public TTextSource {
+public:
+    TPieceWalker(std::string_view text, bool trim) : Rest(text), FTrim(trim) {}
+    bool Next(std::string_view& piece) override {
+        const size_t i = Rest.find('\r');
+        if (i == std::string_view::npos) return false;
+        piece = Rest.substr(0, i);
+        Rest.remove_prefix(i + 1 < Rest.size() && Rest[i + 1] == '\n' ? i + 2 : i + 1);
+        if (FTrim)
+            while (!piece.empty() && (piece.back() == ' ' || piece.back() == '\t')) piece.remove_suffix(1);
+        return true;
+    }
+    std::string_view Rest;
+
+private:
+    bool FTrim;
+};
+
 // One replacement of the text between two positions: what it will do,
 // worked out before anything changes, and what it did.
 struct TReplacement {
     TChange Kind = TChange::Edit;
     // Planned.
     int64_t Start = 0, End = 0;            // the replaced range
-    std::vector<std::string_view> Pieces;  // the inserted text between its breaks
+    // The inserted text between its breaks: the first and the last piece,
+    // and those between as they come (each with its break; their trailing
+    // blanks dropped when TrimMiddle), MiddleBytes in all without breaks.
+    std::string_view FirstPiece, LastPiece, Middle;
+    bool TrimMiddle = false;
+    uint64_t MiddleBytes = 0;
     std::string Closing;                   // codes closing what the edit leaves open
+    bool Codes = true;                     // the inserted text may hold codes
     int64_t Inserted = 0;                  // characters put in, breaks counting 2
     int64_t First = 0, Last = 0;           // the paragraphs of the range's ends
     int64_t Count = 1;                     // the paragraphs put in their place
@@ -287,6 +314,8 @@ private:
         std::string Back;
     } FCompound;
     bool FInUndoRedo = false;
+    // The last replacement put a record in (or ended the history).
+    bool FRecorded = false;
     bool FInUndo = false;
     int FUndoDepth = 0;
     uint64_t FRulesStamp = 1;
