@@ -1,5 +1,6 @@
-// Whole-text operations of the control: clearing, the empty text, reading
-// a whole text in, replacing it as one edit, and reading it out.
+// Whole-text operations of the control: reading a whole text in, replacing
+// it as one edit (the text tells the control of either as of any edit),
+// and reading it out.
 #include <algorithm>
 #include <cstring>
 #include <optional>

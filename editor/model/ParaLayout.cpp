@@ -196,7 +196,7 @@ TParaLayout::~TParaLayout() = default;
 void TParaLayout::Reset() {
     FBlocks.clear();
     FShiftFrom = SIZE_MAX;
-    FShiftLines = 0;
+    FShiftLines = FShiftParas = 0;
     TLayoutBuilder<TBlock, TRec, TExtra> build;
     build.AddBlank(FText->Store().Count());
     build.Close();
@@ -209,24 +209,18 @@ void TParaLayout::Reset() {
 TParaLayout::TLoc TParaLayout::Loc(int64_t p) const {
     if (p < 0 || p >= FCount) throw EListError(SListIndexError);
     auto inBlock = [&](size_t i) {
-        const TBlock& b = *FBlocks[i];
-        return p >= b.FirstPara && p < b.FirstPara + int64_t(b.R.size());
+        const int64_t first = BlockFirstPara(i);
+        return p >= first && p < first + int64_t(FBlocks[i]->R.size());
     };
     size_t i = FHint < FBlocks.size() ? FHint : 0;
     if (!inBlock(i)) {
-        if (i + 1 < FBlocks.size() && inBlock(i + 1)) {
-            ++i;
-        } else if (i > 0 && inBlock(i - 1)) {
-            --i;
-        } else {
-            auto it = std::upper_bound(FBlocks.begin(), FBlocks.end(), p,
-                                       [](int64_t v, const std::unique_ptr<TBlock>& b) { return v < b->FirstPara; });
-            i = size_t(it - FBlocks.begin()) - 1;
-        }
+        if (i + 1 < FBlocks.size() && inBlock(i + 1)) ++i;
+        else if (i > 0 && inBlock(i - 1)) --i;
+        else i = LastAtOrBefore(FBlocks.size(), p, [&](size_t k) { return BlockFirstPara(k); });
         FHint = i;
     }
     TBlock* b = FBlocks[i].get();
-    return TLoc{b, uint32_t(p - b->FirstPara), i};
+    return TLoc{b, uint32_t(p - BlockFirstPara(i)), i};
 }
 
 TParaLayout::TExtra* TParaLayout::ExtraOf(const TLoc& l) const { return l.B->Find(l.I); }
@@ -248,32 +242,47 @@ void TParaLayout::DropExtraIfEmpty(const TLoc& l) {
     b.R[l.I].Bits &= uint8_t(~kExtra);
 }
 
-void TParaLayout::ShiftAfter(size_t block, int64_t lines) {
+void TParaLayout::ShiftAfter(size_t block, int64_t lines, int64_t paras) {
     // The blocks after a changed one move on; with many changes in a row
-    // (the background laying out a wrapped text) they do so once, when
-    // asked: what they still owe is kept for all from FShiftFrom on.
+    // (the background laying out a wrapped text, Enter after Enter) they
+    // do so once, when asked: what they still owe is kept for all from
+    // FShiftFrom on.
     const size_t from = block + 1;
-    if (from >= FBlocks.size() || lines == 0) return;
+    if (from >= FBlocks.size() || (lines == 0 && paras == 0)) return;
     if (FShiftFrom == SIZE_MAX) {
         FShiftFrom = from;
     } else if (from >= FShiftFrom) {
-        for (size_t i = FShiftFrom; i < from; ++i) FBlocks[i]->FirstLine += FShiftLines;
+        for (size_t i = FShiftFrom; i < from; ++i) {
+            FBlocks[i]->FirstLine += FShiftLines;
+            FBlocks[i]->FirstPara += FShiftParas;
+        }
         FShiftFrom = from;
     } else {
-        for (size_t i = from; i < FShiftFrom; ++i) FBlocks[i]->FirstLine += lines;
+        for (size_t i = from; i < FShiftFrom; ++i) {
+            FBlocks[i]->FirstLine += lines;
+            FBlocks[i]->FirstPara += paras;
+        }
     }
     FShiftLines += lines;
+    FShiftParas += paras;
 }
 
 void TParaLayout::Settle() const {
     if (FShiftFrom == SIZE_MAX) return;
-    for (size_t i = FShiftFrom; i < FBlocks.size(); ++i) FBlocks[i]->FirstLine += FShiftLines;
+    for (size_t i = FShiftFrom; i < FBlocks.size(); ++i) {
+        FBlocks[i]->FirstLine += FShiftLines;
+        FBlocks[i]->FirstPara += FShiftParas;
+    }
     FShiftFrom = SIZE_MAX;
-    FShiftLines = 0;
+    FShiftLines = FShiftParas = 0;
 }
 
 int64_t TParaLayout::BlockFirstLine(size_t i) const {
     return FBlocks[i]->FirstLine + (i >= FShiftFrom ? FShiftLines : 0);
+}
+
+int64_t TParaLayout::BlockFirstPara(size_t i) const {
+    return FBlocks[i]->FirstPara + (i >= FShiftFrom ? FShiftParas : 0);
 }
 
 void TParaLayout::Renumber(size_t from) {
@@ -335,7 +344,7 @@ int64_t TParaLayout::IndexOfLine(int64_t line) const {
     const size_t i = b.Starts.empty() ? size_t(std::min<int64_t>(rel, int64_t(b.R.size()) - 1))
                                       : LastAtOrBefore(b.R.size(), rel, [&](size_t k) { return int64_t(b.Starts[k]); });
     FHint = bi;
-    return b.FirstPara + int64_t(i);
+    return BlockFirstPara(bi) + int64_t(i);
 }
 
 TLineRecord TParaLayout::Line(int64_t p, int32_t i) const {
@@ -347,17 +356,14 @@ TLineRecord TParaLayout::Line(int64_t p, int32_t i) const {
     if (i != 0) throw EListError(SListIndexError);
     // The paragraph's one line: from its start to its end, in the style
     // its text starts with.
-    const TParagraphsList& s = FText->Store();
     const TRec& r = l.B->R[l.I];
     TLineRecord line;
     line.Start = 0;
-    line.End = s.Length(p);
+    FText->Store().OneLine(p, line.End, line.Style, line.AttrIndex);
     line.Width = r.Width;
     line.WidthBlanks = r.WidthBlanks;
     line.InnerBlanks = 0;
     line.StretchStart = (r.Bits & kStretchAtEnd) ? line.End : 0;
-    line.Style = s.Style(p);
-    line.AttrIndex = s.AttrIndexAt(p, 0);
     return line;
 }
 
@@ -374,7 +380,8 @@ const TLineMeasure* TParaLayout::LineMeasure(int64_t p) const {
 int64_t TParaLayout::Widest(int32_t& width) const {
     width = 0;
     int64_t best = -1;
-    for (const auto& b : FBlocks) {
+    for (size_t bi = 0; bi < FBlocks.size(); ++bi) {
+        const TBlock* b = FBlocks[bi].get();
         // Each block remembers its own widest line until its lines change.
         if (b->MaxWidth < 0) {
             b->MaxWidth = 0;
@@ -399,7 +406,7 @@ int64_t TParaLayout::Widest(int32_t& width) const {
         }
         if (best < 0 || b->MaxWidth > width) {
             width = b->MaxWidth;
-            best = b->FirstPara + int64_t(b->MaxAt);
+            best = BlockFirstPara(bi) + int64_t(b->MaxAt);
         }
     }
     return best;
@@ -451,11 +458,8 @@ void TParaLayout::SetLine(int64_t p, int32_t i, const TLineRecord& line) {
 }
 
 void TParaLayout::ResetLines(int64_t p) {
-    const TParagraphsList& s = FText->Store();
     TLineRecord l;
-    l.End = s.Length(p);
-    l.Style = s.Style(p);
-    l.AttrIndex = s.AttrIndexAt(p, 0);
+    FText->Store().OneLine(p, l.End, l.Style, l.AttrIndex);
     SetLines(p, std::vector<TLineRecord>{l});
 }
 
@@ -512,7 +516,7 @@ void TParaLayout::Splice(int64_t a, int64_t b, int64_t count, std::unique_ptr<TE
             TBlock& blk = *FBlocks[bi];
             size_t k = 0;
             for (uint32_t i = 0; i < blk.R.size(); ++i) {
-                const int64_t q = blk.FirstPara + int64_t(i);
+                const int64_t q = BlockFirstPara(bi) + int64_t(i);
                 if (q == a && !added) addNew();
                 std::unique_ptr<TExtra> x;
                 while (k < blk.X.size() && blk.X[k].first < i) ++k;
@@ -529,10 +533,32 @@ void TParaLayout::Splice(int64_t a, int64_t b, int64_t count, std::unique_ptr<TE
         Renumber(0);
         return;
     }
+    // The new blocks take the old ones' places; those after them owe the
+    // difference, paid when asked (an edit near the top of a big text
+    // touches no block after its own).
+    int64_t oldLines = 0, oldParas = 0, newLines = 0, newParas = 0;
+    for (size_t i = first; i <= last; ++i) {
+        oldLines += FBlocks[i]->Lines;
+        oldParas += int64_t(FBlocks[i]->R.size());
+    }
+    int64_t line = FBlocks[first]->FirstLine, para = FBlocks[first]->FirstPara;
+    for (auto& nb : build.Out) {
+        nb->FirstLine = line;
+        nb->FirstPara = para;
+        line += nb->Lines;
+        para += int64_t(nb->R.size());
+        newLines += nb->Lines;
+        newParas += int64_t(nb->R.size());
+    }
+    const size_t blocks = build.Out.size();
     FBlocks.erase(FBlocks.begin() + std::ptrdiff_t(first), FBlocks.begin() + std::ptrdiff_t(last + 1));
     FBlocks.insert(FBlocks.begin() + std::ptrdiff_t(first), std::make_move_iterator(build.Out.begin()),
                    std::make_move_iterator(build.Out.end()));
-    Renumber(first);
+    FLines += newLines - oldLines;
+    FCount += newParas - oldParas;
+    FHint = first;
+    if (blocks > 0) ShiftAfter(first + blocks - 1, newLines - oldLines, newParas - oldParas);
+    else Renumber(first);
 }
 
 TParaLayout::TEdited TParaLayout::Apply(const TReplacement& r) {

@@ -150,9 +150,11 @@ private:
     void DropExtraIfEmpty(const TLoc& l);
     // The line count of paragraph P changed by Delta.
     void LinesChanged(const TLoc& l, int32_t delta);
-    void ShiftAfter(size_t block, int64_t lines);
+    // The blocks after Block move on by Lines lines and Paras paragraphs.
+    void ShiftAfter(size_t block, int64_t lines, int64_t paras = 0);
     void Settle() const;
     int64_t BlockFirstLine(size_t i) const;
+    int64_t BlockFirstPara(size_t i) const;
     void Renumber(size_t fromBlock);
     // Paragraphs A..B (B = A - 1: none) replaced by Count unformatted
     // ones; the new ones' extras (long lines' measures) come with them.
@@ -164,6 +166,8 @@ private:
     int64_t FCount = 0;
     int64_t FLines = 0;
     mutable size_t FHint = 0;
+    // What the blocks from FShiftFrom on still owe their first lines and
+    // paragraphs (see ShiftAfter).
     mutable size_t FShiftFrom = SIZE_MAX;
-    mutable int64_t FShiftLines = 0;
+    mutable int64_t FShiftLines = 0, FShiftParas = 0;
 };

@@ -160,7 +160,8 @@ uint8_t ToggleStaticStyles(uint8_t style, std::string_view text, bool* any) {
     // TABs, below 32 too, go by at full speed.
     constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
     auto maybe = [](uint64_t w) {
-        return (((w - kOnes * 5) & ~w) | ((w ^ (kOnes * 21)) - kOnes & ~(w ^ (kOnes * 21)))) & kHigh;
+        const uint64_t x = w ^ (kOnes * 21);
+        return (((w - kOnes * 5) & ~w) | ((x - kOnes) & ~x)) & kHigh;
     };
     size_t i = 0;
 #if defined(__SSE2__)
@@ -531,6 +532,15 @@ int64_t TParagraphsList::Start(int64_t p) const {
 }
 
 uint8_t TParagraphsList::Style(int64_t p) const { return Rec(p).Style(); }
+
+void TParagraphsList::OneLine(int64_t p, int32_t& length, uint8_t& style, int32_t& recordsAtStart) const {
+    const TLoc l = Loc(p);
+    const TParaRec& r = l.B->P[l.I];
+    length = int32_t(LenOf(*l.B, l.I));
+    style = r.Style();
+    recordsAtStart = 0;
+    for (size_t k = r.AttrOff, e = l.B->AttrEnd(l.I); k < e && l.B->A.Offset(k) <= 0; ++k) ++recordsAtStart;
+}
 
 uint8_t TParagraphsList::Flags(int64_t p) const { return Rec(p).Flags(); }
 

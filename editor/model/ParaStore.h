@@ -198,6 +198,9 @@ public:
     // The static style in force at the paragraph's start (what the format
     // codes before it leave).
     uint8_t Style(int64_t p) const;
+    // What a paragraph shown as one line needs, found at once: its length,
+    // its style and the number of its records at offset 0.
+    void OneLine(int64_t p, int32_t& length, uint8_t& style, int32_t& recordsAtStart) const;
     uint8_t Flags(int64_t p) const;
     // Sets the colouring flags (pfStartStopApplied, pfKeywordsApplied).
     void SetFlags(int64_t p, uint8_t flags);

@@ -1,10 +1,12 @@
 // TParaText: the text of a memo control apart from any window: the
 // paragraph store, the positions registered on it, the undo history and
 // the colouring by keyword and start/stop-key rules. Every change of the
-// text is made here, in steps the control interleaves with its layout:
-// planning a replacement, making it (store, undo record, positions), and
-// mending the attribute records around it. Offsets count bytes from 0 and
-// every paragraph break counts 2 (it stands for CR LF).
+// text is made here, by one replacement (planning it, making it in the
+// store with its undo record and positions, mending the attribute records
+// around it) that ends in one notice to whoever shows the text; a text
+// read in and the whole text replaced end in one notice too. How the text
+// is broken into display lines is each view's (TParaLayout). Offsets count
+// bytes from 0 and every paragraph break counts 2 (it stands for CR LF).
 #pragma once
 
 #include <cstdint>

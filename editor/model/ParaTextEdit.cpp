@@ -2,11 +2,6 @@
 // making it in the store with its undo record while every position stays
 // on its characters, and mending the attribute records around it.
 #include <algorithm>
-#include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "editor/model/ParaText.h"
 
