@@ -277,6 +277,15 @@ void TParaLayout::Settle() const {
     FShiftLines = FShiftParas = 0;
 }
 
+void TParaLayout::SettleTo(size_t last) const {
+    if (FShiftFrom == SIZE_MAX || FShiftFrom > last) return;
+    for (size_t i = FShiftFrom; i <= last && i < FBlocks.size(); ++i) {
+        FBlocks[i]->FirstLine += FShiftLines;
+        FBlocks[i]->FirstPara += FShiftParas;
+    }
+    FShiftFrom = last + 1;
+}
+
 int64_t TParaLayout::BlockFirstLine(size_t i) const {
     return FBlocks[i]->FirstLine + (i >= FShiftFrom ? FShiftLines : 0);
 }
@@ -486,7 +495,6 @@ void TParaLayout::DropLineMeasure(int64_t p) {
 
 void TParaLayout::Splice(int64_t a, int64_t b, int64_t count, std::unique_ptr<TExtra> firstExtra,
                          std::unique_ptr<TExtra> lastExtra) {
-    Settle();
     TLayoutBuilder<TBlock, TRec, TExtra> build;
     bool added = false;
     auto addNew = [&] {
@@ -536,6 +544,7 @@ void TParaLayout::Splice(int64_t a, int64_t b, int64_t count, std::unique_ptr<TE
     // The new blocks take the old ones' places; those after them owe the
     // difference, paid when asked (an edit near the top of a big text
     // touches no block after its own).
+    SettleTo(last);
     int64_t oldLines = 0, oldParas = 0, newLines = 0, newParas = 0;
     for (size_t i = first; i <= last; ++i) {
         oldLines += FBlocks[i]->Lines;
@@ -554,6 +563,8 @@ void TParaLayout::Splice(int64_t a, int64_t b, int64_t count, std::unique_ptr<TE
     FBlocks.erase(FBlocks.begin() + std::ptrdiff_t(first), FBlocks.begin() + std::ptrdiff_t(last + 1));
     FBlocks.insert(FBlocks.begin() + std::ptrdiff_t(first), std::make_move_iterator(build.Out.begin()),
                    std::make_move_iterator(build.Out.end()));
+    // What was owed from after the old blocks on is owed from after the new.
+    if (FShiftFrom != SIZE_MAX) FShiftFrom = FShiftFrom - (last + 1 - first) + blocks;
     FLines += newLines - oldLines;
     FCount += newParas - oldParas;
     FHint = first;

@@ -153,6 +153,8 @@ private:
     // The blocks after Block move on by Lines lines and Paras paragraphs.
     void ShiftAfter(size_t block, int64_t lines, int64_t paras = 0);
     void Settle() const;
+    // Blocks up to Last made what they are (what later ones owe stays).
+    void SettleTo(size_t last) const;
     int64_t BlockFirstLine(size_t i) const;
     int64_t BlockFirstPara(size_t i) const;
     void Renumber(size_t fromBlock);

@@ -305,6 +305,7 @@ void TParagraphsList::Swap(TParagraphsList& o) noexcept {
     std::swap(FPending, o.FPending);
     std::swap(FShiftFrom, o.FShiftFrom);
     std::swap(FShiftChars, o.FShiftChars);
+    std::swap(FShiftParas, o.FShiftParas);
     FPool.Swap(o.FPool);
     std::swap(FSweepAt, o.FSweepAt);
     std::swap(FLastState, o.FLastState);
@@ -315,7 +316,7 @@ void TParagraphsList::Swap(TParagraphsList& o) noexcept {
 void TParagraphsList::Clear() {
     FBlocks.clear();
     FShiftFrom = SIZE_MAX;
-    FShiftChars = 0;
+    FShiftChars = FShiftParas = 0;
     FCount = FChars = 0;
     FPendingLength = 0;
     FPending = false;
@@ -335,8 +336,8 @@ uint32_t TParagraphsList::LenOf(const TBlock& b, size_t i) const {
 TParagraphsList::TLoc TParagraphsList::Loc(int64_t p) const {
     if (p < 0 || p >= FCount) throw EListError(SListIndexError);
     auto inBlock = [&](size_t i) {
-        const TBlock& b = *FBlocks[i];
-        return p >= b.FirstPara && p < b.FirstPara + int64_t(b.P.size());
+        const int64_t first = BlockFirstPara(i);
+        return p >= first && p < first + int64_t(FBlocks[i]->P.size());
     };
     size_t i = FHint < FBlocks.size() ? FHint : 0;
     if (!inBlock(i)) {
@@ -345,14 +346,18 @@ TParagraphsList::TLoc TParagraphsList::Loc(int64_t p) const {
         } else if (i > 0 && inBlock(i - 1)) {
             --i;
         } else {
-            auto it = std::upper_bound(FBlocks.begin(), FBlocks.end(), p,
-                                       [](int64_t v, const std::unique_ptr<TBlock>& b) { return v < b->FirstPara; });
-            i = size_t(it - FBlocks.begin()) - 1;
+            size_t lo = 0, hi = FBlocks.size();
+            while (hi - lo > 1) {
+                const size_t mid = (lo + hi) / 2;
+                if (BlockFirstPara(mid) <= p) lo = mid;
+                else hi = mid;
+            }
+            i = lo;
         }
         FHint = i;
     }
     TBlock* b = FBlocks[i].get();
-    return TLoc{b, uint32_t(p - b->FirstPara), i};
+    return TLoc{b, uint32_t(p - BlockFirstPara(i)), i};
 }
 
 const TParagraphsList::TParaRec& TParagraphsList::Rec(int64_t p) const {
@@ -365,33 +370,58 @@ TParagraphsList::TParaRec& TParagraphsList::Rec(int64_t p) {
     return l.B->P[l.I];
 }
 
-void TParagraphsList::ShiftAfter(size_t block, int64_t chars) {
+void TParagraphsList::ShiftAfter(size_t block, int64_t chars, int64_t paras) {
     // The blocks after an edited one move on; with many edits in a row
-    // (a replace-all) they do so once at the end rather than at each
-    // edit: what they still owe is kept for all from FShiftFrom on, and
-    // paid for a stretch whenever an edit lands beyond it or before it.
+    // (a replace-all, Enter after Enter) they do so once at the end rather
+    // than at each edit: what they still owe is kept for all from
+    // FShiftFrom on, and paid for a stretch whenever an edit lands beyond
+    // it or before it.
     const size_t from = block + 1;
-    if (from >= FBlocks.size() || chars == 0) return;
+    if (from >= FBlocks.size() || (chars == 0 && paras == 0)) return;
     if (FShiftFrom == SIZE_MAX) {
         FShiftFrom = from;
     } else if (from >= FShiftFrom) {
-        for (size_t i = FShiftFrom; i < from; ++i) FBlocks[i]->Start += FShiftChars;
+        for (size_t i = FShiftFrom; i < from; ++i) {
+            FBlocks[i]->Start += FShiftChars;
+            FBlocks[i]->FirstPara += FShiftParas;
+        }
         FShiftFrom = from;
     } else {
-        for (size_t i = from; i < FShiftFrom; ++i) FBlocks[i]->Start += chars;
+        for (size_t i = from; i < FShiftFrom; ++i) {
+            FBlocks[i]->Start += chars;
+            FBlocks[i]->FirstPara += paras;
+        }
     }
     FShiftChars += chars;
+    FShiftParas += paras;
 }
 
 void TParagraphsList::Settle() const {
     if (FShiftFrom == SIZE_MAX) return;
-    for (size_t i = FShiftFrom; i < FBlocks.size(); ++i) FBlocks[i]->Start += FShiftChars;
+    for (size_t i = FShiftFrom; i < FBlocks.size(); ++i) {
+        FBlocks[i]->Start += FShiftChars;
+        FBlocks[i]->FirstPara += FShiftParas;
+    }
     FShiftFrom = SIZE_MAX;
-    FShiftChars = 0;
+    FShiftChars = FShiftParas = 0;
+}
+
+void TParagraphsList::SettleTo(size_t last) const {
+    if (FShiftFrom == SIZE_MAX || FShiftFrom > last) return;
+    for (size_t i = FShiftFrom; i <= last && i < FBlocks.size(); ++i) {
+        if (!FBlocks[i]) continue;
+        FBlocks[i]->Start += FShiftChars;
+        FBlocks[i]->FirstPara += FShiftParas;
+    }
+    FShiftFrom = last + 1;
 }
 
 int64_t TParagraphsList::BlockStart(size_t i) const {
     return FBlocks[i]->Start + (i >= FShiftFrom ? FShiftChars : 0);
+}
+
+int64_t TParagraphsList::BlockFirstPara(size_t i) const {
+    return FBlocks[i]->FirstPara + (i >= FShiftFrom ? FShiftParas : 0);
 }
 
 void TParagraphsList::Renumber(size_t from) {
@@ -442,7 +472,7 @@ int64_t TParagraphsList::IndexOfOffset(int64_t offset) const {
     const size_t i = LastAtOrBefore(b.P.size(), offset - BlockStart(bi),
                                     [&](size_t k) { return int64_t(b.P[k].TextOff) + 2 * int64_t(k); });
     FHint = bi;
-    return b.FirstPara + int64_t(i);
+    return BlockFirstPara(bi) + int64_t(i);
 }
 
 // ---------------------------------------------------------------- whole stretches
@@ -460,7 +490,7 @@ void TParagraphsList::AppendText(int64_t p, int64_t in, int64_t count, std::stri
             out.append(b.Text.data() + b.P[i].TextOff + in, size_t(n));
             count -= n;
             in += n;
-            if (count >= 2 && b.FirstPara + int64_t(i) + 1 < FCount) {
+            if (count >= 2 && BlockFirstPara(bi) + int64_t(i) + 1 < FCount) {
                 // The whole break at once.
                 out.append("\r\n", 2);
                 count -= 2;
@@ -472,7 +502,7 @@ void TParagraphsList::AppendText(int64_t p, int64_t in, int64_t count, std::stri
             }
             continue;
         }
-        if (b.FirstPara + int64_t(i) + 1 >= FCount) break;
+        if (BlockFirstPara(bi) + int64_t(i) + 1 >= FCount) break;
         if (in == len) {
             out += '\r';
             if (--count == 0) break;
@@ -755,7 +785,6 @@ void TParagraphsList::SplitIfLarge(size_t bi) {
 template <class F>
 void TParagraphsList::Rebuild(int64_t a, int64_t b, int64_t count, size_t textHint, std::string_view source,
                               F&& addNew) {
-    Settle();
     // The blocks to rebuild: those holding A..B, and a small neighbour so
     // that blocks do not crumble into many tiny ones.
     size_t ia, ib;
@@ -778,6 +807,13 @@ void TParagraphsList::Rebuild(int64_t a, int64_t b, int64_t count, size_t textHi
                 ++last;
         }
     }
+    // What the blocks to rebuild hold, before some go early.
+    int64_t oldChars = 0, oldParas = 0;
+    if (FCount)
+        for (size_t i = first; i <= last; ++i) {
+            oldChars += FBlocks[i]->Chars;
+            oldParas += int64_t(FBlocks[i]->P.size());
+        }
     TBlockBuilder<TBlock, TParaRec, TPacked> build;
     build.TextHint = std::max(textHint, FCount ? FBlocks[ia]->Text.size() : 0);
     bool added = false;
@@ -802,7 +838,7 @@ void TParagraphsList::Rebuild(int64_t a, int64_t b, int64_t count, size_t textHi
             if (!FBlocks[bi]) continue;
             TBlock& blk = *FBlocks[bi];
             for (size_t i = 0; i < blk.P.size(); ++i) {
-                int64_t q = blk.FirstPara + int64_t(i);
+                int64_t q = BlockFirstPara(bi) + int64_t(i);
                 if (q == a && !added) add(bi);
                 if (q >= a && q <= b) continue;
                 const TParaRec& r = blk.P[i];
@@ -820,6 +856,10 @@ void TParagraphsList::Rebuild(int64_t a, int64_t b, int64_t count, size_t textHi
         Renumber(0);
         return;
     }
+    // Where the new blocks start: what the blocks to rebuild owe is paid
+    // (those after them owe the difference, paid when asked).
+    SettleTo(last);
+    int64_t start = FBlocks[first]->Start, para = FBlocks[first]->FirstPara, newChars = 0, newParas = 0;
     // The old blocks of a big edit are let go of on the side.
     if (b - a >= 65536) {
         auto old = std::make_unique<TParagraphsList>();
@@ -829,10 +869,24 @@ void TParagraphsList::Rebuild(int64_t a, int64_t b, int64_t count, size_t textHi
         for (const auto& ob : old->FBlocks) old->FCount += int64_t(ob->P.size());
         DisposeStore(std::move(old));
     }
+    for (auto& nb : build.Out) {
+        nb->Start = start;
+        nb->FirstPara = para;
+        start += nb->Chars;
+        para += int64_t(nb->P.size());
+        newChars += nb->Chars;
+        newParas += int64_t(nb->P.size());
+    }
+    const size_t blocks = build.Out.size();
     FBlocks.erase(FBlocks.begin() + std::ptrdiff_t(first), FBlocks.begin() + std::ptrdiff_t(last + 1));
     FBlocks.insert(FBlocks.begin() + std::ptrdiff_t(first), std::make_move_iterator(build.Out.begin()),
                    std::make_move_iterator(build.Out.end()));
-    Renumber(first);
+    if (FShiftFrom != SIZE_MAX) FShiftFrom = FShiftFrom - (last + 1 - first) + blocks;
+    FChars += newChars - oldChars;
+    FCount += newParas - oldParas;
+    FHint = first;
+    if (blocks > 0) ShiftAfter(first + blocks - 1, newChars - oldChars, newParas - oldParas);
+    else Renumber(first);
 }
 
 uint32_t TParagraphsList::Prepare(const TNewParagraph& n, TParaRec& rec, std::vector<TPacked>& records) {
@@ -1007,7 +1061,10 @@ std::string_view TParagraphsList::RunText(size_t run) const {
     return std::string_view(b.Text.data(), b.Text.size() - pending);
 }
 
-int64_t TParagraphsList::RunFirstParagraph(size_t run) const { return FBlocks.at(run)->FirstPara; }
+int64_t TParagraphsList::RunFirstParagraph(size_t run) const {
+    if (run >= FBlocks.size()) throw EListError(SListIndexError);
+    return BlockFirstPara(run);
+}
 
 int64_t TParagraphsList::RunParagraphCount(size_t run) const { return int64_t(FBlocks.at(run)->P.size()); }
 

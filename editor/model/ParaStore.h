@@ -287,11 +287,15 @@ private:
     const TParaRec& Rec(int64_t p) const;
     TParaRec& Rec(int64_t p);
     void Renumber(size_t fromBlock);
-    // The blocks after Block move on by Chars characters.
-    void ShiftAfter(size_t block, int64_t chars);
-    // Every block's start made what it is.
+    // The blocks after Block move on by Chars characters and Paras
+    // paragraphs.
+    void ShiftAfter(size_t block, int64_t chars, int64_t paras = 0);
+    // Every block's start made what it is; up to block Last only (what
+    // later ones owe stays).
     void Settle() const;
+    void SettleTo(size_t last) const;
     int64_t BlockStart(size_t i) const;
+    int64_t BlockFirstPara(size_t i) const;
     void CloseBlock(TBlock& b);
     void SplitIfLarge(size_t block);
     uint32_t LenOf(const TBlock& b, size_t i) const;
@@ -316,10 +320,10 @@ private:
     size_t FPendingLength = 0;
     bool FPending = false;
     mutable size_t FHint = 0;
-    // What the blocks from FShiftFrom on still owe their starts (see
-    // ShiftAfter).
+    // What the blocks from FShiftFrom on still owe their starts and first
+    // paragraphs (see ShiftAfter).
     mutable size_t FShiftFrom = SIZE_MAX;
-    mutable int64_t FShiftChars = 0;
+    mutable int64_t FShiftChars = 0, FShiftParas = 0;
     TAttrPool FPool;
     size_t FSweepAt = 4096;
     uint32_t FLastState = 0;

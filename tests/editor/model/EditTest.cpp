@@ -279,21 +279,28 @@ TEST(ParaText, ACompoundOfEditsIsUndoneAndRedoneAsOne) {
 // many blocks (as undoing a replace-all makes one): the text, and the
 // static style each paragraph starts in, are those of the same text read
 // afresh; undo and redo bring either back. With and without format codes
-// in what comes, with blanks ending its pieces dropped or kept.
+// in what comes, with blanks ending its pieces dropped or kept, and for
+// tens of thousands at once.
 TEST(ParaText, ThousandsOfParagraphsReplacedAtOnceAreWhatTheTextReadAfreshIs) {
     struct {
         const char* what;
         bool codes, discard;
-    } cases[] = {{"plain", false, false}, {"codes", true, false}, {"blanks", false, true}, {"both", true, true}};
+        int paragraphs;
+    } cases[] = {{"plain", false, false, 4000},
+                 {"codes", true, false, 4000},
+                 {"blanks", false, true, 4000},
+                 {"both", true, true, 4000},
+                 {"many", true, false, 90000}};
     for (const auto& c : cases) {
+        const int n = c.paragraphs;
         std::string base;
-        for (int i = 0; i < 4000; ++i)
-            base += "line " + std::to_string(i) + (c.codes && i % 7 == 0 ? "\x02" : "") + (i + 1 < 4000 ? "\r\n" : "");
+        for (int i = 0; i < n; ++i)
+            base += "line " + std::to_string(i) + (c.codes && i % 7 == 0 ? "\x02" : "") + (i + 1 < n ? "\r\n" : "");
         std::vector<std::string> pieces;
         std::string ins;
-        for (int j = 0; j < 5000; ++j) {
+        for (int j = 0; j < n + n / 4; ++j) {
             pieces.push_back("new " + std::to_string(j) + (c.codes && j % 11 == 0 ? "\x01" : "") + "  ");
-            ins += pieces.back() + (j + 1 < 5000 ? (j % 2 ? "\r" : "\r\n") : "");
+            ins += pieces.back() + (j + 1 < n + n / 4 ? (j % 2 ? "\r" : "\r\n") : "");
         }
         TParaText t;
         t.UndoMaxSpace = int64_t(1) << 30;
@@ -302,7 +309,7 @@ TEST(ParaText, ThousandsOfParagraphsReplacedAtOnceAreWhatTheTextReadAfreshIs) {
         // From inside paragraph 100 to the end of paragraph 3900: every piece
         // ends a paragraph, so all lose their blanks when they are dropped.
         const int64_t start = t.Store().Start(100) + 2;
-        const int64_t end = t.Store().Start(3900) + t.Store().Length(3900);
+        const int64_t end = t.Store().Start(n - 100) + t.Store().Length(n - 100);
         Edit(t, start, end - start, ins);
         std::string put;
         for (size_t j = 0; j < pieces.size(); ++j) {
