@@ -936,9 +936,11 @@ void TParagraphsList::ReplaceParagraphs(int64_t a, int64_t b, const TNewParagrap
     std::vector<TPacked> unused;
     Prepare(plain, middleRec, unused);
     const int64_t count = 1 + int64_t(middleCount) + (last ? 1 : 0);
-    // New blocks as full as the new paragraphs fill them.
-    const size_t hint = size_t(std::min<uint64_t>(kMaxBlockText, (total + 2 * uint64_t(count)) * kMaxBlockParas /
-                                                                     uint64_t(count)));
+    // New blocks as full as the new paragraphs fill them, with a little
+    // room more: most then neither grow on the way nor shrink at the end
+    // (either copies the block).
+    const uint64_t fill = total * kMaxBlockParas / uint64_t(count);
+    const size_t hint = size_t(std::min<uint64_t>(kMaxBlockText, fill + fill / 16 + 64));
     Rebuild(a, b, count, hint, middle.Source, [&](auto& build) {
         build.Add(first.Text, firstRec, firstRecords);
         // Each paragraph starts in the style the codes before it leave
