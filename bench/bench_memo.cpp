@@ -35,7 +35,7 @@ void Window(TParaMemo& m) {
 
 struct TFigures {
     double LoadPaint = 0, Background = 0, LongestSlice = 0;
-    size_t ControlBytes = 0, Store = 0, PeakOver = 0;
+    size_t ControlBytes = 0, Store = 0, Layout = 0, PeakOver = 0;
 };
 
 // Times Count keystrokes (text Key) at Offset, each with the repaint it
@@ -91,15 +91,18 @@ void Run(size_t megabytes) {
         Memory(rss2, peak2);
         f.ControlBytes = rss2 > rss0 ? rss2 - rss0 : 0;
         f.Store = m.Paragraphs().MemoryUsed();
+        f.Layout = m.Layout().MemoryUsed();
         f.PeakOver = peak2 > rss0 ? peak2 - rss0 : 0;
 
         std::printf("%4zu MB text (%zu bytes, %lld paragraphs)\n", megabytes, text.size(),
                     static_cast<long long>(m.GetParagraphCount()));
         std::printf("  load to first paint     %9.1f ms\n", f.LoadPaint);
         std::printf("  background layout       %9.1f ms total, longest slice %.1f ms\n", f.Background, f.LongestSlice);
-        std::printf("  memory of the control   %9.1f MB resident (%.2f x text), store %.1f MB (%.2f x)\n",
+        std::printf("  memory of the control   %9.1f MB resident (%.2f x text), store %.1f MB (%.2f x), display lines "
+                    "%.1f MB (%.2f x)\n",
                     double(f.ControlBytes) / 1e6, double(f.ControlBytes) / double(text.size()), double(f.Store) / 1e6,
-                    double(f.Store) / double(text.size()));
+                    double(f.Store) / double(text.size()), double(f.Layout) / 1e6,
+                    double(f.Layout) / double(text.size()));
         std::printf("  peak over the text      %9.1f MB (%.2f x text)\n", double(f.PeakOver) / 1e6,
                     double(f.PeakOver) / double(text.size()));
         std::printf("  typed during layout     %9.3f ms at the top (worst %.3f)\n", early, earlyMax);
@@ -215,9 +218,10 @@ void Highlighting(size_t megabytes) {
                 static_cast<long long>(m.GetParagraphCount()));
     std::printf("  load to first paint     %9.1f ms\n", load);
     std::printf("  highlighting and layout %9.1f ms total, longest slice %.1f ms\n", total, longest);
-    std::printf("  attribute records       %9lld (packed; the store %.1f MB in all, %.2f x the text)\n",
+    std::printf("  attribute records       %9lld (packed; the store %.1f MB in all, %.2f x the text; display lines "
+                "%.1f MB)\n",
                 static_cast<long long>(records), double(s.MemoryUsed()) / 1e6,
-                double(s.MemoryUsed()) / double(text.size()));
+                double(s.MemoryUsed()) / double(text.size()), double(m.Layout().MemoryUsed()) / 1e6);
     // "{" at the top: in the text as it is the comment closes at the first
     // "}", three lines down; in the same text without braces it runs to
     // the end, and every paragraph is coloured and laid out again.

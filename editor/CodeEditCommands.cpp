@@ -78,9 +78,9 @@ void TCodeEdit::ForLinesAbove(const std::function<bool(std::string_view)>& f) {
             if (p == 0) return;
             --p;
             if (!Layout().Formatted(p)) FormatParagraphs(p, p, false);
-            li = store.LineCount(p) - 1;
+            li = Layout().LineCount(p) - 1;
         }
-        const TLineRecord l = store.Line(p, li);
+        const TLineRecord l = Layout().Line(p, li);
         if (f(store.Text(p).substr(size_t(l.Start), size_t(l.End - l.Start)))) return;
     }
 }

@@ -281,13 +281,8 @@ protected:
     virtual void HighlightKeywords(TParaNavigator& startPos, TParaNavigator& stopPos);
     virtual void HighlightStartStopKeys(TParaNavigator& startPos, TParaNavigator& stopPos);
 
-    // Clears the text to no paragraphs (loading fills it again).
+    // Clears the text to no paragraphs, as the control goes.
     void ClearText();
-    // Takes a freshly read store in place of the text: the encoding it was
-    // read in, how far it is already highlighted (-1: not at all) and its
-    // widest line; positions, selection and pending changes start afresh.
-    void AdoptStore(TParagraphsList& fresh, bool utf8, int64_t highlightedUpTo, int maxWidth);
-    void MakeEmptyText();
     // Runs the layout and repaint an edit left pending.
     void PostEditUpdate();
     void BackgroundSlice(bool posted);
@@ -311,27 +306,24 @@ private:
                           std::vector<TLineMeasure::TPiece>& out);
     // Loading and replacing.
     void LoadBytes(TStream* stream, std::string_view text);
-    // The caret's paragraph and column before the whole text changes, and
-    // the control's state after it: the caret on that paragraph and column
-    // (clamped), the view where it was. FinishExchange then lays out,
-    // repaints and tells the listeners.
-    struct TCaretPlace {
-        int64_t Paragraph;
-        int32_t Column;
-    };
-    TCaretPlace CaretPlace();
-    void AfterExchange(TCaretPlace place);
+    // The control's state after a whole new text (the text's notice of a
+    // Load or a Whole): nothing selected, nothing pending, the caret where
+    // the text put it; it is laid out, repainted and the listeners told.
+    void WholeReplaced(const TReplacement& r);
     // A new whole text: nothing selected, nothing pending, coloured up to
     // ColouredUpTo, its widest line MaxWidth.
     void StartAfresh(int64_t colouredUpTo, int maxWidth);
-    void FinishExchange();
+    // The lines of a structure being read, each paragraph's, for the layout
+    // of the text the read makes (laid out when LaidOut).
+    const std::vector<std::vector<TLineRecord>>* FReadLines = nullptr;
+    bool FReadLinesLaidOut = false;
     // The text's news: what an edit changed (the pending change, the
     // layout's ranges, colouring, the caret and the layout follow from
     // it), colouring that changed a paragraph, or the state at a
     // paragraph's start.
     void Replaced(const TReplacement& r, TParaNavigator& S, TParaNavigator& E, TParaNavigator& rangeStart,
                   TParaNavigator& rangeEnd) override;
-    void Recoloured(int64_t p) override;
+    void Recoloured(int64_t p, int32_t from, int32_t to) override;
     void StartStateChanged(int64_t p) override;
     void OpenChange(int64_t a, int64_t b, int32_t lineOfA);
     void NormaliseSelection();
@@ -365,7 +357,7 @@ private:
     TParagraphsList& FStore = FText.Store();
     // The text's display lines in this control: laid out here, and written
     // through nothing else.
-    TParaLayout FLayout{FText.Store()};
+    TParaLayout FLayout{FText};
     TTextEncoding FEncoding = teUtf8;
 
     // The control's own positions.
@@ -579,8 +571,8 @@ private:
     void StopAutoScroll();
     void Drop(TShiftState shift, int x, int y);
 
-    std::unique_ptr<TParaNavigator> FScratch = std::make_unique<TParaNavigator>(&FText);
-    std::unique_ptr<TParaNavigator> FHover = std::make_unique<TParaNavigator>(&FText);
+    std::unique_ptr<TParaNavigator> FScratch = std::make_unique<TParaNavigator>(&FText, &FLayout);
+    std::unique_ptr<TParaNavigator> FHover = std::make_unique<TParaNavigator>(&FText, &FLayout);
     int64_t FMouseDownOffset = 0;
     bool FSelecting = false;
     bool FWordMode = false;

@@ -17,8 +17,9 @@ void TParaMemo::HighlightKeywords(TParaNavigator& startPos, TParaNavigator& stop
     HighlightStartStopKeys(startPos, stopPos);
 }
 
-void TParaMemo::Recoloured(int64_t p) {
+void TParaMemo::Recoloured(int64_t p, int32_t from, int32_t to) {
     FSamePara = false;
+    FLayout.Recoloured(p, from, to);
     // The paragraph is broken into lines again from its start: its fonts
     // changed.
     if (FChgLastPara >= 0 && p >= FChgFirstPara && p <= FChgLastPara)
@@ -26,7 +27,9 @@ void TParaMemo::Recoloured(int64_t p) {
 }
 
 void TParaMemo::StartStateChanged(int64_t p) {
-    // Coloured again, in the background or when it is shown.
+    // Its text up to its first record is in other colours, and it is
+    // coloured again, in the background or when it is shown.
+    FLayout.Recoloured(p, 0, FStore.AttrCount(p) ? FStore.AttrOffset(p, 0) : FStore.Length(p));
     FBgFirst = std::min(FBgFirst, p);
     FBgLast = std::max(FBgLast, p);
     FLastCaughtUp = std::min(FLastCaughtUp, p - 1);

@@ -472,7 +472,7 @@ void TParaMemo::FormatParagraphs(int64_t first, int64_t last, bool force) {
         any = true;
     }
     if (any) {
-        FText.ForgetLines(firstDone, lastDone);
+        FLayout.ForgetLines(firstDone, lastDone);
         int64_t delta = FLayout.LineCount() - linesBefore;
         int64_t from = FLayout.FirstLine(firstDone);
         if (delta != 0) {
@@ -587,14 +587,19 @@ void TParaMemo::PostEditUpdate() {
             StartStopCatchUp(q);
             last = q;
         }
-        for (int64_t q = F + 1; q <= last; ++q) {
-            int64_t fq = FLayout.FirstLine(q);
-            if (FUpdateMode == umImmediate || (fq >= top && fq <= screenEnd)) {
+        // What the edit changed on the screen is laid out now, the rest in
+        // the background (all of it at once when asked); an edit of
+        // millions of paragraphs looks at those on the screen only.
+        const bool all = FUpdateMode == umImmediate;
+        for (int64_t q = all ? F + 1 : std::max(F + 1, FLayout.IndexOfLine(top)); q <= last; ++q) {
+            const int64_t fq = FLayout.FirstLine(q);
+            if (!all && fq > screenEnd) break;
+            if (all || fq >= top) {
                 int32_t f = 0, l = 0;
                 FormatParagraph(dc, false, width, q, f, l, true);
             }
         }
-        FText.ForgetLines(F, last, fl);
+        FLayout.ForgetLines(F, last, fl);
         if (HandleAllocated()) {
             const int lh = std::max(1, FLineHeight);
             const int64_t lineDelta = FChgLineDelta + FLayout.LineCount() - linesBefore;
@@ -706,7 +711,7 @@ void TParaMemo::BackgroundSlice(bool posted) {
             if (FBgFirst > FBgLast && FBgFirst < count && !FLayout.Formatted(FBgFirst)) ++FBgLast;
         }
         if (firstDone >= 0) {
-            FText.ForgetLines(firstDone, lastDone);
+            FLayout.ForgetLines(firstDone, lastDone);
             if (FLayout.LineCount() != linesBefore && HandleAllocated()) {
                 const int lh = std::max(1, FLineHeight);
                 if (FTopPos->Placed()) FScrollY = FTopPos->DisplayLine() * lh + FScrollY % lh;

@@ -7,7 +7,7 @@
 
 TParaMemo::TParaMemo(TComponent* owner) : TCustomControl(owner) {
     FText.SetObserver(this);
-    for (auto& p : FOwnPositions) p = std::make_unique<TParaNavigator>(&FText);
+    for (auto& p : FOwnPositions) p = std::make_unique<TParaNavigator>(&FText, &FLayout);
     FTopPos = FOwnPositions[0].get();
     FSelStartPos = FOwnPositions[1].get();
     FSelEndPos = FOwnPositions[2].get();
@@ -27,7 +27,6 @@ TParaMemo::TParaMemo(TComponent* owner) : TCustomControl(owner) {
     FBackgroundBmp.OnChange = [this](TObject*) { Invalidate(); };
     FAltFont.OnChange = [this](TObject*) { ReformatAndRepaint(); };
 
-    MakeEmptyText();
     FChgFirstPara = FStore.Count();
     FChgFirstLine = FLayout.LineCount();
     FBgFirst = FStore.Count();
@@ -45,8 +44,8 @@ TParaMemo::~TParaMemo() {
     *FAlive = false;
     FComponentState |= csDestroying;
     DestroyHandle();
-    ClearText();
     FText.SetObserver(nullptr);
+    ClearText();
     // Positions made by others outlive the control; they lose the text
     // when it goes.
     for (auto& p : FOwnPositions) p.reset();
@@ -181,20 +180,34 @@ void TParaMemo::ReplaceSelection(std::string_view text) {
 
 void TParaMemo::Replaced(const TReplacement& r, TParaNavigator& S, TParaNavigator& E, TParaNavigator& rangeStart,
                          TParaNavigator& rangeEnd) {
+    // The lines follow the paragraphs first: what else follows reads them.
+    const TParaLayout::TEdited lines = FLayout.Apply(r);
+    if (r.Kind == TChange::Load && FReadLines) {
+        // A structure read with its lines.
+        for (int64_t p = 0; p < FLayout.Count() && p < int64_t(FReadLines->size()); ++p) {
+            FLayout.SetLines(p, (*FReadLines)[size_t(p)]);
+            FLayout.SetFormatted(p, FReadLinesLaidOut);
+        }
+        FReadLines = nullptr;
+    }
+    if (r.Kind != TChange::Edit) {
+        WholeReplaced(r);
+        return;
+    }
     // The pending change grows over the edit (the paragraphs before it
     // did not move), and the layout's ranges follow the paragraphs.
     FVirtualSpaces = 0;
     FDesiredX = INT32_MIN;
-    OpenChange(r.First, r.Last, r.StartLine);
+    OpenChange(r.First, r.Last, lines.StartLine);
     FModified = true;
-    if (FWidestLine >= r.StartDisplay && FWidestLine <= r.EndDisplay) FWidestLine = -1;
+    if (FWidestLine >= lines.StartDisplay && FWidestLine <= lines.EndDisplay) FWidestLine = -1;
     const int64_t a = r.First, b = r.Last, dp = r.ParagraphDelta();
     // A one-paragraph edit that kept the paragraph's lines is broken into
     // lines again from the changed line only.
-    if (r.LinesKept && FUpdateLock == 0) FSamePara = true;
-    FChgLineDelta += r.LineDelta;
+    if (lines.LinesKept && FUpdateLock == 0) FSamePara = true;
+    FChgLineDelta += lines.LineDelta;
     FChgLastPara += dp;
-    if (FWidestLine > r.EndDisplay) FWidestLine += r.LineDelta;
+    if (FWidestLine > lines.EndDisplay) FWidestLine += lines.LineDelta;
     if (FBgFirst > a) FBgFirst = FBgFirst > b ? FBgFirst + dp : a;
     if (FBgLast > b) FBgLast += dp;
     else if (FBgLast >= a) FBgLast = a + int64_t(r.Breaks());

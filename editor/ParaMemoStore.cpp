@@ -1,14 +1,14 @@
-// Whole-text operations of the control: clearing, the empty text, reading
-// a whole text in, replacing it as one edit, and reading it out.
+// Whole-text operations of the control: reading a whole text in, replacing
+// it as one edit (the text tells the control of either as of any edit),
+// and reading it out.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "editor/ParaMemo.h"
 #include "platform/ui/Application.h"
 
 void TParaMemo::ClearText() { FText.Clear(); }
-
-void TParaMemo::MakeEmptyText() { FText.MakeEmpty(); }
 
 void TParaMemo::SetEncoding(TTextEncoding e) {
     if (e == FEncoding) return;
@@ -48,101 +48,71 @@ void TParaMemo::LoadBytes(TStream* stream, std::string_view text) {
         OnProgress(this);
         lastReport = GetTickCount64();
     });
-    ++FUpdateLock;
-    AdoptStore(fresh, utf8, -1, 0);
-    if (OnParse) OnParse(this, 0, GetCharCount());
-    --FUpdateLock;
-    FScrollX = 0;
-    FScrollY = 0;
-    FProgress = 100;
-    if (OnProgress) OnProgress(this);
-    if (FUpdateLock > 0) {
-        FChgFirstPara = 0;
-        FChgFirstLine = 0;
-        FChgLastPara = FStore.Count() - 1;
-        if (HandleAllocated()) SetScrollPos(sbVertical, 0);
-    }
-    Invalidate();
-    if (HandleAllocated() && FUpdateLock == 0) {
-        int width = GetClientWidth();
-        UpdateScrollBars();
-        // A change of the client area has laid everything out already.
-        if (width == GetClientWidth() || !(FWordWrap || FAlignment != taLeftJustify)) {
-            FBgFirst = 0;
-            FBgLast = FStore.Count() - 1;
-            StartBackground();
-        }
-        SetScrollPos(sbVertical, 0);
-        SetScrollPos(sbHorizontal, 0);
-        UpdateHRange();
-        UpdateCaret();
-    }
-    Change();
+    // The text tells what changed (WholeReplaced below).
+    FText.Load(fresh, utf8);
 }
 
 // ---------------------------------------------------------------- replacing the whole text
 
-void TParaMemo::ReplaceAllText(std::string_view text) {
-    const TCaretPlace place = CaretPlace();
-    FText.ReplaceAll(text);
-    AfterExchange(place);
-    FinishExchange();
-}
+void TParaMemo::ReplaceAllText(std::string_view text) { FText.ReplaceAll(text); }
 
-TParaMemo::TCaretPlace TParaMemo::CaretPlace() {
-    return TCaretPlace{FCaret->ParagraphIndex(), FCaret->OffsetInParagraph()};
-}
-
-void TParaMemo::AfterExchange(TCaretPlace place) {
-    StartAfresh(-1, 0);
-    FBgFirst = 0;
-    FBgLast = FStore.Count() - 1;
-
-    const int64_t p = std::min(place.Paragraph, FStore.Count() - 1);
-    const std::string_view t = FStore.Text(p);
-    size_t in = std::min<size_t>(size_t(std::max(place.Column, 0)), t.size());
-    if (FEncoding == teUtf8)
-        while (in > 0 && in < t.size() && (static_cast<unsigned char>(t[in]) & 0xC0) == 0x80) --in;
-    FSelStartPos->PlaceAt(p, int32_t(in));
-    FSelEndPos->Assign(*FSelStartPos);
-    const int lh = std::max(1, FLineHeight);
-    FScrollY = std::clamp<int64_t>(FScrollY, 0, std::max<int64_t>(FLayout.LineCount() - 1, 0) * lh);
+void TParaMemo::WholeReplaced(const TReplacement& r) {
+    // A new text (a load) starts at its top; one that replaced the text as
+    // an edit keeps the caret where the text put it, on its paragraph and
+    // column, and the view where it was.
+    const bool load = r.Kind == TChange::Load;
+    std::optional<TPaintLater> editing;
+    if (!load) editing.emplace();
+    TParaNavigator* caret = FCaret;
+    StartAfresh(FText.LastHighlighted, 0);
+    FSelStartPos->Assign(*caret);
+    FSelEndPos->Assign(*caret);
+    const int64_t count = FStore.Count();
+    if (load) {
+        FBgFirst = count;
+        FBgLast = -1;
+        FScrollX = 0;
+        FScrollY = 0;
+    } else {
+        FBgFirst = 0;
+        FBgLast = count - 1;
+        const int lh = std::max(1, FLineHeight);
+        FScrollY = std::clamp<int64_t>(FScrollY, 0, std::max<int64_t>(FLayout.LineCount() - 1, 0) * lh);
+    }
     FTopPos->SetLine(GetTopLine());
-}
-
-void TParaMemo::FinishExchange() {
-    TPaintLater editing;
     ++FUpdateLock;
     if (OnParse) OnParse(this, 0, GetCharCount());
     --FUpdateLock;
+    if (load) {
+        FProgress = 100;
+        if (OnProgress) OnProgress(this);
+    }
     if (FUpdateLock > 0) {
         FChgFirstPara = 0;
         FChgFirstLine = 0;
-        FChgLastPara = FStore.Count() - 1;
+        FChgLastPara = count - 1;
+        if (load && HandleAllocated()) SetScrollPos(sbVertical, 0);
     }
     Invalidate();
     if (HandleAllocated() && FUpdateLock == 0) {
         int width = GetClientWidth();
         UpdateScrollBars();
-        // The window is painted first; the background begins after it.
+        // A change of the client area has laid everything out already. A
+        // text replaced as an edit is painted first, and the background
+        // begins after it.
         if (width == GetClientWidth() || !(FWordWrap || FAlignment != taLeftJustify)) {
-            if (FUpdateMode == umBackground) PostSlice();
+            FBgFirst = 0;
+            FBgLast = count - 1;
+            if (!load && FUpdateMode == umBackground) PostSlice();
             else StartBackground();
         }
         SetScrollPos(sbVertical, int(FScrollY / FVUnit));
+        if (load) SetScrollPos(sbHorizontal, 0);
         UpdateHRange();
-        ScrollInView();
+        if (!load) ScrollInView();
         UpdateCaret();
     }
     Change();
-}
-
-void TParaMemo::AdoptStore(TParagraphsList& fresh, bool utf8, int64_t highlightedUpTo, int maxWidth) {
-    FText.Adopt(fresh, utf8);
-    FText.LastHighlighted = highlightedUpTo;
-    StartAfresh(highlightedUpTo, maxWidth);
-    FBgFirst = FStore.Count();
-    FBgLast = -1;
 }
 
 void TParaMemo::StartAfresh(int64_t colouredUpTo, int maxWidth) {

@@ -218,9 +218,8 @@ void TParaMemo::LoadStructureFromStream(TStream& stream, bool reformat) {
     TAttributeRecord state;
     TUtf8Checker utf8;
     const uint8_t flags = pfStartStopApplied | pfKeywordsApplied;
-    // Its lines, as the stream has them, are laid out already unless the
-    // text is to be laid out again.
-    TParaLayout freshLayout(fresh);
+    // Its lines, as the stream has them, go to the layout with the text.
+    std::vector<std::vector<TLineRecord>> readLines(static_cast<size_t>(count));
     TScopeExit failed([&] { fresh.Clear(); });
     int64_t offset = 0, line = 0;
     std::vector<TLineRecord> lines;
@@ -290,8 +289,7 @@ void TParaMemo::LoadStructureFromStream(TStream& stream, bool reformat) {
         utf8.Feed(text.data(), text.size());
         fresh.AppendParagraph(text.data(), text.size(), lines[0].Style, flags, state);
         if (attrCount > 0) fresh.SetAttrs(p, attrs);
-        if (lineCount > 1 || !(fresh.Line(p, 0) == lines[0])) freshLayout.SetLines(p, lines);
-        freshLayout.SetFormatted(p, !reformat);
+        readLines[size_t(p)] = lines;
         if (attrCount > 0) {
             if (p + 1 < count) {
                 // What is in force at the end goes on in the next one.
@@ -307,21 +305,15 @@ void TParaMemo::LoadStructureFromStream(TStream& stream, bool reformat) {
     if (line != lineTotal) fail("display line count");
     failed.Release();
 
-    AdoptStore(fresh, utf8.Valid(), int64_t(fresh.Count()) - 1, maxWidth);  // read highlighted
-    FScrollX = 0;
-    FScrollY = 0;
-    if (HandleAllocated()) {
-        if (reformat) {
-            FMaxWidth = 0;
-            FBgFirst = 0;
-            FBgLast = FStore.Count() - 1;
-            StartBackground();
-        }
-        UpdateScrollBars();
-        SetScrollPos(sbVertical, 0);
-        SetScrollPos(sbHorizontal, 0);
-        UpdateHRange();
-        UpdateCaret();
-        Invalidate();
+    // Read highlighted; the text tells what changed (WholeReplaced), and
+    // its lines are the layout's from then on: laid out already unless the
+    // text is to be laid out again, the widest as wide as the stream says.
+    FReadLines = &readLines;
+    FReadLinesLaidOut = !reformat;
+    TScopeExit taken([this] { FReadLines = nullptr; });
+    FText.Load(fresh, utf8.Valid(), int64_t(fresh.Count()) - 1);
+    if (!reformat) {
+        FMaxWidth = maxWidth;
+        if (HandleAllocated()) UpdateHRange();
     }
 }

@@ -107,12 +107,12 @@ namespace {
 // The paragraph and record of display line Line, laid out first.
 TLineRecord LineAt(TParaMemo& m, int64_t line, int64_t& paragraph) {
     m.GetLineText(line);
-    paragraph = m.Paragraphs().IndexOfLine(line);
-    return m.Paragraphs().Line(paragraph, int32_t(line - m.Paragraphs().FirstLine(paragraph)));
+    paragraph = m.Layout().IndexOfLine(line);
+    return m.Layout().Line(paragraph, int32_t(line - m.Layout().FirstLine(paragraph)));
 }
 
 bool LastLineEmpty(const TParaMemo& m) {
-    const TParagraphsList& s = m.Paragraphs();
+    const TParaLayout& s = m.Layout();
     const int64_t p = s.Count() - 1;
     const TLineRecord l = s.Line(p, s.LineCount(p) - 1);
     return l.End == l.Start;

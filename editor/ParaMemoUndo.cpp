@@ -6,12 +6,9 @@
 #include "editor/ParaMemo.h"
 
 void TParaMemo::Undo() {
-    const TCaretPlace place = CaretPlace();
-    if (FText.UndoWhole()) {
-        AfterExchange(place);
-        FinishExchange();
-        return;
-    }
+    // A whole-text record is exchanged with the text, which tells what
+    // changed (WholeReplaced).
+    if (FText.UndoWhole()) return;
     TUndoRecord r;
     const bool undone = FText.Undo(
         [this](int64_t start, int64_t end, std::string_view text) {
@@ -28,12 +25,7 @@ void TParaMemo::Undo() {
 }
 
 void TParaMemo::Redo() {
-    const TCaretPlace place = CaretPlace();
-    if (FText.RedoWhole()) {
-        AfterExchange(place);
-        FinishExchange();
-        return;
-    }
+    if (FText.RedoWhole()) return;
     FText.Redo([this](int64_t start, int64_t end, std::string_view text) {
         SetSelStart(start);
         SetSelLength(end - start);

@@ -6,7 +6,7 @@
 
 #include "editor/model/ParaText.h"
 
-TParaNavigator::TParaNavigator(TParaText* text) : FText(text) {
+TParaNavigator::TParaNavigator(TParaText* text, const TParaLayout* layout) : FText(text), FLayout(layout) {
     if (text) text->Register(this);
 }
 
@@ -73,14 +73,14 @@ int32_t TParaNavigator::AttributeIndex() {
 int32_t TParaNavigator::LineIndex() {
     int32_t in = OffsetInParagraph();
     if (FLine == pnUnknown) {
-        TParagraphsList& s = Store();
-        int32_t n = s.LineCount(FPara);
+        if (!FLayout) return FLine = 0;
+        const int32_t n = FLayout->LineCount(FPara);
         // The first line that ends after the position (a position at the
         // end of a wrapped line belongs to the next one), or the last.
         int32_t lo = 0, hi = n - 1;
         while (lo < hi) {
             int32_t mid = lo + (hi - lo) / 2;
-            if (s.Line(FPara, mid).End > in) hi = mid;
+            if (FLayout->Line(FPara, mid).End > in) hi = mid;
             else lo = mid + 1;
         }
         FLine = lo;
@@ -90,12 +90,20 @@ int32_t TParaNavigator::LineIndex() {
 
 int64_t TParaNavigator::DisplayLine() {
     int32_t line = LineIndex();
-    return Store().FirstLine(FPara) + line;
+    return FLayout ? FLayout->FirstLine(FPara) + line : FPara;
 }
 
 TLineRecord TParaNavigator::CurrentLine() {
     int32_t line = LineIndex();
-    return Store().Line(FPara, line);
+    if (FLayout) return FLayout->Line(FPara, line);
+    // The paragraph as one line.
+    TParagraphsList& s = Store();
+    TLineRecord l;
+    l.End = s.Length(FPara);
+    l.StretchStart = l.End;
+    l.Style = s.Style(FPara);
+    l.AttrIndex = s.AttrIndexAt(FPara, 0);
+    return l;
 }
 
 int32_t TParaNavigator::Column() {
@@ -117,9 +125,9 @@ void TParaNavigator::SetOffset(int64_t offset) {
                     int32_t n = s.AttrCount(FPara);
                     while (FAttr < n && s.AttrOffset(FPara, FAttr) < in) ++FAttr;
                 }
-                if (FLine != pnUnknown) {
-                    int32_t n = s.LineCount(FPara);
-                    while (FLine < n - 1 && s.Line(FPara, FLine).End <= in) ++FLine;
+                if (FLine != pnUnknown && FLayout) {
+                    int32_t n = FLayout->LineCount(FPara);
+                    while (FLine < n - 1 && FLayout->Line(FPara, FLine).End <= in) ++FLine;
                 }
             } else {
                 FAttr = pnUnknown;
@@ -139,10 +147,15 @@ void TParaNavigator::SetOffset(int64_t offset) {
 
 void TParaNavigator::SetLine(int64_t line) {
     TParagraphsList& s = Store();
-    line = std::clamp<int64_t>(line, 0, s.LineCount() - 1);
-    const int64_t p = s.IndexOfLine(line);
-    const int32_t li = int32_t(line - s.FirstLine(p));
-    const int32_t in = s.Line(p, li).Start;
+    if (!FLayout) {
+        const int64_t p = std::clamp<int64_t>(line, 0, s.Count() - 1);
+        Place(s.Start(p), p, 0, pnUnknown, 0);
+        return;
+    }
+    line = std::clamp<int64_t>(line, 0, FLayout->LineCount() - 1);
+    const int64_t p = FLayout->IndexOfLine(line);
+    const int32_t li = int32_t(line - FLayout->FirstLine(p));
+    const int32_t in = FLayout->Line(p, li).Start;
     Place(s.Start(p) + in, p, in, pnUnknown, li);
 }
 
@@ -254,36 +267,18 @@ void TParaNavigator::Assign(const TParaNavigator& o) {
     FPlaced = o.FPlaced;
     FInPara = o.FInPara;
     FAttr = o.FAttr;
-    FLine = o.FLine;
+    // A line of another view's layout means nothing here.
+    FLine = o.FLayout == FLayout ? o.FLine : pnUnknown;
 }
 
 std::string TParaNavigator::GetText(int64_t count) {
     std::string out;
     if (count <= 0) return out;
     TParagraphsList& s = Store();
-    int64_t p = ParagraphIndex();
-    int64_t in = OffsetInParagraph();
-    out.reserve(size_t(std::min<int64_t>(count, s.CharCount() - FOffset)));
-    while (count > 0) {
-        std::string_view t = s.Text(p);
-        int64_t len = int64_t(t.size());
-        if (in < len) {
-            int64_t n = std::min(count, len - in);
-            out.append(t.substr(size_t(in), size_t(n)));
-            count -= n;
-            in += n;
-            continue;
-        }
-        if (p + 1 >= s.Count()) break;
-        if (in == len) {
-            out += '\r';
-            if (--count == 0) break;
-        }
-        out += '\n';
-        --count;
-        ++p;
-        in = 0;
-    }
+    const int64_t p = ParagraphIndex();
+    const int64_t in = OffsetInParagraph();
+    out.reserve(size_t(std::clamp<int64_t>(count, 0, s.CharCount() - FOffset + 1)));
+    s.AppendText(p, in, count, out);
     return out;
 }
 

@@ -2,13 +2,16 @@
 // paragraph, its offset in it, its display line and the attribute record in
 // force, so that walking the text from a known place is cheap. Positions
 // register with the text; edits and colouring keep them on their
-// characters and make them forget what changed under them.
+// characters and make them forget what changed under them. Display lines
+// are a view's: a position made for a view asks that view's layout for
+// them; one made for the text alone counts each paragraph as one line.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "editor/model/ParaLayout.h"
 #include "editor/model/ParaStore.h"
 #include "platform/core/Classes.h"
 
@@ -20,8 +23,9 @@ inline constexpr int32_t pnUnknown = 2147483647;
 class TParaNavigator : public TObject {
 public:
     // Registers with Text (which may be null: such a position does nothing
-    // until it is given a text).
-    explicit TParaNavigator(TParaText* text);
+    // until it is given a text); its display lines are those of Layout,
+    // a layout of that text (none: a line a paragraph).
+    explicit TParaNavigator(TParaText* text, const TParaLayout* layout = nullptr);
     ~TParaNavigator() override;
     TParaNavigator(const TParaNavigator&) = delete;
     TParaNavigator& operator=(const TParaNavigator&) = delete;
@@ -29,6 +33,7 @@ public:
     std::function<void(TParaNavigator*)> OnDestroy;
 
     TParaText* GetText() const { return FText; }
+    const TParaLayout* GetLayout() const { return FLayout; }
     int64_t GetOffset() const { return FOffset; }
     // False while the paragraph must be found again from the offset.
     bool Placed() const { return FPlaced; }
@@ -76,6 +81,7 @@ public:
 
 private:
     friend class TParaText;
+    friend class TParaLayout;
     TParagraphsList& Store();
     void Find();
     // Everything a position knows, set at once: the one way a position is
@@ -83,6 +89,7 @@ private:
     void Place(int64_t offset, int64_t p, int32_t inParagraph, int32_t attr, int32_t line);
 
     TParaText* FText;
+    const TParaLayout* FLayout;
     int64_t FOffset = 0;
     int64_t FPara = -1;
     bool FPlaced = false;

@@ -8,6 +8,10 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // A block closes at this many paragraphs or this much text; a paragraph
@@ -38,6 +42,26 @@ bool SameAttributes(const TAttributeRecord& a, const TAttributeRecord& b) {
            a.Context == b.Context && a.Cursor == b.Cursor && a.OpenLength == b.OpenLength &&
            a.CloseLength == b.CloseLength && a.Spare == b.Spare &&
            std::memcmp(a.Stack, b.Stack, sizeof a.Stack) == 0;
+}
+
+bool ChangedStretch(const std::vector<TAttributeRecord>& before, const std::vector<TAttributeRecord>& after,
+                    int32_t length, int32_t& from, int32_t& to) {
+    auto same = [&](size_t i, size_t j) {
+        return before[i].Offset == after[j].Offset && SameAttributes(before[i], after[j]);
+    };
+    const size_t n1 = before.size(), n2 = after.size();
+    size_t i = 0;
+    while (i < n1 && i < n2 && same(i, i)) ++i;
+    if (i == n1 && i == n2) return false;
+    size_t k = 0;
+    while (k < n1 - i && k < n2 - i && same(n1 - 1 - k, n2 - 1 - k)) ++k;
+    int32_t lo = length;
+    if (i < n1) lo = std::min(lo, before[i].Offset);
+    if (i < n2) lo = std::min(lo, after[i].Offset);
+    const int32_t hi = std::max(k > 0 ? before[n1 - k].Offset : length, k > 0 ? after[n2 - k].Offset : length);
+    from = std::min(lo, hi);
+    to = hi;
+    return true;
 }
 
 namespace {
@@ -128,86 +152,74 @@ size_t TAttrPool::MemoryUsed() const {
 
 // ---------------------------------------------------------------- records
 
-// What a paragraph needs beyond the common case of one line.
-struct TParagraphsList::TParaExtra {
-    std::vector<TLineRecord> Lines;  // every line, when more than one
-    std::unique_ptr<TLineMeasure> Measure;
-};
-
-// ---------------------------------------------------------------- measures of long lines
-
-void TLineMeasure::Change(int32_t from, int32_t to) {
-    ChangedFrom = std::min(ChangedFrom, from);
-    ChangedTo = std::max(ChangedTo, to);
-}
-
-size_t TLineMeasure::PieceAt(int32_t offset) const {
-    auto it = std::upper_bound(Pieces.begin(), Pieces.end(), offset,
-                               [](int32_t v, const TPiece& piece) { return v < piece.Start; });
-    return it == Pieces.begin() ? 0 : size_t(it - Pieces.begin()) - 1;
-}
-
-size_t TLineMeasure::PieceAtX(int64_t x) const {
-    auto it = std::upper_bound(Pieces.begin(), Pieces.end(), x, [](int64_t v, const TPiece& piece) { return v < piece.X; });
-    return it == Pieces.begin() ? 0 : size_t(it - Pieces.begin()) - 1;
-}
-
-void TLineMeasure::Edit(int32_t from, int32_t count, int32_t length) {
-    const int32_t end = from + count, delta = length - count;
-    // Pieces that started on characters taken out go; later ones move on.
-    std::vector<TPiece> kept;
-    kept.reserve(Pieces.size());
-    for (TPiece piece : Pieces) {
-        if (piece.Start > from && piece.Start < end) continue;
-        if (piece.Start >= end && piece.Start > from) piece.Start += delta;
-        kept.push_back(piece);
-    }
-    Pieces.swap(kept);
-    auto moved = [&](int32_t o) { return o >= end ? o + delta : std::min(o, from); };
-    if (Changed()) {
-        ChangedFrom = moved(ChangedFrom);
-        ChangedTo = moved(ChangedTo);
-    }
-    Change(from, from + length);
-}
-
-uint8_t ToggleStaticStyles(uint8_t style, std::string_view text) {
+uint8_t ToggleStaticStyles(uint8_t style, std::string_view text, bool* any) {
     const char* d = text.data();
     const size_t n = text.size();
+    // The codes are 1 to 4 and 21: eight bytes at a time (the last few
+    // padded with blanks), byte by byte only where one may be. Breaks and
+    // TABs, below 32 too, go by at full speed.
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    auto maybe = [](uint64_t w) {
+        const uint64_t x = w ^ (kOnes * 21);
+        return (((w - kOnes * 5) & ~w) | ((x - kOnes) & ~x)) & kHigh;
+    };
     size_t i = 0;
-    while (i < n) {
-        // Codes are below 32: eight bytes at a time until one of those.
-        while (i + 8 <= n) {
-            uint64_t w;
-            std::memcpy(&w, d + i, 8);
-            if (((w - 0x2020202020202020ull) & ~w & 0x8080808080808080ull) != 0) break;
-            i += 8;
+#if defined(__SSE2__)
+    // Thirty-two bytes at a time where the processor compares sixteen at
+    // once: a byte is a code when it is at most 4 (and not 0) or 21.
+    const __m128i four = _mm_set1_epi8(4), code21 = _mm_set1_epi8(21);
+    auto codes = [&](__m128i v) { return _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, four), v), _mm_cmpeq_epi8(v, code21)); };
+    while (i + 32 <= n) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 16));
+        if (_mm_movemask_epi8(_mm_or_si128(codes(a), codes(b))) == 0) {
+            i += 32;
+            continue;
         }
-        const size_t stop = std::min(n, i + 8);
-        for (; i < stop; ++i) style = ToggleStaticStyle(style, d[i]);
+        for (const size_t stop = i + 32; i < stop; ++i) {
+            const uint8_t bit = FormatCodeBit(d[i]);
+            style ^= bit;
+            if (bit && any) *any = true;
+        }
+    }
+#endif
+    while (i + 16 <= n) {
+        uint64_t w[2];
+        std::memcpy(w, d + i, 16);
+        if (!maybe(w[0]) && !maybe(w[1])) {
+            i += 16;
+            continue;
+        }
+        for (const size_t stop = i + 16; i < stop; ++i) {
+            const uint8_t bit = FormatCodeBit(d[i]);
+            style ^= bit;
+            if (bit && any) *any = true;
+        }
+    }
+    for (; i < n; ++i) {
+        const uint8_t bit = FormatCodeBit(d[i]);
+        style ^= bit;
+        if (bit && any) *any = true;
     }
     return style;
 }
 
-// 32 bytes per paragraph. Its length is where the next paragraph's text
-// starts, its records' count where the next paragraph's records start. The
-// first line is kept in place (its start is 0, its end the length, it is
-// the last line so it has no inner blanks, its attribute index follows
-// from the records at offset 0, and its widths fit 16 bits on all but very
-// long lines); a paragraph with more lines, or a wider one, keeps them all
-// in its extra part.
-struct TParagraphsList::TParaRec {
-    uint32_t TextOff = 0;    // in the block's buffer
-    uint32_t FirstLine = 0;  // from the block's first line
-    uint16_t Width = 0;
-    uint16_t WidthBlanks = 0;
-    uint8_t Style = 0;
-    uint8_t Flags = 0;
-    uint8_t StretchAtEnd = 0;  // the single line's stretch start is its end (else 0)
-    uint8_t Spare = 0;
+// 13 bytes per paragraph, packed. Its text offset is where the next
+// paragraph's text starts, its records' offset where the next paragraph's
+// records start. The last byte holds the static style at its start (six
+// bits) and its two colouring flags.
+struct __attribute__((packed)) TParagraphsList::TParaRec {
+    uint32_t TextOff = 0;  // in the block's buffer
     uint32_t AttrOff = 0;  // the first of its records in the block's
     uint32_t State = 0;    // the content of its start state
-    TParaExtra* Extra = nullptr;
+    uint8_t Bits = 0;
+
+    static constexpr uint8_t kStyleMask = 0x3F;
+    uint8_t Style() const { return Bits & kStyleMask; }
+    uint8_t Flags() const { return uint8_t((Bits >> 6) << 1); }
+    void Set(uint8_t style, uint8_t flags) {
+        Bits = uint8_t((style & kStyleMask) | ((flags & (pfStartStopApplied | pfKeywordsApplied)) >> 1) << 6);
+    }
 };
 
 // A record as a block keeps it.
@@ -273,20 +285,14 @@ struct TParagraphsList::TBlock {
     std::string Text;
     TBlockRecords A;
     int64_t Start = 0;      // offset of the first paragraph
-    int64_t FirstLine = 0;  // display line of the first paragraph
     int64_t FirstPara = 0;  // index of the first paragraph
     int64_t Chars = 0;      // sum of (length + 2)
-    int64_t Lines = 0;      // sum of line counts
-    // The widest line's width and paragraph in the block; -1 when the
-    // lines changed since it was found.
-    int32_t MaxWidth = -1;
-    size_t MaxAt = 0;
 
     size_t AttrEnd(size_t i) const { return i + 1 < P.size() ? P[i + 1].AttrOff : A.Count(); }
 };
 
 TParagraphsList::TParagraphsList() {
-    static_assert(sizeof(void*) != 8 || sizeof(TParaRec) == 32, "paragraph record grew");
+    static_assert(sizeof(TParaRec) == 13, "paragraph record grew");
 }
 
 TParagraphsList::~TParagraphsList() { Clear(); }
@@ -295,12 +301,11 @@ void TParagraphsList::Swap(TParagraphsList& o) noexcept {
     std::swap(FBlocks, o.FBlocks);
     std::swap(FCount, o.FCount);
     std::swap(FChars, o.FChars);
-    std::swap(FLines, o.FLines);
     std::swap(FPendingLength, o.FPendingLength);
     std::swap(FPending, o.FPending);
     std::swap(FShiftFrom, o.FShiftFrom);
     std::swap(FShiftChars, o.FShiftChars);
-    std::swap(FShiftLines, o.FShiftLines);
+    std::swap(FShiftParas, o.FShiftParas);
     FPool.Swap(o.FPool);
     std::swap(FSweepAt, o.FSweepAt);
     std::swap(FLastState, o.FLastState);
@@ -308,18 +313,11 @@ void TParagraphsList::Swap(TParagraphsList& o) noexcept {
     o.FHint = 0;
 }
 
-void TParagraphsList::FreeRec(TParaRec& r) {
-    delete r.Extra;
-    r.Extra = nullptr;
-}
-
 void TParagraphsList::Clear() {
-    for (auto& b : FBlocks)
-        for (auto& r : b->P) FreeRec(r);
     FBlocks.clear();
     FShiftFrom = SIZE_MAX;
-    FShiftChars = FShiftLines = 0;
-    FCount = FChars = FLines = 0;
+    FShiftChars = FShiftParas = 0;
+    FCount = FChars = 0;
     FPendingLength = 0;
     FPending = false;
     FHint = 0;
@@ -335,15 +333,11 @@ uint32_t TParagraphsList::LenOf(const TBlock& b, size_t i) const {
     return uint32_t(end - b.P[i].TextOff);
 }
 
-int32_t TParagraphsList::LineCountOf(const TParaRec& r) const {
-    return r.Extra && !r.Extra->Lines.empty() ? int32_t(r.Extra->Lines.size()) : 1;
-}
-
 TParagraphsList::TLoc TParagraphsList::Loc(int64_t p) const {
     if (p < 0 || p >= FCount) throw EListError(SListIndexError);
     auto inBlock = [&](size_t i) {
-        const TBlock& b = *FBlocks[i];
-        return p >= b.FirstPara && p < b.FirstPara + int64_t(b.P.size());
+        const int64_t first = BlockFirstPara(i);
+        return p >= first && p < first + int64_t(FBlocks[i]->P.size());
     };
     size_t i = FHint < FBlocks.size() ? FHint : 0;
     if (!inBlock(i)) {
@@ -352,14 +346,18 @@ TParagraphsList::TLoc TParagraphsList::Loc(int64_t p) const {
         } else if (i > 0 && inBlock(i - 1)) {
             --i;
         } else {
-            auto it = std::upper_bound(FBlocks.begin(), FBlocks.end(), p,
-                                       [](int64_t v, const std::unique_ptr<TBlock>& b) { return v < b->FirstPara; });
-            i = size_t(it - FBlocks.begin()) - 1;
+            size_t lo = 0, hi = FBlocks.size();
+            while (hi - lo > 1) {
+                const size_t mid = (lo + hi) / 2;
+                if (BlockFirstPara(mid) <= p) lo = mid;
+                else hi = mid;
+            }
+            i = lo;
         }
         FHint = i;
     }
     TBlock* b = FBlocks[i].get();
-    return TLoc{b, uint32_t(p - b->FirstPara), i};
+    return TLoc{b, uint32_t(p - BlockFirstPara(i)), i};
 }
 
 const TParagraphsList::TParaRec& TParagraphsList::Rec(int64_t p) const {
@@ -372,69 +370,76 @@ TParagraphsList::TParaRec& TParagraphsList::Rec(int64_t p) {
     return l.B->P[l.I];
 }
 
-void TParagraphsList::ShiftAfter(size_t block, int64_t chars, int64_t lines) {
+void TParagraphsList::ShiftAfter(size_t block, int64_t chars, int64_t paras) {
     // The blocks after an edited one move on; with many edits in a row
-    // (a replace-all) they do so once at the end rather than at each
-    // edit: what they still owe is kept for all from FShiftFrom on, and
-    // paid for a stretch whenever an edit lands beyond it or before it.
+    // (a replace-all, Enter after Enter) they do so once at the end rather
+    // than at each edit: what they still owe is kept for all from
+    // FShiftFrom on, and paid for a stretch whenever an edit lands beyond
+    // it or before it.
     const size_t from = block + 1;
-    if (from >= FBlocks.size() || (chars == 0 && lines == 0)) return;
+    if (from >= FBlocks.size() || (chars == 0 && paras == 0)) return;
     if (FShiftFrom == SIZE_MAX) {
         FShiftFrom = from;
     } else if (from >= FShiftFrom) {
         for (size_t i = FShiftFrom; i < from; ++i) {
             FBlocks[i]->Start += FShiftChars;
-            FBlocks[i]->FirstLine += FShiftLines;
+            FBlocks[i]->FirstPara += FShiftParas;
         }
         FShiftFrom = from;
     } else {
         for (size_t i = from; i < FShiftFrom; ++i) {
             FBlocks[i]->Start += chars;
-            FBlocks[i]->FirstLine += lines;
+            FBlocks[i]->FirstPara += paras;
         }
     }
     FShiftChars += chars;
-    FShiftLines += lines;
+    FShiftParas += paras;
 }
 
 void TParagraphsList::Settle() const {
     if (FShiftFrom == SIZE_MAX) return;
     for (size_t i = FShiftFrom; i < FBlocks.size(); ++i) {
         FBlocks[i]->Start += FShiftChars;
-        FBlocks[i]->FirstLine += FShiftLines;
+        FBlocks[i]->FirstPara += FShiftParas;
     }
     FShiftFrom = SIZE_MAX;
-    FShiftChars = FShiftLines = 0;
+    FShiftChars = FShiftParas = 0;
+}
+
+void TParagraphsList::SettleTo(size_t last) const {
+    if (FShiftFrom == SIZE_MAX || FShiftFrom > last) return;
+    for (size_t i = FShiftFrom; i <= last && i < FBlocks.size(); ++i) {
+        if (!FBlocks[i]) continue;
+        FBlocks[i]->Start += FShiftChars;
+        FBlocks[i]->FirstPara += FShiftParas;
+    }
+    FShiftFrom = last + 1;
 }
 
 int64_t TParagraphsList::BlockStart(size_t i) const {
     return FBlocks[i]->Start + (i >= FShiftFrom ? FShiftChars : 0);
 }
 
-int64_t TParagraphsList::BlockFirstLine(size_t i) const {
-    return FBlocks[i]->FirstLine + (i >= FShiftFrom ? FShiftLines : 0);
+int64_t TParagraphsList::BlockFirstPara(size_t i) const {
+    return FBlocks[i]->FirstPara + (i >= FShiftFrom ? FShiftParas : 0);
 }
 
 void TParagraphsList::Renumber(size_t from) {
     Settle();
-    int64_t start = 0, line = 0, para = 0;
+    int64_t start = 0, para = 0;
     if (from > 0 && from <= FBlocks.size()) {
         const TBlock& prev = *FBlocks[from - 1];
         start = prev.Start + prev.Chars;
-        line = prev.FirstLine + prev.Lines;
         para = prev.FirstPara + int64_t(prev.P.size());
     }
     for (size_t i = from; i < FBlocks.size(); ++i) {
         TBlock& b = *FBlocks[i];
         b.Start = start;
-        b.FirstLine = line;
         b.FirstPara = para;
         start += b.Chars;
-        line += b.Lines;
         para += int64_t(b.P.size());
     }
     FChars = start;
-    FLines = line;
     FCount = para;
     FHint = 0;
 }
@@ -467,18 +472,76 @@ int64_t TParagraphsList::IndexOfOffset(int64_t offset) const {
     const size_t i = LastAtOrBefore(b.P.size(), offset - BlockStart(bi),
                                     [&](size_t k) { return int64_t(b.P[k].TextOff) + 2 * int64_t(k); });
     FHint = bi;
-    return b.FirstPara + int64_t(i);
+    return BlockFirstPara(bi) + int64_t(i);
 }
 
-int64_t TParagraphsList::IndexOfLine(int64_t line) const {
-    if (FCount == 0) return -1;
-    line = std::clamp<int64_t>(line, 0, FLines - 1);
-    const size_t bi = LastAtOrBefore(FBlocks.size(), line, [&](size_t i) { return BlockFirstLine(i); });
-    const TBlock& b = *FBlocks[bi];
-    const size_t i =
-        LastAtOrBefore(b.P.size(), line - BlockFirstLine(bi), [&](size_t k) { return int64_t(b.P[k].FirstLine); });
-    FHint = bi;
-    return b.FirstPara + int64_t(i);
+// ---------------------------------------------------------------- whole stretches
+
+void TParagraphsList::AppendText(int64_t p, int64_t in, int64_t count, std::string& out) const {
+    if (count <= 0 || p < 0 || p >= FCount) return;
+    TLoc l = Loc(p);
+    size_t bi = l.Block;
+    size_t i = l.I;
+    while (count > 0) {
+        const TBlock& b = *FBlocks[bi];
+        const int64_t len = LenOf(b, i);
+        if (in < len) {
+            const int64_t n = std::min(count, len - in);
+            out.append(b.Text.data() + b.P[i].TextOff + in, size_t(n));
+            count -= n;
+            in += n;
+            if (count >= 2 && BlockFirstPara(bi) + int64_t(i) + 1 < FCount) {
+                // The whole break at once.
+                out.append("\r\n", 2);
+                count -= 2;
+                in = 0;
+                if (++i == b.P.size()) {
+                    ++bi;
+                    i = 0;
+                }
+            }
+            continue;
+        }
+        if (BlockFirstPara(bi) + int64_t(i) + 1 >= FCount) break;
+        if (in == len) {
+            out += '\r';
+            if (--count == 0) break;
+        }
+        out += '\n';
+        --count;
+        in = 0;
+        if (++i == b.P.size()) {
+            ++bi;
+            i = 0;
+        }
+    }
+}
+
+uint8_t TParagraphsList::ToggleStyles(uint8_t style, int64_t a, int32_t aIn, int64_t b, int32_t bIn) const {
+    if (a > b || a < 0 || b >= FCount) return style;
+    const TLoc la = Loc(a), lb = Loc(b);
+    for (size_t bi = la.Block; bi <= lb.Block; ++bi) {
+        const TBlock& blk = *FBlocks[bi];
+        // Paragraphs lie one after the other in their block's text, and
+        // breaks hold no codes: a block's stretch is one run.
+        const size_t from = bi == la.Block ? blk.P[la.I].TextOff + size_t(aIn) : 0;
+        const size_t to = bi == lb.Block ? blk.P[lb.I].TextOff + size_t(bIn) : size_t(RunText(bi).size());
+        if (to > from) style = ToggleStaticStyles(style, std::string_view(blk.Text.data() + from, to - from));
+    }
+    return style;
+}
+
+bool TParagraphsList::AnyAttrs(int64_t from, int64_t to) const {
+    from = std::max<int64_t>(from, 0);
+    to = std::min(to, FCount - 1);
+    if (from > to) return false;
+    const TLoc la = Loc(from), lb = Loc(to);
+    for (size_t bi = la.Block; bi <= lb.Block; ++bi) {
+        const TBlock& blk = *FBlocks[bi];
+        const size_t i0 = bi == la.Block ? la.I : 0, i1 = bi == lb.Block ? lb.I : blk.P.size() - 1;
+        if (blk.AttrEnd(i1) > blk.P[i0].AttrOff) return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- reading
@@ -498,21 +561,23 @@ int64_t TParagraphsList::Start(int64_t p) const {
     return BlockStart(l.Block) + l.B->P[l.I].TextOff + 2 * int64_t(l.I);
 }
 
-int64_t TParagraphsList::FirstLine(int64_t p) const {
-    TLoc l = Loc(p);
-    return BlockFirstLine(l.Block) + l.B->P[l.I].FirstLine;
+uint8_t TParagraphsList::Style(int64_t p) const { return Rec(p).Style(); }
+
+void TParagraphsList::OneLine(int64_t p, int32_t& length, uint8_t& style, int32_t& recordsAtStart) const {
+    const TLoc l = Loc(p);
+    const TParaRec& r = l.B->P[l.I];
+    length = int32_t(LenOf(*l.B, l.I));
+    style = r.Style();
+    recordsAtStart = 0;
+    for (size_t k = r.AttrOff, e = l.B->AttrEnd(l.I); k < e && l.B->A.Offset(k) <= 0; ++k) ++recordsAtStart;
 }
 
-int32_t TParagraphsList::LineCount(int64_t p) const { return LineCountOf(Rec(p)); }
-
-uint8_t TParagraphsList::Flags(int64_t p) const { return Rec(p).Flags; }
+uint8_t TParagraphsList::Flags(int64_t p) const { return Rec(p).Flags(); }
 
 void TParagraphsList::SetFlags(int64_t p, uint8_t flags) {
     TParaRec& r = Rec(p);
-    r.Flags = uint8_t((r.Flags & pfFormatted) | (flags & ~pfFormatted));
+    r.Set(r.Style(), flags);
 }
-
-void TParagraphsList::SetAllFlags(int64_t p, uint8_t flags) { Rec(p).Flags = flags; }
 
 const TAttributeRecord* TParagraphsList::StartState(int64_t p) const { return &FPool.Get(Rec(p).State); }
 
@@ -526,91 +591,7 @@ uint32_t TParagraphsList::StateId(const TAttributeRecord& state) {
 
 void TParagraphsList::SetStartState(int64_t p, const TAttributeRecord& state) {
     const uint32_t id = StateId(state);
-    TLoc l = Loc(p);
-    TParaRec& r = l.B->P[l.I];
-    if (r.State == id) return;
-    r.State = id;
-    if (r.Extra && r.Extra->Measure) {
-        const size_t k = r.AttrOff;
-        MarkChanged(l, 0, k < l.B->AttrEnd(l.I) ? l.B->A.Offset(k) : int32_t(LenOf(*l.B, l.I)));
-    }
-}
-
-TLineRecord TParagraphsList::Line(int64_t p, int32_t i) const {
-    TLoc loc = Loc(p);
-    const TParaRec& r = loc.B->P[loc.I];
-    if (r.Extra && !r.Extra->Lines.empty()) {
-        if (i < 0 || size_t(i) >= r.Extra->Lines.size()) throw EListError(SListIndexError);
-        return r.Extra->Lines[size_t(i)];
-    }
-    if (i != 0) throw EListError(SListIndexError);
-    TLineRecord l;
-    l.Start = 0;
-    l.End = int32_t(LenOf(*loc.B, loc.I));
-    l.Width = r.Width;
-    l.WidthBlanks = r.WidthBlanks;
-    l.InnerBlanks = 0;
-    l.StretchStart = r.StretchAtEnd ? l.End : 0;
-    l.Style = r.Style;
-    int32_t at = 0;
-    for (size_t k = r.AttrOff, e = loc.B->AttrEnd(loc.I); k < e && loc.B->A.Offset(k) <= 0; ++k) ++at;
-    l.AttrIndex = at;
-    return l;
-}
-
-void TParagraphsList::SetLine(int64_t p, int32_t i, const TLineRecord& line) {
-    TParaRec& r = Rec(p);
-    if (r.Extra && !r.Extra->Lines.empty()) {
-        if (i < 0 || size_t(i) >= r.Extra->Lines.size()) throw EListError(SListIndexError);
-        r.Extra->Lines[size_t(i)] = line;
-        Loc(p).B->MaxWidth = -1;
-        return;
-    }
-    if (i != 0) throw EListError(SListIndexError);
-    std::vector<TLineRecord> one{line};
-    SetLines(p, one);
-}
-
-void TParagraphsList::SetLines(int64_t p, const std::vector<TLineRecord>& lines) {
-    if (lines.empty()) throw EListError(SListIndexError);
-    TLoc l = Loc(p);
-    TParaRec& r = l.B->P[l.I];
-    int32_t before = LineCountOf(r);
-    bool compact = false;
-    if (lines.size() == 1) {
-        const TLineRecord& x = lines[0];
-        r.Width = uint16_t(std::clamp(x.Width, 0, 65535));
-        r.WidthBlanks = uint16_t(std::clamp(x.WidthBlanks, 0, 65535));
-        r.Style = x.Style;
-        r.StretchAtEnd = x.StretchStart == x.End && x.End != 0;
-        if (r.Extra) r.Extra->Lines.clear();
-        compact = Line(p, 0) == x;
-    }
-    if (compact) {
-        if (r.Extra && !r.Extra->Measure) {
-            delete r.Extra;
-            r.Extra = nullptr;
-        }
-    } else {
-        if (!r.Extra) r.Extra = new TParaExtra();
-        r.Extra->Lines = lines;
-    }
-    l.B->MaxWidth = -1;
-    int32_t delta = int32_t(lines.size()) - before;
-    if (delta == 0) return;
-    for (size_t i = l.I + 1; i < l.B->P.size(); ++i) l.B->P[i].FirstLine += uint32_t(delta);
-    l.B->Lines += delta;
-    FLines += delta;
-    ShiftAfter(l.Block, 0, delta);
-}
-
-void TParagraphsList::ResetLines(int64_t p, uint8_t style) {
-    TLineRecord l;
-    l.End = Length(p);
-    l.Style = style;
-    l.AttrIndex = 0;
-    for (int32_t i = 0, n = AttrCount(p); i < n && AttrOffset(p, i) <= 0; ++i) ++l.AttrIndex;
-    SetLines(p, std::vector<TLineRecord>{l});
+    Rec(p).State = id;
 }
 
 // ---------------------------------------------------------------- attribute records
@@ -660,11 +641,6 @@ int32_t TParagraphsList::AttrIndexAt(int64_t p, int32_t offset) const {
     return int32_t(lo - base);
 }
 
-void TParagraphsList::MarkChanged(TLoc l, int32_t from, int32_t to) {
-    TParaRec& r = l.B->P[l.I];
-    if (r.Extra && r.Extra->Measure) r.Extra->Measure->Change(from, std::max(from, to));
-}
-
 void TParagraphsList::MakeRoom() {
     if (FPool.FreeCount() == 0 && FPool.Count() >= FSweepAt) Sweep();
 }
@@ -696,26 +672,6 @@ void TParagraphsList::SetAttrs(int64_t p, const std::vector<TAttributeRecord>& r
     for (const auto& r : records) packed.push_back(TPacked{r.Offset, FPool.Intern(r)});
     TLoc l = Loc(p);
     const size_t from = l.B->P[l.I].AttrOff, to = l.B->AttrEnd(l.I);
-    const TParaRec& rec = l.B->P[l.I];
-    if (rec.Extra && rec.Extra->Measure) {
-        // What changed: from the first record that differs to the first of
-        // the ones that end both alike.
-        const TBlockRecords& a = l.B->A;
-        const size_t n1 = to - from, n2 = packed.size();
-        auto same = [&](size_t i, size_t j) { return a.Offset(from + i) == packed[j].Off && a.Id(from + i) == packed[j].Id; };
-        size_t i = 0;
-        while (i < n1 && i < n2 && same(i, i)) ++i;
-        if (i < n1 || i < n2) {
-            size_t k = 0;
-            while (k < n1 - i && k < n2 - i && same(n1 - 1 - k, n2 - 1 - k)) ++k;
-            const int32_t length = int32_t(LenOf(*l.B, l.I));
-            int32_t lo = length, hi = 0;
-            if (i < n1) lo = std::min(lo, a.Offset(from + i));
-            if (i < n2) lo = std::min(lo, packed[i].Off);
-            hi = std::max(k > 0 ? a.Offset(from + n1 - k) : length, k > 0 ? packed[n2 - k].Off : length);
-            MarkChanged(l, std::min(lo, hi), hi);
-        }
-    }
     ReplaceRecords(l, from, to, packed.data(), packed.size());
 }
 
@@ -725,7 +681,6 @@ void TParagraphsList::InsertAttr(int64_t p, int32_t i, const TAttributeRecord& r
     TLoc l = Loc(p);
     const size_t k = l.B->P[l.I].AttrOff + size_t(i);
     if (i < 0 || k > l.B->AttrEnd(l.I)) throw EListError(SListIndexError);
-    MarkChanged(l, record.Offset, k < l.B->AttrEnd(l.I) ? l.B->A.Offset(k) : int32_t(LenOf(*l.B, l.I)));
     ReplaceRecords(l, k, k, &one, 1);
 }
 
@@ -734,9 +689,6 @@ void TParagraphsList::EraseAttrs(int64_t p, int32_t from, int32_t to) {
     const size_t base = l.B->P[l.I].AttrOff;
     if (from < 0 || to < from || base + size_t(to) > l.B->AttrEnd(l.I)) throw EListError(SListIndexError);
     if (from == to) return;
-    const size_t end = base + size_t(to);
-    MarkChanged(l, l.B->A.Offset(base + size_t(from)),
-                end < l.B->AttrEnd(l.I) ? l.B->A.Offset(end) : int32_t(LenOf(*l.B, l.I)));
     ReplaceRecords(l, base + size_t(from), base + size_t(to), static_cast<const TPacked*>(nullptr), 0);
 }
 
@@ -745,36 +697,6 @@ void TParagraphsList::ShiftAttrs(int64_t p, int32_t from, int32_t delta) {
     TBlockRecords& a = l.B->A;
     for (size_t k = l.B->P[l.I].AttrOff + size_t(std::max(from, 0)), e = l.B->AttrEnd(l.I); k < e; ++k)
         a.Set(k, a.Offset(k) + delta, a.Id(k));
-}
-
-TLineMeasure* TParagraphsList::LineMeasure(int64_t p) {
-    TParaRec& r = Rec(p);
-    return r.Extra ? r.Extra->Measure.get() : nullptr;
-}
-
-const TLineMeasure* TParagraphsList::LineMeasure(int64_t p) const {
-    const TParaRec& r = Rec(p);
-    return r.Extra ? r.Extra->Measure.get() : nullptr;
-}
-
-TLineMeasure& TParagraphsList::MakeLineMeasure(int64_t p) {
-    TParaRec& r = Rec(p);
-    if (!r.Extra) r.Extra = new TParaExtra();
-    if (!r.Extra->Measure) r.Extra->Measure = std::make_unique<TLineMeasure>();
-    return *r.Extra->Measure;
-}
-
-void TParagraphsList::DropLineMeasure(int64_t p) { TakeLineMeasure(p); }
-
-std::unique_ptr<TLineMeasure> TParagraphsList::TakeLineMeasure(int64_t p) {
-    TParaRec& r = Rec(p);
-    if (!r.Extra) return nullptr;
-    std::unique_ptr<TLineMeasure> m = std::move(r.Extra->Measure);
-    if (r.Extra->Lines.empty()) {
-        delete r.Extra;
-        r.Extra = nullptr;
-    }
-    return m;
 }
 
 void TParagraphsList::TrimAttrs(int64_t p) {
@@ -795,11 +717,10 @@ void TParagraphsList::ReplaceText(int64_t p, int32_t from, int32_t count, std::s
     size_t need = t.size() + size_t(std::max<int64_t>(delta, 0));
     if (need > t.capacity()) t.reserve(need + need / 64 + 64);
     t.replace(l.B->P[l.I].TextOff + uint32_t(from), size_t(count), text);
-    if (TParaExtra* x = l.B->P[l.I].Extra; x && x->Measure) x->Measure->Edit(from, count, int32_t(text.size()));
     for (size_t i = l.I + 1; i < l.B->P.size(); ++i) l.B->P[i].TextOff = uint32_t(int64_t(l.B->P[i].TextOff) + delta);
     l.B->Chars += delta;
     FChars += delta;
-    ShiftAfter(l.Block, delta, 0);
+    ShiftAfter(l.Block, delta);
     // Shrink only when the buffer is well over what it holds.
     if (t.capacity() > t.size() + t.size() / 8 + 4096) t.shrink_to_fit();
     if (t.size() > 2 * kMaxBlockText && l.B->P.size() > 1) SplitIfLarge(l.Block);
@@ -821,23 +742,22 @@ struct TBlockBuilder {
     TBlockT* Cur = nullptr;
     size_t TextHint = 0;
 
-    void Add(std::string_view text, TRecT rec, int32_t lines, const std::vector<TPackedT>& records) {
+    void Add(std::string_view text, TRecT rec, const std::vector<TPackedT>& records) {
         if (!Cur || Cur->P.size() >= kMaxBlockParas || (!Cur->P.empty() && Cur->Text.size() + text.size() > kMaxBlockText))
             NewBlock(text.size());
         rec.TextOff = uint32_t(Cur->Text.size());
-        rec.FirstLine = uint32_t(Cur->Lines);
         rec.AttrOff = uint32_t(Cur->A.Count());
-        Cur->A.Replace(Cur->A.Count(), Cur->A.Count(), records.data(), records.size());
+        if (!records.empty()) Cur->A.Replace(Cur->A.Count(), Cur->A.Count(), records.data(), records.size());
         Cur->Text.append(text);
         Cur->P.push_back(rec);
         Cur->Chars += int64_t(text.size()) + 2;
-        Cur->Lines += lines;
         if (text.size() > kMaxBlockText) Cur = nullptr;
     }
     void NewBlock(size_t first) {
         Out.push_back(std::make_unique<TBlockT>());
         Cur = Out.back().get();
         Cur->Text.reserve(std::max(first, std::min(TextHint, kMaxBlockText)));
+        Cur->P.reserve(first > kMaxBlockText ? 1 : kMaxBlockParas);
     }
 };
 
@@ -853,7 +773,7 @@ void TParagraphsList::SplitIfLarge(size_t bi) {
         records.clear();
         for (size_t k = r.AttrOff, e = old->AttrEnd(i); k < e; ++k)
             records.push_back(TPacked{old->A.Offset(k), old->A.Id(k)});
-        build.Add(std::string_view(old->Text.data() + r.TextOff, LenOf(*old, i)), r, LineCountOf(r), records);
+        build.Add(std::string_view(old->Text.data() + r.TextOff, LenOf(*old, i)), r, records);
     }
     for (auto& b : build.Out) CloseBlock(*b);
     FBlocks.erase(FBlocks.begin() + std::ptrdiff_t(bi));
@@ -862,12 +782,9 @@ void TParagraphsList::SplitIfLarge(size_t bi) {
     Renumber(bi);
 }
 
-void TParagraphsList::ReplaceParagraphs(int64_t a, int64_t b, std::vector<TNewParagraph>& paras) {
-    if (a < 0 || a > FCount || b < a - 1 || b >= FCount) throw EListError(SListIndexError);
-    for (const auto& n : paras)
-        if (int64_t(n.Text.size()) > ParagraphLengthLimit()) throw Exception(STextTooLong);
-    MakeRoom();
-    Settle();
+template <class F>
+void TParagraphsList::Rebuild(int64_t a, int64_t b, int64_t count, size_t textHint, std::string_view source,
+                              F&& addNew) {
     // The blocks to rebuild: those holding A..B, and a small neighbour so
     // that blocks do not crumble into many tiny ones.
     size_t ia, ib;
@@ -881,65 +798,166 @@ void TParagraphsList::ReplaceParagraphs(int64_t a, int64_t b, std::vector<TNewPa
     }
     size_t first = ia, last = FCount ? ib : 0;
     if (FCount) {
-        size_t keep = 0;
-        for (size_t i = ia; i <= ib; ++i) keep += FBlocks[i]->P.size();
-        keep = keep - size_t(b - a + 1) + paras.size();
-        if (keep < kMaxBlockParas / 4) {
-            if (first > 0 && FBlocks[first - 1]->P.size() + keep < kMaxBlockParas * 3 / 4) --first;
-            else if (last + 1 < FBlocks.size() && FBlocks[last + 1]->P.size() + keep < kMaxBlockParas * 3 / 4) ++last;
+        int64_t keep = 0;
+        for (size_t i = ia; i <= ib; ++i) keep += int64_t(FBlocks[i]->P.size());
+        keep = keep - (b - a + 1) + count;
+        if (keep < int64_t(kMaxBlockParas / 4)) {
+            if (first > 0 && FBlocks[first - 1]->P.size() + size_t(keep) < kMaxBlockParas * 3 / 4) --first;
+            else if (last + 1 < FBlocks.size() && FBlocks[last + 1]->P.size() + size_t(keep) < kMaxBlockParas * 3 / 4)
+                ++last;
         }
     }
+    // What the blocks to rebuild hold, before some go early.
+    int64_t oldChars = 0, oldParas = 0;
+    if (FCount)
+        for (size_t i = first; i <= last; ++i) {
+            oldChars += FBlocks[i]->Chars;
+            oldParas += int64_t(FBlocks[i]->P.size());
+        }
     TBlockBuilder<TBlock, TParaRec, TPacked> build;
-    build.TextHint = FCount ? FBlocks[ia]->Text.size() : 0;
+    build.TextHint = std::max(textHint, FCount ? FBlocks[ia]->Text.size() : 0);
     bool added = false;
     std::vector<TPacked> records;
-    auto addNew = [&] {
+    auto add = [&](size_t bi) {
         added = true;
-        for (auto& n : paras) {
-            TParaRec r;
-            r.Style = n.Style;
-            r.Flags = n.Flags;
-            r.State = StateId(n.State);
-            records.clear();
-            for (const auto& x : n.Attrs) records.push_back(TPacked{x.Offset, FPool.Intern(x)});
-            if (n.Measure) {
-                r.Extra = new TParaExtra();
-                r.Extra->Measure = std::move(n.Measure);
-            }
-            build.Add(n.Text, r, 1, records);
+        // The blocks that hold nothing but replaced paragraphs go first, so
+        // that the new ones take their room rather than fresh memory (not
+        // when the new text is read from them).
+        for (size_t j = bi + 1; j < ib; ++j) {
+            const TBlock& blk = *FBlocks[j];
+            if (source.data() < blk.Text.data() + blk.Text.size() && blk.Text.data() < source.data() + source.size())
+                continue;
+            FBlocks[j].reset();
         }
+        addNew(build);
     };
     if (FCount) {
         // Old paragraphs before A, the new ones where A..B were, the old
         // ones after B.
         for (size_t bi = first; bi <= last; ++bi) {
+            if (!FBlocks[bi]) continue;
             TBlock& blk = *FBlocks[bi];
             for (size_t i = 0; i < blk.P.size(); ++i) {
-                int64_t q = blk.FirstPara + int64_t(i);
-                if (q == a && !added) addNew();
-                TParaRec& r = blk.P[i];
-                if (q >= a && q <= b) {
-                    FreeRec(r);
-                    continue;
-                }
+                int64_t q = BlockFirstPara(bi) + int64_t(i);
+                if (q == a && !added) add(bi);
+                if (q >= a && q <= b) continue;
+                const TParaRec& r = blk.P[i];
                 records.clear();
                 for (size_t k = r.AttrOff, e = blk.AttrEnd(i); k < e; ++k)
                     records.push_back(TPacked{blk.A.Offset(k), blk.A.Id(k)});
-                build.Add(std::string_view(blk.Text.data() + r.TextOff, LenOf(blk, i)), r, LineCountOf(r), records);
+                build.Add(std::string_view(blk.Text.data() + r.TextOff, LenOf(blk, i)), r, records);
             }
         }
     }
-    if (!added) addNew();
+    if (!added) add(FBlocks.size());
     for (auto& nb : build.Out) CloseBlock(*nb);
     if (FCount == 0) {
         FBlocks = std::move(build.Out);
         Renumber(0);
         return;
     }
+    // Where the new blocks start: what the blocks to rebuild owe is paid
+    // (those after them owe the difference, paid when asked).
+    SettleTo(last);
+    int64_t start = FBlocks[first]->Start, para = FBlocks[first]->FirstPara, newChars = 0, newParas = 0;
+    // The old blocks of a big edit are let go of on the side.
+    if (b - a >= 65536) {
+        auto old = std::make_unique<TParagraphsList>();
+        old->FBlocks.assign(std::make_move_iterator(FBlocks.begin() + std::ptrdiff_t(first)),
+                            std::make_move_iterator(FBlocks.begin() + std::ptrdiff_t(last + 1)));
+        old->FBlocks.erase(std::remove(old->FBlocks.begin(), old->FBlocks.end(), nullptr), old->FBlocks.end());
+        for (const auto& ob : old->FBlocks) old->FCount += int64_t(ob->P.size());
+        DisposeStore(std::move(old));
+    }
+    for (auto& nb : build.Out) {
+        nb->Start = start;
+        nb->FirstPara = para;
+        start += nb->Chars;
+        para += int64_t(nb->P.size());
+        newChars += nb->Chars;
+        newParas += int64_t(nb->P.size());
+    }
+    const size_t blocks = build.Out.size();
     FBlocks.erase(FBlocks.begin() + std::ptrdiff_t(first), FBlocks.begin() + std::ptrdiff_t(last + 1));
     FBlocks.insert(FBlocks.begin() + std::ptrdiff_t(first), std::make_move_iterator(build.Out.begin()),
                    std::make_move_iterator(build.Out.end()));
-    Renumber(first);
+    if (FShiftFrom != SIZE_MAX) FShiftFrom = FShiftFrom - (last + 1 - first) + blocks;
+    FChars += newChars - oldChars;
+    FCount += newParas - oldParas;
+    FHint = first;
+    if (blocks > 0) ShiftAfter(first + blocks - 1, newChars - oldChars, newParas - oldParas);
+    else Renumber(first);
+}
+
+uint32_t TParagraphsList::Prepare(const TNewParagraph& n, TParaRec& rec, std::vector<TPacked>& records) {
+    rec.Set(n.Style, n.Flags);
+    if (FLastState >= FPool.Count() || !SameAttributes(FPool.Get(FLastState), n.State))
+        FLastState = FPool.Intern(n.State);
+    rec.State = FLastState;
+    records.clear();
+    for (const auto& x : n.Attrs) records.push_back(TPacked{x.Offset, FPool.Intern(x)});
+    return rec.State;
+}
+
+void TParagraphsList::ReplaceParagraphs(int64_t a, int64_t b, std::vector<TNewParagraph>& paras) {
+    if (a < 0 || a > FCount || b < a - 1 || b >= FCount) throw EListError(SListIndexError);
+    for (const auto& n : paras)
+        if (int64_t(n.Text.size()) > ParagraphLengthLimit()) throw Exception(STextTooLong);
+    // The pool is swept now or not at all until the new paragraphs stand in
+    // their blocks: their contents are numbered before, and named nowhere
+    // else.
+    MakeRoom();
+    std::vector<TParaRec> recs(paras.size());
+    std::vector<std::vector<TPacked>> packed(paras.size());
+    for (size_t i = 0; i < paras.size(); ++i) Prepare(paras[i], recs[i], packed[i]);
+    Rebuild(a, b, int64_t(paras.size()), 0, {}, [&](auto& build) {
+        for (size_t i = 0; i < paras.size(); ++i) build.Add(paras[i].Text, recs[i], packed[i]);
+    });
+}
+
+void TParagraphsList::ReplaceParagraphs(int64_t a, int64_t b, const TNewParagraph& first,
+                                        const TMiddleParagraphs& middle, bool staticFormat, TNewParagraph* last) {
+    if (a < 0 || a > FCount || b < a - 1 || b >= FCount) throw EListError(SListIndexError);
+    auto tooLong = [](size_t n) {
+        if (int64_t(n) > ParagraphLengthLimit()) throw Exception(STextTooLong);
+    };
+    tooLong(first.Text.size());
+    if (last) tooLong(last->Text.size());
+    const size_t middleCount = middle.Texts ? middle.Count : 0;
+    const uint64_t total = first.Text.size() + middle.Bytes + (last ? last->Text.size() : 0);
+    MakeRoom();
+    TParaRec firstRec, lastRec, middleRec;
+    std::vector<TPacked> firstRecords, lastRecords;
+    const std::vector<TPacked> none;
+    Prepare(first, firstRec, firstRecords);
+    if (last) Prepare(*last, lastRec, lastRecords);
+    TNewParagraph plain;
+    plain.State = middle.State;
+    std::vector<TPacked> unused;
+    Prepare(plain, middleRec, unused);
+    const int64_t count = 1 + int64_t(middleCount) + (last ? 1 : 0);
+    // New blocks as full as the new paragraphs fill them, with a little
+    // room more: most then neither grow on the way nor shrink at the end
+    // (either copies the block).
+    const uint64_t fill = total * kMaxBlockParas / uint64_t(count);
+    const size_t hint = size_t(std::min<uint64_t>(kMaxBlockText, fill + fill / 16 + 64));
+    Rebuild(a, b, count, hint, middle.Source, [&](auto& build) {
+        build.Add(first.Text, firstRec, firstRecords);
+        // Each paragraph starts in the style the codes before it leave
+        // (all alike when they hold none).
+        uint8_t style = ToggleStaticStyles(first.Style, first.Text);
+        middleRec.Set(staticFormat ? style : 0, 0);
+        std::string_view text;
+        for (size_t i = 0; i < middleCount && middle.Texts->Next(text); ++i) {
+            if (middle.Codes) middleRec.Set(staticFormat ? style : 0, 0);
+            build.Add(text, middleRec, none);
+            if (middle.Codes) style = ToggleStaticStyles(style, text);
+        }
+        if (last) {
+            lastRec.Set(staticFormat ? style : 0, last->Flags);
+            build.Add(last->Text, lastRec, lastRecords);
+        }
+    });
 }
 
 // ---------------------------------------------------------------- appending
@@ -952,7 +970,6 @@ void TParagraphsList::AppendText(const char* data, size_t n) {
             if (last) CloseBlock(*last);
             auto b = std::make_unique<TBlock>();
             b->Start = FChars;
-            b->FirstLine = FLines;
             b->FirstPara = FCount;
             // Blocks of one text tend to be alike: guess from the last.
             size_t guess = last ? last->Text.size() + last->Text.size() / 8 + 256 : 4096;
@@ -968,7 +985,6 @@ void TParagraphsList::AppendText(const char* data, size_t n) {
         // A long paragraph leaves the shared block for one of its own.
         auto nb = std::make_unique<TBlock>();
         nb->Start = FChars;
-        nb->FirstLine = FLines;
         nb->FirstPara = FCount;
         nb->Text.assign(b.Text, b.Text.size() - FPendingLength, FPendingLength);
         b.Text.resize(b.Text.size() - FPendingLength);
@@ -1004,16 +1020,12 @@ void TParagraphsList::EndParagraph(uint8_t style, uint8_t flags, const TAttribut
     const size_t len = FPendingLength;
     TParaRec r;
     r.TextOff = uint32_t(b.Text.size() - len);
-    r.FirstLine = uint32_t(b.Lines);
     r.AttrOff = uint32_t(b.A.Count());
-    r.Style = style;
-    r.Flags = flags;
+    r.Set(style, flags);
     r.State = id;
     b.P.push_back(r);
     b.Chars += int64_t(len) + 2;
-    b.Lines += 1;
     FChars += int64_t(len) + 2;
-    FLines += 1;
     FCount += 1;
     FPending = false;
     FPendingLength = 0;
@@ -1033,54 +1045,14 @@ void TParagraphsList::AppendParagraph(const char* data, size_t n, uint8_t style,
     const uint32_t id = StateId(state);
     TParaRec r;
     r.TextOff = uint32_t(b->Text.size());
-    r.FirstLine = uint32_t(b->Lines);
     r.AttrOff = uint32_t(b->A.Count());
-    r.Style = style;
-    r.Flags = flags;
+    r.Set(style, flags);
     r.State = id;
     b->Text.append(data, n);
     b->P.push_back(r);
     b->Chars += int64_t(n) + 2;
-    b->Lines += 1;
     FChars += int64_t(n) + 2;
-    FLines += 1;
     FCount += 1;
-}
-
-void TParagraphsList::ClearFlagsAll(uint8_t mask) {
-    for (auto& b : FBlocks)
-        for (auto& r : b->P) r.Flags &= uint8_t(~mask);
-}
-
-int64_t TParagraphsList::Widest(int32_t& width) const {
-    width = 0;
-    int64_t best = -1;
-    for (const auto& b : FBlocks) {
-        // Each block remembers its own widest line until its lines change.
-        if (b->MaxWidth < 0) {
-            b->MaxWidth = 0;
-            b->MaxAt = 0;
-            for (size_t i = 0; i < b->P.size(); ++i) {
-                const TParaRec& r = b->P[i];
-                int32_t w;
-                if (r.Extra && !r.Extra->Lines.empty()) {
-                    w = r.Extra->Lines.back().WidthBlanks;
-                    for (size_t j = 0; j + 1 < r.Extra->Lines.size(); ++j) w = std::max(w, r.Extra->Lines[j].Width);
-                } else {
-                    w = r.WidthBlanks;
-                }
-                if (w > b->MaxWidth) {
-                    b->MaxWidth = w;
-                    b->MaxAt = i;
-                }
-            }
-        }
-        if (best < 0 || b->MaxWidth > width) {
-            width = b->MaxWidth;
-            best = b->FirstPara + int64_t(b->MaxAt);
-        }
-    }
-    return best;
 }
 
 // ---------------------------------------------------------------- runs
@@ -1091,7 +1063,10 @@ std::string_view TParagraphsList::RunText(size_t run) const {
     return std::string_view(b.Text.data(), b.Text.size() - pending);
 }
 
-int64_t TParagraphsList::RunFirstParagraph(size_t run) const { return FBlocks.at(run)->FirstPara; }
+int64_t TParagraphsList::RunFirstParagraph(size_t run) const {
+    if (run >= FBlocks.size()) throw EListError(SListIndexError);
+    return BlockFirstPara(run);
+}
 
 int64_t TParagraphsList::RunParagraphCount(size_t run) const { return int64_t(FBlocks.at(run)->P.size()); }
 
@@ -1106,36 +1081,24 @@ int64_t TParagraphsList::RunStart(size_t run) const {
 
 std::string TParagraphsList::Verify() const {
     Settle();
-    int64_t start = 0, line = 0, para = 0;
+    int64_t start = 0, para = 0;
     for (size_t bi = 0; bi < FBlocks.size(); ++bi) {
         const TBlock& b = *FBlocks[bi];
         std::string where = "block " + std::to_string(bi);
         if (b.P.empty()) return where + ": empty";
         if (b.Start != start) return where + ": start";
-        if (b.FirstLine != line) return where + ": first line";
         if (b.FirstPara != para) return where + ": first paragraph";
         if (b.P[0].AttrOff != 0) return where + ": records";
         uint64_t off = 0;
-        int64_t lines = 0, chars = 0;
+        int64_t chars = 0;
         for (size_t i = 0; i < b.P.size(); ++i) {
             const TParaRec& r = b.P[i];
             const uint32_t length = LenOf(b, i);
             std::string at = "paragraph " + std::to_string(para + int64_t(i));
             if (r.TextOff != off) return at + ": text offset";
-            if (r.FirstLine != uint64_t(lines)) return at + ": first line";
             off += length;
             if (off > b.Text.size()) return at + ": text beyond its block";
             if (r.State >= FPool.Count()) return at + ": start state";
-            int32_t n = LineCountOf(r);
-            if (r.Extra && !r.Extra->Lines.empty()) {
-                int32_t prevEnd = 0;
-                for (const auto& l : r.Extra->Lines) {
-                    if (l.Start != prevEnd) return at + ": lines not contiguous";
-                    if (l.End < l.Start) return at + ": line ends before it starts";
-                    prevEnd = l.End;
-                }
-                if (uint32_t(prevEnd) != length) return at + ": last line end";
-            }
             const size_t end = b.AttrEnd(i);
             if (end < r.AttrOff || end > b.A.Count()) return at + ": records";
             int32_t prev = -1;
@@ -1146,18 +1109,15 @@ std::string TParagraphsList::Verify() const {
                 if (b.A.Id(k) >= FPool.Count()) return at + ": attribute content";
                 prev = o;
             }
-            lines += n;
             chars += int64_t(length) + 2;
         }
         if (off != b.Text.size() - (FPending && bi + 1 == FBlocks.size() ? FPendingLength : 0))
             return where + ": text size";
-        if (lines != b.Lines) return where + ": line sum";
         if (chars != b.Chars) return where + ": character sum";
         start += chars;
-        line += lines;
         para += int64_t(b.P.size());
     }
-    if (start != FChars || line != FLines || para != FCount) return "totals";
+    if (start != FChars || para != FCount) return "totals";
     return "";
 }
 
@@ -1166,12 +1126,6 @@ size_t TParagraphsList::MemoryUsed() const {
     for (const auto& b : FBlocks) {
         n += sizeof(TBlock) + b->P.capacity() * sizeof(TParaRec) + b->Text.capacity() +
              b->A.W.capacity() * sizeof(uint32_t);
-        for (const auto& r : b->P)
-            if (r.Extra)
-                n += sizeof(TParaExtra) + r.Extra->Lines.capacity() * sizeof(TLineRecord) +
-                     (r.Extra->Measure ? sizeof(TLineMeasure) +
-                                             r.Extra->Measure->Pieces.capacity() * sizeof(TLineMeasure::TPiece)
-                                       : 0);
     }
     return n;
 }

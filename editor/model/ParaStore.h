@@ -1,12 +1,13 @@
-// The memo control's text store: paragraphs with their display lines,
-// attribute records and start states, and the format codes inside the
-// text. Paragraph records are kept in blocks of a few hundred, each block
-// holding its paragraphs' text in one buffer and their attribute records,
-// packed, in another, so an edit moves at most one block's bytes and shifts
-// one number per following block; starts and first display lines are
-// always exact, derived from per-block sums. The records' contents and the
-// start states are kept once each in the store's pool, so a coloured text
-// costs a few bytes a record beside its text.
+// The memo control's text store: paragraphs with their attribute records
+// and start states, and the format codes inside the text. Paragraph
+// records are kept in blocks of a few hundred, each block holding its
+// paragraphs' text in one buffer and their attribute records, packed, in
+// another, so an edit moves at most one block's bytes and shifts one number
+// per following block; starts are always exact, derived from per-block
+// sums. The records' contents and the start states are kept once each in
+// the store's pool, so a coloured text costs a few bytes a record beside
+// its text. How the text is broken into display lines is no business of
+// the store: each view keeps its own (TParaLayout).
 #pragma once
 
 #include <array>
@@ -65,24 +66,12 @@ inline uint8_t FormatCodeBit(char c) {
 }
 inline bool IsFormatCode(char c) { return FormatCodeBit(c) != 0; }
 inline uint8_t ToggleStaticStyle(uint8_t style, char c) { return uint8_t(style ^ FormatCodeBit(c)); }
-// Style toggled by every code in Text; long stretches without control
-// characters are passed eight bytes at a time.
-uint8_t ToggleStaticStyles(uint8_t style, std::string_view text);
+// Style toggled by every code in Text; long stretches without codes are
+// passed sixteen bytes at a time. Any, when given, says whether Text holds
+// a code at all.
+uint8_t ToggleStaticStyles(uint8_t style, std::string_view text, bool* any = nullptr);
 
 // ---------------------------------------------------------------- records
-
-// One display line of a paragraph. Offsets are within the paragraph.
-struct TLineRecord {
-    int32_t Start = 0;
-    int32_t End = 0;
-    int32_t Width = 0;         // pixels, without trailing blanks
-    int32_t WidthBlanks = 0;   // pixels, with trailing blanks
-    int32_t InnerBlanks = 0;   // blanks justification may widen
-    int32_t StretchStart = 0;  // the line's last TAB, or its start
-    uint8_t Style = 0;         // static style at the line start
-    int32_t AttrIndex = 0;     // attribute records at or before the start
-    bool operator==(const TLineRecord&) const = default;
-};
 
 // A dynamic attribute in force from Offset to the next record's offset. As
 // a paragraph's start state, Offset is 0.
@@ -102,57 +91,47 @@ struct TAttributeRecord {
 
 // Two records say the same (their offsets aside).
 bool SameAttributes(const TAttributeRecord& a, const TAttributeRecord& b);
+// The stretch of a paragraph Length long whose attributes differ between
+// two lists of its records (sorted by offset): from the first record that
+// differs to the first of those that end both lists alike. False, with
+// From and To as they were, when the lists say the same.
+bool ChangedStretch(const std::vector<TAttributeRecord>& before, const std::vector<TAttributeRecord>& after,
+                    int32_t length, int32_t& from, int32_t& to);
 
-// Paragraph flags.
-inline constexpr uint8_t pfFormatted = 0x01;
+// Paragraph flags: how far colouring has got with the paragraph.
 inline constexpr uint8_t pfStartStopApplied = 0x02;
 inline constexpr uint8_t pfKeywordsApplied = 0x04;
 
-// What the layout measured of a long line, in pieces that ride on their
-// characters through edits, so that an edit is measured again only where
-// it changed something. The store keeps the pieces on their characters as
-// the text changes and marks the stretch where the text or the records
-// changed since (ChangedFrom..ChangedTo); what a piece holds is the
-// layout's. A piece's width does not depend on where it starts: up to its
-// first TAB it is Pre wide, and from the tab stop that TAB reaches on it
-// is Post wide.
-struct TLineMeasure {
-    struct TPiece {
-        int32_t Start = 0;  // in the paragraph
-        uint8_t Style = 0;  // the static style in force at Start
-        bool Tab = false;   // it holds a TAB
-        int64_t Pre = 0;
-        int64_t Post = 0;
-        int64_t X = 0;  // where it starts on the line (the layout's sum)
-    };
-    std::vector<TPiece> Pieces;
-    uint64_t Setup = 0;  // the layout's: what it measured with
-    int32_t ChangedFrom = INT32_MAX, ChangedTo = -1;
+// Texts handed over one at a time, read where they lie.
+class TTextSource {
+public:
+    // The next text; false when there is none.
+    virtual bool Next(std::string_view& text) = 0;
 
-    bool Changed() const { return ChangedFrom <= ChangedTo; }
-    void Change(int32_t from, int32_t to);
-    // The last piece that starts at or before Offset (0 when none does).
-    size_t PieceAt(int32_t offset) const;
-    // The last piece whose X is at or before X.
-    size_t PieceAtX(int64_t x) const;
-    // The text from From on lost Count characters and got Length new ones.
-    void Edit(int32_t from, int32_t count, int32_t length);
-    // Where the walk over the piece from X ends.
-    static int64_t After(const TPiece& piece, int64_t x, int tab) {
-        return piece.Tab ? (x + piece.Pre) / tab * tab + tab + piece.Post : x + piece.Pre;
-    }
+protected:
+    ~TTextSource() = default;
 };
 
-// A paragraph to put into the store: its text, one unformatted line whose
-// style is Style, attribute records, flags and start state, and what a
-// layout measured of it when it comes from a long line.
+// A paragraph to put into the store: its text, the static style at its
+// start, attribute records, flags and start state.
 struct TNewParagraph {
     std::string Text;
     uint8_t Style = 0;
     uint8_t Flags = 0;
     std::vector<TAttributeRecord> Attrs;
     TAttributeRecord State;
-    std::unique_ptr<TLineMeasure> Measure;
+};
+
+// The paragraphs between the first and the last of an edit: Count texts
+// from Texts, Bytes bytes in all, the longest no longer than a paragraph
+// may be; Codes false when they hold no format code.
+struct TMiddleParagraphs {
+    TTextSource* Texts = nullptr;
+    std::string_view Source;  // the bytes the texts are read from
+    size_t Count = 0;
+    uint64_t Bytes = 0;
+    bool Codes = true;
+    TAttributeRecord State;
 };
 
 // The distinct contents of a store's attribute records and start states.
@@ -197,31 +176,38 @@ public:
     int64_t Count() const { return FCount; }
     // Characters with every break counting 2; 0 without paragraphs.
     int64_t CharCount() const { return FCount ? FChars - 2 : 0; }
-    int64_t LineCount() const { return FLines; }
     // Removes every paragraph.
     void Clear();
 
     // The paragraph holding Offset (a break's two halves belong to the
     // paragraph before it); offsets out of range are clamped.
     int64_t IndexOfOffset(int64_t offset) const;
-    // The paragraph holding display line Line (clamped).
-    int64_t IndexOfLine(int64_t line) const;
+
+    // Whole stretches of text, walked block by block (a big edit reads
+    // millions of paragraphs): Count characters from offset In of
+    // paragraph P appended to Out, breaks as CR LF; the static style
+    // Style toggled by every code from paragraph A at AIn to paragraph B
+    // at BIn; whether paragraphs From..To hold any attribute record.
+    void AppendText(int64_t p, int64_t in, int64_t count, std::string& out) const;
+    uint8_t ToggleStyles(uint8_t style, int64_t a, int32_t aIn, int64_t b, int32_t bIn) const;
+    bool AnyAttrs(int64_t from, int64_t to) const;
 
     std::string_view Text(int64_t p) const;
     int32_t Length(int64_t p) const;
     int64_t Start(int64_t p) const;
-    int64_t FirstLine(int64_t p) const;
-    int32_t LineCount(int64_t p) const;
+    // The static style in force at the paragraph's start (what the format
+    // codes before it leave).
+    uint8_t Style(int64_t p) const;
+    // What a paragraph shown as one line needs, found at once: its length,
+    // its style and the number of its records at offset 0.
+    void OneLine(int64_t p, int32_t& length, uint8_t& style, int32_t& recordsAtStart) const;
     uint8_t Flags(int64_t p) const;
-    // Sets the colouring flags (pfStartStopApplied, pfKeywordsApplied);
-    // pfFormatted is the layout's and stays as it is.
+    // Sets the colouring flags (pfStartStopApplied, pfKeywordsApplied).
     void SetFlags(int64_t p, uint8_t flags);
     // The attribute in force at the paragraph's start. Paragraphs whose
     // states say the same share one record.
     const TAttributeRecord* StartState(int64_t p) const;
     void SetStartState(int64_t p, const TAttributeRecord& state);
-
-    TLineRecord Line(int64_t p, int32_t i) const;
 
     // A paragraph's attribute records, sorted by offset. They are kept
     // packed: an offset and the number of a content in the store's pool,
@@ -244,14 +230,20 @@ public:
     // layout, as its records settle).
     void TrimAttrs(int64_t p);
 
-    // What the layout measured of the paragraph's long line, when it did.
-    const TLineMeasure* LineMeasure(int64_t p) const;
-
     // Replaces Count characters at From with Text inside one paragraph.
-    // Lines and attributes are left to the caller.
+    // Attributes are left to the caller.
     void ReplaceText(int64_t p, int32_t from, int32_t count, std::string_view text);
     // Replaces paragraphs A..B (B = A - 1 inserts) by Paragraphs.
     void ReplaceParagraphs(int64_t a, int64_t b, std::vector<TNewParagraph>& paragraphs);
+    // Replaces paragraphs A..B by First, then a paragraph for each of the
+    // middle texts, then Last when there is one. The middle ones are
+    // uncoloured and start in the middle state; they and Last start in
+    // the static style the codes before them leave (from First's) under
+    // StaticFormat, else in none. The middle texts are read where they
+    // lie, so a big edit (undoing a replace-all) costs one copy of its
+    // text.
+    void ReplaceParagraphs(int64_t a, int64_t b, const TNewParagraph& first, const TMiddleParagraphs& middle,
+                           bool staticFormat, TNewParagraph* last);
 
     // Appends paragraphs at the end, text piece by piece (loading).
     void AppendText(const char* data, size_t n);
@@ -277,36 +269,11 @@ public:
     // The offset of the run's first character.
     int64_t RunStart(size_t run) const;
 
-    // The paragraph whose widest line is widest (its last line counting its
-    // trailing blanks), and that width; -1 without paragraphs.
-    int64_t Widest(int32_t& width) const;
-
     // Every derived sum and link recomputed and compared; "" when sound.
     std::string Verify() const;
     size_t MemoryUsed() const;
 
 private:
-    // The display lines, the formatted flag and the measures of long lines
-    // are the layout's (TParaLayout): only it, and the text while an edit
-    // moves them with their characters, write them.
-    friend class TParaLayout;
-    friend class TParaText;
-    void SetLine(int64_t p, int32_t i, const TLineRecord& line);
-    // Replaces every line of the paragraph; display line sums follow.
-    void SetLines(int64_t p, const std::vector<TLineRecord>& lines);
-    // Makes the paragraph one unformatted line with the given style.
-    void ResetLines(int64_t p, uint8_t style);
-    // Every flag, the layout's too.
-    void SetAllFlags(int64_t p, uint8_t flags);
-    // Clears Mask in every paragraph's flags.
-    void ClearFlagsAll(uint8_t mask);
-    TLineMeasure* LineMeasure(int64_t p);
-    TLineMeasure& MakeLineMeasure(int64_t p);
-    void DropLineMeasure(int64_t p);
-    // Hands the measure over, for a paragraph made of this one.
-    std::unique_ptr<TLineMeasure> TakeLineMeasure(int64_t p);
-
-    struct TParaExtra;
     struct TParaRec;
     struct TBlock;
 
@@ -320,16 +287,17 @@ private:
     const TParaRec& Rec(int64_t p) const;
     TParaRec& Rec(int64_t p);
     void Renumber(size_t fromBlock);
-    // The blocks after Block move on by Chars characters and Lines lines.
-    void ShiftAfter(size_t block, int64_t chars, int64_t lines);
-    // Every block's start and first line made what it is.
+    // The blocks after Block move on by Chars characters and Paras
+    // paragraphs.
+    void ShiftAfter(size_t block, int64_t chars, int64_t paras = 0);
+    // Every block's start made what it is; up to block Last only (what
+    // later ones owe stays).
     void Settle() const;
+    void SettleTo(size_t last) const;
     int64_t BlockStart(size_t i) const;
-    int64_t BlockFirstLine(size_t i) const;
-    void FreeRec(TParaRec& r);
+    int64_t BlockFirstPara(size_t i) const;
     void CloseBlock(TBlock& b);
     void SplitIfLarge(size_t block);
-    int32_t LineCountOf(const TParaRec& r) const;
     uint32_t LenOf(const TBlock& b, size_t i) const;
     // The number of the state, the last one asked for remembered.
     uint32_t StateId(const TAttributeRecord& state);
@@ -337,20 +305,25 @@ private:
     void MakeRoom();
     void Sweep();
     void ReplaceRecords(TLoc l, size_t from, size_t to, const TPacked* records, size_t n);
-    // The text or the records from From to To changed, for a measure.
-    void MarkChanged(TLoc l, int32_t from, int32_t to);
+    // A new paragraph's record and packed records, its contents numbered
+    // in the pool without a sweep.
+    uint32_t Prepare(const TNewParagraph& n, TParaRec& rec, std::vector<TPacked>& records);
+    // Paragraphs A..B replaced by the Count new ones AddNew gives the
+    // block builder, in blocks of about TextHint bytes of text, read from
+    // Source (or from elsewhere).
+    template <class F>
+    void Rebuild(int64_t a, int64_t b, int64_t count, size_t textHint, std::string_view source, F&& addNew);
 
     std::vector<std::unique_ptr<TBlock>> FBlocks;
     int64_t FCount = 0;
     int64_t FChars = 0;  // sum of (length + 2)
-    int64_t FLines = 0;
     size_t FPendingLength = 0;
     bool FPending = false;
     mutable size_t FHint = 0;
     // What the blocks from FShiftFrom on still owe their starts and first
-    // lines (see ShiftAfter).
+    // paragraphs (see ShiftAfter).
     mutable size_t FShiftFrom = SIZE_MAX;
-    mutable int64_t FShiftChars = 0, FShiftLines = 0;
+    mutable int64_t FShiftChars = 0, FShiftParas = 0;
     TAttrPool FPool;
     size_t FSweepAt = 4096;
     uint32_t FLastState = 0;

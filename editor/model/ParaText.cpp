@@ -38,14 +38,6 @@ void TParaText::InvalidatePositions(int64_t fromOffset, int64_t toParagraph) {
     }
 }
 
-void TParaText::ForgetLines(int64_t first, int64_t last, int32_t fromLine) {
-    for (TParaNavigator* p : FPositions) {
-        if (!p->FPlaced || p->FPara < first || p->FPara > last) continue;
-        if (p->FPara == first && p->FLine != pnUnknown && p->FLine < fromLine) continue;
-        p->FLine = pnUnknown;
-    }
-}
-
 void TParaText::ResetPositions(bool toStart) {
     for (TParaNavigator* p : FPositions) {
         p->Invalidate();
@@ -266,7 +258,7 @@ bool TParaText::Read(TParagraphsList& fresh, TStream* stream, std::string_view t
 void TParaText::Load(std::string_view text) {
     TParagraphsList fresh;
     const bool utf8 = Read(fresh, nullptr, text, false, '\0');
-    Adopt(fresh, utf8);
+    Load(fresh, utf8);
 }
 
 void TParaText::Clear() {
@@ -284,17 +276,54 @@ void TParaText::MakeEmpty() {
     ResetPositions(false);
 }
 
-void TParaText::Adopt(TParagraphsList& fresh, bool utf8) {
+TParaText::TOldText TParaText::OldText() const {
+    const int64_t n = FStore.Count();
+    return TOldText{n, CharCount(), n ? FStore.Length(n - 1) : 0};
+}
+
+void TParaText::Load(TParagraphsList& fresh, bool utf8, int64_t colouredUpTo) {
+    const TOldText old = OldText();
     Clear();
     FStore.Swap(fresh);
+    if (FStore.Count() == 0) FStore.EndParagraph(0, pfStartStopApplied | pfKeywordsApplied, TAttributeRecord{});
     Utf8 = utf8;
-    LastHighlighted = -1;
+    LastHighlighted = std::min(colouredUpTo, FStore.Count() - 1);
     ResetPositions(true);
+    FBreakTyping = true;
+    WholeReplaced(TChange::Load, old);
+}
+
+void TParaText::WholeReplaced(TChange kind, const TOldText& old) {
+    if (!FObserver) return;
+    TReplacement r;
+    r.Kind = kind;
+    r.Start = 0;
+    r.End = old.Chars;
+    r.Inserted = CharCount();
+    r.First = 0;
+    r.Last = old.Count - 1;
+    r.Count = FStore.Count();
+    r.EndIn = old.LastLength;
+    r.LastPrefix = FStore.Length(FStore.Count() - 1);
+    FRangeStart->SetOffset(0);
+    FRangeEnd->SetOffset(CharCount());
+    FObserver->Replaced(r, *FRangeStart, *FRangeEnd, *FRangeStart, *FRangeEnd);
+    FRangeEnd->SetOffset(0);
 }
 
 // ---------------------------------------------------------------- exchanging the whole text
 
-void TParaText::Exchange(TParagraphsList& text, bool& utf8, uint64_t& rules) {
+TParaText::TOldText TParaText::Exchange(TParagraphsList& text, bool& utf8, uint64_t& rules) {
+    // Every position keeps its paragraph and column, as far as the new
+    // text has them, and never lands inside a character.
+    struct TPlace {
+        int64_t Para;
+        int32_t In;
+    };
+    std::vector<TPlace> places;
+    places.reserve(FPositions.size());
+    for (TParaNavigator* p : FPositions) places.push_back(TPlace{p->ParagraphIndex(), p->OffsetInParagraph()});
+    const TOldText old = OldText();
     FStore.Swap(text);
     std::swap(Utf8, utf8);
     if (rules != FRulesStamp) {
@@ -302,15 +331,22 @@ void TParaText::Exchange(TParagraphsList& text, bool& utf8, uint64_t& rules) {
         const TAttributeRecord first = *FStore.StartState(0);
         for (int64_t p = 0; p < FStore.Count(); ++p) {
             FStore.ClearAttrs(p);
-            FStore.SetAllFlags(p, 0);
+            FStore.SetFlags(p, 0);
             if (p > 0) FStore.SetStartState(p, first);
         }
     }
     rules = FRulesStamp;
-    // What is coloured stays so; the lines are laid out again.
-    FStore.ClearFlagsAll(pfFormatted);
     LastHighlighted = -1;
-    ResetPositions(false);
+    FBreakTyping = true;
+    for (size_t i = 0; i < FPositions.size(); ++i) {
+        const int64_t p = std::min(places[i].Para, FStore.Count() - 1);
+        const std::string_view t = FStore.Text(p);
+        size_t in = std::min<size_t>(size_t(std::max(places[i].In, 0)), t.size());
+        if (Utf8)
+            while (in > 0 && in < t.size() && (static_cast<unsigned char>(t[in]) & 0xC0) == 0x80) --in;
+        FPositions[i]->PlaceAt(p, int32_t(in));
+    }
+    return old;
 }
 
 void TParaText::ReplaceAll(std::string_view text) {
@@ -319,7 +355,7 @@ void TParaText::ReplaceAll(std::string_view text) {
     // A text that was not UTF-8 stays in its encoding.
     if (!Utf8) utf8 = false;
     uint64_t rules = FRulesStamp;
-    Exchange(*fresh, utf8, rules);
+    const TOldText old = Exchange(*fresh, utf8, rules);
     if (!FInUndoRedo) FUndo.DropRedo();
     TUndoRecord r;
     r.Start = 0;
@@ -329,33 +365,35 @@ void TParaText::ReplaceAll(std::string_view text) {
     r.WholeRules = rules;
     FUndo.Put(std::move(r));
     if (FUndoDepth == 0) FUndo.Trim(UndoMaxSpace);
-    FBreakTyping = true;
+    WholeReplaced(TChange::Whole, old);
 }
 
-void TParaText::ExchangeWithRecord(int64_t index) {
+TParaText::TOldText TParaText::ExchangeWithRecord(int64_t index) {
     // The record's text and this one change places: the record then holds
     // what the next Redo (or Undo) brings back.
     TParagraphsList text;
     bool utf8 = true;
     uint64_t rules = 0;
     FUndo.ExchangeWhole(index, text, utf8, rules);
-    Exchange(text, utf8, rules);
+    const TOldText old = Exchange(text, utf8, rules);
     FUndo.ExchangeWhole(index, text, utf8, rules);
-    FBreakTyping = true;
+    return old;
 }
 
 bool TParaText::UndoWhole() {
     const int64_t pos = FUndo.Position();
     if (pos == 0 || !FUndo.Get(pos - 1).Whole) return false;
-    ExchangeWithRecord(pos - 1);
+    const TOldText old = ExchangeWithRecord(pos - 1);
     FUndo.SetPosition(pos - 1);
+    WholeReplaced(TChange::Whole, old);
     return true;
 }
 
 bool TParaText::RedoWhole() {
     const int64_t pos = FUndo.Position();
     if (pos >= FUndo.Count() || !FUndo.Get(pos).Whole) return false;
-    ExchangeWithRecord(pos);
+    const TOldText old = ExchangeWithRecord(pos);
     FUndo.SetPosition(pos + 1);
+    WholeReplaced(TChange::Whole, old);
     return true;
 }

@@ -1,10 +1,12 @@
 // TParaText: the text of a memo control apart from any window: the
 // paragraph store, the positions registered on it, the undo history and
 // the colouring by keyword and start/stop-key rules. Every change of the
-// text is made here, in steps the control interleaves with its layout:
-// planning a replacement, making it (store, undo record, positions), and
-// mending the attribute records around it. Offsets count bytes from 0 and
-// every paragraph break counts 2 (it stands for CR LF).
+// text is made here, by one replacement (planning it, making it in the
+// store with its undo record and positions, mending the attribute records
+// around it) that ends in one notice to whoever shows the text; a text
+// read in and the whole text replaced end in one notice too. How the text
+// is broken into display lines is each view's (TParaLayout). Offsets count
+// bytes from 0 and every paragraph break counts 2 (it stands for CR LF).
 #pragma once
 
 #include <cstdint>
@@ -30,48 +32,82 @@ class TParaNavigator;
 class TParaTextObserver {
 public:
     virtual ~TParaTextObserver() = default;
-    // The one notice of an edit, sent once the text, its undo record, its
-    // positions and its attribute records are whole again: R says what
-    // changed; S and E are the replacement's ends (both still where the
-    // replaced range started and where the inserted text ends); RangeStart
-    // and RangeEnd enclose what is to be coloured again. Whoever shows the
-    // text lays it out, colours it (ColourEdit) and places its caret from
-    // here.
+    // The one notice of a change of the text, sent once the text, its undo
+    // record, its positions and its attribute records are whole again: R
+    // says what changed. For an edit (R.Kind Edit), S and E are the
+    // replacement's ends (both still where the replaced range started and
+    // where the inserted text ends), and RangeStart and RangeEnd enclose
+    // what is to be coloured again; for a whole new text (Whole, Load)
+    // they stand at its start and its end. Whoever shows the text lays it
+    // out, colours it (ColourEdit) and places its caret from here.
     virtual void Replaced(const TReplacement& r, TParaNavigator& S, TParaNavigator& E, TParaNavigator& rangeStart,
                           TParaNavigator& rangeEnd) = 0;
-    // Paragraph P's attribute records changed: its fonts changed, so it
-    // is broken into lines again from its start.
-    virtual void Recoloured(int64_t p) = 0;
+    // Paragraph P's attribute records changed, and with them the fonts
+    // and colours of its text from From to To: it is broken into lines
+    // again from its start.
+    virtual void Recoloured(int64_t p, int32_t from, int32_t to) = 0;
     // The state at paragraph P's start changed: P is coloured and laid
     // out again later, in order.
     virtual void StartStateChanged(int64_t p) = 0;
 };
 
+// What a replacement was: an edit between two positions; the whole text
+// replaced as one edit (or such an edit undone or redone), every position
+// keeping its paragraph and column; or a text read in afresh, with no
+// history, every position at its start.
+enum class TChange { Edit, Whole, Load };
+
+// Walks the pieces of an inserted text: each CR (or CR LF) ends one; a
+// lone LF is an ordinary character. With Trim, the blanks ending a piece
+// are dropped. After the last break, Rest holds what follows it.
+class TPieceWalker : public TTextSource {
+public:
+    TPieceWalker(std::string_view text, bool trim) : Rest(text), FTrim(trim) {}
+    bool Next(std::string_view& piece) override {
+        const size_t i = Rest.find('\r');
+        if (i == std::string_view::npos) return false;
+        piece = Rest.substr(0, i);
+        Rest.remove_prefix(i + 1 < Rest.size() && Rest[i + 1] == '\n' ? i + 2 : i + 1);
+        if (FTrim)
+            while (!piece.empty() && (piece.back() == ' ' || piece.back() == '\t')) piece.remove_suffix(1);
+        return true;
+    }
+    std::string_view Rest;
+
+private:
+    bool FTrim;
+};
+
 // One replacement of the text between two positions: what it will do,
 // worked out before anything changes, and what it did.
 struct TReplacement {
+    TChange Kind = TChange::Edit;
     // Planned.
     int64_t Start = 0, End = 0;            // the replaced range
-    std::vector<std::string_view> Pieces;  // the inserted text between its breaks
+    // The inserted text between its breaks: the first and the last piece,
+    // and those between as they come (each with its break; their trailing
+    // blanks dropped when TrimMiddle), MiddleBytes in all without breaks.
+    std::string_view FirstPiece, LastPiece, Middle;
+    bool TrimMiddle = false;
+    uint64_t MiddleBytes = 0;
     std::string Closing;                   // codes closing what the edit leaves open
+    bool Codes = true;                     // the inserted text may hold codes
     int64_t Inserted = 0;                  // characters put in, breaks counting 2
     int64_t First = 0, Last = 0;           // the paragraphs of the range's ends
+    int64_t Count = 1;                     // the paragraphs put in their place
     int32_t StartIn = 0, EndIn = 0;        // the ends in their paragraphs
-    int32_t StartLine = 0, EndLine = 0;    // their display lines in their paragraphs
-    int64_t StartDisplay = 0, EndDisplay = 0;
+    int32_t FirstLength = 0;               // the first paragraph's length before
     int32_t StartAttr = 0, EndAttr = 0;    // their attribute indexes
     TAttributeRecord StartRecord, EndRecord;  // the records in force there
     bool Touched = false;                  // attribute records lie in the range
     // Made.
-    int64_t LineDelta = 0;     // display lines the text gained
     int32_t LastPrefix = 0;    // where the old text after the range starts in its paragraph
-    bool LinesKept = false;    // a one-paragraph edit that kept the paragraph's lines
     // Mended.
     bool SkipParse = false;        // the edit is inside a plain attribute: nothing to colour
     bool RangeStartMoved = false;  // colouring again starts before the edit
     bool RangeMoved = false;       // the range to colour again grew at either end
 
-    size_t Breaks() const { return Pieces.size() - 1; }
+    size_t Breaks() const { return size_t(Count - 1); }
     int64_t ParagraphDelta() const { return int64_t(Breaks()) - (Last - First); }
     int64_t CharDelta() const { return Inserted - (End - Start); }
     int64_t Caret() const { return Start + Inserted; }
@@ -107,9 +143,6 @@ public:
     // Positions whose line and attribute index lie after FromOffset and in
     // paragraphs up to ToParagraph forget them.
     void InvalidatePositions(int64_t fromOffset, int64_t toParagraph);
-    // Positions in paragraphs First..Last forget their line (laid out
-    // again); with FromLine, in First only from that line on.
-    void ForgetLines(int64_t first, int64_t last, int32_t fromLine = 0);
     // Every position finds its paragraph again; ToStart puts them at 0.
     void ResetPositions(bool toStart);
 
@@ -124,27 +157,23 @@ public:
     using TProgress = std::function<void(int64_t done, int64_t total)>;
     bool Read(TParagraphsList& fresh, TStream* stream, std::string_view text, bool edit, char nullReplacement,
               const TProgress& progress = {}) const;
-    // Text read as a file is and taken in place of the whole text.
+    // Text read as a file is, taken in place of the whole text (Load).
     void Load(std::string_view text);
-    // No paragraphs (loading fills them), no positions placed, no undo.
+    // Takes a freshly read store in place of the text, with no history:
+    // positions at 0, coloured up to paragraph ColouredUpTo (-1: not at
+    // all). The observer hears of it (a Load).
+    void Load(TParagraphsList& fresh, bool utf8, int64_t colouredUpTo = -1);
+    // No paragraphs, no positions placed, no undo: a text being let go of
+    // (nobody is told).
     void Clear();
-    // One empty paragraph.
-    void MakeEmpty();
-    // Takes a freshly read store in place of the text: positions at 0,
-    // no undo.
-    void Adopt(TParagraphsList& fresh, bool utf8);
-    // Exchanges the whole text with Text, a text of the given encoding
-    // coloured under the given rules (both then hold the old text's). A
-    // text coloured under other rules loses its colours; either way it is
-    // laid out again. Positions keep their offsets and find their places
-    // again.
-    void Exchange(TParagraphsList& text, bool& utf8, uint64_t& rules);
     // Replaces the whole text with Text as one edit: the old text, as it
-    // was stored, becomes the undo record (kept whatever the space).
+    // was stored, becomes the undo record (kept whatever the space). Every
+    // position keeps its paragraph and column, as far as the new text
+    // has them; the observer hears of it (a Whole).
     void ReplaceAll(std::string_view text);
     // When the newest record (the next to redo) is a whole-text one:
-    // exchanges it with the text and moves the position past it; true when
-    // it did.
+    // exchanges it with the text and moves the position past it, as
+    // ReplaceAll does; true when it did.
     bool UndoWhole();
     bool RedoWhole();
 
@@ -253,7 +282,23 @@ private:
                           TParaNavigator& rangeEnd);
     // Keeps every other position on its characters.
     void MovePositions(const TReplacement& r, const TParaNavigator& S, const TParaNavigator& E);
-    void ExchangeWithRecord(int64_t index);
+    // One empty paragraph.
+    void MakeEmpty();
+    // What the text was before a whole new one came: its paragraphs, its
+    // characters and its last paragraph's length.
+    struct TOldText {
+        int64_t Count, Chars;
+        int32_t LastLength;
+    };
+    TOldText OldText() const;
+    // Exchanges the whole text with Text, a text of the given encoding
+    // coloured under the given rules (both then hold the old text's). A
+    // text coloured under other rules loses its colours. Positions keep
+    // their paragraphs and columns.
+    TOldText Exchange(TParagraphsList& text, bool& utf8, uint64_t& rules);
+    TOldText ExchangeWithRecord(int64_t index);
+    // Tells the observer the whole text changed (Whole or Load).
+    void WholeReplaced(TChange kind, const TOldText& old);
 
     TParagraphsList FStore;
     std::vector<TParaNavigator*> FPositions;
@@ -271,6 +316,8 @@ private:
         std::string Back;
     } FCompound;
     bool FInUndoRedo = false;
+    // The last replacement put a record in (or ended the history).
+    bool FRecorded = false;
     bool FInUndo = false;
     int FUndoDepth = 0;
     uint64_t FRulesStamp = 1;

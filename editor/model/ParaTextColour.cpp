@@ -511,12 +511,13 @@ bool TParaText::RehighlightParagraph(int64_t p) {
 
     const bool changed = !SameRecords(w.Final, w.Old);
     if (changed) {
+        int32_t from = 0, to = n;
+        ChangedStretch(w.Old, w.Final, n, from, to);
         FStore.SetAttrs(p, w.Final);
-        FStore.SetAllFlags(p, FStore.Flags(p) & ~pfFormatted);
         InvalidatePositions(FStore.Start(p) - 1, p);
-        if (FObserver) FObserver->Recoloured(p);
+        if (FObserver) FObserver->Recoloured(p, from, to);
     }
-    FStore.SetAllFlags(p, FStore.Flags(p) | pfStartStopApplied | pfKeywordsApplied);
+    FStore.SetFlags(p, FStore.Flags(p) | pfStartStopApplied | pfKeywordsApplied);
     if (p > LastHighlighted) LastHighlighted = p;
     return changed;
 }
@@ -531,7 +532,7 @@ void TParaText::PassStateOn(int64_t p) {
     FStore.SetStartState(p + 1, end);
     // The next paragraph is coloured again, in the background or when it
     // is shown.
-    FStore.SetAllFlags(p + 1, 0);
+    FStore.SetFlags(p + 1, 0);
     InvalidatePositions(FStore.Start(p + 1) - 1, p + 1);
     if (FObserver) FObserver->StartStateChanged(p + 1);
 }
@@ -558,7 +559,7 @@ void TParaText::DropColours() {
     const TAttributeRecord first = *FStore.StartState(0);
     for (int64_t p = 0; p < n; ++p) {
         FStore.ClearAttrs(p);
-        FStore.SetAllFlags(p, 0);
+        FStore.SetFlags(p, 0);
         if (p > 0) FStore.SetStartState(p, first);
     }
     InvalidatePositions(-1, n);
@@ -598,7 +599,6 @@ void TParaText::SetDynAttribute(TParaNavigator& startPos, TParaNavigator& stopPo
     // The range's own records go; the last of them is what was in force
     // where the range ends.
     for (int64_t p = a; p <= b; ++p) {
-        FStore.SetAllFlags(p, FStore.Flags(p) & ~pfFormatted);
         const int32_t count = FStore.AttrCount(p);
         if (count > 0) {
             const int32_t from = p == a ? idx : 0;
@@ -623,4 +623,15 @@ void TParaText::SetDynAttribute(TParaNavigator& startPos, TParaNavigator& stopPo
         FStore.InsertAttr(b, j, remembered);
     }
     InvalidatePositions(FStore.Start(a) + loIn - 1, b);
+    if (!FObserver) return;
+    // What changed: from the range's start to the first record after its
+    // end, where what was in force before goes on.
+    for (int64_t p = a; p <= b; ++p) {
+        int32_t to = FStore.Length(p);
+        if (p == b) {
+            const int32_t k = FStore.AttrIndexAt(b, hiIn);
+            if (k < FStore.AttrCount(b)) to = FStore.AttrOffset(b, k);
+        }
+        FObserver->Recoloured(p, p == a ? loIn : 0, to);
+    }
 }

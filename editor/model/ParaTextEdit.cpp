@@ -21,32 +21,13 @@ bool ContextRecord(const TAttributeRecord& r) {
 
 namespace {
 
-// The inserted text in pieces: each CR (or CR LF) ends one; a lone LF is
-// an ordinary character.
-void SplitAtBreaks(std::string_view text, std::vector<std::string_view>& pieces) {
-    pieces.clear();
-    size_t from = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r') continue;
-        pieces.push_back(text.substr(from, i - from));
-        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        from = i + 1;
-    }
-    pieces.push_back(text.substr(from));
-}
-
-// The codes that close what the inserted pieces and the replaced text
-// (paragraphs A at SIn to B at EIn) leave open, in a fixed order.
-std::string ClosingCodes(const TParagraphsList& store, const std::vector<std::string_view>& pieces, int64_t a,
-                         int32_t sIn, int64_t b, int32_t eIn) {
-    uint8_t acc = 0;
-    for (std::string_view piece : pieces)
-        for (char c : piece) acc = ToggleStaticStyle(acc, c);
-    for (int64_t p = a; p <= b; ++p) {
-        std::string_view t = store.Text(p);
-        const size_t lo = p == a ? size_t(sIn) : 0, hi = p == b ? size_t(eIn) : t.size();
-        for (size_t i = lo; i < hi; ++i) acc = ToggleStaticStyle(acc, t[i]);
-    }
+// The codes that close what the inserted text and the replaced text
+// (paragraphs A at SIn to B at EIn) leave open, in a fixed order. (Breaks
+// and blanks hold no codes: the text is read whole, as it came.)
+std::string ClosingCodes(const TParagraphsList& store, std::string_view text, int64_t a, int32_t sIn, int64_t b,
+                         int32_t eIn, bool& codes) {
+    uint8_t acc = ToggleStaticStyles(0, text, &codes);
+    acc = store.ToggleStyles(acc, a, sIn, b, std::min(eIn, store.Length(b)));
     std::string closing;
     for (char c : {fcUnderline, fcItalic, fcBold, fcHighlight, fcAltFont})
         if (acc & FormatCodeBit(c)) closing += c;
@@ -60,19 +41,35 @@ bool TParaText::PlanReplacement(TParaNavigator& S, TParaNavigator& E, std::strin
     int64_t s = S.GetOffset();
     const int64_t e = E.GetOffset();
     if (s == e && text.empty()) return false;
-    std::vector<std::string_view>& pieces = r.Pieces;
-    SplitAtBreaks(text, pieces);
-    const size_t k = pieces.size() - 1;
+    // The inserted text in pieces: each CR (or CR LF) ends one; a lone LF
+    // is an ordinary character. The first and the last are kept, those
+    // between are walked through (a big edit holds millions) and read
+    // again where they lie when the paragraphs are made.
+    TPieceWalker walk(text, false);
+    std::string_view& first = r.FirstPiece;
+    std::string_view& last = r.LastPiece;
+    const bool broken = walk.Next(first);
+    size_t k = 0;
+    if (broken) {
+        r.Middle = walk.Rest;
+        for (std::string_view piece; walk.Next(piece);) ++k;
+        last = walk.Rest;
+        r.Middle = r.Middle.substr(0, r.Middle.size() - last.size());
+        ++k;
+    } else {
+        first = text;
+    }
     const int64_t a = S.ParagraphIndex(), b = E.ParagraphIndex();
     int32_t sIn = S.OffsetInParagraph();
     const int32_t eIn = E.OffsetInParagraph();
     const int32_t lenB = FStore.Length(b);
 
+    r.TrimMiddle = DiscardTrailingSpaces;
     if (DiscardTrailingSpaces) {
         // Blanks that would end a paragraph go: those the pieces end with,
         // and those before the start when blanks alone come there.
         const bool endAtParaEnd = eIn == lenB;
-        const bool blankFirst = std::all_of(pieces[0].begin(), pieces[0].end(), IsBlank);
+        const bool blankFirst = std::all_of(first.begin(), first.end(), IsBlank);
         if ((k >= 1 || endAtParaEnd) && blankFirst) {
             std::string_view ta = FStore.Text(a);
             const int32_t was = sIn;
@@ -82,17 +79,34 @@ bool TParaText::PlanReplacement(TParaNavigator& S, TParaNavigator& E, std::strin
                 S.SetOffset(s);
             }
         }
-        for (size_t i = 0; i <= k; ++i)
-            if (i < k || endAtParaEnd)
-                while (!pieces[i].empty() && IsBlank(pieces[i].back())) pieces[i].remove_suffix(1);
-        if (s == e && k == 0 && pieces[0].empty()) return false;
+        auto trim = [](std::string_view& piece) {
+            while (!piece.empty() && IsBlank(piece.back())) piece.remove_suffix(1);
+        };
+        if (k >= 1 || endAtParaEnd) trim(first);
+        if (k >= 1 && endAtParaEnd) trim(last);
+        if (s == e && k == 0 && first.empty()) return false;
     }
 
     // Codes left open by the inserted or the deleted text are closed, so
     // the style after the edit stays what it was.
-    r.Closing = StaticFormat && !balancing ? ClosingCodes(FStore, pieces, a, sIn, b, eIn) : std::string();
-    int64_t inserted = 2 * int64_t(k) + int64_t(r.Closing.size());
-    for (std::string_view piece : pieces) inserted += int64_t(piece.size());
+    r.Codes = StaticFormat;
+    if (StaticFormat && !balancing) {
+        r.Codes = false;
+        r.Closing = ClosingCodes(FStore, text, a, sIn, b, eIn, r.Codes);
+    }
+    // What the pieces between hold, as they will be put in.
+    int64_t longest = 0;
+    r.MiddleBytes = 0;
+    if (k > 1) {
+        TPieceWalker middle(r.Middle, r.TrimMiddle);
+        for (std::string_view piece; middle.Next(piece);) {
+            r.MiddleBytes += piece.size();
+            longest = std::max(longest, int64_t(piece.size()));
+        }
+    }
+    const std::string_view& lastPiece = k > 0 ? last : first;
+    int64_t inserted = 2 * int64_t(k) + int64_t(r.Closing.size()) + int64_t(first.size()) + int64_t(r.MiddleBytes) +
+                       (k > 0 ? int64_t(last.size()) : 0);
 
     // Every limit is checked before anything changes.
     const int64_t tailB = lenB - eIn;
@@ -100,11 +114,11 @@ bool TParaText::PlanReplacement(TParaNavigator& S, TParaNavigator& E, std::strin
         if (n > ParagraphLengthLimit()) throw Exception(STextTooLong);
     };
     if (k == 0) {
-        tooLong(sIn + int64_t(pieces[0].size()) + int64_t(r.Closing.size()) + tailB);
+        tooLong(sIn + int64_t(first.size()) + int64_t(r.Closing.size()) + tailB);
     } else {
-        tooLong(sIn + int64_t(pieces[0].size()));
-        for (size_t i = 1; i < k; ++i) tooLong(int64_t(pieces[i].size()));
-        tooLong(int64_t(pieces[k].size()) + int64_t(r.Closing.size()) + tailB);
+        tooLong(sIn + int64_t(first.size()));
+        tooLong(longest);
+        tooLong(int64_t(lastPiece.size()) + int64_t(r.Closing.size()) + tailB);
     }
 
     r.Start = s;
@@ -112,12 +126,10 @@ bool TParaText::PlanReplacement(TParaNavigator& S, TParaNavigator& E, std::strin
     r.Inserted = inserted;
     r.First = a;
     r.Last = b;
+    r.Count = int64_t(k) + 1;
     r.StartIn = sIn;
     r.EndIn = eIn;
-    r.StartLine = S.LineIndex();
-    r.EndLine = E.LineIndex();
-    r.StartDisplay = S.DisplayLine();
-    r.EndDisplay = E.DisplayLine();
+    r.FirstLength = FStore.Length(a);
     r.StartRecord = S.CurrentAttribute();
     r.EndRecord = E.CurrentAttribute();
     r.StartAttr = S.AttributeIndex();
@@ -125,12 +137,9 @@ bool TParaText::PlanReplacement(TParaNavigator& S, TParaNavigator& E, std::strin
     if (a == b) {
         r.Touched = r.EndAttr > r.StartAttr;
     } else {
-        r.Touched = FStore.AttrCount(a) > r.StartAttr || r.EndAttr > 0;
-        for (int64_t p = a + 1; !r.Touched && p < b; ++p) r.Touched = FStore.AttrCount(p) > 0;
+        r.Touched = FStore.AttrCount(a) > r.StartAttr || r.EndAttr > 0 || FStore.AnyAttrs(a + 1, b - 1);
     }
-    r.LineDelta = 0;
     r.LastPrefix = 0;
-    r.LinesKept = false;
     r.SkipParse = r.RangeStartMoved = r.RangeMoved = false;
     return true;
 }
@@ -139,60 +148,33 @@ bool TParaText::PlanReplacement(TParaNavigator& S, TParaNavigator& E, std::strin
 
 void TParaText::EditInParagraph(TReplacement& r) {
     const int64_t a = r.First;
-    const int32_t sIn = r.StartIn, eIn = r.EndIn, lineS = r.StartLine, lineE = r.EndLine;
-    const int64_t delta = r.CharDelta();
-    std::string ins(r.Pieces[0]);
+    std::string ins(r.FirstPiece);
     ins += r.Closing;
-    // The lines as they were (a paragraph's only line ends with its text,
-    // so it is read before the text changes).
-    const int32_t n = FStore.LineCount(a);
-    std::vector<TLineRecord> lines(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) lines[size_t(i)] = FStore.Line(a, i);
-    FStore.ReplaceText(a, sIn, eIn - sIn, ins);
+    FStore.ReplaceText(a, r.StartIn, r.EndIn - r.StartIn, ins);
     if (FStore.AttrCount(a)) {
         FStore.EraseAttrs(a, r.StartAttr, r.EndAttr);
-        FStore.ShiftAttrs(a, r.StartAttr, int32_t(delta));
+        FStore.ShiftAttrs(a, r.StartAttr, int32_t(r.CharDelta()));
     }
-    // The lines keep their places so that breaking can start at the
-    // changed line.
-    const int32_t newEnd = sIn + int32_t(ins.size());
-    if (lineS == lineE) {
-        lines[size_t(lineS)].End = int32_t(lines[size_t(lineS)].End + delta);
-    } else {
-        lines[size_t(lineS)].End = newEnd;
-        for (int32_t i = lineS + 1; i < lineE; ++i) lines[size_t(i)].Start = lines[size_t(i)].End = newEnd;
-        lines[size_t(lineE)].Start = newEnd;
-        lines[size_t(lineE)].End = int32_t(lines[size_t(lineE)].End + delta);
-    }
-    for (int32_t i = lineE + 1; i < n; ++i) {
-        TLineRecord& l = lines[size_t(i)];
-        l.Start = int32_t(l.Start + delta);
-        l.End = int32_t(l.End + delta);
-        l.StretchStart = int32_t(l.StretchStart + delta);
-    }
-    for (auto& l : lines) l.StretchStart = std::clamp(l.StretchStart, l.Start, l.End);
-    FStore.SetLines(a, lines);
-    r.LinesKept = !r.Touched;
-    if (r.Touched) FStore.ResetLines(a, lines[0].Style);
-    r.LastPrefix = newEnd;
+    r.LastPrefix = r.StartIn + int32_t(ins.size());
 }
 
 void TParaText::EditParagraphs(TReplacement& r) {
     const int64_t a = r.First, b = r.Last;
     const size_t k = r.Breaks();
-    std::vector<TNewParagraph> paras(k + 1);
     std::string_view ta = FStore.Text(a), tb = FStore.Text(b);
-    const uint8_t style0 = FStore.Line(a, 0).Style;
-    paras[0].Text.assign(ta.substr(0, size_t(r.StartIn)));
-    paras[0].Text += r.Pieces[0];
-    paras[0].Style = style0;
-    paras[0].State = *FStore.StartState(a);
-    for (int32_t i = 0; i < r.StartAttr; ++i) paras[0].Attrs.push_back(FStore.Attr(a, i));
-    TNewParagraph& last = paras[k];
-    if (k > 0) {
-        for (size_t i = 1; i < k; ++i) paras[i].Text.assign(r.Pieces[i]);
-        last.Text.assign(r.Pieces[k]);
-    }
+    // The first new paragraph: what the first kept before the range and
+    // the first piece; the last: the last piece and what the last kept
+    // after it (one paragraph when the text holds no break). The pieces
+    // between go in where they lie.
+    TNewParagraph first, lastPara;
+    first.Text.reserve(size_t(r.StartIn) + r.FirstPiece.size() + (k ? 0 : r.Closing.size() + tb.size() - size_t(r.EndIn)));
+    first.Text.assign(ta.substr(0, size_t(r.StartIn)));
+    first.Text += r.FirstPiece;
+    first.Style = FStore.Style(a);
+    first.State = *FStore.StartState(a);
+    for (int32_t i = 0; i < r.StartAttr; ++i) first.Attrs.push_back(FStore.Attr(a, i));
+    TNewParagraph& last = k > 0 ? lastPara : first;
+    if (k > 0) last.Text.assign(r.LastPiece);
     r.LastPrefix = int32_t(last.Text.size() + r.Closing.size());
     last.Text += r.Closing;
     last.Text += tb.substr(size_t(r.EndIn));
@@ -201,29 +183,19 @@ void TParaText::EditParagraphs(TReplacement& r) {
         rec.Offset = rec.Offset - r.EndIn + r.LastPrefix;
         last.Attrs.push_back(rec);
     }
-    // A long line's measure goes with its characters: the first new
-    // paragraph keeps what lay before the edit, the last what lay after it.
-    if (const TLineMeasure* ma = FStore.LineMeasure(a)) {
-        paras[0].Measure = std::make_unique<TLineMeasure>(*ma);
-        const int32_t put = k > 0 ? int32_t(r.Pieces[0].size()) : int32_t(last.Text.size()) - r.StartIn;
-        paras[0].Measure->Edit(r.StartIn, int32_t(ta.size()) - r.StartIn, put);
-    }
-    if (const TLineMeasure* mb = FStore.LineMeasure(b); mb && k > 0) {
-        last.Measure = std::make_unique<TLineMeasure>(*mb);
-        last.Measure->Edit(0, r.EndIn, r.LastPrefix);
-    }
-    if (k > 0) {
-        // Later paragraphs start with the style the codes before them
-        // leave, and with no attribute in force unless none was at s.
-        const TAttributeRecord state = r.StartAttr == 0 ? *FStore.StartState(a) : TAttributeRecord{};
-        uint8_t style = style0;
-        for (size_t i = 1; i <= k; ++i) {
-            for (char c : paras[i - 1].Text) style = ToggleStaticStyle(style, c);
-            paras[i].Style = StaticFormat ? style : 0;
-            paras[i].State = state;
-        }
-    }
-    FStore.ReplaceParagraphs(a, b, paras);
+    // Later paragraphs start with no attribute in force unless none was at
+    // s, and with the style the codes before them leave.
+    const TAttributeRecord state = r.StartAttr == 0 ? *FStore.StartState(a) : TAttributeRecord{};
+    lastPara.State = state;
+    TPieceWalker walk(r.Middle, r.TrimMiddle);
+    TMiddleParagraphs middle;
+    middle.Texts = &walk;
+    middle.Source = r.Middle;
+    middle.Count = k > 0 ? k - 1 : 0;
+    middle.Bytes = r.MiddleBytes;
+    middle.Codes = r.Codes;
+    middle.State = state;
+    FStore.ReplaceParagraphs(a, b, first, middle, StaticFormat, k > 0 ? &lastPara : nullptr);
 }
 
 void TParaText::MovePositions(const TReplacement& r, const TParaNavigator& S, const TParaNavigator& E) {
@@ -247,7 +219,8 @@ void TParaText::MovePositions(const TReplacement& r, const TParaNavigator& S, co
                 p->FAttr = pnUnknown;
                 p->FLine = pnUnknown;
             }
-        } else if (p->FPlaced && p->FPara == a && !r.LinesKept) {
+        } else if (p->FPlaced && p->FPara == a) {
+            // Its paragraph's lines are laid out again.
             p->FLine = pnUnknown;
         }
     }
@@ -255,12 +228,10 @@ void TParaText::MovePositions(const TReplacement& r, const TParaNavigator& S, co
 
 void TParaText::ApplyReplacement(TReplacement& r, TParaNavigator& S, TParaNavigator& E) {
     RecordUndo(r.Start, r.End, r.Inserted);
-    const int64_t linesBefore = FStore.LineCount();
     if (r.First == r.Last && r.Breaks() == 0) EditInParagraph(r);
     else EditParagraphs(r);
-    r.LineDelta = FStore.LineCount() - linesBefore;
     MovePositions(r, S, E);
-    S.Place(r.Start, r.First, r.StartIn, r.StartAttr, r.LinesKept ? r.StartLine : pnUnknown);
+    S.Place(r.Start, r.First, r.StartIn, r.StartAttr, pnUnknown);
     E.Place(r.Caret(), r.First + int64_t(r.Breaks()), r.LastPrefix, pnUnknown, pnUnknown);
 }
 

@@ -74,6 +74,7 @@ void TParaText::RecordUndo(int64_t s, int64_t e, int64_t inserted) {
     }
     FBreakTyping = false;
     if (!fresh) return;
+    FRecorded = true;
     if (UndoRecordOverhead + (e - s) > UndoMaxRecordSize) {
         // A record this large cannot be kept whole, and a cut one would
         // restore the wrong text: the history ends here instead.
@@ -105,7 +106,11 @@ bool TParaText::Undo(const TReplaceFn& replace, TUndoRecord* undone) {
     while (true) {
         const int64_t pos = FUndo.Position();
         if (pos == 0 || FUndo.Get(pos - 1).Whole) break;
-        const TUndoRecord r = FUndo.Get(pos - 1);
+        // The record's text goes back into the text, not a copy of it: a
+        // big one (a replace-all) is not copied again.
+        std::string text = FUndo.TakeText(pos - 1);
+        TUndoRecord r = FUndo.Get(pos - 1);
+        r.Text = std::move(text);
         {
             TScopeExit done([&] {
                 FInUndoRedo = false;
@@ -113,21 +118,26 @@ bool TParaText::Undo(const TReplaceFn& replace, TUndoRecord* undone) {
             });
             TScopeExit failed([&] {
                 if (FUndo.Position() == pos - 1) FUndo.SetPosition(pos);
+                FUndo.PutBackText(pos - 1, std::move(r.Text));
             });
             FInUndoRedo = true;
             FInUndo = true;
+            FRecorded = false;
             FUndo.SetPosition(pos - 1);
             replace(r.Start, r.End, r.Text);
             failed.Release();
         }
         // The replacement recorded its inverse in place and moved past it
-        // (a replacement that changed nothing recorded nothing).
+        // (a replacement that changed nothing recorded nothing, and the
+        // record keeps its text).
+        if (!FRecorded) FUndo.PutBackText(pos - 1, r.Text);
         if (FUndo.Position() >= pos) FUndo.SetPosition(FUndo.Position() - 1);
-        if (undone) *undone = r;
+        const bool grouped = r.Group;
+        if (undone) *undone = std::move(r);
         // The record undone before this one was recorded ungrouped.
         if (any && pos < FUndo.Count()) FUndo.Get(pos).Group = true;
         any = true;
-        if (!r.Group) break;
+        if (!grouped) break;
     }
     return any;
 }
@@ -139,13 +149,19 @@ bool TParaText::Redo(const TReplaceFn& replace) {
     while (true) {
         const int64_t pos = FUndo.Position();
         if (pos >= FUndo.Count() || FUndo.Get(pos).Whole) break;
-        const TUndoRecord r = FUndo.Get(pos);
+        std::string text = FUndo.TakeText(pos);
+        TUndoRecord r = FUndo.Get(pos);
+        r.Text = std::move(text);
         const bool nextGrouped = pos + 1 < FUndo.Count() && FUndo.Get(pos + 1).Group;
         {
             TScopeExit done([&] { FInUndoRedo = false; });
+            TScopeExit failed([&] { FUndo.PutBackText(pos, std::move(r.Text)); });
             FInUndoRedo = true;
+            FRecorded = false;
             replace(r.Start, r.End, r.Text);
+            failed.Release();
         }
+        if (!FRecorded) FUndo.PutBackText(pos, std::move(r.Text));
         if (FUndo.Position() == pos && pos < FUndo.Count()) FUndo.SetPosition(pos + 1);
         // The record just redone was recorded ungrouped.
         if (any && pos < FUndo.Count()) FUndo.Get(pos).Group = true;

@@ -34,6 +34,19 @@ void TUndoList::Put(TUndoRecord record) {
     ++FPosition;
 }
 
+std::string TUndoList::TakeText(int64_t index) {
+    TUndoRecord& r = FRecords.at(size_t(index));
+    FSpace -= int64_t(r.Text.size());
+    return std::move(r.Text);
+}
+
+void TUndoList::PutBackText(int64_t index, std::string text) {
+    TUndoRecord& r = FRecords.at(size_t(index));
+    FSpace -= int64_t(r.Text.size());
+    r.Text = std::move(text);
+    FSpace += int64_t(r.Text.size());
+}
+
 void TUndoList::ExchangeWhole(int64_t index, TParagraphsList& text, bool& utf8, uint64_t& rules) {
     TUndoRecord& r = FRecords.at(size_t(index));
     if (!r.Whole) return;

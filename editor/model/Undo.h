@@ -52,6 +52,11 @@ public:
     // Puts Record at the position (appended, or in place of the record
     // there) and moves the position past it.
     void Put(TUndoRecord record);
+    // Takes the text out of the record (to put it back in the text when it
+    // is undone or redone, where the record's inverse then takes its
+    // place), and puts it back when that failed.
+    std::string TakeText(int64_t index);
+    void PutBackText(int64_t index, std::string text);
     // Exchanges the text a whole-text record keeps with Text (which then
     // holds the text the record kept); the record's range follows.
     void ExchangeWhole(int64_t index, TParagraphsList& text, bool& utf8, uint64_t& rules);

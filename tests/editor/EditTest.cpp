@@ -259,7 +259,7 @@ TEST(Edit, IntegrityCheckNamesTheFirstBrokenRule) {
     };
     for (const auto& c : cases) {
         std::vector<TLineRecord> good;
-        for (int32_t i = 0; i < m.Paragraphs().LineCount(1); ++i) good.push_back(m.Paragraphs().Line(1, i));
+        for (int32_t i = 0; i < m.Layout().LineCount(1); ++i) good.push_back(m.Layout().Line(1, i));
         m.Layout().SetLines(1, c.lines);
         try {
             m.CheckIntegrity();

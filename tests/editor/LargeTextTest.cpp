@@ -70,7 +70,7 @@ TEST(LargeText, JumpsBeforeTheLayoutIsDoneLandWhereTheyMust) {
             ASSERT_TRUE(PumpUntil([&] { return !m.BackgroundPending(); })) << mode;
             EXPECT_EQ(Place(m), at) << mode;
             const int64_t p = at.Paragraph;
-            const TParagraphsList& s = m.Paragraphs();
+            const TParaLayout& s = m.Layout();
             int32_t li = 0;
             while (li + 1 < s.LineCount(p) && s.Line(p, li).End <= at.Column) ++li;
             EXPECT_EQ(m.GetSelLine(), s.FirstLine(p) + li) << mode;
@@ -98,7 +98,7 @@ TEST(LargeText, JumpsBeforeTheLayoutIsDoneLandWhereTheyMust) {
         // paragraph as the numbers come right.
         reload();
         const int64_t far = 120000;
-        const int64_t expected = m.Paragraphs().IndexOfLine(far);
+        const int64_t expected = m.Layout().IndexOfLine(far);
         m.SetSelLine(far);
         m.ScrollInView();
         EXPECT_EQ(Place(m), (TPlace{expected, 0})) << mode;
@@ -178,7 +178,7 @@ TEST(LargeText, ALongLineEditedPieceByPieceStaysExact) {
                 --col;
             ASSERT_EQ(m.OffsetToX(p, 0, col), 8 + ColumnX(t, col) - m.GetScrollX()) << step << " column " << col;
         }
-        ASSERT_EQ(m.Paragraphs().Line(p, 0).WidthBlanks, ColumnX(t, int32_t(t.size()))) << step;
+        ASSERT_EQ(m.Layout().Line(p, 0).WidthBlanks, ColumnX(t, int32_t(t.size()))) << step;
     };
     for (int step = 0; step < 60; ++step) {
         const int64_t start = m.GetParagraphStart(1);

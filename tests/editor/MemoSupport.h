@@ -19,7 +19,8 @@ inline void Select(TParaMemo& m, int64_t start, int64_t length) {
     m.SetSelLength(length);
 }
 
-inline std::string Integrity(TParaMemo& m) { return Integrity(m.Text()); }
+// The text's rules and those of the control's display lines over it.
+inline std::string Integrity(TParaMemo& m) { return Integrity(m.Layout()); }
 
 // A memo in a window of its own: no frame, no bars, Courier New 10 (which
 // comes out as a fixed-pitch face of 8 pixels a character here).

@@ -409,7 +409,7 @@ TEST(ParaMemoText, RandomReplacementsMatchAPlainModel) {
         }
     }
     // What was re-broken line by line is what a full layout gives.
-    TParagraphsList& st = m.Paragraphs();
+    TParaLayout& st = m.Layout();
     std::vector<TLineRecord> before;
     for (int64_t p = 0; p < st.Count(); ++p)
         for (int32_t i = 0; i < st.LineCount(p); ++i) before.push_back(st.Line(p, i));

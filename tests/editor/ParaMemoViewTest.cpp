@@ -16,8 +16,8 @@ using TLineShape = std::tuple<int32_t, int32_t, int32_t, int32_t>;  // start, en
 
 std::vector<TLineShape> Shapes(TParaMemo& m, int64_t p) {
     std::vector<TLineShape> out;
-    for (int32_t i = 0; i < m.Paragraphs().LineCount(p); ++i) {
-        TLineRecord l = m.Paragraphs().Line(p, i);
+    for (int32_t i = 0; i < m.Layout().LineCount(p); ++i) {
+        TLineRecord l = m.Layout().Line(p, i);
         out.emplace_back(l.Start, l.End, l.Width, l.WidthBlanks);
     }
     return out;
@@ -71,7 +71,7 @@ TEST(ParaMemoLayout, BreaksAtWordsWithTheFontsWidths) {
         EXPECT_EQ(Shapes(m, 0), c.lines) << c.text;
     }
     m.SetTextBuf("a b c d e f g");
-    TLineRecord l0 = m.Paragraphs().Line(0, 0), l1 = m.Paragraphs().Line(0, 1);
+    TLineRecord l0 = m.Layout().Line(0, 0), l1 = m.Layout().Line(0, 1);
     EXPECT_EQ(l0.End, 10);
     EXPECT_EQ(l0.InnerBlanks, 4);  // not the trailing one
     EXPECT_EQ(l1.InnerBlanks, 0);  // the last line has none
@@ -120,7 +120,7 @@ TEST(ParaMemoLayout, BreakingStopsWhereTheLinesAlignAgain) {
     TShownMemo w(8 + 80 + 8, 200);
     TParaMemo& m = w.M;
     m.SetTextBuf("aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj");
-    ASSERT_EQ(m.Paragraphs().LineCount(0), 5);
+    ASSERT_EQ(m.Layout().LineCount(0), 5);
     int32_t first = 2, last = -1;
     m.FormatParagraph(&m.GetCanvas(), true, m.GetClientWidth(), 0, first, last, false);
     EXPECT_EQ(first, 2);
@@ -164,7 +164,7 @@ TEST(ParaMemoMeasure, OffsetToXAndXToOffsetRoundTrip) {
         } else {
             m.SetTextBuf(text);
         }
-        const TParagraphsList& st = m.Paragraphs();
+        const TParaLayout& st = m.Layout();
         const std::string para = m.GetParagraphText(0);
         for (int32_t li = 0; li < st.LineCount(0); ++li) {
             TLineRecord l = st.Line(0, li);
@@ -282,9 +282,9 @@ TEST(ParaMemoBackground, LaysOutInSlicesAndReportsProgress) {
     m.SetTextBuf(Lines(60000, "some words to wrap around the edge of the window, line "));
     reports.clear();
     ASSERT_TRUE(PumpUntil([&] { return !m.BackgroundPending(); }));
-    const TParagraphsList& st = m.Paragraphs();
-    for (int64_t p = 0; p < st.Count(); p += 997) ASSERT_TRUE(st.Flags(p) & pfFormatted) << p;
-    EXPECT_TRUE(st.Flags(st.Count() - 1) & pfFormatted);
+    const TParaLayout& st = m.Layout();
+    for (int64_t p = 0; p < st.Count(); p += 997) ASSERT_TRUE(st.Formatted(p)) << p;
+    EXPECT_TRUE(st.Formatted(st.Count() - 1));
     EXPECT_GT(m.GetLineCount(), st.Count());
     // 100 comes once, at the end.
     ASSERT_FALSE(reports.empty());
@@ -311,8 +311,8 @@ TEST(ParaMemoBackground, LaysOutInSlicesAndReportsProgress) {
     for (int i = 0; i < 20; ++i) GetApplication().ProcessMessages();
     lazy.Repaint();
     EXPECT_EQ(lazy.Slices, 0);
-    EXPECT_TRUE(lazy.Paragraphs().Flags(0) & pfFormatted);
-    EXPECT_FALSE(lazy.Paragraphs().Flags(4999) & pfFormatted);
+    EXPECT_TRUE(lazy.Layout().Formatted(0));
+    EXPECT_FALSE(lazy.Layout().Formatted(4999));
 }
 
 // What an edit tells the program (its change, the progress of its layout)

@@ -274,3 +274,86 @@ TEST(ParaText, ACompoundOfEditsIsUndoneAndRedoneAsOne) {
         EXPECT_EQ(Integrity(t), "") << round;
     }
 }
+
+// A replacement of thousands of paragraphs by thousands of others, across
+// many blocks (as undoing a replace-all makes one): the text, and the
+// static style each paragraph starts in, are those of the same text read
+// afresh; undo and redo bring either back. With and without format codes
+// in what comes, with blanks ending its pieces dropped or kept, and for
+// tens of thousands at once.
+TEST(ParaText, ThousandsOfParagraphsReplacedAtOnceAreWhatTheTextReadAfreshIs) {
+    struct {
+        const char* what;
+        bool codes, discard;
+        int paragraphs;
+    } cases[] = {{"plain", false, false, 4000},
+                 {"codes", true, false, 4000},
+                 {"blanks", false, true, 4000},
+                 {"both", true, true, 4000},
+                 {"many", true, false, 90000}};
+    for (const auto& c : cases) {
+        const int n = c.paragraphs;
+        std::string base;
+        for (int i = 0; i < n; ++i)
+            base += "line " + std::to_string(i) + (c.codes && i % 7 == 0 ? "\x02" : "") + (i + 1 < n ? "\r\n" : "");
+        std::vector<std::string> pieces;
+        std::string ins;
+        for (int j = 0; j < n + n / 4; ++j) {
+            pieces.push_back("new " + std::to_string(j) + (c.codes && j % 11 == 0 ? "\x01" : "") + "  ");
+            ins += pieces.back() + (j + 1 < n + n / 4 ? (j % 2 ? "\r" : "\r\n") : "");
+        }
+        TParaText t;
+        t.UndoMaxSpace = int64_t(1) << 30;
+        t.DiscardTrailingSpaces = c.discard;
+        t.Load(base);
+        // From inside paragraph 100 to the end of paragraph 3900: every piece
+        // ends a paragraph, so all lose their blanks when they are dropped.
+        const int64_t start = t.Store().Start(100) + 2;
+        const int64_t end = t.Store().Start(n - 100) + t.Store().Length(n - 100);
+        Edit(t, start, end - start, ins);
+        std::string put;
+        for (size_t j = 0; j < pieces.size(); ++j) {
+            std::string piece = pieces[j];
+            if (c.discard) piece.erase(piece.find_last_not_of(' ') + 1);
+            put += piece + (j + 1 < pieces.size() ? "\r\n" : "");
+        }
+        put += Closing(put, std::string_view(base).substr(size_t(start), size_t(end - start)));
+        const std::string expected = base.substr(0, size_t(start)) + put + base.substr(size_t(end));
+        ASSERT_EQ(TextOf(t), expected) << c.what;
+        ASSERT_EQ(Integrity(t), "") << c.what;
+        auto sameAsFresh = [&](const std::string& text) {
+            TParaText fresh;
+            fresh.Load(text);
+            ASSERT_EQ(Paras(t), Paras(fresh)) << c.what;
+            for (int64_t p = 0; p < fresh.Store().Count(); ++p)
+                ASSERT_EQ(t.Store().Style(p), fresh.Store().Style(p)) << c.what << " paragraph " << p;
+        };
+        sameAsFresh(expected);
+        auto replace = [&](int64_t a, int64_t b, std::string_view x) { Edit(t, a, b - a, x); };
+        ASSERT_TRUE(t.Undo(replace));
+        ASSERT_EQ(TextOf(t), base) << c.what;
+        sameAsFresh(base);
+        ASSERT_TRUE(t.Redo(replace));
+        ASSERT_EQ(TextOf(t), expected) << c.what;
+        sameAsFresh(expected);
+        EXPECT_EQ(Integrity(t), "") << c.what;
+    }
+}
+
+// Undo puts a record's text back where it lies rather than a copy of it; a
+// replacement that then changes nothing (blanks put back at a paragraph's
+// end that are dropped again) leaves the record as it was, text and all.
+TEST(ParaText, AnUndoThatChangesNothingKeepsItsRecord) {
+    TParaText t;
+    t.Load("ab  ");  // the last paragraph read keeps its blanks
+    t.DiscardTrailingSpaces = true;
+    Edit(t, 2, 2, "");
+    ASSERT_EQ(TextOf(t), "ab");
+    ASSERT_EQ(t.UndoList().Get(0).Text, "  ");
+    auto replace = [&](int64_t a, int64_t b, std::string_view x) { Edit(t, a, b - a, x); };
+    t.Undo(replace);
+    EXPECT_EQ(TextOf(t), "ab");
+    ASSERT_EQ(t.UndoList().Count(), 1);
+    EXPECT_EQ(t.UndoList().Get(0).Text, "  ");
+    EXPECT_EQ(t.UndoList().SpaceUsed(), UndoRecordOverhead + 2);
+}

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/model/ParaLayout.h"
 #include "editor/model/ParaText.h"
 
 // The paragraphs of the text, one string each.
@@ -20,25 +21,38 @@ inline std::vector<std::string> Paras(const TParaText& t) { return Paras(t.Store
 // check numbers them, then the store's internal sums and links.
 inline std::string Integrity(const TParagraphsList& s) {
     if (s.Count() < 1) return "no paragraph";
-    int64_t line = 0, offset = 0;
+    int64_t offset = 0;
     for (int64_t p = 0; p < s.Count(); ++p) {
-        if (s.FirstLine(p) != line) return "Error 1 at " + std::to_string(p);
         if (s.Start(p) != offset) return "Error 2 at " + std::to_string(p);
-        int32_t prev = 0;
-        for (int32_t i = 0; i < s.LineCount(p); ++i) {
-            TLineRecord l = s.Line(p, i);
-            if (l.Start != prev) return "Error 3 at " + std::to_string(p);
-            prev = l.End;
-        }
-        if (prev != s.Length(p)) return "Error 4 at " + std::to_string(p);
-        line += s.LineCount(p);
         offset += s.Length(p) + 2;
     }
     if (s.CharCount() + 2 != offset) return "Error 5";
-    if (s.LineCount() != line) return "Error 6";
     return s.Verify();
 }
 inline std::string Integrity(const TParaText& t) { return Integrity(t.Store()); }
+
+// The rules of a view's display lines over its text, numbered as the
+// control's check numbers them, then the layout's own sums and links.
+inline std::string Integrity(const TParaLayout& l) {
+    const TParagraphsList& s = l.Text().Store();
+    if (std::string e = Integrity(s); !e.empty()) return e;
+    if (l.Count() != s.Count()) return "the layout has " + std::to_string(l.Count()) + " paragraphs";
+    int64_t line = 0;
+    for (int64_t p = 0; p < s.Count(); ++p) {
+        if (l.FirstLine(p) != line) return "Error 1 at " + std::to_string(p);
+        int32_t prev = 0;
+        for (int32_t i = 0; i < l.LineCount(p); ++i) {
+            TLineRecord r = l.Line(p, i);
+            if (r.Start != prev) return "Error 3 at " + std::to_string(p);
+            prev = r.End;
+        }
+        if (prev != s.Length(p)) return "Error 4 at " + std::to_string(p);
+        if (l.IndexOfLine(line) != p) return "line " + std::to_string(line) + " not found";
+        line += l.LineCount(p);
+    }
+    if (l.LineCount() != line) return "Error 6";
+    return l.Verify();
+}
 
 // Replaces Length characters from Start (a negative length: before it)
 // by Text, as the control's selection would.

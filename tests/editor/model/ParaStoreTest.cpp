@@ -2,8 +2,6 @@
 // edits of every shape, long paragraphs, and stepping over characters.
 #include <gtest/gtest.h>
 
-#include "editor/model/ParaLayout.h"
-
 #include <random>
 #include <string>
 #include <vector>
@@ -42,7 +40,7 @@ TEST(ParaStore, OffsetsCountEveryBreakAsTwo) {
     TParagraphsList s;
     Fill(s, {"ab", "c"});
     EXPECT_EQ(s.CharCount(), 5);
-    EXPECT_EQ(s.LineCount(), 2);
+    EXPECT_EQ(s.Count(), 2);
     // Offsets 2 and 3 are the break's halves and belong to paragraph 0.
     struct {
         int64_t offset, paragraph;
@@ -54,8 +52,8 @@ TEST(ParaStore, OffsetsCountEveryBreakAsTwo) {
     TParagraphsList empty;
     Fill(empty, {""});
     EXPECT_EQ(empty.CharCount(), 0);
-    EXPECT_EQ(empty.LineCount(), 1);
-    EXPECT_EQ(empty.Line(0, 0).End, 0);
+    EXPECT_EQ(empty.Count(), 1);
+    EXPECT_EQ(empty.Length(0), 0);
 }
 
 TEST(ParaStore, EditsAcrossManyBlocksKeepEverySumExact) {
@@ -69,7 +67,7 @@ TEST(ParaStore, EditsAcrossManyBlocksKeepEverySumExact) {
     std::mt19937 pick(8);
     for (int step = 0; step < 400; ++step) {
         int64_t n = int64_t(model.size());
-        switch (rng() % 4) {
+        switch (rng() % 3) {
             case 0: {  // text inside one paragraph
                 int64_t p = int64_t(rng() % uint64_t(n));
                 int32_t len = int32_t(model[size_t(p)].size());
@@ -90,7 +88,7 @@ TEST(ParaStore, EditsAcrossManyBlocksKeepEverySumExact) {
                 model.insert(model.begin() + a, fresh.begin(), fresh.end());
                 break;
             }
-            case 2: {  // pure insertion, at the end too
+            default: {  // pure insertion, at the end too
                 int64_t a = int64_t(rng() % uint64_t(n + 1));
                 std::vector<std::string> fresh(size_t(rng() % 900 + 1), "ins");
                 auto paras = NewParas(fresh, state);
@@ -98,35 +96,21 @@ TEST(ParaStore, EditsAcrossManyBlocksKeepEverySumExact) {
                 model.insert(model.begin() + a, fresh.begin(), fresh.end());
                 break;
             }
-            default: {  // more display lines for one paragraph
-                int64_t p = int64_t(rng() % uint64_t(n));
-                int32_t len = int32_t(model[size_t(p)].size());
-                std::vector<TLineRecord> lines(2);
-                lines[0].End = lines[1].Start = len / 2;
-                lines[1].End = len;
-                TParaLayout(s).SetLines(p, lines);
-                break;
-            }
         }
         // Neighbours agree on where they stand, as the edits left them.
         for (int k = 0; k < 20; ++k) {
             const int64_t p = int64_t(pick() % uint64_t(s.Count() - 1));
             ASSERT_EQ(s.Start(p + 1) - s.Start(p), s.Length(p) + 2) << "step " << step;
-            ASSERT_EQ(s.FirstLine(p + 1) - s.FirstLine(p), s.LineCount(p)) << "step " << step;
             ASSERT_EQ(s.IndexOfOffset(s.Start(p + 1)), p + 1) << "step " << step;
-            ASSERT_EQ(s.IndexOfLine(s.FirstLine(p + 1)), p + 1) << "step " << step;
         }
         ASSERT_EQ(s.Verify(), "") << "step " << step;
     }
     EXPECT_EQ(Texts(s), model);
-    int64_t start = 0, line = 0;
+    int64_t start = 0;
     for (int64_t p = 0; p < s.Count(); ++p) {
         ASSERT_EQ(s.Start(p), start);
-        ASSERT_EQ(s.FirstLine(p), line);
         ASSERT_EQ(s.IndexOfOffset(start + s.Length(p) + 1), p);
-        ASSERT_EQ(s.IndexOfLine(line + s.LineCount(p) - 1), p);
         start += s.Length(p) + 2;
-        line += s.LineCount(p);
     }
     EXPECT_EQ(s.CharCount(), start - 2);
     // Every paragraph holds the one state they share.
@@ -346,19 +330,12 @@ TEST(ParaStore, LimitsAndIndexErrors) {
         Exception);
     SetParagraphLengthLimit(MaxParagraphLength);
     EXPECT_EQ(s.Text(0), "abc");
-    EXPECT_THROW(s.Text(1), EListError);
-    TParaLayout lines(s);
-    EXPECT_EQ(lines.LineCount(0), 1);
     try {
-        lines.Line(0, 1);
+        s.Text(1);
         FAIL();
     } catch (const EListError& e) {
         EXPECT_EQ(e.Message(), "List index out of bounds");
     }
-    // One line kept in place, three after growing.
-    lines.SetLines(0, {lines.Line(0, 0), TLineRecord{}, TLineRecord{}});
-    EXPECT_EQ(s.LineCount(), 3);
-    EXPECT_EQ(lines.Line(0, 0).End, 3);
 }
 
 TEST(ParaStore, CharactersStepOverWholeUtf8Sequences) {
