@@ -434,7 +434,9 @@ int TStringList::AddObject(std::string s, TObject* object) {
         }
     }
     Changing();
+    const bool atEnd = index == int(FItems.size());
     FItems.insert(FItems.begin() + index, Item{std::move(s), object});
+    if (atEnd && GetUpdateCount() == 0) FAppending = FChangeStamp;
     Changed();
     return index;
 }
@@ -552,6 +554,8 @@ uint64_t NextChangeStamp() {
 }  // namespace
 
 void TStringList::Changed() {
+    FAppendedAfter = FAppending;
+    FAppending = 0;
     FChangeStamp = NextChangeStamp();
     if (GetUpdateCount() == 0 && OnChange) OnChange(this);
 }

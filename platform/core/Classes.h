@@ -196,6 +196,10 @@ public:
     void Reserve(size_t n) { FItems.reserve(n); }
 
     uint64_t GetChangeStamp() const override { return FChangeStamp; }
+    // When the last change added one string at the end: the stamp the list
+    // had before it (what shows the list at that stamp needs only the new
+    // last string); 0 after any other change.
+    uint64_t GetAppendedAfter() const { return FAppendedAfter; }
 
     std::function<void(TObject*)> OnChange;
     std::function<void(TObject*)> OnChanging;
@@ -216,6 +220,8 @@ private:
     bool FCaseSensitive = false;
     TDuplicates FDuplicates = dupIgnore;
     uint64_t FChangeStamp = 0;
+    uint64_t FAppendedAfter = 0;
+    uint64_t FAppending = 0;  // the stamp before an append under way
 };
 
 // ---------------------------------------------------------------- streams

@@ -733,12 +733,22 @@ void TListBox::SyncFace() {
     if (!l) return;
     FSyncing = true;
     QSignalBlocker block(l);
-    bool same = l->count() == FItems->GetCount();
-    for (int i = 0; same && i < l->count(); ++i) same = l->item(i)->text() == DisplayText((*FItems)[i]);
-    if (!same) {
-        l->clear();
-        for (int i = 0; i < FItems->GetCount(); ++i) l->addItem(DisplayText((*FItems)[i]));
+    // A string added at the end of the rows shown is only added: a list
+    // that grows line by line (the results of a long run) is not compared
+    // and rebuilt whole at every line.
+    const uint64_t stamp = FItems->GetChangeStamp();
+    const int count = FItems->GetCount();
+    if (FShownStamp != 0 && FItems->GetAppendedAfter() == FShownStamp && l->count() + 1 == count) {
+        l->addItem(DisplayText((*FItems)[count - 1]));
+    } else {
+        bool same = l->count() == count;
+        for (int i = 0; same && i < l->count(); ++i) same = l->item(i)->text() == DisplayText((*FItems)[i]);
+        if (!same) {
+            l->clear();
+            for (int i = 0; i < count; ++i) l->addItem(DisplayText((*FItems)[i]));
+        }
     }
+    FShownStamp = stamp;
     l->setCurrentRow(FItemIndex);
     FSyncing = false;
 }

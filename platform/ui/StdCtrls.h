@@ -251,6 +251,7 @@ protected:
 
 private:
     std::unique_ptr<TStringList> FItems;
+    uint64_t FShownStamp = 0;  // the state of the items the rows show
     int FItemIndex = -1;
     bool FSyncing = false;
 };

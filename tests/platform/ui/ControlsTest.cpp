@@ -516,6 +516,45 @@ TEST(Controls, AListBoxEntryIsChosenByMouseAndKeys) {
     EXPECT_EQ(log, (std::vector<std::string>{"click 1", "dblclick 1", "click 2"}));
 }
 
+// A list box's rows follow its items through every kind of change: lines
+// added one by one at the end (only added to the rows), and inserts,
+// deletes, replacements, sorting and batches between them.
+TEST(Controls, AListBoxShowsItsItemsThroughEveryChange) {
+    TForm form(nullptr);
+    auto* list = new TListBox(&form);
+    list->SetParent(&form);
+    auto* l = static_cast<QWidget*>(list->GetHandle())->findChild<QListWidget*>();
+    ASSERT_TRUE(l);
+    auto rows = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < l->count(); ++i) out.push_back(l->item(i)->text().toStdString());
+        return out;
+    };
+    auto items = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < list->GetItems().GetCount(); ++i) out.push_back(list->GetItems()[i]);
+        return out;
+    };
+    TStringList& it = list->GetItems();
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"adds", [&] { for (const char* s : {"a", "b", "c"}) it.Add(s); }},
+        {"an insert at the top", [&] { it.Insert(0, "z"); }},
+        {"an add after it", [&] { it.Add("d"); }},
+        {"a delete", [&] { it.Delete(1); }},
+        {"a replacement of the last", [&] { it.SetStrings(it.GetCount() - 1, "e"); }},
+        {"an add of the same text", [&] { it.Add("e"); }},
+        {"a batch", [&] { it.BeginUpdate(); it.Add("f"); it.Insert(1, "y"); it.EndUpdate(); }},
+        {"an add after the batch", [&] { it.Add("g"); }},
+        {"sorting", [&] { it.Sort(); }},
+        {"an add after sorting", [&] { it.Add("a"); }},
+        {"a clear and adds", [&] { it.Clear(); it.Add("h"); it.Add("i"); }},
+    };
+    for (const auto& [what, step] : steps) {
+        step();
+        EXPECT_EQ(rows(), items()) << what;
+    }
+}
+
 namespace {
 
 // A control that counts its paints and may do something from inside one.
