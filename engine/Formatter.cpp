@@ -763,9 +763,12 @@ void TIndenter::CodeLine() {
         // 3. Delimiters.
         if (S.TidyDel) Tidy();
     }
-    // 4. The line before ended a chain of single statements.
+    // 4. The line before ended a chain of single statements. (A "begin"
+    // here, which stands under the line before it, stands where the chain
+    // began.)
     if (FIndentNext >= 0) {
         FIndent = FIndentNext;
+        FPreviousIndent = FIndentNext;
         FIndentNext = -1;
     }
     // 5. The statement after a trailing do, then or else.

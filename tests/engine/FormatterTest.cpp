@@ -878,6 +878,28 @@ begin
   t;
 end;)",
       nullptr, nullptr}},
+    {"a begin after a chain stands where the chain began",
+     R"(
+begin
+if a then
+for i := 1 to 2 do
+x;
+begin
+y;
+end;
+z;
+end;)",
+     {R"(
+begin
+  if a then
+    for i := 1 to 2 do
+      x;
+  begin
+    y;
+  end;
+  z;
+end;)",
+      nullptr, nullptr}},
     {"an else belongs to the innermost if of the chain that has none",
      R"(
 begin
@@ -951,6 +973,17 @@ if b then x else
 if c then y else
 z;
 v;
+if a then
+if b then
+begin
+x;
+end else
+if c then
+begin
+y;
+end else
+z;
+v;
 end;)",
      {R"(
 begin
@@ -978,8 +1011,54 @@ begin
     if c then y else
       z;
   v;
+  if a then
+    if b then
+    begin
+      x;
+    end else
+    if c then
+    begin
+      y;
+    end else
+      z;
+  v;
 end;)",
-      nullptr, nullptr}},
+      nullptr, R"(
+begin
+  if a then
+    if b then
+      x
+    else if c then
+      y
+    else if d then
+      z
+    else
+      w;
+  v;
+  while e do
+    if f then
+      x
+    else
+    if g then
+      y
+    else
+      z;
+  v;
+  if a then
+    if b then x else
+    if c then y else
+      z;
+  v;
+  if a then
+    if b then begin
+      x;
+    end else
+    if c then begin
+      y;
+    end else
+      z;
+  v;
+end;)"}},
     {"a block at the end of a chain ends the chain",
      R"(
 begin
