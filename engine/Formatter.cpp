@@ -31,23 +31,25 @@ constexpr TLowerTable Lower;
 
 inline char Lo(char c) { return Lower.Map[static_cast<unsigned char>(c)]; }
 
+// The line tests below run many times on every line: they are always
+// inlined, whatever the size the rule functions that use them grow to.
 // (The first or last character is compared first: most tests fail there.)
-inline bool Begins(std::string_view s, std::string_view w) {
+[[gnu::always_inline]] inline bool Begins(std::string_view s, std::string_view w) {
     return s.size() >= w.size() && s[0] == w[0] && s.substr(0, w.size()) == w;
 }
 
-inline bool Ends(std::string_view s, std::string_view w) {
+[[gnu::always_inline]] inline bool Ends(std::string_view s, std::string_view w) {
     return s.size() >= w.size() && s.back() == w.back() && s.substr(s.size() - w.size()) == w;
 }
 
 // Keyword tests at a line's start or end take whole words: "TryCount" does
 // not begin with "try", "Append" does not end with "end".
-inline bool BeginsWord(std::string_view s, std::string_view w) {
+[[gnu::always_inline]] inline bool BeginsWord(std::string_view s, std::string_view w) {
     if (!Begins(s, w)) return false;
     return !IsAsciiIdentChar(w.back()) || s.size() == w.size() || !IsAsciiIdentChar(s[w.size()]);
 }
 
-inline bool EndsWord(std::string_view s, std::string_view w) {
+[[gnu::always_inline]] inline bool EndsWord(std::string_view s, std::string_view w) {
     if (!Ends(s, w)) return false;
     return !IsAsciiIdentChar(w.front()) || s.size() == w.size() || !IsAsciiIdentChar(s[s.size() - w.size() - 1]);
 }
@@ -227,6 +229,17 @@ public:
         else FFront.pop_back();
     }
     void InsertNext(std::string s) { FFront.push_back(std::move(s)); }
+    // The I-th line still to come (0: the next one); false past the end.
+    bool PeekAt(size_t i, std::string_view& line) const {
+        if (i < FFront.size()) {
+            line = FFront[FFront.size() - 1 - i];
+            return true;
+        }
+        i += FPos - FFront.size();
+        if (i >= FLines.size()) return false;
+        line = FLines[i];
+        return true;
+    }
     size_t Consumed() const { return FPos; }
     // Whether the routine whose header was just taken has a body: a line
     // that begins with "begin" or "asm" comes before the next routine's
@@ -290,7 +303,8 @@ public:
     bool MayHoldTabs = true;  // (most texts hold none: then no line is searched for one)
 
 private:
-    // ---- the current line and what is derived from it
+    // ---- the current line and what is derived from it (asked for again
+    // and again on every line: the small ones are always inlined)
     void LineChanged() { ++FLineVersion; }
     // A change of letter case only: what is derived in lower case stays.
     void CaseChanged() {
@@ -314,14 +328,14 @@ private:
     void Indent(int n) {
         if (n > 0 && !FLine.empty()) FPad = n;
     }
-    const std::string& Lc() {  // trimmed and lower-cased
+    [[gnu::always_inline]] const std::string& Lc() {  // trimmed and lower-cased
         if (FLcVersion != FLineVersion) {
             LowerInto(TrimView(FLine), FLc);
             FLcVersion = FLineVersion;
         }
         return FLc;
     }
-    bool Has(unsigned w) {  // whether Lc() contains one of the words, as text
+    [[gnu::always_inline]] bool Has(unsigned w) {  // whether Lc() contains one of the words, as text
         if (FFlagsVersion != FLineVersion) {
             FFlags = WordFlags(Lc());
             FFlagsVersion = FLineVersion;
@@ -358,14 +372,14 @@ private:
         bool OpenComment = false;
         bool OpenParenStar = false;  // the comment left open began with "(*"
     };
-    const TLineTail& Tail() {
+    [[gnu::always_inline]] const TLineTail& Tail() {
         if (FTailVersion != FLineVersion) {
             FTail = TailOf(Lc());
             FTailVersion = FLineVersion;
         }
         return FTail;
     }
-    std::string_view Code() { return std::string_view(Lc()).substr(0, Tail().CodeLength); }
+    [[gnu::always_inline]] std::string_view Code() { return std::string_view(Lc()).substr(0, Tail().CodeLength); }
     // The closer of a comment the line leaves open; "" when it leaves none.
     std::string_view OpenCommentCloser() {
         // (Most lines hold no comment opener at all.)
@@ -394,6 +408,8 @@ private:
 
     // ---- steps
     void CodeLine();
+    void ChainLine(bool afterOwner);
+    void ElseRule(std::string_view code, bool trailingDoOrThen);
     void BlockRules();
     void IndentDeclarationLine();
     void EmitFormattedLine();
@@ -431,7 +447,7 @@ private:
     bool FOpenedHere = false;
     int FBlocksOpened = 0;
     bool FSingleStatement = false;
-    bool FDedentPending = false;
+    int FIndentNext = -1;  // where the next code line stands, when the line before ended a chain (below)
     bool FBlankLinesPending = false;
     bool FAfterImplementation = false;
     bool FBeginSplitPending = false;
@@ -449,14 +465,65 @@ private:
     struct TOpenBlock {
         int Column;
         int After;
+        size_t ChainSize;  // the owners (below) of the statement the block is, up to and with its own line
     };
     std::vector<TOpenBlock> FOpen;
     bool FOpensBlock = false;  // the line being emitted opens a block
     int FOpenAfter = -1;       // ... and the statement after it goes here (-1: in line with it)
-    int FHangBase = -1;        // the line is the statement of a trailing do, then or else standing here
+
+    // The owners of the single statement being read: the lines ending in
+    // a then, do or else whose statement has not ended yet (an if ... then
+    // whose statement stands on its own line counts as well), outermost
+    // first, with the column each stands in. They nest ("if a then / for
+    // ... do / x;"), and one ";" ends them all: Pascal lets no else follow
+    // it. The statement after the chain stands where its first owner
+    // stands; an else, where the innermost if of the chain that has no else
+    // yet stands. A block that is the statement of an owner keeps the chain
+    // for its closing line, which ends it or meets the else; the chains of
+    // the blocks open around the line lie below the floor.
+    enum TOwnerKind { okNone, okOther, okIf, okElse };  // okIf: an if whose else may still follow
+    struct TOwner {
+        int Column;
+        TOwnerKind Kind;
+    };
+    std::vector<TOwner> FChain;
+    TOwnerKind FOwner = okNone;  // the line being emitted is an owner
+    bool FOwnerLine = false;     // the last code line was one
+    bool FInStatement = false;   // the line is part of the statement of the chain's innermost owner
+    size_t ChainFloor() const { return FOpen.empty() ? 0 : FOpen.back().ChainSize; }
+    bool InChain() const { return FChain.size() > ChainFloor(); }
+    // The chain ends: the line after it stands where its first owner
+    // stands.
+    int EndChain() {
+        const size_t floor = ChainFloor();
+        if (FChain.size() <= floor) return FIndent;
+        const int column = FChain[floor].Column;
+        FChain.resize(floor);
+        return column;
+    }
+    // An else meets the innermost if of the chain that has none: the owners
+    // inside that if end, and the else stands in the if's column. When the
+    // chain holds no such if (the else is a case's or an exception block's)
+    // the chain ends, and the else stands where it began. -1: no chain.
+    int PairElse() {
+        const size_t floor = ChainFloor();
+        size_t k = FChain.size();
+        while (k > floor && FChain[k - 1].Kind != okIf) --k;
+        if (k == floor) {
+            const int column = FChain.size() > floor ? FChain[floor].Column : -1;
+            FChain.resize(floor);
+            return column;
+        }
+        const int column = FChain[k - 1].Column;
+        FChain.resize(k - 1);
+        return column;
+    }
+    static TOwnerKind TrailingOwner(std::string_view code);
+    bool NextCodeBeginsWith(std::string_view w);
     void ForgetBlocks() {
         FOpen.clear();
         FOpensBlock = false;
+        FChain.clear();
     }
     void OpensBlock(int after) {
         FOpensBlock = true;
@@ -696,28 +763,20 @@ void TIndenter::CodeLine() {
         // 3. Delimiters.
         if (S.TidyDel) Tidy();
     }
-    // 4. A dedent asked for by the line before.
-    if (FDedentPending) {
-        FIndent -= IW;
-        FDedentPending = false;
+    // 4. The line before ended a chain of single statements. (A "begin"
+    // here, which stands under the line before it, stands where the chain
+    // began.)
+    if (FIndentNext >= 0) {
+        FIndent = FIndentNext;
+        FPreviousIndent = FIndentNext;
+        FIndentNext = -1;
     }
     // 5. The statement after a trailing do, then or else.
-    FHangBase = -1;
-    if (FSingleStatement) {
-        FSingleStatement = false;
-        FHangBase = std::max(0, FIndent - IW);
-        if (BeginsWord(Lc(), "begin")) {
-            FIndent -= IW;
-        } else {
-            const std::string code = CommentFree(FLine);
-            if (Ends(code, ";") || BeginsWord(code, "else") || BeginsWord(code, "end") || BeginsWord(code, "if") ||
-                BeginsWord(code, "while") || BeginsWord(CommentFree(Next()), "else")) {
-                FDedentPending = true;
-            } else {
-                FSingleStatement = true;  // the statement goes on
-            }
-        }
-    }
+    FOwner = okNone;
+    FInStatement = false;
+    const bool afterOwner = FOwnerLine;
+    if (!FLine.empty()) FOwnerLine = false;
+    if (FSingleStatement || InChain()) ChainLine(afterOwner);
     // 6. Implementation (every line of a project file counts as lying after
     // it; the indent is reset once, at its first code line).
     if (!declarationOnly && Has(wfImplementation) && HasKeyword("implementation")) {
@@ -739,6 +798,51 @@ void TIndenter::CodeLine() {
     }
     // 8.
     BlockRules();
+}
+
+// Step 5: where the line stands in a chain of single statements (see
+// FChain), and whether it ends the chain, meets an else, or goes on.
+// (AfterOwner: the line is the first after an owner's.)
+void TIndenter::ChainLine(bool afterOwner) {
+    const bool statement = FSingleStatement;  // the line is that statement, or goes on with it
+    FSingleStatement = false;
+    const std::string_view lc = Lc();
+    bool endsHere = false;  // the line is the statement's last
+    if (BeginsWord(lc, "else")) {
+        const int column = PairElse();
+        if (column >= 0) FIndent = column;
+        endsHere = true;
+    } else if (BeginsWord(lc, "begin")) {
+        if (statement) FIndent -= IW;  // the block is the statement
+        FInStatement = true;
+    } else if (!statement || BeginsWord(lc, "end") || BeginsWord(lc, "until") || BeginsWord(lc, "except") ||
+               BeginsWord(lc, "finally")) {
+        // The chain ended without a ";": before what closes the block
+        // it lies in (or before text the rules cannot read).
+        FIndent = EndChain();
+    } else {
+        FInStatement = true;
+        endsHere = true;
+        // An if that is the statement of an else stands in line with
+        // it, as in "else if c then": a ladder of "else" and "if" lines
+        // does not walk right.
+        if (statement && afterOwner && InChain() && FChain.back().Kind == okElse && BeginsWord(lc, "if"))
+            FIndent = FChain.back().Column;
+    }
+    if (endsHere) {
+        const std::string code = CommentFree(FLine);
+        std::string_view afterElse = code;
+        if (BeginsWord(afterElse, "else")) afterElse = TrimView(afterElse.substr(4));
+        if (Ends(code, ";")) {
+            FIndentNext = EndChain();
+        } else if (BeginsWord(afterElse, "if") && HasKeyword("then") && TrailingOwner(Code()) == okNone) {
+            // "if b then x": an else on a later line is this if's.
+            FOwner = okIf;
+            if (!BeginsWord(CommentFree(Next()), "else")) FSingleStatement = true;
+        } else if (FInStatement && TrailingOwner(Code()) == okNone && !BeginsWord(CommentFree(Next()), "else")) {
+            FSingleStatement = true;  // the statement goes on
+        }
+    }
 }
 
 // The words that open and close blocks in a stripped line: how many, and
@@ -793,6 +897,41 @@ bool TIndenter::EndSemicolonRule() {
     return endsInEnd && HasKeyword("end;");
 }
 
+// Whether the line's code ends in a then, do or else whose statement
+// follows ("... then begin" too: the block is the statement).
+TIndenter::TOwnerKind TIndenter::TrailingOwner(std::string_view code) {
+    // (Most lines end in ";": one look at the last letter tells.)
+    if (code.empty() || (code.back() != 'n' && code.back() != 'e' && code.back() != 'o')) return okNone;
+    if (EndsWord(code, "begin")) code = TrimRightView(code.substr(0, code.size() - 5));
+    if (EndsWord(code, "then")) return okIf;
+    if (EndsWord(code, "else")) return okElse;
+    return EndsWord(code, "do") ? okOther : okNone;
+}
+
+// Whether the next line of code, past comment lines and blank ones,
+// begins with the word W (looked for over a few lines).
+bool TIndenter::NextCodeBeginsWith(std::string_view w) {
+    std::string_view closer;  // of a comment running over lines
+    std::string start;
+    std::string_view line;
+    for (size_t i = 0; i < 64 && FIn->PeekAt(i, line); ++i) {
+        const std::string_view t = TrimView(line);
+        if (!closer.empty()) {
+            if (t.find(closer) != std::string_view::npos) closer = {};
+            continue;
+        }
+        if (t.empty() || Begins(t, "//")) continue;
+        if (Begins(t, "{") || Begins(t, "(*")) {
+            closer = Begins(t, "{") ? "}" : "*)";
+            if (t.find(closer, closer.size()) != std::string_view::npos) closer = {};
+            continue;
+        }
+        LowerInto(t.substr(0, std::min(t.size(), w.size() + 1)), start);
+        return BeginsWord(start, w);
+    }
+    return false;
+}
+
 // Which of the rules for "end" and "until" takes the line: 14 ("end
 // else"), 15 (a line ending in "end"; 16, a line beginning with "until",
 // goes the same way) or 17 ("end;"); 0 when none does.
@@ -807,6 +946,34 @@ int TIndenter::CloserRule() {
         return 17;
     default:
         return EndSemicolonRule() ? 17 : 0;
+    }
+}
+
+// Rule 11: a line with an else (an "else if c then" has opened its one
+// step already, for the statement after the then).
+void TIndenter::ElseRule(std::string_view code, bool trailingDoOrThen) {
+    if (HasKeyword("else") && !Has(wfBegin) && !FLineHadBegin && !Ends(code, ";") &&
+        !(trailingDoOrThen && !BeginsWord(Next(), "begin"))) {
+        if (FOwner == okNone) FOwner = okElse;
+        // Comment lines between an else and the begin of its block take no
+        // step, nor does an "else case x of" or "else try" (the block they
+        // open is the else's statement, and its lines take the block's
+        // steps).
+        const bool commentNext = Begins(Next(), "{") || Begins(Next(), "//") || Begins(Next(), "(*");
+        if (!(commentNext && NextCodeBeginsWith("begin")) && BlockWords(Stripped()).Opens == 0) {
+            FSingleStatement = true;
+            // The statement stands in line with the else after a compiler
+            // directive ("else {$endif} x := 1;" is read either way), and
+            // after an "else if" whose condition goes on over lines (its
+            // then stands in line with it, as an if's does).
+            const size_t at = BeginsWord(code, "end") ? code.find("else") : 0;
+            const bool elseIf = at != std::string_view::npos && Begins(code.substr(at), "else") &&
+                                BeginsWord(TrimView(code.substr(at + 4)), "if") && !HasKeyword("then");
+            if (!elseIf && !Begins(Next(), "{$")) {
+                FIndent += IW;
+                FOpenedHere = true;
+            }
+        }
     }
 }
 
@@ -831,15 +998,16 @@ void TIndenter::BlockRules() {
         }
     }
     // Where a statement on this line stands: the statement after a block
-    // that this line opens goes there again (a do, then or else that the
-    // block is the statement of is done with once the block is).
-    const int lineStart = FHangBase >= 0 ? FHangBase : FIndent;
+    // that this line opens goes there again (or, when the block is the
+    // statement of a trailing do, then or else, where the chain of those
+    // began: see the emitter).
+    const int lineStart = FIndent;
     // A block that is the statement of a trailing do, then or else ends
     // that statement where it ends.
     auto absorbHang = [this] {
-        if (FHangBase < 0) return;
+        if (!FInStatement) return;
         FSingleStatement = false;
-        FDedentPending = false;
+        FIndentNext = -1;
     };
     // 2. Begin On EOL: pull a "begin" from the next line onto this one;
     // never behind a "//" comment, which would swallow it, nor out of a
@@ -887,7 +1055,7 @@ void TIndenter::BlockRules() {
     }
     // A line that closes a block starts from the block's own indent.
     bool closed = false;
-    TOpenBlock block{0, 0};
+    TOpenBlock block{0, 0, 0};
     const int closerRule = selfContained ? 0 : CloserRule();
     if (closerRule != 0 && !FOpen.empty()) {
         block = FOpen.back();
@@ -895,7 +1063,11 @@ void TIndenter::BlockRules() {
         closed = true;
         FIndent = block.Column + IW;
         FSingleStatement = false;
-        FDedentPending = false;
+        FIndentNext = -1;
+        // What opened inside the block ends with it; the chain the block is
+        // the statement of is read on, and its else meets its if.
+        if (FChain.size() > block.ChainSize) FChain.resize(block.ChainSize);
+        if (closerRule == 14) PairElse();
     }
     // 3. begin
     if (!selfContained && hasBegin) {
@@ -925,6 +1097,7 @@ void TIndenter::BlockRules() {
     }
     const std::string& lc = Lc();
     const std::string_view code = Code();
+    if (FOwner == okNone) FOwner = TrailingOwner(code);
     if (selfContained) {
         // Only a trailing do, then or else opens a step, for the statement
         // on the next line.
@@ -962,15 +1135,8 @@ void TIndenter::BlockRules() {
         FOpenedHere = true;
         FSingleStatement = true;
     }
-    // 11. else (an "else if c then" has opened its one step already, for
-    // the statement after the then)
-    const bool hasElse = Has(wfElse) && HasKeyword("else");
-    if (hasElse && !Has(wfBegin) && !FLineHadBegin && !Begins(Next(), "{") && !Begins(Next(), "//") &&
-        !Ends(code, ";") && !(trailingDoOrThen && !BeginsWord(Next(), "begin"))) {
-        FIndent += IW;
-        FSingleStatement = true;
-        FOpenedHere = true;
-    }
+    // 11. else
+    if (Has(wfElse)) ElseRule(code, trailingDoOrThen);
     // 12. A declaration section inside the implementation.
     for (const char* k : {"var", "const", "uses", "type", "public"}) {
         if (!BeginsWord(Lc(), k) || !HasKeyword(k)) continue;
@@ -1017,7 +1183,10 @@ void TIndenter::BlockRules() {
     if (closerRule == 15) {
         FIndent -= IW;
         Indent(FIndent);
-        if (closed && Ends(Code(), ";")) FIndent = block.After;
+        if (closed && Ends(Code(), ";")) {
+            FIndent = block.After;
+            EndChain();
+        }
         EmitFormattedLine();
         return;
     }
@@ -1029,7 +1198,10 @@ void TIndenter::BlockRules() {
         // margin however few blocks the routine had.)
         if (closed && FBlocksOpened == 1) FIndent = 0;
         Indent(FIndent);
-        if (closed) FIndent = block.After;
+        if (closed) {
+            FIndent = block.After;
+            EndChain();
+        }
         if (FIndent == 0) FBlankLinesPending = true;
         EmitFormattedLine();
         return;
@@ -1109,12 +1281,22 @@ void TIndenter::EmitFormattedLine() {
     } else {
         FSplitColumn = size_t(FPad);
     }
+    if (FOwner != okNone) {
+        FChain.push_back({int(FSplitColumn), FOwner});
+        FOwner = okNone;
+        FOwnerLine = true;
+    }
     if (FOpensBlock) {
         FOpensBlock = false;
         const int column = int(FSplitColumn);
         // (A "begin" at a line's start stands under the line before it; a
-        // routine's own at the margin, whatever indent its declarations had.)
-        FOpen.push_back({column, FOpenAfter < 0 ? column : std::min(column, FOpenAfter)});
+        // routine's own at the margin, whatever indent its declarations had.
+        // A block in a chain of single statements ends the chain.)
+        const size_t floor = ChainFloor();
+        const int after = FChain.size() > floor ? FChain[floor].Column
+                          : FOpenAfter < 0      ? column
+                                                : std::min(column, FOpenAfter);
+        FOpen.push_back({column, after, FChain.size()});
     }
     // 3. Blank lines inside routines may go (a line that would be made of
     // blanks is not empty, but is written empty: its blanks would only be

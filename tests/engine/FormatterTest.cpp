@@ -841,6 +841,549 @@ begin
   y;
 end;)",
       nullptr, nullptr}},
+    // Single statements under a trailing then, do or else nest; a ";" ends
+    // the whole chain, and an else belongs to the innermost if of the chain
+    // that has none yet.
+    {"the statement after nested single statements comes back to the first owner",
+     R"(
+begin
+if a then
+for i := 1 to 2 do
+x;
+y;
+while b do
+if c then
+z;
+w;
+with p do
+while q do
+with r do
+s;
+t;
+end;)",
+     {R"(
+begin
+  if a then
+    for i := 1 to 2 do
+      x;
+  y;
+  while b do
+    if c then
+      z;
+  w;
+  with p do
+    while q do
+      with r do
+        s;
+  t;
+end;)",
+      nullptr, nullptr}},
+    {"a begin after a chain stands where the chain began",
+     R"(
+begin
+if a then
+for i := 1 to 2 do
+x;
+begin
+y;
+end;
+z;
+end;)",
+     {R"(
+begin
+  if a then
+    for i := 1 to 2 do
+      x;
+  begin
+    y;
+  end;
+  z;
+end;)",
+      nullptr, nullptr}},
+    {"an else belongs to the innermost if of the chain that has none",
+     R"(
+begin
+if d then
+if e then
+v
+else
+u;
+t;
+if a then
+for i := 1 to 2 do
+if b then
+x
+else
+y
+else
+z;
+w;
+if a then
+if b then x
+else y;
+v;
+end;)",
+     {R"(
+begin
+  if d then
+    if e then
+      v
+    else
+      u;
+  t;
+  if a then
+    for i := 1 to 2 do
+      if b then
+        x
+      else
+        y
+  else
+    z;
+  w;
+  if a then
+    if b then x
+    else y;
+  v;
+end;)",
+      nullptr, nullptr}},
+    {"else if ladders inside a chain",
+     R"(
+begin
+if a then
+if b then
+x
+else if c then
+y
+else if d then
+z
+else
+w;
+v;
+while e do
+if f then
+x
+else
+if g then
+y
+else
+z;
+v;
+if a then
+if b then x else
+if c then y else
+z;
+v;
+if a then
+if b then
+begin
+x;
+end else
+if c then
+begin
+y;
+end else
+z;
+v;
+end;)",
+     {R"(
+begin
+  if a then
+    if b then
+      x
+    else if c then
+      y
+    else if d then
+      z
+    else
+      w;
+  v;
+  while e do
+    if f then
+      x
+    else
+    if g then
+      y
+    else
+      z;
+  v;
+  if a then
+    if b then x else
+    if c then y else
+      z;
+  v;
+  if a then
+    if b then
+    begin
+      x;
+    end else
+    if c then
+    begin
+      y;
+    end else
+      z;
+  v;
+end;)",
+      nullptr, R"(
+begin
+  if a then
+    if b then
+      x
+    else if c then
+      y
+    else if d then
+      z
+    else
+      w;
+  v;
+  while e do
+    if f then
+      x
+    else
+    if g then
+      y
+    else
+      z;
+  v;
+  if a then
+    if b then x else
+    if c then y else
+      z;
+  v;
+  if a then
+    if b then begin
+      x;
+    end else
+    if c then begin
+      y;
+    end else
+      z;
+  v;
+end;)"}},
+    {"a block at the end of a chain ends the chain",
+     R"(
+begin
+if a then
+for i := 1 to 2 do
+begin
+x;
+end;
+y;
+if a then
+while b do
+case c of
+1: x;
+end;
+y;
+if a then
+with b do
+try
+x;
+finally
+z;
+end;
+y;
+if a then
+while b do
+repeat
+x;
+until c;
+y;
+end;)",
+     {R"(
+begin
+  if a then
+    for i := 1 to 2 do
+    begin
+      x;
+    end;
+  y;
+  if a then
+    while b do
+      case c of
+        1: x;
+      end;
+  y;
+  if a then
+    with b do
+      try
+        x;
+      finally
+        z;
+      end;
+  y;
+  if a then
+    while b do
+      repeat
+        x;
+      until c;
+  y;
+end;)",
+      nullptr, R"(
+begin
+  if a then
+    for i := 1 to 2 do begin
+      x;
+    end;
+  y;
+  if a then
+    while b do
+      case c of
+        1: x;
+      end;
+  y;
+  if a then
+    with b do
+      try
+        x;
+      finally
+        z;
+      end;
+  y;
+  if a then
+    while b do
+      repeat
+        x;
+      until c;
+  y;
+end;)"}},
+    {"the else after a block's end belongs to the innermost if of the chain",
+     R"(
+begin
+if a then
+if b then
+begin
+x;
+end
+else
+y;
+z;
+if a then
+if b then begin
+x;
+end else begin
+y;
+end
+else
+w;
+z;
+end;)",
+     {R"(
+begin
+  if a then
+    if b then
+    begin
+      x;
+    end
+    else
+      y;
+  z;
+  if a then
+    if b then begin
+      x;
+    end else begin
+      y;
+    end
+  else
+    w;
+  z;
+end;)",
+      R"(
+begin
+  if a then
+    if b then
+    begin
+      x;
+    end
+    else
+      y;
+  z;
+  if a then
+    if b then
+    begin
+      x;
+    end else
+    begin
+      y;
+    end
+  else
+    w;
+  z;
+end;)",
+      R"(
+begin
+  if a then
+    if b then begin
+      x;
+    end
+    else
+      y;
+  z;
+  if a then
+    if b then begin
+      x;
+    end else begin
+      y;
+    end
+  else
+    w;
+  z;
+end;)"}},
+    {"comments and directives between an owner and its statement",
+     R"(
+begin
+if a then
+// note
+if b then
+{ note }
+x
+// note
+else
+// note
+y;
+z;
+if a then
+if b then
+x
+else
+{$ifdef c}
+if d then
+{$endif}
+y;
+z;
+if a then
+for i := 1 to 2 do
+(* note *)
+begin
+x;
+end;
+y;
+end;)",
+     {R"(
+begin
+  if a then
+    // note
+    if b then
+      { note }
+      x
+      // note
+    else
+      // note
+      y;
+  z;
+  if a then
+    if b then
+      x
+    else
+    {$ifdef c}
+    if d then
+      {$endif}
+      y;
+  z;
+  if a then
+    for i := 1 to 2 do
+      (* note *)
+    begin
+      x;
+    end;
+  y;
+end;)",
+      nullptr, nullptr}},
+    {"an else if whose condition goes on over lines, an else case",
+     R"(
+begin
+if a then
+x
+else if b and
+c then
+y
+else
+z;
+w;
+if a then
+if b then
+x
+else case c of
+1: y;
+end;
+w;
+end;)",
+     {R"(
+begin
+  if a then
+    x
+  else if b and
+  c then
+    y
+  else
+    z;
+  w;
+  if a then
+    if b then
+      x
+    else case c of
+      1: y;
+    end;
+  w;
+end;)",
+      nullptr, nullptr}},
+    {"a chain in an exception handler, and one that a try's except or a case's else ends",
+     R"(
+begin
+try
+x;
+except
+on E: EFoo do
+if a then
+y;
+on E: Exception do
+z;
+end;
+w;
+try
+if a then
+x
+except
+y;
+end;
+case c of
+1: if a then
+x
+else
+y;
+else
+z;
+end;
+w;
+end;)",
+     {R"(
+begin
+  try
+    x;
+  except
+    on E: EFoo do
+      if a then
+        y;
+    on E: Exception do
+      z;
+  end;
+  w;
+  try
+    if a then
+      x
+  except
+    y;
+  end;
+  case c of
+    1: if a then
+      x
+    else
+      y;
+    else
+      z;
+  end;
+  w;
+end;)",
+      nullptr, nullptr}},
 };
 
 TEST(Formatter, BlockRulesInEveryLayout) {

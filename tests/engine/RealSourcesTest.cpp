@@ -311,25 +311,30 @@ bool IsRoutineHeader(std::string_view line) {
 // Free Pascal lets a program start with), and in the whole of an include
 // file of routines. Units whose implementation part comes from an include
 // file are left out: they read as a unit's interface.
-std::vector<size_t> RoutineEnds(const std::vector<TToken>& tokens, const std::vector<std::string_view>& lines) {
-    std::vector<size_t> ends;
+// The line (from 1) after which the formatter reads routines: a unit's
+// implementation line, 0 for a program, a library or an include file of
+// routines; -1 when it reads none (a unit whose implementation part comes
+// from an include file, a fragment of a unit's parts, a package).
+int BodiesAfterLine(const std::vector<TToken>& tokens) {
     std::string first;  // the first word
     for (const auto& t : tokens)
         if (t.Kind != toComment) {
             if (t.Kind == toSymbol) first = t.Text;
             break;
         }
-    int from = 0;  // the first line (from 1) that counts
     if (first == "UNIT") {
         for (const auto& t : tokens)
-            if (t.Kind == toSymbol && t.Text == "IMPLEMENTATION") {
-                from = t.Line;
-                break;
-            }
-        if (from == 0) return ends;
-    } else if (first == "INTERFACE" || first == "IMPLEMENTATION" || first == "PACKAGE") {
-        return ends;
+            if (t.Kind == toSymbol && t.Text == "IMPLEMENTATION") return t.Line;
+        return -1;
     }
+    if (first == "INTERFACE" || first == "IMPLEMENTATION" || first == "PACKAGE") return -1;
+    return 0;
+}
+
+std::vector<size_t> RoutineEnds(const std::vector<TToken>& tokens, const std::vector<std::string_view>& lines) {
+    std::vector<size_t> ends;
+    const int from = BodiesAfterLine(tokens);  // the lines that count come after it
+    if (from < 0) return ends;
     for (size_t k = 0; k < tokens.size(); ++k) {
         const TToken& t = tokens[k];
         if (t.Kind != toSymbol || t.Text != "END" || t.Line <= from || size_t(t.Line) > lines.size()) continue;
@@ -396,6 +401,123 @@ TEST_P(WholeTree, RoutinesEndAtTheLeftMargin) {
         std::printf("%s: %zu of %zu routine ends indented\n", Layouts[k].Name, indented[k], count[k]);
         EXPECT_LE(indented[k] * 1000, count[k]) << Layouts[k].Name << ": " << indented[k] << " of " << count[k]
                                                << " routine ends indented, as at" << where;
+    }
+    EXPECT_GT(count[0], size_t(1000) / Stride);
+}
+
+// ---------------------------------------------------------------- chains of single statements
+
+// Where a line's text starts (a tab to the next multiple of eight).
+int ColumnOf(std::string_view line) {
+    int column = 0;
+    for (char c : line) {
+        if (c == ' ') ++column;
+        else if (c == '\t') column = (column / 8 + 1) * 8;
+        else break;
+    }
+    return column;
+}
+
+// A line ending in then, do or else whose statement the text itself puts
+// on the next line one level in, and the first code line after that
+// statement that the text puts back in the owner's column: the statement
+// after the whole chain of nested single statements, or the else of the
+// owner's if. (A line that closes a block or opens one there is the text's
+// own business.) As token indexes: the owner's last code token and the
+// other line's first. Most of the tree is laid out by its nesting; where it
+// is not (a statement standing under the if before it that it does not
+// belong to), the formatter rightly differs.
+struct TChainEnd {
+    size_t Owner, Next;
+};
+
+std::vector<TChainEnd> ChainEnds(const std::vector<TToken>& tokens, const std::vector<std::string_view>& lines) {
+    std::vector<TChainEnd> found;
+    const int from = BodiesAfterLine(tokens);
+    if (from < 0) return found;
+    const size_t none = SIZE_MAX, n = lines.size();
+    std::vector<size_t> first(n + 1, none), last(n + 1, none);  // code tokens of each line (from 1)
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        const int line = tokens[k].Line;
+        if (tokens[k].Kind == toComment || line < 1 || size_t(line) > n) continue;
+        if (first[size_t(line)] == none) first[size_t(line)] = k;
+        last[size_t(line)] = k;
+    }
+    auto nextCodeLine = [&](size_t l) {
+        while (l <= n && first[l] == none) ++l;
+        return l;
+    };
+    for (size_t l = size_t(from) + 1; l <= n; ++l) {
+        if (last[l] == none) continue;
+        const TToken& owner = tokens[last[l]];
+        if (owner.Kind != toSymbol || (owner.Text != "THEN" && owner.Text != "DO" && owner.Text != "ELSE")) continue;
+        const int column = ColumnOf(lines[l - 1]);
+        const size_t statement = nextCodeLine(l + 1);
+        if (statement > n || ColumnOf(lines[statement - 1]) <= column) continue;
+        // (An "else" over an "if" is often written as a ladder, each else
+        // in the first one's column: that layout is the text's own, not
+        // what the nesting gives.)
+        const TToken& s = tokens[first[statement]];
+        if (owner.Text == "ELSE" && s.Kind == toSymbol && s.Text == "IF") continue;
+        size_t back = nextCodeLine(statement + 1);
+        while (back <= n && ColumnOf(lines[back - 1]) > column) back = nextCodeLine(back + 1);
+        if (back > n || ColumnOf(lines[back - 1]) != column) continue;
+        const TToken& t = tokens[first[back]];
+        if (t.Kind == toSymbol && (t.Text == "END" || t.Text == "UNTIL" || t.Text == "EXCEPT" ||
+                                   t.Text == "FINALLY" || t.Text == "BEGIN"))
+            continue;
+        found.push_back({last[l], first[back]});
+    }
+    return found;
+}
+
+// With the program's default settings the statement after a chain of
+// nested single statements (if a then / for ... do / x;) comes back to the
+// column of the chain's first owner, and an else to its if's: the rest of
+// the routine does not stand too far right. (About one in 360 differs: a
+// line that starts with a comment is a comment line, two ifs under
+// {$if}/{$else}, and texts that are not laid out by their nesting. When
+// only one step came back per ";", about one in 35 did.)
+TEST_P(WholeTree, StatementsAfterSingleStatementChainsComeBack) {
+    THold words;
+    LoadBuiltInReservedWords(words.GetHolder());
+    size_t count[std::size(Layouts)] = {}, misplaced[std::size(Layouts)] = {};
+    std::vector<std::string> shown[std::size(Layouts)];
+    std::vector<TToken> before, after;
+    const auto& files = TreeFilesAndIncludes();
+    for (size_t f = size_t(GetParam()); f < files.size(); f += Slices * Stride) {
+        const std::string& path = files[f];
+        const std::string text = ReadFileBytes(path);
+        if (!TokensOf(text, false, before)) continue;
+        const std::vector<TChainEnd> ends = ChainEnds(before, LinesOf(text));
+        if (ends.empty()) continue;
+        for (size_t k = 0; k < std::size(Layouts); ++k) {
+            TFormatSettings s;  // as a fresh start of the program has them
+            s.FormatStyle = Layouts[k].Style;
+            s.IndentWidth = 3;
+            s.TidyDel = true;
+            const std::string out = FormatText(text, s, words.GetHolder(), false);
+            if (!TokensOf(out, false, after) || after.size() != before.size()) continue;  // the test above tells
+            const std::vector<std::string_view> outLines = LinesOf(out);
+            for (const TChainEnd& e : ends) {
+                ++count[k];
+                const int owner = ColumnOf(outLines[size_t(after[e.Owner].Line - 1)]);
+                const int next = ColumnOf(outLines[size_t(after[e.Next].Line - 1)]);
+                if (owner != next) {
+                    ++misplaced[k];
+                    if (shown[k].size() < 5)
+                        shown[k].push_back(path.substr(std::string(TreeRoot).size()) + ":" +
+                                           std::to_string(before[e.Next].Line));
+                }
+            }
+        }
+    }
+    for (size_t k = 0; k < std::size(Layouts); ++k) {
+        std::string where;
+        for (const auto& w : shown[k]) where += "\n  " + w;
+        std::printf("%s: %zu of %zu lines after a chain misplaced\n", Layouts[k].Name, misplaced[k], count[k]);
+        EXPECT_LE(misplaced[k] * 100, count[k]) << Layouts[k].Name << ": " << misplaced[k] << " of " << count[k]
+                                               << " lines after a chain misplaced, as at" << where;
     }
     EXPECT_GT(count[0], size_t(1000) / Stride);
 }
