@@ -98,6 +98,7 @@ struct TParaLayout::TBlock {
     std::vector<uint32_t> Starts;
     int64_t FirstPara = 0;
     int64_t FirstLine = 0;
+    int64_t& Lead() { return FirstLine; }
     int64_t Lines = 0;
     // The widest line's width and paragraph in the block; -1 when the
     // lines changed since it was found.
@@ -195,8 +196,7 @@ TParaLayout::~TParaLayout() = default;
 
 void TParaLayout::Reset() {
     FBlocks.clear();
-    FShiftFrom = SIZE_MAX;
-    FShiftLines = FShiftParas = 0;
+    FOwed.Clear();
     TLayoutBuilder<TBlock, TRec, TExtra> build;
     build.AddBlank(FText->Store().Count());
     build.Close();
@@ -242,57 +242,15 @@ void TParaLayout::DropExtraIfEmpty(const TLoc& l) {
     b.R[l.I].Bits &= uint8_t(~kExtra);
 }
 
-void TParaLayout::ShiftAfter(size_t block, int64_t lines, int64_t paras) {
-    // The blocks after a changed one move on; with many changes in a row
-    // (the background laying out a wrapped text, Enter after Enter) they
-    // do so once, when asked: what they still owe is kept for all from
-    // FShiftFrom on.
-    const size_t from = block + 1;
-    if (from >= FBlocks.size() || (lines == 0 && paras == 0)) return;
-    if (FShiftFrom == SIZE_MAX) {
-        FShiftFrom = from;
-    } else if (from >= FShiftFrom) {
-        for (size_t i = FShiftFrom; i < from; ++i) {
-            FBlocks[i]->FirstLine += FShiftLines;
-            FBlocks[i]->FirstPara += FShiftParas;
-        }
-        FShiftFrom = from;
-    } else {
-        for (size_t i = from; i < FShiftFrom; ++i) {
-            FBlocks[i]->FirstLine += lines;
-            FBlocks[i]->FirstPara += paras;
-        }
-    }
-    FShiftLines += lines;
-    FShiftParas += paras;
-}
+void TParaLayout::ShiftAfter(size_t block, int64_t lines, int64_t paras) { FOwed.After(FBlocks, block, lines, paras); }
 
-void TParaLayout::Settle() const {
-    if (FShiftFrom == SIZE_MAX) return;
-    for (size_t i = FShiftFrom; i < FBlocks.size(); ++i) {
-        FBlocks[i]->FirstLine += FShiftLines;
-        FBlocks[i]->FirstPara += FShiftParas;
-    }
-    FShiftFrom = SIZE_MAX;
-    FShiftLines = FShiftParas = 0;
-}
+void TParaLayout::Settle() const { FOwed.Settle(FBlocks); }
 
-void TParaLayout::SettleTo(size_t last) const {
-    if (FShiftFrom == SIZE_MAX || FShiftFrom > last) return;
-    for (size_t i = FShiftFrom; i <= last && i < FBlocks.size(); ++i) {
-        FBlocks[i]->FirstLine += FShiftLines;
-        FBlocks[i]->FirstPara += FShiftParas;
-    }
-    FShiftFrom = last + 1;
-}
+void TParaLayout::SettleTo(size_t last) const { FOwed.SettleTo(FBlocks, last); }
 
-int64_t TParaLayout::BlockFirstLine(size_t i) const {
-    return FBlocks[i]->FirstLine + (i >= FShiftFrom ? FShiftLines : 0);
-}
+int64_t TParaLayout::BlockFirstLine(size_t i) const { return FOwed.Lead(FBlocks, i); }
 
-int64_t TParaLayout::BlockFirstPara(size_t i) const {
-    return FBlocks[i]->FirstPara + (i >= FShiftFrom ? FShiftParas : 0);
-}
+int64_t TParaLayout::BlockFirstPara(size_t i) const { return FOwed.FirstPara(FBlocks, i); }
 
 void TParaLayout::Renumber(size_t from) {
     Settle();
@@ -563,8 +521,7 @@ void TParaLayout::Splice(int64_t a, int64_t b, int64_t count, std::unique_ptr<TE
     FBlocks.erase(FBlocks.begin() + std::ptrdiff_t(first), FBlocks.begin() + std::ptrdiff_t(last + 1));
     FBlocks.insert(FBlocks.begin() + std::ptrdiff_t(first), std::make_move_iterator(build.Out.begin()),
                    std::make_move_iterator(build.Out.end()));
-    // What was owed from after the old blocks on is owed from after the new.
-    if (FShiftFrom != SIZE_MAX) FShiftFrom = FShiftFrom - (last + 1 - first) + blocks;
+    FOwed.Replaced(first, last, blocks);
     FLines += newLines - oldLines;
     FCount += newParas - oldParas;
     FHint = first;

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "OwedShift.h"
+
 #include "editor/model/ParaStore.h"
 
 class TParaText;
@@ -168,8 +170,6 @@ private:
     int64_t FCount = 0;
     int64_t FLines = 0;
     mutable size_t FHint = 0;
-    // What the blocks from FShiftFrom on still owe their first lines and
-    // paragraphs (see ShiftAfter).
-    mutable size_t FShiftFrom = SIZE_MAX;
-    mutable int64_t FShiftLines = 0, FShiftParas = 0;
+    // What the blocks still owe of their places (see ShiftAfter).
+    TOwedShift<TBlock> FOwed;
 };

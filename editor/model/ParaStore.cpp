@@ -287,6 +287,7 @@ struct TParagraphsList::TBlock {
     int64_t Start = 0;      // offset of the first paragraph
     int64_t FirstPara = 0;  // index of the first paragraph
     int64_t Chars = 0;      // sum of (length + 2)
+    int64_t& Lead() { return Start; }
 
     size_t AttrEnd(size_t i) const { return i + 1 < P.size() ? P[i + 1].AttrOff : A.Count(); }
 };
@@ -303,9 +304,7 @@ void TParagraphsList::Swap(TParagraphsList& o) noexcept {
     std::swap(FChars, o.FChars);
     std::swap(FPendingLength, o.FPendingLength);
     std::swap(FPending, o.FPending);
-    std::swap(FShiftFrom, o.FShiftFrom);
-    std::swap(FShiftChars, o.FShiftChars);
-    std::swap(FShiftParas, o.FShiftParas);
+    FOwed.Swap(o.FOwed);
     FPool.Swap(o.FPool);
     std::swap(FSweepAt, o.FSweepAt);
     std::swap(FLastState, o.FLastState);
@@ -315,8 +314,7 @@ void TParagraphsList::Swap(TParagraphsList& o) noexcept {
 
 void TParagraphsList::Clear() {
     FBlocks.clear();
-    FShiftFrom = SIZE_MAX;
-    FShiftChars = FShiftParas = 0;
+    FOwed.Clear();
     FCount = FChars = 0;
     FPendingLength = 0;
     FPending = false;
@@ -370,59 +368,15 @@ TParagraphsList::TParaRec& TParagraphsList::Rec(int64_t p) {
     return l.B->P[l.I];
 }
 
-void TParagraphsList::ShiftAfter(size_t block, int64_t chars, int64_t paras) {
-    // The blocks after an edited one move on; with many edits in a row
-    // (a replace-all, Enter after Enter) they do so once at the end rather
-    // than at each edit: what they still owe is kept for all from
-    // FShiftFrom on, and paid for a stretch whenever an edit lands beyond
-    // it or before it.
-    const size_t from = block + 1;
-    if (from >= FBlocks.size() || (chars == 0 && paras == 0)) return;
-    if (FShiftFrom == SIZE_MAX) {
-        FShiftFrom = from;
-    } else if (from >= FShiftFrom) {
-        for (size_t i = FShiftFrom; i < from; ++i) {
-            FBlocks[i]->Start += FShiftChars;
-            FBlocks[i]->FirstPara += FShiftParas;
-        }
-        FShiftFrom = from;
-    } else {
-        for (size_t i = from; i < FShiftFrom; ++i) {
-            FBlocks[i]->Start += chars;
-            FBlocks[i]->FirstPara += paras;
-        }
-    }
-    FShiftChars += chars;
-    FShiftParas += paras;
-}
+void TParagraphsList::ShiftAfter(size_t block, int64_t chars, int64_t paras) { FOwed.After(FBlocks, block, chars, paras); }
 
-void TParagraphsList::Settle() const {
-    if (FShiftFrom == SIZE_MAX) return;
-    for (size_t i = FShiftFrom; i < FBlocks.size(); ++i) {
-        FBlocks[i]->Start += FShiftChars;
-        FBlocks[i]->FirstPara += FShiftParas;
-    }
-    FShiftFrom = SIZE_MAX;
-    FShiftChars = FShiftParas = 0;
-}
+void TParagraphsList::Settle() const { FOwed.Settle(FBlocks); }
 
-void TParagraphsList::SettleTo(size_t last) const {
-    if (FShiftFrom == SIZE_MAX || FShiftFrom > last) return;
-    for (size_t i = FShiftFrom; i <= last && i < FBlocks.size(); ++i) {
-        if (!FBlocks[i]) continue;
-        FBlocks[i]->Start += FShiftChars;
-        FBlocks[i]->FirstPara += FShiftParas;
-    }
-    FShiftFrom = last + 1;
-}
+void TParagraphsList::SettleTo(size_t last) const { FOwed.SettleTo(FBlocks, last); }
 
-int64_t TParagraphsList::BlockStart(size_t i) const {
-    return FBlocks[i]->Start + (i >= FShiftFrom ? FShiftChars : 0);
-}
+int64_t TParagraphsList::BlockStart(size_t i) const { return FOwed.Lead(FBlocks, i); }
 
-int64_t TParagraphsList::BlockFirstPara(size_t i) const {
-    return FBlocks[i]->FirstPara + (i >= FShiftFrom ? FShiftParas : 0);
-}
+int64_t TParagraphsList::BlockFirstPara(size_t i) const { return FOwed.FirstPara(FBlocks, i); }
 
 void TParagraphsList::Renumber(size_t from) {
     Settle();
@@ -881,7 +835,7 @@ void TParagraphsList::Rebuild(int64_t a, int64_t b, int64_t count, size_t textHi
     FBlocks.erase(FBlocks.begin() + std::ptrdiff_t(first), FBlocks.begin() + std::ptrdiff_t(last + 1));
     FBlocks.insert(FBlocks.begin() + std::ptrdiff_t(first), std::make_move_iterator(build.Out.begin()),
                    std::make_move_iterator(build.Out.end()));
-    if (FShiftFrom != SIZE_MAX) FShiftFrom = FShiftFrom - (last + 1 - first) + blocks;
+    FOwed.Replaced(first, last, blocks);
     FChars += newChars - oldChars;
     FCount += newParas - oldParas;
     FHint = first;

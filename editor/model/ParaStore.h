@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "OwedShift.h"
+
 #include "platform/core/SysUtils.h"
 
 // A paragraph longer than this cannot be stored ("Text too long").
@@ -320,10 +322,8 @@ private:
     size_t FPendingLength = 0;
     bool FPending = false;
     mutable size_t FHint = 0;
-    // What the blocks from FShiftFrom on still owe their starts and first
-    // paragraphs (see ShiftAfter).
-    mutable size_t FShiftFrom = SIZE_MAX;
-    mutable int64_t FShiftChars = 0, FShiftParas = 0;
+    // What the blocks still owe of their places (see ShiftAfter).
+    TOwedShift<TBlock> FOwed;
     TAttrPool FPool;
     size_t FSweepAt = 4096;
     uint32_t FLastState = 0;

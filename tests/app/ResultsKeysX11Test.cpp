@@ -162,5 +162,5 @@ TEST(ResultsKeysOnX11, TheTextKeepsTheKeysAfterFormatWithoutAWindowManager) {
 
 TEST(ResultsKeysOnX11, TheTextKeepsTheKeysAfterFormatWithAWindowManager) {
     if (ChildMode() == "x11") return OnX11();
-    RunCurrentTestOnXvfb({.WindowManager = true});
+    RunCurrentTestOnXvfb({.Layout = {}, .WindowManager = true});
 }
