@@ -14,24 +14,6 @@
 #include "model/ColourSupport.h"
 #include "platform/ui/Clipbrd.h"
 
-namespace {
-
-// Pasted text: LF, a lone CR and CR LF all become paragraph breaks.
-std::string PastedBreaks(const std::string& t) {
-    std::string out;
-    for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i] != '\r' && t[i] != '\n') {
-            out += t[i];
-            continue;
-        }
-        out += "\r\n";
-        if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
-    }
-    return out;
-}
-
-}  // namespace
-
 TEST(EditRoad, RandomEditsThroughTheControlMatchAPlainTextFreshColoursAndAPlainHistory) {
     std::mt19937 rng(2718);
     const char* pastes[] = {"a\r\nb", "c\rd", "e\nf", "{ x\n}", "(*\r*)", "'s'\r\n", "\n", "\r", "begin\rend"};
@@ -76,7 +58,7 @@ TEST(EditRoad, RandomEditsThroughTheControlMatchAPlainTextFreshColoursAndAPlainH
                     const std::string text = pastes[rng() % std::size(pastes)];
                     ClipboardSetText(text, teUtf8);
                     m.PasteFromClipboard();
-                    put = PastedBreaks(text);
+                    put = CrLfBreaks(text);
                 } else if (kind < 8 || e.Text.empty()) {
                     if (end == e.Start) continue;
                     m.ClearSelection();

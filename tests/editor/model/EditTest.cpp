@@ -16,20 +16,6 @@
 
 namespace {
 
-// Breaks of a whole-text replacement: CR LF, LF and a lone CR.
-std::string WholeBreaks(const std::string& t) {
-    std::string out;
-    for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i] != '\r' && t[i] != '\n') {
-            out += t[i];
-            continue;
-        }
-        out += "\r\n";
-        if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
-    }
-    return out;
-}
-
 // The codes that close what the inserted and the deleted text leave open.
 std::string Closing(const std::string& inserted, std::string_view deleted) {
     uint8_t acc = 0;
@@ -84,7 +70,7 @@ TEST(ParaText, RandomEditsMatchAPlainTextAndUndoBackToTheFirst) {
             // The whole text replaced, as Format does.
             const std::string text = randomText(int(rng() % 400));
             t.ReplaceAll(text);
-            model = WholeBreaks(text);
+            model = CrLfBreaks(text);
             ++wholes;
             for (size_t i = 0; i < navs.size(); ++i) {
                 navAt[i] = std::min<int64_t>(navAt[i], int64_t(model.size()));

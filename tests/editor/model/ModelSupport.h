@@ -9,6 +9,21 @@
 #include "editor/model/ParaLayout.h"
 #include "editor/model/ParaText.h"
 
+// The text as the store keeps it: LF, a lone CR and CR LF each a paragraph
+// break (CR LF), as a paste and a whole-text replacement take them.
+inline std::string CrLfBreaks(const std::string& t) {
+    std::string out;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] != '\r' && t[i] != '\n') {
+            out += t[i];
+            continue;
+        }
+        out += "\r\n";
+        if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
+    }
+    return out;
+}
+
 // The paragraphs of the text, one string each.
 inline std::vector<std::string> Paras(const TParagraphsList& s) {
     std::vector<std::string> out;
