@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <iterator>
@@ -358,51 +359,78 @@ const TLayout Layouts[] = {
     {"begin on end of line", fsBeginOnEOL},
 };
 
-// With the program's default settings a routine's closing "end;" goes back
-// to the left margin: no line of the routine may leave the indent drifting
-// for the rest of it. (A handful of routines on the tree cannot be read line
-// by line: two "begin"s under {$ifdef} and {$else} for one "end".)
-TEST_P(WholeTree, RoutinesEndAtTheLeftMargin) {
+// Places of the tree's sources (this slice of them, include files too) that
+// must stand right after formatting in each layout with the program's
+// default settings: Find(tokens, lines) gives the places of a source;
+// Misplaced(place, before, after, output lines) gives the source line of a
+// place the output puts wrong, or 0. Files whose tokens formatting changes
+// are left to the test above.
+struct TTally {
+    size_t Count = 0, Wrong = 0;
+    std::vector<std::string> Shown;  // the first few, as file:line
+};
+
+template <class Find, class Misplaced>
+std::array<TTally, std::size(Layouts)> TallyTree(int slice, Find find, Misplaced misplaced) {
     THold words;
     LoadBuiltInReservedWords(words.GetHolder());
-    size_t count[std::size(Layouts)] = {}, indented[std::size(Layouts)] = {};
-    std::vector<std::string> shown[std::size(Layouts)];
+    std::array<TTally, std::size(Layouts)> tally;
     std::vector<TToken> before, after;
     const auto& files = TreeFilesAndIncludes();
-    for (size_t f = size_t(GetParam()); f < files.size(); f += Slices * Stride) {
+    for (size_t f = size_t(slice); f < files.size(); f += Slices * Stride) {
         const std::string& path = files[f];
         const std::string text = ReadFileBytes(path);
         if (!TokensOf(text, false, before)) continue;
-        const std::vector<size_t> ends = RoutineEnds(before, LinesOf(text));
-        if (ends.empty()) continue;
+        const auto places = find(before, LinesOf(text));
+        if (places.empty()) continue;
         for (size_t k = 0; k < std::size(Layouts); ++k) {
             TFormatSettings s;  // as a fresh start of the program has them
             s.FormatStyle = Layouts[k].Style;
             s.IndentWidth = 3;
             s.TidyDel = true;
             const std::string out = FormatText(text, s, words.GetHolder(), false);
-            if (!TokensOf(out, false, after) || after.size() != before.size()) continue;  // the test above tells
+            if (!TokensOf(out, false, after) || after.size() != before.size()) continue;
             const std::vector<std::string_view> outLines = LinesOf(out);
-            for (size_t e : ends) {
-                ++count[k];
-                const std::string_view line = outLines[size_t(after[e].Line - 1)];
-                if (!line.empty() && line[0] == ' ') {
-                    ++indented[k];
-                    if (shown[k].size() < 5)
-                        shown[k].push_back(path.substr(std::string(TreeRoot).size()) + ":" +
-                                           std::to_string(before[e].Line));
+            for (const auto& place : places) {
+                ++tally[k].Count;
+                if (const int line = misplaced(place, before, after, outLines)) {
+                    ++tally[k].Wrong;
+                    if (tally[k].Shown.size() < 5)
+                        tally[k].Shown.push_back(path.substr(std::string(TreeRoot).size()) + ":" +
+                                                 std::to_string(line));
                 }
             }
         }
     }
+    return tally;
+}
+
+// Expects at most one in Per of the places wrong in each layout, and prints
+// the figures.
+void ExpectFew(const std::array<TTally, std::size(Layouts)>& tally, size_t per, const char* what) {
     for (size_t k = 0; k < std::size(Layouts); ++k) {
         std::string where;
-        for (const auto& w : shown[k]) where += "\n  " + w;
-        std::printf("%s: %zu of %zu routine ends indented\n", Layouts[k].Name, indented[k], count[k]);
-        EXPECT_LE(indented[k] * 1000, count[k]) << Layouts[k].Name << ": " << indented[k] << " of " << count[k]
-                                               << " routine ends indented, as at" << where;
+        for (const auto& w : tally[k].Shown) where += "\n  " + w;
+        std::printf("%s: %zu of %zu %s\n", Layouts[k].Name, tally[k].Wrong, tally[k].Count, what);
+        EXPECT_LE(tally[k].Wrong * per, tally[k].Count)
+            << Layouts[k].Name << ": " << tally[k].Wrong << " of " << tally[k].Count << " " << what << ", as at"
+            << where;
     }
-    EXPECT_GT(count[0], size_t(1000) / Stride);
+    EXPECT_GT(tally[0].Count, size_t(1000) / Stride);
+}
+
+// With the program's default settings a routine's closing "end;" goes back
+// to the left margin: no line of the routine may leave the indent drifting
+// for the rest of it. (A handful of routines on the tree cannot be read line
+// by line: two "begin"s under {$ifdef} and {$else} for one "end".)
+TEST_P(WholeTree, RoutinesEndAtTheLeftMargin) {
+    const auto tally = TallyTree(
+        GetParam(), [](const auto& tokens, const auto& lines) { return RoutineEnds(tokens, lines); },
+        [](size_t e, const auto& before, const auto& after, const auto& outLines) {
+            const std::string_view line = outLines[size_t(after[e].Line - 1)];
+            return !line.empty() && line[0] == ' ' ? before[e].Line : 0;
+        });
+    ExpectFew(tally, 1000, "routine ends indented");
 }
 
 // ---------------------------------------------------------------- chains of single statements
@@ -479,47 +507,14 @@ std::vector<TChainEnd> ChainEnds(const std::vector<TToken>& tokens, const std::v
 // {$if}/{$else}, and texts that are not laid out by their nesting. When
 // only one step came back per ";", about one in 35 did.)
 TEST_P(WholeTree, StatementsAfterSingleStatementChainsComeBack) {
-    THold words;
-    LoadBuiltInReservedWords(words.GetHolder());
-    size_t count[std::size(Layouts)] = {}, misplaced[std::size(Layouts)] = {};
-    std::vector<std::string> shown[std::size(Layouts)];
-    std::vector<TToken> before, after;
-    const auto& files = TreeFilesAndIncludes();
-    for (size_t f = size_t(GetParam()); f < files.size(); f += Slices * Stride) {
-        const std::string& path = files[f];
-        const std::string text = ReadFileBytes(path);
-        if (!TokensOf(text, false, before)) continue;
-        const std::vector<TChainEnd> ends = ChainEnds(before, LinesOf(text));
-        if (ends.empty()) continue;
-        for (size_t k = 0; k < std::size(Layouts); ++k) {
-            TFormatSettings s;  // as a fresh start of the program has them
-            s.FormatStyle = Layouts[k].Style;
-            s.IndentWidth = 3;
-            s.TidyDel = true;
-            const std::string out = FormatText(text, s, words.GetHolder(), false);
-            if (!TokensOf(out, false, after) || after.size() != before.size()) continue;  // the test above tells
-            const std::vector<std::string_view> outLines = LinesOf(out);
-            for (const TChainEnd& e : ends) {
-                ++count[k];
-                const int owner = ColumnOf(outLines[size_t(after[e.Owner].Line - 1)]);
-                const int next = ColumnOf(outLines[size_t(after[e.Next].Line - 1)]);
-                if (owner != next) {
-                    ++misplaced[k];
-                    if (shown[k].size() < 5)
-                        shown[k].push_back(path.substr(std::string(TreeRoot).size()) + ":" +
-                                           std::to_string(before[e.Next].Line));
-                }
-            }
-        }
-    }
-    for (size_t k = 0; k < std::size(Layouts); ++k) {
-        std::string where;
-        for (const auto& w : shown[k]) where += "\n  " + w;
-        std::printf("%s: %zu of %zu lines after a chain misplaced\n", Layouts[k].Name, misplaced[k], count[k]);
-        EXPECT_LE(misplaced[k] * 100, count[k]) << Layouts[k].Name << ": " << misplaced[k] << " of " << count[k]
-                                               << " lines after a chain misplaced, as at" << where;
-    }
-    EXPECT_GT(count[0], size_t(1000) / Stride);
+    const auto tally = TallyTree(
+        GetParam(), [](const auto& tokens, const auto& lines) { return ChainEnds(tokens, lines); },
+        [](const TChainEnd& e, const auto& before, const auto& after, const auto& outLines) {
+            const int owner = ColumnOf(outLines[size_t(after[e.Owner].Line - 1)]);
+            const int next = ColumnOf(outLines[size_t(after[e.Next].Line - 1)]);
+            return owner != next ? before[e.Next].Line : 0;
+        });
+    ExpectFew(tally, 100, "lines after a chain misplaced");
 }
 
 }  // namespace
