@@ -44,6 +44,29 @@ protected:
         Start();
     }
 
+    // Save As of a file in old/ under a new name: what the new file holds,
+    // the tab that follows it, and the old file as it was.
+    struct TSaveAs {
+        const char* Old;
+        const char* Text;
+        const char* New;
+        const char* Saved;
+    };
+    void ExpectSaveAs(const TSaveAs& c) {
+        SCOPED_TRACE(std::string(c.Old) + " as " + c.New + ": " + c.Text);
+        Form->OpenFile(Write(std::string("old/") + c.Old, c.Text));
+        const std::string target = Dir / c.New;
+        ForceDirectories(ExtractFilePath(target));
+        Script(std::string("Save As => ") + target);
+        Form->Commands().File().FileSaveAsClick(nullptr);
+        EXPECT_EQ(ReadFileBytes(target), c.Saved);
+        EXPECT_EQ(Form->GetActiveFileName(), target);
+        EXPECT_EQ(Form->ActiveSheet()->GetCaption(), ExtractFileName(target));
+        EXPECT_EQ(ReadFileBytes(Dir / (std::string("old/") + c.Old)), c.Text);
+        Form->Commands().File().FileCloseClick(nullptr);
+        std::remove(target.c_str());
+    }
+
     // The Format command on a project, its batch list answered OK (the list
     // runs its own loop: it is answered from inside it).
     void FormatAnsweringTheBatchList() {
@@ -228,13 +251,7 @@ TEST_F(Documents, ABinaryFormOpensAsItsTextAndSavesBackAsABinaryForm) {
 }
 
 TEST_F(Documents, SaveAsRenamesTheUnitOrProgramLine) {
-    struct Case {
-        const char* Old;
-        const char* Text;
-        const char* New;
-        const char* Saved;
-    };
-    const Case cases[] = {
+    const TSaveAs cases[] = {
         {"unit1.pas", "{ head }\nunit Unit1; // the main unit\ninterface\n", "other/main.pas",
          "{ head }\nunit main;\ninterface\n"},
         {"U.PAS", "  UNIT U;\n", "v.pas", "unit v;\n"},
@@ -245,30 +262,13 @@ TEST_F(Documents, SaveAsRenamesTheUnitOrProgramLine) {
         {"unit1.pas", "unit unit1;\n", "plain", "unit plain;\n"},
         {"notes.txt", "unit here;\n", "n.txt", "unit here;\n"},
     };
-    for (const Case& c : cases) {
-        Form->OpenFile(Write(std::string("old/") + c.Old, c.Text));
-        const std::string target = Dir / c.New;
-        ForceDirectories(ExtractFilePath(target));
-        Script(std::string("Save As => ") + target);
-        Form->Commands().File().FileSaveAsClick(nullptr);
-        EXPECT_EQ(ReadFileBytes(target), c.Saved) << c.Old << " as " << c.New;
-        EXPECT_EQ(Form->GetActiveFileName(), target);
-        EXPECT_EQ(Form->ActiveSheet()->GetCaption(), ExtractFileName(target));
-        EXPECT_EQ(ReadFileBytes(Dir / (std::string("old/") + c.Old)), c.Text);
-        Form->Commands().File().FileCloseClick(nullptr);
-    }
+    for (const TSaveAs& c : cases) ExpectSaveAs(c);
 }
 
 // Only the keyword in code is the heading: a comment or a string that
 // begins with the word, or a name that begins with it, is left as it is.
 TEST_F(Documents, SaveAsRenamesTheHeadingInCodeOnly) {
-    struct Case {
-        const char* Old;
-        const char* Text;
-        const char* New;
-        const char* Saved;
-    };
-    const Case cases[] = {
+    const TSaveAs cases[] = {
         {"Foo.pas", "{\n  Unit tests for Foo\n}\nunit Foo;\n", "Bar.pas", "{\n  Unit tests for Foo\n}\nunit Bar;\n"},
         {"Foo.pas", "(* unit x;\n   unit y; *)\n// unit z;\nunit Foo;\n", "Bar.pas",
          "(* unit x;\n   unit y; *)\n// unit z;\nunit Bar;\n"},
@@ -283,16 +283,7 @@ TEST_F(Documents, SaveAsRenamesTheHeadingInCodeOnly) {
         {"L.dpr", "(*\n  Library of helpers\n*)\n  Library L; // old\n", "tool.dpr",
          "(*\n  Library of helpers\n*)\nlibrary tool;\n"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Text);
-        Form->OpenFile(Write(std::string("old/") + c.Old, c.Text));
-        const std::string target = Dir / c.New;
-        Script(std::string("Save As => ") + target);
-        Form->Commands().File().FileSaveAsClick(nullptr);
-        EXPECT_EQ(ReadFileBytes(target), c.Saved);
-        Form->Commands().File().FileCloseClick(nullptr);
-        std::remove(target.c_str());
-    }
+    for (const TSaveAs& c : cases) ExpectSaveAs(c);
 }
 
 TEST_F(Documents, OpenCommandAndOpenFileAtCursor) {
