@@ -2,6 +2,7 @@
 // (or Close, or Exit) button, wherever the focus starts, and the about
 // box's only button.
 #include "EditHostFixture.h"
+#include "NoText.h"
 #include "ScriptedHome.h"
 
 #include <functional>
@@ -20,14 +21,6 @@
 #include "app/tools/version_editor/vered.h"
 
 namespace {
-
-class TNoText : public TActiveText {
-public:
-    void GetLines(TStrings&) override {}
-    std::string GetSelText() override { return ""; }
-    void SetLines(const TStrings&, int, int) override {}
-    void SetCaret(int, int) override {}
-};
 
 class DialogKeys : public TScriptedHome {
 protected:

@@ -22,6 +22,7 @@
 #include "app/EditHostFixture.h"
 #include "app/MainWindowFixture.h"
 #include "app/MenuTable.h"
+#include "app/NoText.h"
 #include "app/ProgramFixture.h"
 #include "app/Settings.h"
 #include "app/bfl.h"
@@ -195,14 +196,6 @@ TEST_F(HelpFile, EveryMenuItemIsAKeywordOfAPageThatDescribesIt) {
 
 // The dialogs and tool windows of the program, made as the program makes
 // them (with stand-ins for the windows they serve).
-class TNoText : public TActiveText {
-public:
-    void GetLines(TStrings&) override {}
-    std::string GetSelText() override { return ""; }
-    void SetLines(const TStrings&, int, int) override {}
-    void SetCaret(int, int) override {}
-};
-
 class TNoGrepHost : public TGrepHost {
 public:
     std::string GetActiveFileName() override { return ""; }
