@@ -350,6 +350,9 @@ private:
     void Wheel(int delta);
     void FocusChanged(bool focused);
     void RepaintSelection();
+    // Draws what a paint asked for while drawing was held back, once the
+    // hold has ended.
+    void DrawHeldBack();
     void ApplyCaretWidth();
 
     // The text, and its store, which layout and painting read.
@@ -384,6 +387,9 @@ private:
     uint8_t FStyleAtCaret = 0;
     bool FModified = false;
     bool FSuppressPaint = false;
+    // A paint came while drawing was held back: the window's picture is
+    // owed.
+    bool FPaintHeldBack = false;
 
     // Pending change and background work.
     int64_t FChgFirstPara = 0;

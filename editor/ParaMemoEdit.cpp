@@ -176,6 +176,7 @@ void TParaMemo::SetParagraphText(int64_t index, std::string_view text) {
         TScopeExit unlock([this] {
             FBusy = false;
             --FUpdateLock;
+            DrawHeldBack();
         });
         while (index >= FStore.Count()) {
             SetSelStart(GetCharCount());

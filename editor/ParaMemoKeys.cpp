@@ -275,7 +275,10 @@ void TParaMemo::VerticalMove(int64_t target, TShiftState shift) {
 
 void TParaMemo::KeyBackspace(TShiftState shift) {
     FSuppressPaint = true;
-    TScopeExit painting([this] { FSuppressPaint = false; });
+    TScopeExit painting([this] {
+        FSuppressPaint = false;
+        DrawHeldBack();
+    });
     FDesiredX = kNoX;
     const int64_t caret = FCaret->GetOffset();
     if (FSelLength != 0) {
@@ -353,7 +356,10 @@ void TParaMemo::KeyDelete(TShiftState shift) {
     const int keptX = keep ? CaretX() : 0;
     {
         FSuppressPaint = true;
-        TScopeExit painting([this] { FSuppressPaint = false; });
+        TScopeExit painting([this] {
+            FSuppressPaint = false;
+            DrawHeldBack();
+        });
         const int64_t caret = FCaret->GetOffset();
         const int64_t p = FCaret->ParagraphIndex();
         std::string_view t = FStore.Text(p);

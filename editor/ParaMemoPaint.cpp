@@ -339,6 +339,12 @@ void TParaMemo::UpdateCaret(bool recreate) {
     }
 }
 
+void TParaMemo::DrawHeldBack() {
+    if (!FPaintHeldBack || FUpdateLock > 0 || FSuppressPaint || !HandleAllocated()) return;
+    FPaintHeldBack = false;
+    Invalidate();
+}
+
 void TParaMemo::RepaintSelection() {
     if (FSelLength == 0) return;
     InvalidateLines(FSelStartPos->DisplayLine(), FSelEndPos->DisplayLine());
@@ -499,7 +505,14 @@ void TParaMemo::WavyUnderline(TCanvas& c, int x1, int y, int x2) {
 }
 
 void TParaMemo::PaintControl() {
-    if (FSuppressPaint || FUpdateLock > 0 || FStore.Count() == 0) return;
+    if (FSuppressPaint || FUpdateLock > 0) {
+        // The layout may be half way through a change: nothing is drawn
+        // now, but the window is drawn again when the hold ends, or it
+        // would keep whatever it showed (or lost) meanwhile.
+        FPaintHeldBack = true;
+        return;
+    }
+    if (FStore.Count() == 0) return;
     const int cw = GetClientWidth(), ch = GetClientHeight();
     if (cw <= 0 || ch <= 0 || FLineHeight < 1) return;
     if (!FLineBitmap || FLineBitmap->GetWidth() != cw || FLineBitmap->GetHeight() != FLineHeight) RecreateLineBitmap();

@@ -53,9 +53,11 @@ void TParaMemo::SetScrollBars(TScrollStyle s) {
 void TParaMemo::SetWordWrap(bool v) {
     if (v == FWordWrap) return;
     FWordWrap = v;
+    // Back to the left edge before the repaint, or the text would be drawn
+    // where it stood scrolled sideways.
+    FScrollX = 0;
     ReformatAndRepaint();
     if (HandleAllocated()) UpdateHRange();
-    FScrollX = 0;
     ScrollInView();
 }
 

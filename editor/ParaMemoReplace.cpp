@@ -72,6 +72,8 @@ int64_t BreakEdge(const TParagraphsList& s, int64_t offset, bool up) {
 
 void TParaMemo::SetSelStart(int64_t offset) {
     offset = BreakEdge(FStore, offset, false);
+    // The selection it leaves is drawn away too, wherever the caret goes.
+    if (!FBusy && HandleAllocated()) RepaintSelection();
     FSelLength = 0;
     FVirtualSpaces = 0;
     FDesiredX = INT32_MIN;
@@ -150,6 +152,7 @@ int32_t TParaMemo::GetSelCharCol() {
 void TParaMemo::EndUpdate() {
     if (FUpdateLock <= 0) return;
     if (--FUpdateLock == 0) PostEditUpdate();
+    DrawHeldBack();
 }
 
 // ---------------------------------------------------------------- replacing
@@ -224,7 +227,10 @@ void TParaMemo::Replaced(const TReplacement& r, TParaNavigator& S, TParaNavigato
     if (r.RangeMoved) FSamePara = false;
     {
         ++FUpdateLock;
-        TScopeExit unlock([this] { --FUpdateLock; });
+        TScopeExit unlock([this] {
+            --FUpdateLock;
+            DrawHeldBack();
+        });
         if (!r.SkipParse) {
             if (OnParse) OnParse(this, FRangeStart->GetOffset(), FRangeEnd->GetOffset());
             if (FUpdateLock == 1) {

@@ -83,6 +83,7 @@ void TParaMemo::WholeReplaced(const TReplacement& r) {
     ++FUpdateLock;
     if (OnParse) OnParse(this, 0, GetCharCount());
     --FUpdateLock;
+    DrawHeldBack();
     if (load) {
         FProgress = 100;
         if (OnProgress) OnProgress(this);
