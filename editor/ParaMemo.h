@@ -15,35 +15,13 @@
 #include <vector>
 
 #include "editor/ParaMemoStrings.h"
+#include "editor/ParaProps.h"
 #include "editor/model/ParaLayout.h"
 #include "editor/model/ParaText.h"
 #include "platform/core/Classes.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Graphics.h"
-
-// ---------------------------------------------------------------- options
-
-enum TParaMemoOption : uint16_t {
-    pmoKeepColumnPos = 1 << 0,
-    pmoPutExtraSpaces = 1 << 1,
-    pmoWrapCaret = 1 << 2,
-    pmoInsertKeyActive = 1 << 3,
-    pmoWideOverwriteCaret = 1 << 4,
-    pmoLargeWordSelect = 1 << 5,
-    pmoAutoScrollBars = 1 << 6,
-    pmoNoDragnDrop = 1 << 7,
-    pmoAutoIndent = 1 << 8,
-    pmoBackIndent = 1 << 9,
-    pmoWindowsSelColors = 1 << 10,
-    pmoFullLineSelect = 1 << 11,
-    pmoDiscardTrailingSpaces = 1 << 12,
-    pmoNoFineScroll = 1 << 13,
-};
-using TParaMemoOptions = uint16_t;
-
-enum TUpdateMode { umImmediate, umOnNeed, umBackground };
-enum TParaLineBreak { pbCRLF, pbLFCR, pbCR, pbLF };
 
 using TParseEvent = std::function<void(TObject* sender, int64_t startOffset, int64_t stopOffset)>;
 using TContextEvent = std::function<void(TObject* sender, int16_t context, int64_t startOffset, int64_t stopOffset)>;
@@ -178,75 +156,75 @@ public:
     int CaretWidthNow();
 
     // ------------------------------------------------ properties
-    TAlignment GetAlignment() const { return FAlignment; }
+    TAlignment GetAlignment() const { return FProps.Alignment; }
     void SetAlignment(TAlignment a);
-    TBorderStyle GetBorderStyle() const { return FBorderStyle; }
+    TBorderStyle GetBorderStyle() const { return FProps.BorderStyle; }
     void SetBorderStyle(TBorderStyle b);
-    bool GetHideSelection() const { return FHideSelection; }
+    bool GetHideSelection() const { return FProps.HideSelection; }
     void SetHideSelection(bool v);
     TScrollStyle GetScrollBars() const;
     void SetScrollBars(TScrollStyle s);
-    bool GetWantTabs() const { return FWantTabs; }
-    void SetWantTabs(bool v) { FWantTabs = v; }
-    bool GetWordWrap() const { return FWordWrap; }
+    bool GetWantTabs() const { return FProps.WantTabs; }
+    void SetWantTabs(bool v) { FProps.WantTabs = v; }
+    bool GetWordWrap() const { return FProps.WordWrap; }
     void SetWordWrap(bool v);
-    TFont& GetAltFont() { return FAltFont; }
-    void SetAltFont(const TFont& f) { FAltFont.Assign(f); }
+    TFont& GetAltFont() { return FProps.AltFont; }
+    void SetAltFont(const TFont& f) { FProps.AltFont.Assign(f); }
     bool GetApplyKeyWords() const { return FText.ApplyKeyWords; }
     void SetApplyKeyWords(bool v);
     bool GetApplyStartStopKeys() const { return FText.ApplyStartStopKeys; }
     void SetApplyStartStopKeys(bool v);
     int GetCaretWidth() const;
     void SetCaretWidth(int w);
-    bool GetDisplayOnly() const { return FDisplayOnly; }
+    bool GetDisplayOnly() const { return FProps.DisplayOnly; }
     void SetDisplayOnly(bool v);
-    bool GetEnableHotKeys() const { return FEnableHotKeys; }
-    void SetEnableHotKeys(bool v) { FEnableHotKeys = v; }
-    TColor GetHighlightBackgnd() const { return FHighlightBackgnd; }
+    bool GetEnableHotKeys() const { return FProps.EnableHotKeys; }
+    void SetEnableHotKeys(bool v) { FProps.EnableHotKeys = v; }
+    TColor GetHighlightBackgnd() const { return FProps.HighlightBackgnd; }
     void SetHighlightBackgnd(TColor c);
-    TColor GetHighlightColor() const { return FHighlightColor; }
+    TColor GetHighlightColor() const { return FProps.HighlightColor; }
     void SetHighlightColor(TColor c);
-    bool GetJustified() const { return FJustified; }
+    bool GetJustified() const { return FProps.Justified; }
     void SetJustified(bool v);
-    int GetLeftMargin() const { return FLeftMargin; }
+    int GetLeftMargin() const { return FProps.LeftMargin; }
     void SetLeftMargin(int v);
-    int GetRightMargin() const { return FRightMargin; }
+    int GetRightMargin() const { return FProps.RightMargin; }
     void SetRightMargin(int v);
-    TParaLineBreak GetLineBreak() const { return FLineBreak; }
-    void SetLineBreak(TParaLineBreak v) { FLineBreak = v; }
-    int GetMouseWheelFactor() const { return FMouseWheelFactor; }
-    void SetMouseWheelFactor(int v) { FMouseWheelFactor = v; }
-    char GetNullReplacement() const { return FNullReplacement; }
-    void SetNullReplacement(char c) { FNullReplacement = c; }
-    TParaMemoOptions GetOptions() const { return FOptions; }
+    TParaLineBreak GetLineBreak() const { return FProps.LineBreak; }
+    void SetLineBreak(TParaLineBreak v) { FProps.LineBreak = v; }
+    int GetMouseWheelFactor() const { return FProps.MouseWheelFactor; }
+    void SetMouseWheelFactor(int v) { FProps.MouseWheelFactor = v; }
+    char GetNullReplacement() const { return FProps.NullReplacement; }
+    void SetNullReplacement(char c) { FProps.NullReplacement = c; }
+    TParaMemoOptions GetOptions() const { return FProps.Options; }
     void SetOptions(TParaMemoOptions o);
-    bool HasOption(TParaMemoOption o) const { return (FOptions & o) != 0; }
-    bool GetOverwrite() const { return FOverwrite; }
+    bool HasOption(TParaMemoOption o) const { return FProps.HasOption(o); }
+    bool GetOverwrite() const { return FProps.Overwrite; }
     void SetOverwrite(bool v);
-    bool GetPassOverCodes() const { return FPassOverCodes; }
-    void SetPassOverCodes(bool v) { FPassOverCodes = v; }
-    bool GetReadOnly() const { return FReadOnly; }
-    void SetReadOnly(bool v) { FReadOnly = v; }
-    TColor GetSelBackColor() const { return FSelBackColor; }
+    bool GetPassOverCodes() const { return FProps.PassOverCodes; }
+    void SetPassOverCodes(bool v) { FProps.PassOverCodes = v; }
+    bool GetReadOnly() const { return FProps.ReadOnly; }
+    void SetReadOnly(bool v) { FProps.ReadOnly = v; }
+    TColor GetSelBackColor() const { return FProps.SelBackColor; }
     void SetSelBackColor(TColor c);
-    TColor GetSelTextColor() const { return FSelTextColor; }
+    TColor GetSelTextColor() const { return FProps.SelTextColor; }
     void SetSelTextColor(TColor c);
     std::string GetSeparators() const;
     void SetSeparators(std::string_view s);
     const TCharSet& SeparatorSet() const { return FText.Separators; }
-    bool GetShowEndParSelected() const { return FShowEndParSelected; }
-    void SetShowEndParSelected(bool v) { FShowEndParSelected = v; }
+    bool GetShowEndParSelected() const { return FProps.ShowEndParSelected; }
+    void SetShowEndParSelected(bool v) { FProps.ShowEndParSelected = v; }
     bool GetStaticFormat() const { return FText.StaticFormat; }
     void SetStaticFormat(bool v);
-    int GetTabStops() const { return FTabStops; }
+    int GetTabStops() const { return FProps.TabStops; }
     void SetTabStops(int v);
-    int GetUndoMaxLevel() const { return FUndoMaxLevel; }
+    int GetUndoMaxLevel() const { return FProps.UndoMaxLevel; }
     int GetUndoMaxSpace() const { return int(FText.UndoMaxSpace); }
-    TUpdateMode GetUpdateMode() const { return FUpdateMode; }
+    TUpdateMode GetUpdateMode() const { return FProps.UpdateMode; }
     void SetUpdateMode(TUpdateMode m);
-    TPicture& GetBackgroundBmp() { return FBackgroundBmp; }
-    TPen& GetEndOfTextMark() { return FEndOfTextMark; }
-    TPen& GetSpecUnderline() { return FSpecUnderline; }
+    TPicture& GetBackgroundBmp() { return FProps.BackgroundBmp; }
+    TPen& GetEndOfTextMark() { return FProps.EndOfTextMark; }
+    TPen& GetSpecUnderline() { return FProps.SpecUnderline; }
     bool GetModified() const { return FModified; }
     void SetModified(bool v) { FModified = v; }
     std::string GetVersion() const { return "v1.0"; }
@@ -342,7 +320,7 @@ private:
     void PaintControl();
     void PaintLine(TCanvas& target, int64_t displayLine, int y, int width, bool screen, int xOrigin);
     void WavyUnderline(TCanvas& canvas, int x1, int y, int x2);
-    int TabUnit() const { return std::max(1, FTabStops * std::max(1, FAvgCharWidth)); }
+    int TabUnit() const { return std::max(1, FProps.TabStops * std::max(1, FAvgCharWidth)); }
     int AlignOffset(const TLineRecord& line, bool lastLine, int clientWidth) const;
     bool LineJustified(const TLineRecord& line, bool lastLine) const;
     void VScroll(int code, int pos);
@@ -443,39 +421,8 @@ private:
     bool FHasVBar = true;
     bool FHasHBar = true;
 
-    // Properties.
-    TAlignment FAlignment = taLeftJustify;
-    TBorderStyle FBorderStyle = bsSingle;
-    bool FHideSelection = true;
-    bool FWantTabs = true;
-    bool FWordWrap = true;
-    TFont FAltFont;
-    int FCaretWidth = 0;
-    bool FDisplayOnly = false;
-    bool FEnableHotKeys = true;
-    TColor FHighlightBackgnd = clWindow;
-    TColor FHighlightColor = clRed;
-    bool FJustified = false;
-    int FLeftMargin = 8;
-    int FRightMargin = 8;
-    TParaLineBreak FLineBreak = pbCRLF;
-    int FMouseWheelFactor = 3;
-    char FNullReplacement = 0;
-    TParaMemoOptions FOptions =
-        pmoWrapCaret | pmoInsertKeyActive | pmoWideOverwriteCaret | pmoLargeWordSelect | pmoAutoScrollBars;
-    bool FOverwrite = false;
-    bool FPassOverCodes = true;
-    bool FReadOnly = false;
-    TColor FSelBackColor = clHighlight;
-    TColor FSelTextColor = clHighlightText;
-    bool FShowEndParSelected = true;
-    int FTabStops = 8;
-    int FUndoMaxLevel = 256;
-    TUpdateMode FUpdateMode = umBackground;
-    TPicture FBackgroundBmp;
-    TPen FEndOfTextMark;
-    TPen FSpecUnderline;
-    bool FStripCodesOnSave = true;
+    // The properties' values (their accessors are the control's).
+    TParaProps FProps;
     // Cleared when the control goes, for work that lets events run.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 
@@ -620,8 +567,8 @@ public:
     // RTF with the in-text styles and, when asked, the dynamic colours.
     void SaveRtfToStream(TStream& stream, bool withAttributes);
     // Saving drops code pairs that cancel out (on by default).
-    bool GetStripCodesOnSave() const { return FStripCodesOnSave; }
-    void SetStripCodesOnSave(bool v) { FStripCodesOnSave = v; }
+    bool GetStripCodesOnSave() const { return FProps.StripCodesOnSave; }
+    void SetStripCodesOnSave(bool v) { FProps.StripCodesOnSave = v; }
 
     // The display lines as strings (assigning reads a list in whole), and
     // the paragraphs as strings.

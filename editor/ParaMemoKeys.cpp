@@ -51,7 +51,7 @@ void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) {
         if (key == VK_CONTROL && !FDragOutside) SetScreenCursor(crDragCopy);
         return;
     }
-    if (FDisplayOnly) {
+    if (FProps.DisplayOnly) {
         DisplayOnlyKey(key, shift);
         return;
     }
@@ -60,7 +60,7 @@ void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) {
         // What the hot key changes is reported by the edit itself.
         FStyleAtCaret = EffectiveStyle(FCaret->StaticStyle(), FCaret->CurrentAttribute());
         FLastCaretOffset = FCaret->GetOffset();
-        if (!FReadOnly && FEnableHotKeys && HotKey(key, shift)) {
+        if (!FProps.ReadOnly && FProps.EnableHotKeys && HotKey(key, shift)) {
             key = 0;
             return;
         }
@@ -78,11 +78,11 @@ void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) {
     switch (code) {
         case VK_BACK:
             moves = false;
-            if (!FReadOnly) KeyBackspace(shift);
+            if (!FProps.ReadOnly) KeyBackspace(shift);
             break;
         case VK_TAB:
             moves = false;
-            if (!FReadOnly) SetSelText("\t");
+            if (!FProps.ReadOnly) SetSelText("\t");
             break;
         case VK_PRIOR: {
             const int64_t v = FVisibleLines;
@@ -122,17 +122,17 @@ void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) {
         case VK_INSERT:
             moves = false;
             if (shift & ssShift) {
-                if (!FReadOnly) PasteFromClipboard();
+                if (!FProps.ReadOnly) PasteFromClipboard();
             } else if (ctrl) {
                 CopyToClipboard();
             } else if (HasOption(pmoInsertKeyActive)) {
-                SetOverwrite(!FOverwrite);
+                SetOverwrite(!FProps.Overwrite);
                 if (OnStyleChange) OnStyleChange(this);
             }
             break;
         case VK_DELETE:
             moves = false;
-            if (!FReadOnly) KeyDelete(shift);
+            if (!FProps.ReadOnly) KeyDelete(shift);
             break;
         default: key = code; return;
     }
@@ -178,7 +178,7 @@ void TParaMemo::KeyLeft(TShiftState shift) {
         const int64_t p = FScratch->ParagraphIndex();
         std::string_view t = FStore.Text(p);
         int32_t in = std::min(FScratch->OffsetInParagraph(), int32_t(t.size()));
-        if (FPassOverCodes && FText.StaticFormat)
+        if (FProps.PassOverCodes && FText.StaticFormat)
             while (in > 0 && IsFormatCode(t[size_t(in - 1)])) --in;
         if (in > 0) {
             in = int32_t(PrevCharStart(t, size_t(in), FEncoding == teUtf8));
@@ -218,7 +218,7 @@ void TParaMemo::KeyRight(TShiftState shift) {
         ++FVirtualSpaces;
     } else if (pos < count) {
         FVirtualSpaces = 0;
-        if (FPassOverCodes && FText.StaticFormat)
+        if (FProps.PassOverCodes && FText.StaticFormat)
             while (in < len && IsFormatCode(t[size_t(in)])) ++in;
         if (HasOption(pmoDiscardTrailingSpaces)) {
             int32_t j = in;
@@ -254,7 +254,7 @@ void TParaMemo::VerticalMove(int64_t target, TShiftState shift) {
     const int x = CaretX();
     FVirtualSpaces = 0;
     const bool keep = HasOption(pmoKeepColumnPos);
-    if (!(FDesiredX != kNoX && (FWordWrap || keep))) FDesiredX = x;
+    if (!(FDesiredX != kNoX && (FProps.WordWrap || keep))) FDesiredX = x;
     target = std::clamp<int64_t>(target, 0, FLayout.LineCount() - 1);
     FScratch->SetLine(target);
     const int64_t p = FScratch->ParagraphIndex();
@@ -437,7 +437,7 @@ void TParaMemo::DisplayOnlyKey(uint16_t key, TShiftState shift) {
     const int64_t top = GetTopLine();
     const int64_t v = FVisibleLines;
     const int64_t lastTop = std::max<int64_t>(FLayout.LineCount() - v + 1, 0);
-    const int maxX = std::max(FMaxWidth - GetClientWidth() + FRightMargin, 0);
+    const int maxX = std::max(FMaxWidth - GetClientWidth() + FProps.RightMargin, 0);
     const int step = GetClientWidth() / 20 + 1;
     switch (key) {
         case VK_PRIOR: ScrollToLine((shift & ssCtrl) ? 0 : std::max<int64_t>(top - 1, 0)); break;
@@ -455,7 +455,7 @@ void TParaMemo::DisplayOnlyKey(uint16_t key, TShiftState shift) {
 // ---------------------------------------------------------------- typed characters
 
 void TParaMemo::KeyEnter() {
-    if (FOverwrite && FSelLength == 0) {
+    if (FProps.Overwrite && FSelLength == 0) {
         // Overwriting never splits a line: Enter only goes down.
         const int64_t line = FCaret->DisplayLine();
         if (line >= FLayout.LineCount() - 1) {
@@ -486,7 +486,7 @@ void TParaMemo::KeyEnter() {
         if (HasOption(pmoDiscardTrailingSpaces) && atEnd) {
             SetSelText("\r\n");
             int32_t vs = 0;
-            for (char c : indent) vs += c == '\t' ? FTabStops : 1;
+            for (char c : indent) vs += c == '\t' ? FProps.TabStops : 1;
             FVirtualSpaces = vs;
             UpdateCaret();
             ScrollInView();
@@ -499,7 +499,7 @@ void TParaMemo::KeyEnter() {
 }
 
 void TParaMemo::TypeCharacter(std::string_view ch) {
-    if (FOverwrite && FSelLength == 0) {
+    if (FProps.Overwrite && FSelLength == 0) {
         const int64_t p = FCaret->ParagraphIndex();
         std::string_view t = FStore.Text(p);
         const int32_t in = FCaret->OffsetInParagraph();
@@ -520,7 +520,7 @@ void TParaMemo::TypeCharacter(std::string_view ch) {
 
 void TParaMemo::KeyPress(char& key) {
     TCustomControl::KeyPress(key);
-    if (FUpdateLock > 0 || FDragging || FDisplayOnly || (FReadOnly && key != 3)) return;
+    if (FUpdateLock > 0 || FDragging || FProps.DisplayOnly || (FProps.ReadOnly && key != 3)) return;
     const unsigned char k = static_cast<unsigned char>(key);
     if (k < 31 || k == 127) {
         switch (k) {
@@ -558,7 +558,7 @@ void TParaMemo::KeyPressText(std::string& text) {
         }
         return;
     }
-    if (FUpdateLock > 0 || FDragging || FDisplayOnly || FReadOnly) return;
+    if (FUpdateLock > 0 || FDragging || FProps.DisplayOnly || FProps.ReadOnly) return;
     for (size_t i = 0; i < text.size();) {
         size_t next = NextCharEnd(text, i, true);
         if (static_cast<unsigned char>(text[i]) >= 32) TypeCharacter(std::string_view(text).substr(i, next - i));

@@ -23,7 +23,7 @@ TFont& TParaMemo::Variant(uint8_t style) {
     unsigned i = (style & 0x0F) | ((style & stAltFont) ? 16 : 0);
     if (!FVariants[i]) {
         auto f = std::make_unique<TFont>();
-        f->Assign((style & stAltFont) ? FAltFont : GetFont());
+        f->Assign((style & stAltFont) ? FProps.AltFont : GetFont());
         f->SetStyle(style & 0x0F);
         FMeasure.GetFont().Assign(*f);
         FMeasure.SetEncoding(FEncoding);
@@ -80,7 +80,7 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
         firstLine = lastLine = 0;
         return;
     }
-    const bool unbounded = !FWordWrap && FAlignment == taLeftJustify;
+    const bool unbounded = !FProps.WordWrap && FProps.Alignment == taLeftJustify;
     if (unbounded && FStore.Length(p) >= kLongLine) {
         FormatLongLine(*dc, p);
         firstLine = lastLine = 0;
@@ -96,7 +96,7 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
     // The first word of the changed line may move up to the line before.
     const int32_t startLine = changed > 0 ? changed - 1 : 0;
     const int64_t avail =
-        unbounded ? int64_t(INT32_MAX) - FRightMargin : std::max(1, clientWidth - FLeftMargin - FRightMargin);
+        unbounded ? int64_t(INT32_MAX) - FProps.RightMargin : std::max(1, clientWidth - FProps.LeftMargin - FProps.RightMargin);
     const int tab = TabUnit();
     const int32_t attrCount = FStore.AttrCount(p);
     const bool utf8 = FEncoding == teUtf8;
@@ -151,7 +151,7 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
         int32_t w = lastOfPara ? cur.WidthBlanks : cur.Width;
         if (w >= FMaxWidth) {
             FMaxWidth = w;
-            if (!FWordWrap) FWidestLine = FLayout.FirstLine(p);
+            if (!FProps.WordWrap) FWidestLine = FLayout.FirstLine(p);
         }
         if (!rebreakAll && !lastOfPara && int32_t(out.size()) - 1 >= changed) {
             // Once a new line ends where an old one did, the rest is as
@@ -421,7 +421,7 @@ void TParaMemo::StartStopCatchUp(int64_t p) {
         FWork2->PlaceAt(r, FStore.Length(r));
         HighlightStartStopKeys(*FWork1, *FWork2);
     };
-    if (p - q > kCatchUpReach && FUpdateMode == umBackground && HandleAllocated()) {
+    if (p - q > kCatchUpReach && FProps.UpdateMode == umBackground && HandleAllocated()) {
         // Far beyond the text coloured in order (a big text just read or
         // replaced, shown at its end): the paragraph is coloured from the
         // state it has, and the background, laying out and colouring in
@@ -497,7 +497,7 @@ void TParaMemo::FormatParagraphs(int64_t first, int64_t last, bool force) {
         }
         if (HandleAllocated() && !FOutputCanvas) {
             if (caretDone) UpdateCaret();
-            if (FMaxWidth != oldMax && !FWordWrap) UpdateHRange();
+            if (FMaxWidth != oldMax && !FProps.WordWrap) UpdateHRange();
         }
     }
     FBusy = false;
@@ -522,7 +522,7 @@ void TParaMemo::ReformatAll() {
         return;
     }
     if (!HandleAllocated()) return;
-    switch (FUpdateMode) {
+    switch (FProps.UpdateMode) {
         case umImmediate:
             FormatParagraphs(0, FStore.Count() - 1, true);
             FBgFirst = FStore.Count();
@@ -590,7 +590,7 @@ void TParaMemo::PostEditUpdate() {
         // What the edit changed on the screen is laid out now, the rest in
         // the background (all of it at once when asked); an edit of
         // millions of paragraphs looks at those on the screen only.
-        const bool all = FUpdateMode == umImmediate;
+        const bool all = FProps.UpdateMode == umImmediate;
         for (int64_t q = all ? F + 1 : std::max(F + 1, FLayout.IndexOfLine(top)); q <= last; ++q) {
             const int64_t fq = FLayout.FirstLine(q);
             if (!all && fq > screenEnd) break;
@@ -613,7 +613,7 @@ void TParaMemo::PostEditUpdate() {
             } else {
                 InvalidateLines(firstChanged, FLayout.FirstLine(last) + FLayout.LineCount(last) - 1);
             }
-            if (!FWordWrap && FWidestLine < 0) FindWidestLine();
+            if (!FProps.WordWrap && FWidestLine < 0) FindWidestLine();
             if (FMaxWidth != oldMax && ScrollBarShown(sbHorizontal)) UpdateHRange();
             if (last > F || cw != GetClientWidth() || ch != GetClientHeight()) StartBackground();
             UpdateCaret();
@@ -643,7 +643,7 @@ void TParaMemo::PostSlice() {
 
 void TParaMemo::StartBackground() {
     if (FBgFirst > FBgLast || FUpdateLock > 0) return;
-    switch (FUpdateMode) {
+    switch (FProps.UpdateMode) {
         case umImmediate:
             while (FBgFirst <= FBgLast && FBgFirst < FStore.Count()) BackgroundSlice(false);
             break;
@@ -719,7 +719,7 @@ void TParaMemo::BackgroundSlice(bool posted) {
                 SetScrollPos(sbVertical, int(FScrollY / FVUnit));
             }
             if (!FCaret->LineKnown()) UpdateCaret();
-            if (!FWordWrap && FMaxWidth != oldMax && HandleAllocated()) UpdateHRange();
+            if (!FProps.WordWrap && FMaxWidth != oldMax && HandleAllocated()) UpdateHRange();
         }
     }
     if (FBgFirst > FBgLast || FBgFirst >= count) {
@@ -730,7 +730,7 @@ void TParaMemo::BackgroundSlice(bool posted) {
         if (OnProgress) OnProgress(this);
         return;
     }
-    if (FUpdateMode != umBackground || !HandleAllocated()) {
+    if (FProps.UpdateMode != umBackground || !HandleAllocated()) {
         FSliceRunning = false;
         return;
     }
@@ -740,7 +740,7 @@ void TParaMemo::BackgroundSlice(bool posted) {
         laying.reset();
         GetApplication().ProcessMessages();
         if (!*alive) return;
-        if (GetApplication().GetTerminated() || FUpdateMode != umBackground || !HandleAllocated()) {
+        if (GetApplication().GetTerminated() || FProps.UpdateMode != umBackground || !HandleAllocated()) {
             FSliceRunning = false;
             return;
         }

@@ -79,12 +79,12 @@ void TParaMemo::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
     PlaceHover(x, y);
     FMouseDownOffset = FHover->GetOffset();
     FDesiredX = kNoX;
-    if (FDisplayOnly) return;
+    if (FProps.DisplayOnly) return;
     FSelecting = true;
     // The press that follows a double click belongs to it.
     if (FWordMode) return;
     FVirtualSpaces = 0;
-    if (OverSelection(FMouseDownOffset) && !FReadOnly && !HasOption(pmoNoDragnDrop)) {
+    if (OverSelection(FMouseDownOffset) && !FProps.ReadOnly && !HasOption(pmoNoDragnDrop)) {
         FDragging = true;
         FDragOutside = false;
         FCaret = FHover.get();
@@ -119,7 +119,7 @@ void TParaMemo::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
 }
 
 void TParaMemo::DblClick() {
-    if (!FDisplayOnly) {
+    if (!FProps.DisplayOnly) {
         FWordMode = true;
         SelectWord(true);
         UpdateCaret();
@@ -143,7 +143,7 @@ void TParaMemo::MouseMove(TShiftState shift, int x, int y) {
     const int64_t h = FHover->GetOffset();
     const bool over = OverSelection(h);
     if (!FSelecting && !HasOption(pmoNoDragnDrop)) {
-        if (over && !FOverSelection && !FReadOnly && !FDisplayOnly) {
+        if (over && !FOverSelection && !FProps.ReadOnly && !FProps.DisplayOnly) {
             if (FAttrCursorSet) {
                 SetCursor(FSavedCursor);
                 FAttrCursorSet = false;
@@ -330,7 +330,7 @@ void TParaMemo::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
         }
     }
     TCustomControl::MouseUp(button, shift, x, y);
-    if (!FDisplayOnly) ScrollInView();
+    if (!FProps.DisplayOnly) ScrollInView();
 }
 
 void TParaMemo::Drop(TShiftState shift, int x, int y) {

@@ -7,15 +7,15 @@
 #include "editor/ParaMemoWalker.h"
 
 bool TParaMemo::LineJustified(const TLineRecord& line, bool lastLine) const {
-    return FJustified && !lastLine && line.InnerBlanks > 0 && line.StretchStart < line.End;
+    return FProps.Justified && !lastLine && line.InnerBlanks > 0 && line.StretchStart < line.End;
 }
 
 int TParaMemo::AlignOffset(const TLineRecord& line, bool lastLine, int width) const {
-    if (LineJustified(line, lastLine)) return FLeftMargin;
-    switch (FAlignment) {
-        case taRightJustify: return width - FRightMargin - line.Width;
-        case taCenter: return FLeftMargin + (width - FLeftMargin - FRightMargin - line.Width) / 2;
-        default: return FLeftMargin;
+    if (LineJustified(line, lastLine)) return FProps.LeftMargin;
+    switch (FProps.Alignment) {
+        case taRightJustify: return width - FProps.RightMargin - line.Width;
+        case taCenter: return FProps.LeftMargin + (width - FProps.LeftMargin - FProps.RightMargin - line.Width) / 2;
+        default: return FProps.LeftMargin;
     }
 }
 
@@ -161,7 +161,7 @@ void TParaMemo::InvalidateLines(int64_t a, int64_t b, bool erase) {
 
 void TParaMemo::ComputeUnits() {
     FVUnit = FLayout.LineCount() * FLineHeight / 32760 + 1;
-    FHUnit = int((int64_t(FMaxWidth) + FLeftMargin + FRightMargin) / 32760 + 1);
+    FHUnit = int((int64_t(FMaxWidth) + FProps.LeftMargin + FProps.RightMargin) / 32760 + 1);
 }
 
 void TParaMemo::UpdateVRange() {
@@ -185,7 +185,7 @@ void TParaMemo::UpdateVRange() {
     }
     if (FLineBitmap && GetClientWidth() != FLineBitmap->GetWidth()) {
         RecreateLineBitmap();
-        if (FWordWrap || FAlignment != taLeftJustify) {
+        if (FProps.WordWrap || FProps.Alignment != taLeftJustify) {
             ReformatAll();
             Invalidate();
         } else {
@@ -198,12 +198,12 @@ void TParaMemo::UpdateVRange() {
 void TParaMemo::UpdateHRange() {
     ComputeUnits();
     if (HandleAllocated() && FHasHBar) {
-        int margins = FLeftMargin + FRightMargin;
+        int margins = FProps.LeftMargin + FProps.RightMargin;
         int page = std::max(0, GetClientWidth() - margins) / FHUnit;
         int max = std::max((FMaxWidth + margins - GetClientWidth()) / FHUnit, 0) + page - 1;
-        if (FWordWrap) max = page - 1;
+        if (FProps.WordWrap) max = page - 1;
         if (!HasOption(pmoAutoScrollBars)) ++max;
-        if (FAlignment != taLeftJustify) max = page;
+        if (FProps.Alignment != taLeftJustify) max = page;
         SetScrollInfo(sbHorizontal, TScrollInfo{0, max, page, FScrollX / FHUnit});
         if (max < page && FScrollX != 0) ScrollToX(0);
     }
@@ -274,7 +274,7 @@ void TParaMemo::HScroll(int code, int pos) {
 }
 
 void TParaMemo::Wheel(int delta) {
-    FWheelAccum += delta * FMouseWheelFactor;
+    FWheelAccum += delta * FProps.MouseWheelFactor;
     while (FWheelAccum < -119) {
         Perform(WM_VSCROLL, SB_LINEDOWN);
         FWheelAccum += 120;
@@ -287,18 +287,18 @@ void TParaMemo::Wheel(int delta) {
 
 // ---------------------------------------------------------------- caret and focus
 
-int TParaMemo::GetCaretWidth() const { return FCaretWidth > 0 ? FCaretWidth : FLineHeight / 14 + 1; }
+int TParaMemo::GetCaretWidth() const { return FProps.CaretWidth > 0 ? FProps.CaretWidth : FLineHeight / 14 + 1; }
 
 int TParaMemo::CaretWidthNow() {
     int w = GetCaretWidth();
-    if (FOverwrite && HasOption(pmoWideOverwriteCaret) && FSelLength == 0 &&
+    if (FProps.Overwrite && HasOption(pmoWideOverwriteCaret) && FSelLength == 0 &&
         FCaret->OffsetInParagraph() < FStore.Length(FCaret->ParagraphIndex()) && FCharWidthAtCaret > 0)
         w = FCharWidthAtCaret;
     return w;
 }
 
 void TParaMemo::ApplyCaretWidth() {
-    if (!HandleAllocated() || !Focused() || FDisplayOnly) return;
+    if (!HandleAllocated() || !Focused() || FProps.DisplayOnly) return;
     CreateCaret(CaretWidthNow(), FLineHeight);
     ShowCaret();
     UpdateCaret();
@@ -311,13 +311,13 @@ void TParaMemo::UpdateCaret(bool recreate) {
         if (!FLayout.Formatted(p)) FormatParagraphs(p, p, false);
         FCaretX = OffsetToX(p, FCaret->LineIndex(), FCaret->Column()) + FVirtualSpaces * FBlankWidth;
         FCaretY = LineToY(FCaret->DisplayLine() - GetTopLine());
-        if (Focused() && !FDisplayOnly) {
-            if (recreate || (FOverwrite && HasOption(pmoWideOverwriteCaret))) {
+        if (Focused() && !FProps.DisplayOnly) {
+            if (recreate || (FProps.Overwrite && HasOption(pmoWideOverwriteCaret))) {
                 CreateCaret(CaretWidthNow(), FLineHeight);
                 ShowCaret();
             }
             int x = FCaretX;
-            if (FWordWrap && FLineBitmap && x >= FLineBitmap->GetWidth()) x = FLineBitmap->GetWidth() - 1;
+            if (FProps.WordWrap && FLineBitmap && x >= FLineBitmap->GetWidth()) x = FLineBitmap->GetWidth() - 1;
             SetCaretPos(x, FCaretY);
         }
     }
@@ -352,15 +352,15 @@ void TParaMemo::RepaintSelection() {
 
 void TParaMemo::FocusChanged(bool focused) {
     if (focused) {
-        if (!FDisplayOnly) {
+        if (!FProps.DisplayOnly) {
             CreateCaret(CaretWidthNow(), FLineHeight);
             UpdateCaret();
             ShowCaret();
         }
-        if (FHideSelection && FSelLength != 0 && FUpdateLock == 0) RepaintSelection();
+        if (FProps.HideSelection && FSelLength != 0 && FUpdateLock == 0) RepaintSelection();
     } else {
-        if (!FDisplayOnly) DestroyCaret();
-        if (FHideSelection && FSelLength != 0) RepaintSelection();
+        if (!FProps.DisplayOnly) DestroyCaret();
+        if (FProps.HideSelection && FSelLength != 0) RepaintSelection();
     }
 }
 
@@ -370,7 +370,7 @@ void TParaMemo::CreateParams(TCreateParams& params) {
     TCustomControl::CreateParams(params);
     if (FHasVBar) params.Style |= WS_VSCROLL;
     if (FHasHBar) params.Style |= WS_HSCROLL;
-    if (FBorderStyle == bsSingle) {
+    if (FProps.BorderStyle == bsSingle) {
         if (FCtl3D) params.ExStyle |= WS_EX_CLIENTEDGE;
         else params.Style |= WS_BORDER;
     }
@@ -465,7 +465,7 @@ void TParaMemo::WndProc(TMessage& m) {
         case WM_GETDLGCODE:
             TCustomControl::WndProc(m);
             m.Result |= DLGC_WANTARROWS | DLGC_WANTALLKEYS | DLGC_WANTCHARS;
-            if (FWantTabs && !FDisplayOnly) m.Result |= DLGC_WANTTAB;
+            if (FProps.WantTabs && !FProps.DisplayOnly) m.Result |= DLGC_WANTTAB;
             return;
         case WM_PARA_BACKGROUND:
             if (m.WParam == 1) FSlicePosted = false;
@@ -543,7 +543,7 @@ void TParaMemo::PaintControl() {
     // Below the text: the background, and the end-of-text line.
     if (yBelow < rect.Bottom) {
         TRect below = Rect(rect.Left, std::max(yBelow, rect.Top), rect.Right, rect.Bottom);
-        TGraphic* pic = FBackgroundBmp.GetGraphic();
+        TGraphic* pic = FProps.BackgroundBmp.GetGraphic();
         if (pic && !pic->Empty()) {
             screen.TiledDraw(below, *pic, 0, int((FScrollY + below.Top) % pic->GetHeight()));
         } else {
@@ -552,11 +552,11 @@ void TParaMemo::PaintControl() {
         }
     }
     const int64_t total = FLayout.LineCount();
-    if (last >= total - 1 && FEndOfTextMark.GetColor() != -1 && FEndOfTextMark.GetColor() != clNone &&
-        FEndOfTextMark.GetStyle() != psClear) {
-        int64_t y = total * FLineHeight - FScrollY + FEndOfTextMark.GetWidth() / 2;
+    if (last >= total - 1 && FProps.EndOfTextMark.GetColor() != -1 && FProps.EndOfTextMark.GetColor() != clNone &&
+        FProps.EndOfTextMark.GetStyle() != psClear) {
+        int64_t y = total * FLineHeight - FScrollY + FProps.EndOfTextMark.GetWidth() / 2;
         if (y >= 0 && y < ch) {
-            screen.GetPen().Assign(FEndOfTextMark);
+            screen.GetPen().Assign(FProps.EndOfTextMark);
             screen.MoveTo(0, int(y));
             screen.LineTo(cw, int(y));
         }
@@ -569,7 +569,7 @@ void TParaMemo::PaintLine(TCanvas& c, int64_t displayLine, int y, int width, boo
     const int lh = FLineHeight;
     const int64_t scrollX = screen ? FScrollX : 0;
     const TRect lineRect = Rect(xOrigin, y, xOrigin + width, y + lh);
-    TGraphic* pic = FBackgroundBmp.GetGraphic();
+    TGraphic* pic = FProps.BackgroundBmp.GetGraphic();
     if (!screen) {
         // On paper (or another canvas) the text alone is drawn: lines may
         // stand closer than a line height there, and a filled background
@@ -588,7 +588,7 @@ void TParaMemo::PaintLine(TCanvas& c, int64_t displayLine, int y, int width, boo
 
     // The selection on this line, in paragraph offsets.
     const int64_t selS = FSelStartPos->GetOffset(), selE = FSelEndPos->GetOffset();
-    bool sel = screen && selS < selE && (!FHideSelection || Focused());
+    bool sel = screen && selS < selE && (!FProps.HideSelection || Focused());
     int32_t cs = 0, ce = 0;
     bool continues = false;
     int64_t xs = 0, xe = 0;
@@ -603,7 +603,7 @@ void TParaMemo::PaintLine(TCanvas& c, int64_t displayLine, int y, int width, boo
             if (continues && HasOption(pmoFullLineSelect)) xe = width;
             else xe = OffsetToX(p, li, (continues ? w.Line.End : ce) - w.Line.Start);
             if (HasOption(pmoWindowsSelColors)) {
-                c.GetBrush().SetColor(FSelBackColor);
+                c.GetBrush().SetColor(FProps.SelBackColor);
                 c.FillRect(Rect(int(xs) + xOrigin, y, int(xe) + xOrigin, y + lh));
             }
         }
@@ -627,8 +627,8 @@ void TParaMemo::PaintLine(TCanvas& c, int64_t displayLine, int y, int width, boo
         TColor fg = Variant(w.Eff).GetColor();
         TColor bg = clNone;
         if (w.Eff & stHighlight) {
-            fg = FHighlightColor;
-            bg = FHighlightBackgnd;
+            fg = FProps.HighlightColor;
+            bg = FProps.HighlightBackgnd;
         }
         if ((w.Attr.Style & stDynamic) && !(w.Attr.Background == 0 && w.Attr.TextColor == 0)) {
             if (w.Attr.TextColor != -1) fg = w.Attr.TextColor;
@@ -636,7 +636,7 @@ void TParaMemo::PaintLine(TCanvas& c, int64_t displayLine, int y, int width, boo
         }
         bool inSel = sel && w.Pos >= cs && (w.Pos < ce || continues);
         if (inSel && HasOption(pmoWindowsSelColors)) {
-            fg = FSelTextColor;
+            fg = FProps.SelTextColor;
             bg = clNone;
         }
         int64_t xStart = x0 + w.X;
@@ -666,7 +666,7 @@ void TParaMemo::PaintLine(TCanvas& c, int64_t displayLine, int y, int width, boo
         int64_t wRun = w.Step(limit);
         if (stretched && bg != clNone) c.FillRect(Rect(int(xStart), y, int(xStart + wRun), y + lh));
         if (w.Eff & 0x80) {
-            c.GetPen().Assign(FSpecUnderline);
+            c.GetPen().Assign(FProps.SpecUnderline);
             WavyUnderline(c, int(xStart), baseline + 1, int(xStart + wRun));
         }
         // Fonts of the next run are picked by the walker; the colour set
@@ -677,12 +677,12 @@ void TParaMemo::PaintLine(TCanvas& c, int64_t displayLine, int y, int width, boo
         TRect selRect = Rect(int(xs) + xOrigin, y, int(xe) + xOrigin, y + lh);
         if (!HasOption(pmoWindowsSelColors)) c.InvertRect(selRect);
         // The end of a selected paragraph shows as a small mark.
-        if (FShowEndParSelected && !HasOption(pmoFullLineSelect) && w.Last && selE > paraStart + paraLen &&
+        if (FProps.ShowEndParSelected && !HasOption(pmoFullLineSelect) && w.Last && selE > paraStart + paraLen &&
             selS <= paraStart + paraLen) {
             int mx = int(xe) + xOrigin;
             TRect mark = Rect(mx, y + lh / 3, mx + FBlankWidth / 2 + 1, y + 2 * lh / 3);
             if (HasOption(pmoWindowsSelColors)) {
-                c.GetBrush().SetColor(FSelBackColor);
+                c.GetBrush().SetColor(FProps.SelBackColor);
                 c.FillRect(mark);
             } else {
                 c.InvertRect(mark);

@@ -4,11 +4,11 @@
 #include "editor/ParaMemo.h"
 
 void TParaMemo::SetAlignment(TAlignment a) {
-    if (a == FAlignment) return;
-    TAlignment old = FAlignment;
-    FAlignment = a;
+    if (a == FProps.Alignment) return;
+    TAlignment old = FProps.Alignment;
+    FProps.Alignment = a;
     FScrollX = 0;
-    if (!FWordWrap && (old != taLeftJustify || a != taLeftJustify)) {
+    if (!FProps.WordWrap && (old != taLeftJustify || a != taLeftJustify)) {
         ReformatAndRepaint();
     } else {
         UpdateCaret();
@@ -17,14 +17,14 @@ void TParaMemo::SetAlignment(TAlignment a) {
 }
 
 void TParaMemo::SetBorderStyle(TBorderStyle b) {
-    if (b == FBorderStyle) return;
-    FBorderStyle = b;
+    if (b == FProps.BorderStyle) return;
+    FProps.BorderStyle = b;
     RecreateWnd();
 }
 
 void TParaMemo::SetHideSelection(bool v) {
-    if (v == FHideSelection) return;
-    FHideSelection = v;
+    if (v == FProps.HideSelection) return;
+    FProps.HideSelection = v;
     if (!Focused()) RepaintSelection();
 }
 
@@ -51,8 +51,8 @@ void TParaMemo::SetScrollBars(TScrollStyle s) {
 }
 
 void TParaMemo::SetWordWrap(bool v) {
-    if (v == FWordWrap) return;
-    FWordWrap = v;
+    if (v == FProps.WordWrap) return;
+    FProps.WordWrap = v;
     // Back to the left edge before the repaint, or the text would be drawn
     // where it stood scrolled sideways.
     FScrollX = 0;
@@ -62,8 +62,8 @@ void TParaMemo::SetWordWrap(bool v) {
 }
 
 void TParaMemo::SetCaretWidth(int w) {
-    FCaretWidth = std::max(0, w);
-    if (HandleAllocated() && Focused() && !FDisplayOnly) {
+    FProps.CaretWidth = std::max(0, w);
+    if (HandleAllocated() && Focused() && !FProps.DisplayOnly) {
         CreateCaret(CaretWidthNow(), FLineHeight - 1);
         ShowCaret();
         UpdateCaret();
@@ -71,8 +71,8 @@ void TParaMemo::SetCaretWidth(int w) {
 }
 
 void TParaMemo::SetDisplayOnly(bool v) {
-    if (v == FDisplayOnly) return;
-    FDisplayOnly = v;
+    if (v == FProps.DisplayOnly) return;
+    FProps.DisplayOnly = v;
     if (!HandleAllocated() || !Focused()) return;
     if (v) {
         DestroyCaret();
@@ -84,40 +84,40 @@ void TParaMemo::SetDisplayOnly(bool v) {
 }
 
 void TParaMemo::SetHighlightBackgnd(TColor c) {
-    if (c == FHighlightBackgnd) return;
-    FHighlightBackgnd = c;
+    if (c == FProps.HighlightBackgnd) return;
+    FProps.HighlightBackgnd = c;
     Invalidate();
 }
 
 void TParaMemo::SetHighlightColor(TColor c) {
-    if (c == FHighlightColor) return;
-    FHighlightColor = c;
+    if (c == FProps.HighlightColor) return;
+    FProps.HighlightColor = c;
     Invalidate();
 }
 
 void TParaMemo::SetJustified(bool v) {
-    if (v == FJustified) return;
-    FJustified = v;
+    if (v == FProps.Justified) return;
+    FProps.Justified = v;
     FScrollX = 0;
     UpdateCaret();
     Invalidate();
 }
 
 void TParaMemo::SetLeftMargin(int v) {
-    if (v == FLeftMargin) return;
-    FLeftMargin = v;
+    if (v == FProps.LeftMargin) return;
+    FProps.LeftMargin = v;
     ReformatAndRepaint();
 }
 
 void TParaMemo::SetRightMargin(int v) {
-    if (v == FRightMargin) return;
-    FRightMargin = v;
+    if (v == FProps.RightMargin) return;
+    FProps.RightMargin = v;
     ReformatAndRepaint();
 }
 
 void TParaMemo::SetTabStops(int v) {
-    if (v == FTabStops) return;
-    FTabStops = v;
+    if (v == FProps.TabStops) return;
+    FProps.TabStops = v;
     ReformatAndRepaint();
 }
 
@@ -131,9 +131,9 @@ void TParaMemo::SetLineHeight(int h) {
 }
 
 void TParaMemo::SetOptions(TParaMemoOptions o) {
-    if (o == FOptions) return;
-    TParaMemoOptions old = FOptions;
-    FOptions = o;
+    if (o == FProps.Options) return;
+    TParaMemoOptions old = FProps.Options;
+    FProps.Options = o;
     FText.DiscardTrailingSpaces = o & pmoDiscardTrailingSpaces;
     if ((o & pmoDiscardTrailingSpaces) && !(old & pmoDiscardTrailingSpaces)) {
         // Read the text again so the blanks it keeps go.
@@ -153,20 +153,20 @@ void TParaMemo::SetOptions(TParaMemoOptions o) {
 }
 
 void TParaMemo::SetOverwrite(bool v) {
-    if (v == FOverwrite) return;
-    FOverwrite = v;
-    if (HandleAllocated() && Focused() && !FDisplayOnly) UpdateCaret(true);
+    if (v == FProps.Overwrite) return;
+    FProps.Overwrite = v;
+    if (HandleAllocated() && Focused() && !FProps.DisplayOnly) UpdateCaret(true);
 }
 
 void TParaMemo::SetSelBackColor(TColor c) {
-    if (c == FSelBackColor) return;
-    FSelBackColor = c;
+    if (c == FProps.SelBackColor) return;
+    FProps.SelBackColor = c;
     RepaintSelection();
 }
 
 void TParaMemo::SetSelTextColor(TColor c) {
-    if (c == FSelTextColor) return;
-    FSelTextColor = c;
+    if (c == FProps.SelTextColor) return;
+    FProps.SelTextColor = c;
     RepaintSelection();
 }
 
@@ -196,8 +196,8 @@ void TParaMemo::SetStaticFormat(bool v) {
 }
 
 void TParaMemo::SetUpdateMode(TUpdateMode m) {
-    if (m == FUpdateMode) return;
-    FUpdateMode = m;
+    if (m == FProps.UpdateMode) return;
+    FProps.UpdateMode = m;
     if (!HandleAllocated()) return;
     if (m == umImmediate) {
         FormatParagraphs(FBgFirst, FBgLast, false);

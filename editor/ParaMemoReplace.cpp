@@ -20,12 +20,12 @@ TParaMemo::TParaMemo(TComponent* owner) : TCustomControl(owner) {
     FCaret = FSelStartPos;
 
     FControlStyle = csCaptureMouse | csClickEvents | csDoubleClicks;
-    FEndOfTextMark.SetColor(clRed);
-    FSpecUnderline.SetColor(clRed);
-    FEndOfTextMark.OnChange = [this](TObject*) { Invalidate(); };
-    FSpecUnderline.OnChange = [this](TObject*) { Invalidate(); };
-    FBackgroundBmp.OnChange = [this](TObject*) { Invalidate(); };
-    FAltFont.OnChange = [this](TObject*) { ReformatAndRepaint(); };
+    FProps.EndOfTextMark.SetColor(clRed);
+    FProps.SpecUnderline.SetColor(clRed);
+    FProps.EndOfTextMark.OnChange = [this](TObject*) { Invalidate(); };
+    FProps.SpecUnderline.OnChange = [this](TObject*) { Invalidate(); };
+    FProps.BackgroundBmp.OnChange = [this](TObject*) { Invalidate(); };
+    FProps.AltFont.OnChange = [this](TObject*) { ReformatAndRepaint(); };
 
     FChgFirstPara = FStore.Count();
     FChgFirstLine = FLayout.LineCount();
@@ -284,7 +284,7 @@ void TParaMemo::ScrollInView() {
     if (!FLayout.Formatted(cp)) FormatParagraphs(cp, cp, false);
     int cw = GetClientWidth(), ch = GetClientHeight();
     int target = FScrollX;
-    if (FWordWrap || (FAlignment != taLeftJustify && FScrollX == 0)) {
+    if (FProps.WordWrap || (FProps.Alignment != taLeftJustify && FScrollX == 0)) {
         target = 0;
     } else {
         int x = OffsetToX(FCaret->ParagraphIndex(), FCaret->LineIndex(), FCaret->Column()) + FVirtualSpaces * FBlankWidth;

@@ -42,7 +42,7 @@ void TParaMemo::LoadFromStream(TStream& stream) { LoadBytes(&stream, {}); }
 void TParaMemo::LoadBytes(TStream* stream, std::string_view text) {
     TParagraphsList fresh;
     uint64_t lastReport = GetTickCount64();
-    const bool utf8 = FText.Read(fresh, stream, text, false, FNullReplacement, [&](int64_t done, int64_t total) {
+    const bool utf8 = FText.Read(fresh, stream, text, false, FProps.NullReplacement, [&](int64_t done, int64_t total) {
         if (!OnProgress || GetTickCount64() - lastReport <= 300) return;
         FProgress = total > 0 ? int(std::min<int64_t>(99, done * 100 / total)) : 0;
         OnProgress(this);
@@ -101,10 +101,10 @@ void TParaMemo::WholeReplaced(const TReplacement& r) {
         // A change of the client area has laid everything out already. A
         // text replaced as an edit is painted first, and the background
         // begins after it.
-        if (width == GetClientWidth() || !(FWordWrap || FAlignment != taLeftJustify)) {
+        if (width == GetClientWidth() || !(FProps.WordWrap || FProps.Alignment != taLeftJustify)) {
             FBgFirst = 0;
             FBgLast = count - 1;
-            if (!load && FUpdateMode == umBackground) PostSlice();
+            if (!load && FProps.UpdateMode == umBackground) PostSlice();
             else StartBackground();
         }
         SetScrollPos(sbVertical, int(FScrollY / FVUnit));

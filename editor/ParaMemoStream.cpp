@@ -45,9 +45,9 @@ constexpr size_t kFlushAt = 1 << 16;
 }  // namespace
 
 void TParaMemo::SaveToStream(TStream& stream) {
-    const std::string_view lb = BreakBytes(FLineBreak);
+    const std::string_view lb = BreakBytes(FProps.LineBreak);
     const int64_t n = FStore.Count();
-    const bool strip = FText.StaticFormat && FStripCodesOnSave;
+    const bool strip = FText.StaticFormat && FProps.StripCodesOnSave;
     const bool discard = HasOption(pmoDiscardTrailingSpaces);
     uint64_t lastReport = GetTickCount64();
     std::string buf, copy;

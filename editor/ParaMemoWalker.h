@@ -35,7 +35,7 @@ public:
         }
         Seek(Line.Start, 0, m.FText.StaticFormat ? Line.Style : 0);
         if (m.LineJustified(Line, Last)) {
-            int extra = width - m.FLeftMargin - m.FRightMargin - Line.Width;
+            int extra = width - m.FProps.LeftMargin - m.FProps.RightMargin - Line.Width;
             if (extra > 0 && Line.InnerBlanks > 0) {
                 Justify = true;
                 Per = extra / Line.InnerBlanks;
