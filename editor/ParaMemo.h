@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "editor/ParaMemoStrings.h"
+#include "editor/ParaPainter.h"
 #include "editor/ParaProps.h"
 #include "editor/model/ParaLayout.h"
 #include "editor/model/ParaText.h"
@@ -33,7 +34,7 @@ inline constexpr uint32_t WM_PARA_CARETMOVED = WM_USER + 4;
 
 // ---------------------------------------------------------------- the control
 
-class TParaMemo : public TCustomControl, private TParaTextObserver {
+class TParaMemo : public TCustomControl, private TParaTextObserver, private TParaPaintSite {
 public:
     explicit TParaMemo(TComponent* owner);
     ~TParaMemo() override;
@@ -134,7 +135,7 @@ public:
     virtual int64_t YToLine(int y);
     // In the designer a height that follows the font reads as 0, so the
     // form does not store it.
-    int GetLineHeight() const { return (FComponentState & csDesigning) && FLineHeightFollowsFont ? 0 : FLineHeight; }
+    int GetLineHeight() const { return (FComponentState & csDesigning) && FMetrics.LineHeightFollowsFont ? 0 : FMetrics.LineHeight; }
     void SetLineHeight(int h);
     int GetVisibleLines() const { return FVisibleLines; }
     int64_t GetTopLine();
@@ -147,9 +148,9 @@ public:
     void InvalidateLines(int64_t a, int64_t b, bool erase = false);
     void ScrollInView();
     int GetMaxLineWidth() const { return FMaxWidth; }
-    int GetBlankWidth() const { return FBlankWidth; }
-    int GetAvgCharWidth() const { return FAvgCharWidth; }
-    int GetBaseline() const { return FBaseline; }
+    int GetBlankWidth() const { return FMetrics.BlankWidth; }
+    int GetAvgCharWidth() const { return FMetrics.AvgCharWidth; }
+    int GetBaseline() const { return FMetrics.Baseline; }
     TPoint GetCaretXY() const { return TPoint{FCaretX, FCaretY}; }
     // Recomputes the caret's place and tells the listeners.
     void UpdateCaret(bool recreate = false);
@@ -248,7 +249,9 @@ public:
     }
     // The effective style: the dynamic attribute's, else the font's style
     // toggled by the static style.
-    uint8_t EffectiveStyle(uint8_t staticStyle, const TAttributeRecord& attr) const;
+    uint8_t EffectiveStyle(uint8_t staticStyle, const TAttributeRecord& attr) const {
+        return FPainter.EffectiveStyle(staticStyle, attr);
+    }
 
 protected:
     void CreateParams(TCreateParams& params) override;
@@ -268,14 +271,6 @@ protected:
     void PostSlice();
 
 private:
-    friend class TLineWalker;
-    // An unwrapped line this long is measured in pieces (TLineMeasure) of
-    // about kPieceLength characters, in runs of at most kMaxRun; an edit
-    // measures again only the pieces it changed, and a walk along the line
-    // starts at the piece nearest to where it goes.
-    static constexpr int32_t kLongLine = 8192;
-    static constexpr int32_t kPieceLength = 2048;
-    static constexpr int32_t kMaxRun = 256;
     // Lays out a long unwrapped paragraph from its pieces.
     void FormatLongLine(TCanvas& dc, int64_t p);
     // Measures the text from From to To in pieces, from static style
@@ -305,11 +300,7 @@ private:
     void StartStateChanged(int64_t p) override;
     void OpenChange(int64_t a, int64_t b, int32_t lineOfA);
     void NormaliseSelection();
-    // Measuring and drawing.
-    void SelectFont(TCanvas& canvas, uint8_t style);
-    TFont& Variant(uint8_t style);
-    void DropVariants();
-    TCanvas* MeasureCanvas(int& width);
+    // Measuring and drawing (with the painter).
     void FontChanged();
     void RecreateLineBitmap();
     void UpdateVRange();
@@ -318,11 +309,8 @@ private:
     void ComputeUnits();
     void FindWidestLine();
     void PaintControl();
-    void PaintLine(TCanvas& target, int64_t displayLine, int y, int width, bool screen, int xOrigin);
-    void WavyUnderline(TCanvas& canvas, int x1, int y, int x2);
-    int TabUnit() const { return std::max(1, FProps.TabStops * std::max(1, FAvgCharWidth)); }
-    int AlignOffset(const TLineRecord& line, bool lastLine, int clientWidth) const;
-    bool LineJustified(const TLineRecord& line, bool lastLine) const;
+    // How lines are drawn on the screen now: scrolled, and selected.
+    TParaPaintView PaintView();
     void VScroll(int code, int pos);
     void HScroll(int code, int pos);
     void Wheel(int delta);
@@ -385,13 +373,6 @@ private:
     int64_t FLastCaughtUp = -1;
 
     // Geometry.
-    int FLineHeight = 16;
-    bool FLineHeightFollowsFont = true;
-    int FBaseline = 12;
-    int FBlankWidth = 1;
-    int FOverhang = 0;
-    int FAvgCharWidth = 1;
-    int FDescent = 3;
     int FVisibleLines = 1;
     int FScrollX = 0;
     int64_t FScrollY = 0;
@@ -401,20 +382,7 @@ private:
     int64_t FVUnit = 1;
     int FCaretX = 0;
     int FCaretY = 0;
-    int FCharWidthAtCaret = 0;
-    TCanvas* FOutputCanvas = nullptr;
-    int FOutputWidth = 0;
-    std::unique_ptr<TBitmap> FLineBitmap;
-    TCanvas FMeasure;  // measures while the control has no window
-    // The fonts of the effective styles (style bits and the alternate
-    // font), made when first needed, with their blank widths.
-    std::array<std::unique_ptr<TFont>, 32> FVariants;
-    std::array<int, 32> FVariantBlank{};
-    int FCurBlank = 1;
     std::vector<TLineRecord> FOldLines, FNewLines;  // line breaking's work lists
-    // Changes whenever what lines are measured with may have changed;
-    // measures of long lines made under another are made again.
-    uint64_t FMeasureSetup = 1;
     int FWheelAccum = 0;
     bool FInSetBounds = false;
     bool FSuppressRelayout = false;
@@ -423,6 +391,12 @@ private:
 
     // The properties' values (their accessors are the control's).
     TParaProps FProps;
+    // Measures and draws the text; its metrics are the control's.
+    TParaPainter FPainter{FText, FLayout, FProps, *this};
+    const TParaMetrics& FMetrics = FPainter.Metrics();
+    TFont& SiteFont() override { return GetFont(); }
+    TColor SiteColor() override { return GetColor(); }
+    TCanvas* SiteCanvas(int& width) override;
     // Cleared when the control goes, for work that lets events run.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 

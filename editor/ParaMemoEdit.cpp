@@ -52,7 +52,7 @@ constexpr int64_t kNearLayout = 4096;
 // taken as numbered so now, and the numbers come right as the background
 // lays out what lies before it (what stands on a line stays on it).
 void TParaMemo::LayOutToLine(int64_t line) {
-    if (!FProps.WordWrap && FProps.Alignment == taLeftJustify && !FOutputCanvas) return;
+    if (!FProps.WordWrap && FProps.Alignment == taLeftJustify && !FPainter.OutputCanvas()) return;
     for (int round = 0; round < 8; ++round) {
         const int64_t p = FLayout.IndexOfLine(std::min(line, FLayout.LineCount() - 1));
         if (FProps.UpdateMode == umBackground && HandleAllocated() && BackgroundPending() && FBgFirst < p - kNearLayout) {

@@ -22,7 +22,7 @@ constexpr int32_t kNoX = INT32_MIN;
 int TParaMemo::CaretX() {
     int64_t p = FCaret->ParagraphIndex();
     if (!FLayout.Formatted(p)) FormatParagraphs(p, p, false);
-    return OffsetToX(p, FCaret->LineIndex(), FCaret->Column()) + FVirtualSpaces * FBlankWidth;
+    return OffsetToX(p, FCaret->LineIndex(), FCaret->Column()) + FVirtualSpaces * FMetrics.BlankWidth;
 }
 
 // The TAB and blank characters a display line starts with.
@@ -266,7 +266,7 @@ void TParaMemo::VerticalMove(int64_t target, TShiftState shift) {
         const int32_t in = FScratch->OffsetInParagraph();
         if (in >= int32_t(t.size()) || t[size_t(in)] == '\t') {
             const int px = OffsetToX(p, li, FScratch->Column());
-            if (FDesiredX > px) FVirtualSpaces = (FDesiredX - px) / std::max(1, FBlankWidth);
+            if (FDesiredX > px) FVirtualSpaces = (FDesiredX - px) / std::max(1, FMetrics.BlankWidth);
         }
     }
 }
@@ -408,7 +408,7 @@ void TParaMemo::KeyDelete(TShiftState shift) {
     if (keep) {
         // A joined line keeps the caret in its column.
         const int x = CaretX();
-        if (keptX > x) FVirtualSpaces = (keptX - x) / std::max(1, FBlankWidth);
+        if (keptX > x) FVirtualSpaces = (keptX - x) / std::max(1, FMetrics.BlankWidth);
     }
 }
 

@@ -7,48 +7,7 @@
 #include "editor/ParaMemoWalker.h"
 #include "platform/ui/Application.h"
 
-// ---------------------------------------------------------------- styles and fonts
-
-uint8_t TParaMemo::EffectiveStyle(uint8_t staticStyle, const TAttributeRecord& attr) const {
-    if (attr.Style & stDynamic) {
-        // A dynamic attribute replaces the in-text style; bold-strike-out
-        // together with highlight means the wavy underline.
-        if ((attr.Style & (stStrikeOut | stHighlight)) == (stStrikeOut | stHighlight)) return attr.Style & 0xA7;
-        return attr.Style & 0x3F;
-    }
-    return uint8_t((const_cast<TParaMemo*>(this)->GetFont().GetStyle() & 0x0F) ^ staticStyle);
-}
-
-TFont& TParaMemo::Variant(uint8_t style) {
-    unsigned i = (style & 0x0F) | ((style & stAltFont) ? 16 : 0);
-    if (!FVariants[i]) {
-        auto f = std::make_unique<TFont>();
-        f->Assign((style & stAltFont) ? FProps.AltFont : GetFont());
-        f->SetStyle(style & 0x0F);
-        FMeasure.GetFont().Assign(*f);
-        FMeasure.SetEncoding(FEncoding);
-        FVariantBlank[i] = std::max(1, FMeasure.TextWidth("  ") - FMeasure.TextWidth(" "));
-        FVariants[i] = std::move(f);
-    }
-    return *FVariants[i];
-}
-
-void TParaMemo::DropVariants() {
-    for (auto& v : FVariants) v.reset();
-}
-
-void TParaMemo::SelectFont(TCanvas& canvas, uint8_t style) {
-    TFont& f = Variant(style);
-    canvas.GetFont().Assign(f);
-    canvas.SetEncoding(FEncoding);
-    FCurBlank = FVariantBlank[(style & 0x0F) | ((style & stAltFont) ? 16 : 0)];
-}
-
-TCanvas* TParaMemo::MeasureCanvas(int& width) {
-    if (FOutputCanvas) {
-        width = FOutputWidth;
-        return FOutputCanvas;
-    }
+TCanvas* TParaMemo::SiteCanvas(int& width) {
     if (HandleAllocated()) {
         width = GetClientWidth();
         return &GetCanvas();
@@ -97,7 +56,7 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
     const int32_t startLine = changed > 0 ? changed - 1 : 0;
     const int64_t avail =
         unbounded ? int64_t(INT32_MAX) - FProps.RightMargin : std::max(1, clientWidth - FProps.LeftMargin - FProps.RightMargin);
-    const int tab = TabUnit();
+    const int tab = FPainter.TabUnit();
     const int32_t attrCount = FStore.AttrCount(p);
     const bool utf8 = FEncoding == teUtf8;
 
@@ -110,10 +69,10 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
     TAttributeRecord attr = ai ? FStore.Attr(p, ai - 1) : *FStore.StartState(p);
     int32_t nextAttr = ai < attrCount ? FStore.AttrOffset(p, ai) : INT32_MAX;
     uint8_t eff = EffectiveStyle(style, attr);
-    SelectFont(*dc, eff);
+    FPainter.SelectFont(*dc, eff);
     auto reselect = [&] {
         uint8_t e = EffectiveStyle(style, attr);
-        if ((e ^ eff) & ~stHighlight) SelectFont(*dc, e);
+        if ((e ^ eff) & ~stHighlight) FPainter.SelectFont(*dc, e);
         eff = e;
     };
     auto applyAttrs = [&] {
@@ -187,7 +146,7 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
             continue;
         }
         if (c == ' ') {
-            x += FCurBlank;
+            x += FPainter.CurrentBlank();
             ++blanks;
             ++trailing;
             any = true;
@@ -212,7 +171,7 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
             ai = ai0;
             nextAttr = next0;
             attr = attr0;
-            if (eff != eff0) SelectFont(*dc, eff0);
+            if (eff != eff0) FPainter.SelectFont(*dc, eff0);
             eff = eff0;
         };
         int64_t width = 0;
@@ -235,7 +194,7 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
             width += dc->TextWidth(text.substr(size_t(pos), size_t(j - pos)));
             pos = j;
         }
-        width -= FOverhang;
+        width -= FMetrics.Overhang;
         if (x + width <= avail) {
             x += width;
             contentX = x;
@@ -286,7 +245,7 @@ void TParaMemo::FormatParagraph(TCanvas* dc, bool, int clientWidth, int64_t p, i
 
 uint8_t TParaMemo::MeasurePieces(TCanvas& dc, int64_t p, int32_t from, int32_t to, uint8_t style,
                                  std::vector<TLineMeasure::TPiece>& out) {
-    TLineWalker w(*this, dc, p, 0, 0);
+    TLineWalker w(FPainter, dc, p, 0, 0);
     w.Long = true;
     w.Measure = nullptr;
     w.Seek(from, 0, style);
@@ -327,11 +286,11 @@ void TParaMemo::FormatLongLine(TCanvas& dc, int64_t p) {
     const int32_t len = FStore.Length(p);
     const uint8_t style0 = FText.StaticFormat ? FLayout.Line(p, 0).Style : 0;
     TLineMeasure* m = FLayout.LineMeasure(p);
-    if (!m || m->Setup != FMeasureSetup || m->Pieces.empty() || m->Pieces[0].Start != 0 ||
+    if (!m || m->Setup != FPainter.MeasureSetup() || m->Pieces.empty() || m->Pieces[0].Start != 0 ||
         m->Pieces[0].Style != style0) {
         m = &FLayout.MakeLineMeasure(p);
         m->Pieces.clear();
-        m->Setup = FMeasureSetup;
+        m->Setup = FPainter.MeasureSetup();
         m->ChangedFrom = 0;
         m->ChangedTo = len;
     }
@@ -364,7 +323,7 @@ void TParaMemo::FormatLongLine(TCanvas& dc, int64_t p) {
         m->ChangedTo = -1;
     }
     // Where each piece starts on the line.
-    const int tab = TabUnit();
+    const int tab = FPainter.TabUnit();
     int64_t x = 0;
     for (auto& piece : m->Pieces) {
         piece.X = x;
@@ -381,7 +340,7 @@ void TParaMemo::FormatLongLine(TCanvas& dc, int64_t p) {
     FLayout.SetLines(p, std::vector<TLineRecord>{line});
     // Without its trailing blanks: from the piece that holds its last
     // character.
-    TLineWalker w(*this, dc, p, 0, 0);
+    TLineWalker w(FPainter, dc, p, 0, 0);
     w.SeekOffset(w.ContentEnd);
     while (w.Pos < w.ContentEnd) w.Step(w.ContentEnd);
     if (w.X != line.Width) {
@@ -444,7 +403,7 @@ void TParaMemo::FormatParagraphs(int64_t first, int64_t last, bool force) {
     TPaintLater laying;
     FBusy = true;
     int width;
-    TCanvas* dc = MeasureCanvas(width);
+    TCanvas* dc = FPainter.MeasureCanvas(width);
     const int64_t linesBefore = FLayout.LineCount();
     const int oldMax = FMaxWidth;
     const int64_t oldTopLine = FTopPos->Placed() ? FTopPos->DisplayLine() : GetTopLine();
@@ -480,11 +439,11 @@ void TParaMemo::FormatParagraphs(int64_t first, int64_t last, bool force) {
             if (FTopPos->Placed() && FTopPos->ParagraphIndex() >= firstDone) {
                 int64_t top = FTopPos->DisplayLine();
                 if (top != oldTopLine) {
-                    FScrollY = top * FLineHeight + (FScrollY % std::max(1, FLineHeight));
+                    FScrollY = top * FMetrics.LineHeight + (FScrollY % std::max(1, FMetrics.LineHeight));
                     if (HandleAllocated()) SetScrollPos(sbVertical, int(FScrollY / FVUnit));
                 }
             }
-            if (HandleAllocated() && !FOutputCanvas) {
+            if (HandleAllocated() && !FPainter.OutputCanvas()) {
                 int cw = GetClientWidth();
                 UpdateVRange();
                 if (cw != GetClientWidth()) {
@@ -495,7 +454,7 @@ void TParaMemo::FormatParagraphs(int64_t first, int64_t last, bool force) {
         } else {
             InvalidateLines(from, FLayout.FirstLine(lastDone) + FLayout.LineCount(lastDone) - 1);
         }
-        if (HandleAllocated() && !FOutputCanvas) {
+        if (HandleAllocated() && !FPainter.OutputCanvas()) {
             if (caretDone) UpdateCaret();
             if (FMaxWidth != oldMax && !FProps.WordWrap) UpdateHRange();
         }
@@ -509,13 +468,13 @@ void TParaMemo::FormatParagraphs(int64_t first, int64_t last, bool force) {
 
 void TParaMemo::ReformatAll() {
     FLayout.UnformatAll();
-    ++FMeasureSetup;
+    FPainter.NewMeasureSetup();
     FMaxWidth = 0;
     FWidestLine = -1;
     FBgFirst = 0;
     FBgLast = FStore.Count() - 1;
     if ((FComponentState & csLoading) || FUpdateLock > 0) return;
-    if (FOutputCanvas || ((FComponentState & csDesigning) && !HandleAllocated())) {
+    if (FPainter.OutputCanvas() || ((FComponentState & csDesigning) && !HandleAllocated())) {
         FormatParagraphs(0, FStore.Count() - 1, true);
         FBgFirst = FStore.Count();
         FBgLast = -1;
@@ -567,7 +526,7 @@ void TParaMemo::PostEditUpdate() {
         int64_t last = std::clamp<int64_t>(FChgLastPara, F, count - 1);
         const int32_t c = int32_t(std::clamp<int64_t>(FChgFirstLine - FLayout.FirstLine(F), 0, INT32_MAX));
         int width;
-        TCanvas* dc = MeasureCanvas(width);
+        TCanvas* dc = FPainter.MeasureCanvas(width);
         const int64_t linesBefore = FLayout.LineCount();
         const int64_t oldScrollY = FScrollY;
         const int oldMax = FMaxWidth;
@@ -601,7 +560,7 @@ void TParaMemo::PostEditUpdate() {
         }
         FLayout.ForgetLines(F, last, fl);
         if (HandleAllocated()) {
-            const int lh = std::max(1, FLineHeight);
+            const int lh = std::max(1, FMetrics.LineHeight);
             const int64_t lineDelta = FChgLineDelta + FLayout.LineCount() - linesBefore;
             if (FTopPos->Placed()) FScrollY = FTopPos->DisplayLine() * lh + oldScrollY % lh;
             int cw = GetClientWidth(), ch = GetClientHeight();
@@ -669,7 +628,7 @@ void TParaMemo::BackgroundSlice(bool posted) {
         using Clock = std::chrono::steady_clock;
         const Clock::time_point deadline = Clock::now() + kSliceLayout;
         int width;
-        TCanvas* dc = MeasureCanvas(width);
+        TCanvas* dc = FPainter.MeasureCanvas(width);
         const int64_t linesBefore = FLayout.LineCount();
         const int oldMax = FMaxWidth;
         const int64_t top = GetTopLine();
@@ -713,7 +672,7 @@ void TParaMemo::BackgroundSlice(bool posted) {
         if (firstDone >= 0) {
             FLayout.ForgetLines(firstDone, lastDone);
             if (FLayout.LineCount() != linesBefore && HandleAllocated()) {
-                const int lh = std::max(1, FLineHeight);
+                const int lh = std::max(1, FMetrics.LineHeight);
                 if (FTopPos->Placed()) FScrollY = FTopPos->DisplayLine() * lh + FScrollY % lh;
                 UpdateScrollBars();
                 SetScrollPos(sbVertical, int(FScrollY / FVUnit));

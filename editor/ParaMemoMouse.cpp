@@ -28,7 +28,7 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) 
 // Puts the hover position on the character under (X, Y); false when that
 // line's paragraph is not laid out yet.
 void TParaMemo::PlaceHover(int x, int y) {
-    const int lh = std::max(1, FLineHeight);
+    const int lh = std::max(1, FMetrics.LineHeight);
     const int64_t line = std::max<int64_t>(0, FloorDiv(FScrollY % lh + y, lh) + GetTopLine());
     if (line >= FLayout.LineCount()) {
         FHover->SetOffset(GetCharCount());
@@ -69,7 +69,7 @@ void TParaMemo::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
         return;
     }
     {
-        const int lh = std::max(1, FLineHeight);
+        const int lh = std::max(1, FMetrics.LineHeight);
         const int64_t line = std::max<int64_t>(0, FloorDiv(FScrollY % lh + y, lh) + GetTopLine());
         if (line < FLayout.LineCount()) {
             const int64_t p = FLayout.IndexOfLine(line);
@@ -102,7 +102,7 @@ void TParaMemo::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
         const int32_t in = FHover->OffsetInParagraph();
         if (in >= int32_t(t.size()) || t[size_t(in)] == '\t') {
             const int px = OffsetToX(p, FHover->LineIndex(), FHover->Column());
-            vs = std::max(x - px, 0) / std::max(1, FBlankWidth);
+            vs = std::max(x - px, 0) / std::max(1, FMetrics.BlankWidth);
         }
     }
     const int64_t oldLine = FCaret->DisplayLine();
@@ -135,7 +135,7 @@ void TParaMemo::MouseMove(TShiftState shift, int x, int y) {
     FLastX = x;
     FLastY = y;
     {
-        const int lh = std::max(1, FLineHeight);
+        const int lh = std::max(1, FMetrics.LineHeight);
         const int64_t line = std::max<int64_t>(0, FloorDiv(FScrollY % lh + y, lh) + GetTopLine());
         if (line < FLayout.LineCount() && !FLayout.Formatted(FLayout.IndexOfLine(line))) return;
     }

@@ -64,7 +64,7 @@ void TParaMemo::SetWordWrap(bool v) {
 void TParaMemo::SetCaretWidth(int w) {
     FProps.CaretWidth = std::max(0, w);
     if (HandleAllocated() && Focused() && !FProps.DisplayOnly) {
-        CreateCaret(CaretWidthNow(), FLineHeight - 1);
+        CreateCaret(CaretWidthNow(), FMetrics.LineHeight - 1);
         ShowCaret();
         UpdateCaret();
     }
@@ -77,7 +77,7 @@ void TParaMemo::SetDisplayOnly(bool v) {
     if (v) {
         DestroyCaret();
     } else {
-        CreateCaret(CaretWidthNow(), FLineHeight);
+        CreateCaret(CaretWidthNow(), FMetrics.LineHeight);
         UpdateCaret();
         ShowCaret();
     }
@@ -122,8 +122,7 @@ void TParaMemo::SetTabStops(int v) {
 }
 
 void TParaMemo::SetLineHeight(int h) {
-    FLineHeightFollowsFont = h < 1;
-    if (h >= 1) FLineHeight = h;
+    FPainter.SetLineHeight(h);
     // New metrics, but the breaks do not depend on the line height.
     FSuppressRelayout = true;
     FontChanged();

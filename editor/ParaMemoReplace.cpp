@@ -279,7 +279,7 @@ void TParaMemo::SetBounds(int left, int top, int width, int height) {
 }
 
 void TParaMemo::ScrollInView() {
-    if (FUpdateLock > 0 || !HandleAllocated() || FLineHeight < 1) return;
+    if (FUpdateLock > 0 || !HandleAllocated() || FMetrics.LineHeight < 1) return;
     int64_t cp = FCaret->ParagraphIndex();
     if (!FLayout.Formatted(cp)) FormatParagraphs(cp, cp, false);
     int cw = GetClientWidth(), ch = GetClientHeight();
@@ -287,8 +287,8 @@ void TParaMemo::ScrollInView() {
     if (FProps.WordWrap || (FProps.Alignment != taLeftJustify && FScrollX == 0)) {
         target = 0;
     } else {
-        int x = OffsetToX(FCaret->ParagraphIndex(), FCaret->LineIndex(), FCaret->Column()) + FVirtualSpaces * FBlankWidth;
-        int step = 5 * std::max(1, FAvgCharWidth);
+        int x = OffsetToX(FCaret->ParagraphIndex(), FCaret->LineIndex(), FCaret->Column()) + FVirtualSpaces * FMetrics.BlankWidth;
+        int step = 5 * std::max(1, FMetrics.AvgCharWidth);
         if (x >= cw) target = FScrollX + ((x - cw) / step + 1) * step;
         else if (x < 0) target = std::max(0, FScrollX + (x / step - 1) * step);
     }
@@ -296,9 +296,9 @@ void TParaMemo::ScrollInView() {
     int64_t top = GetTopLine();
     int64_t topPara = FLayout.IndexOfLine(top);
     int64_t c = FCaret->DisplayLine();
-    bool partialTop = FScrollY % FLineHeight != 0;
+    bool partialTop = FScrollY % FMetrics.LineHeight != 0;
     if (top <= c && !(c == top && partialTop)) {
-        if (LineToY(c - top) <= ch - FLineHeight) {
+        if (LineToY(c - top) <= ch - FMetrics.LineHeight) {
             ScrollTo(FScrollY, target);
             return;
         }
@@ -307,7 +307,7 @@ void TParaMemo::ScrollInView() {
         int64_t from = cp - topPara <= 2 * page ? topPara : std::max<int64_t>(cp - page, 0);
         if (from < cp) FormatParagraphs(std::max<int64_t>(from, std::max<int64_t>(cp - page, 0)), cp - 1, false);
         c = FCaret->DisplayLine();
-        int64_t y = HasOption(pmoNoFineScroll) ? (c - page + 2) * FLineHeight : c * FLineHeight + FLineHeight - ch;
+        int64_t y = HasOption(pmoNoFineScroll) ? (c - page + 2) * FMetrics.LineHeight : c * FMetrics.LineHeight + FMetrics.LineHeight - ch;
         ScrollTo(std::max<int64_t>(y, 0), target);
     } else {
         if (cp + page >= topPara) {
@@ -315,6 +315,6 @@ void TParaMemo::ScrollInView() {
             if (to > cp) FormatParagraphs(cp + 1, to, false);
         }
         c = FCaret->DisplayLine();
-        ScrollTo(c * FLineHeight, target);
+        ScrollTo(c * FMetrics.LineHeight, target);
     }
 }

@@ -15,7 +15,7 @@ void TParaMemo::SetEncoding(TTextEncoding e) {
     FEncoding = e;
     FText.Utf8 = e == teUtf8;
     GetCanvas().SetEncoding(e);
-    if (FOutputCanvas) FOutputCanvas->SetEncoding(e);
+    if (FPainter.OutputCanvas()) FPainter.OutputCanvas()->SetEncoding(e);
     ReformatAndRepaint();
 }
 
@@ -76,7 +76,7 @@ void TParaMemo::WholeReplaced(const TReplacement& r) {
     } else {
         FBgFirst = 0;
         FBgLast = count - 1;
-        const int lh = std::max(1, FLineHeight);
+        const int lh = std::max(1, FMetrics.LineHeight);
         FScrollY = std::clamp<int64_t>(FScrollY, 0, std::max<int64_t>(FLayout.LineCount() - 1, 0) * lh);
     }
     FTopPos->SetLine(GetTopLine());
