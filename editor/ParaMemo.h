@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "editor/ParaMemoStrings.h"
+#include "editor/ParaLineBreaker.h"
 #include "editor/ParaPainter.h"
 #include "editor/ParaProps.h"
 #include "editor/model/ParaLayout.h"
@@ -147,7 +148,7 @@ public:
     void ScrollToX(int x) { ScrollTo(FScrollY, x); }
     void InvalidateLines(int64_t a, int64_t b, bool erase = false);
     void ScrollInView();
-    int GetMaxLineWidth() const { return FMaxWidth; }
+    int GetMaxLineWidth() const { return FWidest.Width; }
     int GetBlankWidth() const { return FMetrics.BlankWidth; }
     int GetAvgCharWidth() const { return FMetrics.AvgCharWidth; }
     int GetBaseline() const { return FMetrics.Baseline; }
@@ -271,12 +272,6 @@ protected:
     void PostSlice();
 
 private:
-    // Lays out a long unwrapped paragraph from its pieces.
-    void FormatLongLine(TCanvas& dc, int64_t p);
-    // Measures the text from From to To in pieces, from static style
-    // Style; gives the style at To.
-    uint8_t MeasurePieces(TCanvas& dc, int64_t p, int32_t from, int32_t to, uint8_t style,
-                          std::vector<TLineMeasure::TPiece>& out);
     // Loading and replacing.
     void LoadBytes(TStream* stream, std::string_view text);
     // The control's state after a whole new text (the text's notice of a
@@ -307,7 +302,6 @@ private:
     void UpdateHRange();
     void UpdateScrollBars();
     void ComputeUnits();
-    void FindWidestLine();
     void PaintControl();
     // How lines are drawn on the screen now: scrolled, and selected.
     TParaPaintView PaintView();
@@ -376,13 +370,10 @@ private:
     int FVisibleLines = 1;
     int FScrollX = 0;
     int64_t FScrollY = 0;
-    int FMaxWidth = 0;
-    int64_t FWidestLine = -1;
     int FHUnit = 1;
     int64_t FVUnit = 1;
     int FCaretX = 0;
     int FCaretY = 0;
-    std::vector<TLineRecord> FOldLines, FNewLines;  // line breaking's work lists
     int FWheelAccum = 0;
     bool FInSetBounds = false;
     bool FSuppressRelayout = false;
@@ -394,6 +385,9 @@ private:
     // Measures and draws the text; its metrics are the control's.
     TParaPainter FPainter{FText, FLayout, FProps, *this};
     const TParaMetrics& FMetrics = FPainter.Metrics();
+    // Breaks paragraphs into this view's display lines.
+    TParaLineBreaker FBreaker{FText, FLayout, FProps, FPainter};
+    TParaWidest& FWidest = FBreaker.Widest();
     TFont& SiteFont() override { return GetFont(); }
     TColor SiteColor() override { return GetColor(); }
     TCanvas* SiteCanvas(int& width) override;

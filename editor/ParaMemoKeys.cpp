@@ -437,7 +437,7 @@ void TParaMemo::DisplayOnlyKey(uint16_t key, TShiftState shift) {
     const int64_t top = GetTopLine();
     const int64_t v = FVisibleLines;
     const int64_t lastTop = std::max<int64_t>(FLayout.LineCount() - v + 1, 0);
-    const int maxX = std::max(FMaxWidth - GetClientWidth() + FProps.RightMargin, 0);
+    const int maxX = std::max(FWidest.Width - GetClientWidth() + FProps.RightMargin, 0);
     const int step = GetClientWidth() / 20 + 1;
     switch (key) {
         case VK_PRIOR: ScrollToLine((shift & ssCtrl) ? 0 : std::max<int64_t>(top - 1, 0)); break;

@@ -272,7 +272,7 @@ void TParaMemo::AutoScrollStep() {
             if (FScrollX > 0) Perform(WM_HSCROLL, SB_LINELEFT);
             break;
         case 4:
-            if (FScrollX < FMaxWidth - GetClientWidth()) Perform(WM_HSCROLL, SB_LINERIGHT);
+            if (FScrollX < FWidest.Width - GetClientWidth()) Perform(WM_HSCROLL, SB_LINERIGHT);
             break;
         default: break;
     }

@@ -72,7 +72,7 @@ void TParaMemo::InvalidateLines(int64_t a, int64_t b, bool erase) {
 
 void TParaMemo::ComputeUnits() {
     FVUnit = FLayout.LineCount() * FMetrics.LineHeight / 32760 + 1;
-    FHUnit = int((int64_t(FMaxWidth) + FProps.LeftMargin + FProps.RightMargin) / 32760 + 1);
+    FHUnit = int((int64_t(FWidest.Width) + FProps.LeftMargin + FProps.RightMargin) / 32760 + 1);
 }
 
 void TParaMemo::UpdateVRange() {
@@ -111,7 +111,7 @@ void TParaMemo::UpdateHRange() {
     if (HandleAllocated() && FHasHBar) {
         int margins = FProps.LeftMargin + FProps.RightMargin;
         int page = std::max(0, GetClientWidth() - margins) / FHUnit;
-        int max = std::max((FMaxWidth + margins - GetClientWidth()) / FHUnit, 0) + page - 1;
+        int max = std::max((FWidest.Width + margins - GetClientWidth()) / FHUnit, 0) + page - 1;
         if (FProps.WordWrap) max = page - 1;
         if (!HasOption(pmoAutoScrollBars)) ++max;
         if (FProps.Alignment != taLeftJustify) max = page;
@@ -313,7 +313,7 @@ void TParaMemo::FontChanged() {
     if (!HandleAllocated()) return;
     FVisibleLines = FMetrics.LineHeight < 1 ? 1 : GetClientHeight() / FMetrics.LineHeight + 1;
     RecreateLineBitmap();
-    FWidestLine = -1;
+    FWidest.Line = -1;
     if (!FSuppressRelayout) ReformatAll();
     FScrollX = 0;
     FScrollY = 0;

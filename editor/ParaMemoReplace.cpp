@@ -203,14 +203,14 @@ void TParaMemo::Replaced(const TReplacement& r, TParaNavigator& S, TParaNavigato
     FDesiredX = INT32_MIN;
     OpenChange(r.First, r.Last, lines.StartLine);
     FModified = true;
-    if (FWidestLine >= lines.StartDisplay && FWidestLine <= lines.EndDisplay) FWidestLine = -1;
+    if (FWidest.Line >= lines.StartDisplay && FWidest.Line <= lines.EndDisplay) FWidest.Line = -1;
     const int64_t a = r.First, b = r.Last, dp = r.ParagraphDelta();
     // A one-paragraph edit that kept the paragraph's lines is broken into
     // lines again from the changed line only.
     if (lines.LinesKept && FUpdateLock == 0) FSamePara = true;
     FChgLineDelta += lines.LineDelta;
     FChgLastPara += dp;
-    if (FWidestLine > lines.EndDisplay) FWidestLine += lines.LineDelta;
+    if (FWidest.Line > lines.EndDisplay) FWidest.Line += lines.LineDelta;
     if (FBgFirst > a) FBgFirst = FBgFirst > b ? FBgFirst + dp : a;
     if (FBgLast > b) FBgLast += dp;
     else if (FBgLast >= a) FBgLast = a + int64_t(r.Breaks());

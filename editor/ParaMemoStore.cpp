@@ -129,7 +129,7 @@ void TParaMemo::StartAfresh(int64_t colouredUpTo, int maxWidth) {
     FChgLineDelta = 0;
     FSamePara = false;
     FLastCaughtUp = colouredUpTo;
-    FMaxWidth = maxWidth;
-    FWidestLine = -1;
+    FWidest.Width = maxWidth;
+    FWidest.Line = -1;
     FCaret = FSelStartPos;
 }

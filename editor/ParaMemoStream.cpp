@@ -148,7 +148,7 @@ void TParaMemo::SaveStructureToStream(TStream& stream) {
     out.reserve(kFlushAt + 4096);
     Put32(out, GetCharCount());
     Put32(out, FLayout.LineCount());
-    Put32(out, FMaxWidth);
+    Put32(out, FWidest.Width);
     Put32(out, n);
     auto flush = [&] {
         if (!out.empty()) stream.WriteBuffer(out.data(), int64_t(out.size()));
@@ -313,7 +313,7 @@ void TParaMemo::LoadStructureFromStream(TStream& stream, bool reformat) {
     TScopeExit taken([this] { FReadLines = nullptr; });
     FText.Load(fresh, utf8.Valid(), int64_t(fresh.Count()) - 1);
     if (!reformat) {
-        FMaxWidth = maxWidth;
+        FWidest.Width = maxWidth;
         if (HandleAllocated()) UpdateHRange();
     }
 }
