@@ -17,6 +17,7 @@
 #include "editor/ParaMemoStrings.h"
 #include "editor/ParaLineBreaker.h"
 #include "editor/ParaPainter.h"
+#include "editor/ParaScroller.h"
 #include "editor/ParaProps.h"
 #include "editor/model/ParaLayout.h"
 #include "editor/model/ParaText.h"
@@ -35,7 +36,8 @@ inline constexpr uint32_t WM_PARA_CARETMOVED = WM_USER + 4;
 
 // ---------------------------------------------------------------- the control
 
-class TParaMemo : public TCustomControl, private TParaTextObserver, private TParaPaintSite {
+class TParaMemo : public TCustomControl, private TParaTextObserver, private TParaPaintSite,
+                  private TParaScrollSite {
 public:
     explicit TParaMemo(TComponent* owner);
     ~TParaMemo() override;
@@ -138,14 +140,14 @@ public:
     // form does not store it.
     int GetLineHeight() const { return (FComponentState & csDesigning) && FMetrics.LineHeightFollowsFont ? 0 : FMetrics.LineHeight; }
     void SetLineHeight(int h);
-    int GetVisibleLines() const { return FVisibleLines; }
+    int GetVisibleLines() const { return FView.VisibleLines; }
     int64_t GetTopLine();
-    int GetScrollX() const { return FScrollX; }
-    int64_t GetScrollY() const { return FScrollY; }
+    int GetScrollX() const { return FView.X; }
+    int64_t GetScrollY() const { return FView.Y; }
     void ScrollTo(int64_t y, int x);
     void ScrollToLine(int64_t line);
-    void ScrollToY(int64_t y) { ScrollTo(y, FScrollX); }
-    void ScrollToX(int x) { ScrollTo(FScrollY, x); }
+    void ScrollToY(int64_t y) { ScrollTo(y, FView.X); }
+    void ScrollToX(int x) { ScrollTo(FView.Y, x); }
     void InvalidateLines(int64_t a, int64_t b, bool erase = false);
     void ScrollInView();
     int GetMaxLineWidth() const { return FWidest.Width; }
@@ -301,7 +303,6 @@ private:
     void UpdateVRange();
     void UpdateHRange();
     void UpdateScrollBars();
-    void ComputeUnits();
     void PaintControl();
     // How lines are drawn on the screen now: scrolled, and selected.
     TParaPaintView PaintView();
@@ -367,18 +368,11 @@ private:
     int64_t FLastCaughtUp = -1;
 
     // Geometry.
-    int FVisibleLines = 1;
-    int FScrollX = 0;
-    int64_t FScrollY = 0;
-    int FHUnit = 1;
-    int64_t FVUnit = 1;
     int FCaretX = 0;
     int FCaretY = 0;
     int FWheelAccum = 0;
     bool FInSetBounds = false;
     bool FSuppressRelayout = false;
-    bool FHasVBar = true;
-    bool FHasHBar = true;
 
     // The properties' values (their accessors are the control's).
     TParaProps FProps;
@@ -388,6 +382,18 @@ private:
     // Breaks paragraphs into this view's display lines.
     TParaLineBreaker FBreaker{FText, FLayout, FProps, FPainter};
     TParaWidest& FWidest = FBreaker.Widest();
+    // Where the view stands, and its scroll bars.
+    TParaScroller FScroller{FLayout, FProps, FPainter.Metrics(), FBreaker.Widest(), *this};
+    TParaScrollState& FView = FScroller.State();
+    bool ScrollHasWindow() override { return HandleAllocated(); }
+    int ScrollClientWidth() override { return GetClientWidth(); }
+    int ScrollClientHeight() override { return GetClientHeight(); }
+    const TScrollInfo& ScrollBarInfo(TScrollBarKind bar) override { return GetScrollInfo(bar); }
+    void SetScrollBarInfo(TScrollBarKind bar, const TScrollInfo& info) override { SetScrollInfo(bar, info); }
+    void SetScrollBarPos(TScrollBarKind bar, int pos) override { SetScrollPos(bar, pos); }
+    void ViewPlaced(int dx, int64_t dy) override;
+    void ViewMoved(int dx, int64_t dy) override;
+    void LayOutParagraphs(int64_t first, int64_t last) override { FormatParagraphs(first, last, false); }
     TFont& SiteFont() override { return GetFont(); }
     TColor SiteColor() override { return GetColor(); }
     TCanvas* SiteCanvas(int& width) override;

@@ -85,13 +85,13 @@ void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) {
             if (!FProps.ReadOnly) SetSelText("\t");
             break;
         case VK_PRIOR: {
-            const int64_t v = FVisibleLines;
+            const int64_t v = FView.VisibleLines;
             FormatParagraphs(std::max<int64_t>(cp - v + 1, 0), cp, false);
             VerticalMove(std::max<int64_t>(FCaret->DisplayLine() - v + 1, 0), shift);
             break;
         }
         case VK_NEXT: {
-            const int64_t v = FVisibleLines;
+            const int64_t v = FView.VisibleLines;
             FormatParagraphs(cp, std::min<int64_t>(cp + v - 1, FStore.Count() - 1), false);
             VerticalMove(std::min<int64_t>(FCaret->DisplayLine() + v - 1, FLayout.LineCount() - 1), shift);
             break;
@@ -435,7 +435,7 @@ bool TParaMemo::HotKey(uint16_t key, TShiftState shift) {
 // A viewer's keys only scroll.
 void TParaMemo::DisplayOnlyKey(uint16_t key, TShiftState shift) {
     const int64_t top = GetTopLine();
-    const int64_t v = FVisibleLines;
+    const int64_t v = FView.VisibleLines;
     const int64_t lastTop = std::max<int64_t>(FLayout.LineCount() - v + 1, 0);
     const int maxX = std::max(FWidest.Width - GetClientWidth() + FProps.RightMargin, 0);
     const int step = GetClientWidth() / 20 + 1;
@@ -446,8 +446,8 @@ void TParaMemo::DisplayOnlyKey(uint16_t key, TShiftState shift) {
         case VK_DOWN: ScrollToLine(std::min(top + 1, lastTop)); break;
         case VK_HOME: ScrollToX(0); break;
         case VK_END: ScrollToX(maxX); break;
-        case VK_LEFT: ScrollToX(std::max(FScrollX - step, 0)); break;
-        case VK_RIGHT: ScrollToX(std::min(maxX, FScrollX + step)); break;
+        case VK_LEFT: ScrollToX(std::max(FView.X - step, 0)); break;
+        case VK_RIGHT: ScrollToX(std::min(maxX, FView.X + step)); break;
         default: break;
     }
 }

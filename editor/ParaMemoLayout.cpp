@@ -123,12 +123,12 @@ void TParaMemo::FormatParagraphs(int64_t first, int64_t last, bool force) {
         int64_t delta = FLayout.LineCount() - linesBefore;
         int64_t from = FLayout.FirstLine(firstDone);
         if (delta != 0) {
-            InvalidateLines(from, FLayout.LineCount() + FVisibleLines);
+            InvalidateLines(from, FLayout.LineCount() + FView.VisibleLines);
             if (FTopPos->Placed() && FTopPos->ParagraphIndex() >= firstDone) {
                 int64_t top = FTopPos->DisplayLine();
                 if (top != oldTopLine) {
-                    FScrollY = top * FMetrics.LineHeight + (FScrollY % std::max(1, FMetrics.LineHeight));
-                    if (HandleAllocated()) SetScrollPos(sbVertical, int(FScrollY / FVUnit));
+                    FView.Y = top * FMetrics.LineHeight + (FView.Y % std::max(1, FMetrics.LineHeight));
+                    if (HandleAllocated()) SetScrollPos(sbVertical, int(FView.Y / FView.VUnit));
                 }
             }
             if (HandleAllocated() && !FPainter.OutputCanvas()) {
@@ -183,7 +183,7 @@ void TParaMemo::ReformatAll() {
 void TParaMemo::ReformatAndRepaint() {
     ReformatAll();
     if (!HandleAllocated()) return;
-    int64_t maxTop = std::max<int64_t>(FLayout.LineCount() - FVisibleLines + 1, 0);
+    int64_t maxTop = std::max<int64_t>(FLayout.LineCount() - FView.VisibleLines + 1, 0);
     if (GetTopLine() > maxTop) ScrollToLine(maxTop);
     Invalidate();
     Update();
@@ -216,7 +216,7 @@ void TParaMemo::PostEditUpdate() {
         int width;
         TCanvas* dc = FPainter.MeasureCanvas(width);
         const int64_t linesBefore = FLayout.LineCount();
-        const int64_t oldScrollY = FScrollY;
+        const int64_t oldScrollY = FView.Y;
         const int oldMax = FWidest.Width;
         if (!FSamePara) StartStopCatchUp(F);
         int32_t fl = c, ll = 0;
@@ -228,7 +228,7 @@ void TParaMemo::PostEditUpdate() {
             FBgLast = std::max(FBgLast, last);
         }
         const int64_t top = GetTopLine();
-        const int64_t screenEnd = top + FVisibleLines;
+        const int64_t screenEnd = top + FView.VisibleLines;
         for (int64_t q = last + 1; q < count && FLayout.FirstLine(q) < screenEnd; ++q) {
             if (FStore.Flags(q) & pfStartStopApplied) break;
             StartStopCatchUp(q);
@@ -250,13 +250,13 @@ void TParaMemo::PostEditUpdate() {
         if (HandleAllocated()) {
             const int lh = std::max(1, FMetrics.LineHeight);
             const int64_t lineDelta = FChgLineDelta + FLayout.LineCount() - linesBefore;
-            if (FTopPos->Placed()) FScrollY = FTopPos->DisplayLine() * lh + oldScrollY % lh;
+            if (FTopPos->Placed()) FView.Y = FTopPos->DisplayLine() * lh + oldScrollY % lh;
             int cw = GetClientWidth(), ch = GetClientHeight();
-            if (lineDelta != 0 || FScrollY != oldScrollY) {
+            if (lineDelta != 0 || FView.Y != oldScrollY) {
                 // What lies below the change moved: it is drawn again.
-                InvalidateLines(firstChanged, FLayout.LineCount() + FVisibleLines);
+                InvalidateLines(firstChanged, FLayout.LineCount() + FView.VisibleLines);
                 UpdateScrollBars();
-                SetScrollPos(sbVertical, int(FScrollY / FVUnit));
+                SetScrollPos(sbVertical, int(FView.Y / FView.VUnit));
             } else {
                 InvalidateLines(firstChanged, FLayout.FirstLine(last) + FLayout.LineCount(last) - 1);
             }
@@ -313,7 +313,7 @@ void TParaMemo::BackgroundSlice(bool posted) {
         const int64_t linesBefore = FLayout.LineCount();
         const int oldMax = FWidest.Width;
         const int64_t top = GetTopLine();
-        const int64_t screenEnd = top + FVisibleLines;
+        const int64_t screenEnd = top + FView.VisibleLines;
         int64_t firstDone = -1, lastDone = -1;
         bool first = true;
         // The clock is read every few paragraphs, or after a long one.
@@ -354,9 +354,9 @@ void TParaMemo::BackgroundSlice(bool posted) {
             FLayout.ForgetLines(firstDone, lastDone);
             if (FLayout.LineCount() != linesBefore && HandleAllocated()) {
                 const int lh = std::max(1, FMetrics.LineHeight);
-                if (FTopPos->Placed()) FScrollY = FTopPos->DisplayLine() * lh + FScrollY % lh;
+                if (FTopPos->Placed()) FView.Y = FTopPos->DisplayLine() * lh + FView.Y % lh;
                 UpdateScrollBars();
-                SetScrollPos(sbVertical, int(FScrollY / FVUnit));
+                SetScrollPos(sbVertical, int(FView.Y / FView.VUnit));
             }
             if (!FCaret->LineKnown()) UpdateCaret();
             if (!FProps.WordWrap && FWidest.Width != oldMax && HandleAllocated()) UpdateHRange();

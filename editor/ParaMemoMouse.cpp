@@ -29,7 +29,7 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) 
 // line's paragraph is not laid out yet.
 void TParaMemo::PlaceHover(int x, int y) {
     const int lh = std::max(1, FMetrics.LineHeight);
-    const int64_t line = std::max<int64_t>(0, FloorDiv(FScrollY % lh + y, lh) + GetTopLine());
+    const int64_t line = std::max<int64_t>(0, FloorDiv(FView.Y % lh + y, lh) + GetTopLine());
     if (line >= FLayout.LineCount()) {
         FHover->SetOffset(GetCharCount());
         return;
@@ -70,7 +70,7 @@ void TParaMemo::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
     }
     {
         const int lh = std::max(1, FMetrics.LineHeight);
-        const int64_t line = std::max<int64_t>(0, FloorDiv(FScrollY % lh + y, lh) + GetTopLine());
+        const int64_t line = std::max<int64_t>(0, FloorDiv(FView.Y % lh + y, lh) + GetTopLine());
         if (line < FLayout.LineCount()) {
             const int64_t p = FLayout.IndexOfLine(line);
             if (!FLayout.Formatted(p)) FormatParagraphs(p, p, false);
@@ -136,7 +136,7 @@ void TParaMemo::MouseMove(TShiftState shift, int x, int y) {
     FLastY = y;
     {
         const int lh = std::max(1, FMetrics.LineHeight);
-        const int64_t line = std::max<int64_t>(0, FloorDiv(FScrollY % lh + y, lh) + GetTopLine());
+        const int64_t line = std::max<int64_t>(0, FloorDiv(FView.Y % lh + y, lh) + GetTopLine());
         if (line < FLayout.LineCount() && !FLayout.Formatted(FLayout.IndexOfLine(line))) return;
     }
     PlaceHover(x, y);
@@ -266,13 +266,13 @@ void TParaMemo::AutoScrollStep() {
             if (top > 0) Perform(WM_VSCROLL, SB_LINEUP);
             break;
         case 2:
-            if (top <= FLayout.LineCount() - FVisibleLines) Perform(WM_VSCROLL, SB_LINEDOWN);
+            if (top <= FLayout.LineCount() - FView.VisibleLines) Perform(WM_VSCROLL, SB_LINEDOWN);
             break;
         case 3:
-            if (FScrollX > 0) Perform(WM_HSCROLL, SB_LINELEFT);
+            if (FView.X > 0) Perform(WM_HSCROLL, SB_LINELEFT);
             break;
         case 4:
-            if (FScrollX < FWidest.Width - GetClientWidth()) Perform(WM_HSCROLL, SB_LINERIGHT);
+            if (FView.X < FWidest.Width - GetClientWidth()) Perform(WM_HSCROLL, SB_LINERIGHT);
             break;
         default: break;
     }

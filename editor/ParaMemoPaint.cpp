@@ -9,46 +9,32 @@
 // ---------------------------------------------------------------- measuring
 
 int TParaMemo::OffsetToX(int64_t p, int32_t li, int32_t column) {
-    return FPainter.OffsetToX(p, li, column, FScrollX);
+    return FPainter.OffsetToX(p, li, column, FView.X);
 }
 
 int32_t TParaMemo::XToOffset(int64_t p, int32_t li, bool keepColumn, int x) {
-    return FPainter.XToOffset(p, li, keepColumn, x, FScrollX);
+    return FPainter.XToOffset(p, li, keepColumn, x, FView.X);
 }
 
-int TParaMemo::LineToY(int64_t visibleLine) {
-    int64_t y = visibleLine * FMetrics.LineHeight - (FMetrics.LineHeight > 0 ? FScrollY % FMetrics.LineHeight : 0);
-    return int(std::clamp<int64_t>(y, INT32_MIN / 2, INT32_MAX / 2));
-}
+int TParaMemo::LineToY(int64_t visibleLine) { return FScroller.LineToY(visibleLine); }
 
-int64_t TParaMemo::YToLine(int y) {
-    if (FMetrics.LineHeight < 1) return 0;
-    return (FScrollY % FMetrics.LineHeight + y) / FMetrics.LineHeight;
-}
+int64_t TParaMemo::YToLine(int y) { return FScroller.YToLine(y); }
 
-int64_t TParaMemo::GetTopLine() { return FMetrics.LineHeight > 0 ? FScrollY / FMetrics.LineHeight : 0; }
+int64_t TParaMemo::GetTopLine() { return FScroller.TopLine(); }
 
 // ---------------------------------------------------------------- scrolling
 
-void TParaMemo::ScrollTo(int64_t y, int x) {
-    y = std::max<int64_t>(y, 0);
-    x = std::max(x, 0);
-    int dx = 0;
-    int64_t dy = 0;
-    if (x != FScrollX) {
-        dx = FScrollX - x;
-        FScrollX = x;
-        FCaretX += dx;
-        if (HandleAllocated()) SetScrollPos(sbHorizontal, x / FHUnit);
-    }
-    if (y != FScrollY) {
-        dy = FScrollY - y;
-        FScrollY = y;
+void TParaMemo::ScrollTo(int64_t y, int x) { FScroller.ScrollTo(y, x); }
+
+void TParaMemo::ViewPlaced(int dx, int64_t dy) {
+    FCaretX += dx;
+    if (dy != 0) {
         FTopPos->SetLine(GetTopLine());
         FCaretY = int(FCaretY + dy);
-        if (HandleAllocated()) SetScrollPos(sbVertical, int(y / FVUnit));
     }
-    if (dx == 0 && dy == 0) return;
+}
+
+void TParaMemo::ViewMoved(int dx, int64_t dy) {
     if (HandleAllocated()) {
         if (std::abs(dx) <= 65535 && dy >= -65536 && dy <= 65535) ScrollWindow(dx, int(dy));
         else Invalidate();
@@ -57,43 +43,26 @@ void TParaMemo::ScrollTo(int64_t y, int x) {
     if (dy != 0 && OnVScroll) OnVScroll(this);
 }
 
-void TParaMemo::ScrollToLine(int64_t line) { ScrollTo(line * FMetrics.LineHeight, FScrollX); }
+void TParaMemo::ScrollToLine(int64_t line) { ScrollTo(line * FMetrics.LineHeight, FView.X); }
+
+void TParaMemo::VScroll(int code, int pos) { FScroller.VScroll(code, pos); }
+
+void TParaMemo::HScroll(int code, int pos) { FScroller.HScroll(code, pos); }
 
 void TParaMemo::InvalidateLines(int64_t a, int64_t b, bool erase) {
     if (!HandleAllocated() || FMetrics.LineHeight < 1) return;
     if (b < a) std::swap(a, b);
     int64_t top = GetTopLine();
     int ch = GetClientHeight();
-    int64_t ya = int64_t(a - top) * FMetrics.LineHeight - FScrollY % FMetrics.LineHeight;
-    int64_t yb = int64_t(b - top + 1) * FMetrics.LineHeight - FScrollY % FMetrics.LineHeight;
+    int64_t ya = int64_t(a - top) * FMetrics.LineHeight - FView.Y % FMetrics.LineHeight;
+    int64_t yb = int64_t(b - top + 1) * FMetrics.LineHeight - FView.Y % FMetrics.LineHeight;
     if (yb <= 0 || ya >= ch) return;
     InvalidateRect(Rect(0, int(std::max<int64_t>(ya, 0)), GetClientWidth(), int(std::min<int64_t>(yb, ch))), erase);
 }
 
-void TParaMemo::ComputeUnits() {
-    FVUnit = FLayout.LineCount() * FMetrics.LineHeight / 32760 + 1;
-    FHUnit = int((int64_t(FWidest.Width) + FProps.LeftMargin + FProps.RightMargin) / 32760 + 1);
-}
-
 void TParaMemo::UpdateVRange() {
-    ComputeUnits();
+    const bool fits = FScroller.UpdateVRange();
     if (!HandleAllocated()) return;
-    int ch = GetClientHeight();
-    bool fits = false;
-    if (FHasVBar) {
-        int max = int(std::max<int64_t>(FLayout.LineCount() * FMetrics.LineHeight / FVUnit, ch - FMetrics.LineHeight - 1));
-        if (!HasOption(pmoAutoScrollBars) && max < ch) ++max;
-        int page = int(std::max(0, ch - FMetrics.LineHeight) / FVUnit);
-        TScrollInfo si = GetScrollInfo(sbVertical);
-        if (si.Max != max || si.Page != page) {
-            si.Min = 0;
-            si.Max = max;
-            si.Page = page;
-            si.Pos = int(FScrollY / FVUnit);
-            SetScrollInfo(sbVertical, si);
-        }
-        fits = page > max;
-    }
     if (FPainter.LineBitmapWidth() != 0 && GetClientWidth() != FPainter.LineBitmapWidth()) {
         RecreateLineBitmap();
         if (FProps.WordWrap || FProps.Alignment != taLeftJustify) {
@@ -103,85 +72,14 @@ void TParaMemo::UpdateVRange() {
             UpdateHRange();
         }
     }
-    if (fits && FScrollY != 0) ScrollToLine(0);
+    if (fits && FView.Y != 0) ScrollToLine(0);
 }
 
-void TParaMemo::UpdateHRange() {
-    ComputeUnits();
-    if (HandleAllocated() && FHasHBar) {
-        int margins = FProps.LeftMargin + FProps.RightMargin;
-        int page = std::max(0, GetClientWidth() - margins) / FHUnit;
-        int max = std::max((FWidest.Width + margins - GetClientWidth()) / FHUnit, 0) + page - 1;
-        if (FProps.WordWrap) max = page - 1;
-        if (!HasOption(pmoAutoScrollBars)) ++max;
-        if (FProps.Alignment != taLeftJustify) max = page;
-        SetScrollInfo(sbHorizontal, TScrollInfo{0, max, page, FScrollX / FHUnit});
-        if (max < page && FScrollX != 0) ScrollToX(0);
-    }
-    FVisibleLines = FMetrics.LineHeight < 1 ? 1 : GetClientHeight() / FMetrics.LineHeight + 1;
-}
+void TParaMemo::UpdateHRange() { FScroller.UpdateHRange(); }
 
 void TParaMemo::UpdateScrollBars() {
     UpdateVRange();
     UpdateHRange();
-}
-
-void TParaMemo::VScroll(int code, int pos) {
-    if (FMetrics.LineHeight < 1) return;
-    int64_t top = GetTopLine();
-    int64_t total = FLayout.LineCount();
-    int64_t vis = FVisibleLines;
-    switch (code) {
-        case SB_LINEUP:
-            if (FScrollY > 0) {
-                if (FScrollY % FMetrics.LineHeight) ScrollToLine(top);
-                else ScrollToLine(top - 1);
-            }
-            break;
-        case SB_LINEDOWN:
-            if (top < total - vis + 2) ScrollToLine(top + 1);
-            break;
-        case SB_PAGEUP: {
-            int64_t t = std::max<int64_t>(top - vis + 2, 0);
-            FormatParagraphs(FLayout.IndexOfLine(t), FLayout.IndexOfLine(top), false);
-            ScrollToLine(std::max<int64_t>(GetTopLine() - vis + 2, 0));
-            break;
-        }
-        case SB_PAGEDOWN:
-            ScrollToLine(std::min<int64_t>(top + vis - 1, std::max<int64_t>(0, total - vis + 2)));
-            break;
-        case SB_THUMBTRACK: {
-            // With a long text a step of the thumb is many lines: at its end
-            // the thumb shows the end of the text, and never goes past it.
-            const TScrollInfo& si = GetScrollInfo(sbVertical);
-            const bool atEnd = si.Max > 0 && pos >= si.Max - std::max(si.Page, 1) + 1;
-            // The last page is laid out first, so that its lines are known.
-            if (atEnd) FormatParagraphs(FLayout.IndexOfLine(std::max<int64_t>(total - vis, 0)), FStore.Count() - 1, false);
-            const int64_t endY =
-                std::max<int64_t>(FLayout.LineCount() * FMetrics.LineHeight + FMetrics.LineHeight + 1 - GetClientHeight(), 0);
-            int64_t y = HasOption(pmoNoFineScroll)
-                            ? std::llround(double(pos) * double(FVUnit) / double(FMetrics.LineHeight)) * FMetrics.LineHeight
-                            : int64_t(pos) * FVUnit;
-            if (atEnd || y > endY) y = HasOption(pmoNoFineScroll) ? endY / FMetrics.LineHeight * FMetrics.LineHeight : endY;
-            ScrollToY(y);
-            break;
-        }
-        default: break;
-    }
-}
-
-void TParaMemo::HScroll(int code, int pos) {
-    int cw = GetClientWidth();
-    int x = FScrollX;
-    switch (code) {
-        case SB_LINELEFT: x = std::max(x - cw / 20 - 1, 0); break;
-        case SB_LINERIGHT: x = x + cw / 20 + 1; break;
-        case SB_PAGELEFT: x = std::max(x - cw + cw / 20, 0); break;
-        case SB_PAGERIGHT: x = x + cw - cw / 20; break;
-        case SB_THUMBTRACK: x = pos * FHUnit; break;
-        default: return;
-    }
-    ScrollToX(x);
 }
 
 void TParaMemo::Wheel(int delta) {
@@ -280,8 +178,8 @@ void TParaMemo::FocusChanged(bool focused) {
 
 void TParaMemo::CreateParams(TCreateParams& params) {
     TCustomControl::CreateParams(params);
-    if (FHasVBar) params.Style |= WS_VSCROLL;
-    if (FHasHBar) params.Style |= WS_HSCROLL;
+    if (FView.HasVBar) params.Style |= WS_VSCROLL;
+    if (FView.HasHBar) params.Style |= WS_HSCROLL;
     if (FProps.BorderStyle == bsSingle) {
         if (FCtl3D) params.ExStyle |= WS_EX_CLIENTEDGE;
         else params.Style |= WS_BORDER;
@@ -311,12 +209,12 @@ void TParaMemo::RecreateLineBitmap() {
 void TParaMemo::FontChanged() {
     FPainter.FontChanged();
     if (!HandleAllocated()) return;
-    FVisibleLines = FMetrics.LineHeight < 1 ? 1 : GetClientHeight() / FMetrics.LineHeight + 1;
+    FView.VisibleLines = FMetrics.LineHeight < 1 ? 1 : GetClientHeight() / FMetrics.LineHeight + 1;
     RecreateLineBitmap();
     FWidest.Line = -1;
     if (!FSuppressRelayout) ReformatAll();
-    FScrollX = 0;
-    FScrollY = 0;
+    FView.X = 0;
+    FView.Y = 0;
     FTopPos->SetLine(0);
     UpdateScrollBars();
     ApplyCaretWidth();
@@ -419,11 +317,11 @@ void TParaMemo::PaintControl() {
     }
     // Below the text: the background, and the end-of-text line.
     FPainter.PaintBelowText(screen, Rect(rect.Left, std::max(yBelow, rect.Top), rect.Right, rect.Bottom),
-                            last >= FLayout.LineCount() - 1, FScrollY, cw, ch);
+                            last >= FLayout.LineCount() - 1, FView.Y, cw, ch);
 }
 
 TParaPaintView TParaMemo::PaintView() {
-    return TParaPaintView{FScrollX, FSelStartPos->GetOffset(), FSelEndPos->GetOffset(),
+    return TParaPaintView{FView.X, FSelStartPos->GetOffset(), FSelEndPos->GetOffset(),
                           !FProps.HideSelection || Focused()};
 }
 

@@ -7,7 +7,7 @@ void TParaMemo::SetAlignment(TAlignment a) {
     if (a == FProps.Alignment) return;
     TAlignment old = FProps.Alignment;
     FProps.Alignment = a;
-    FScrollX = 0;
+    FView.X = 0;
     if (!FProps.WordWrap && (old != taLeftJustify || a != taLeftJustify)) {
         ReformatAndRepaint();
     } else {
@@ -29,9 +29,9 @@ void TParaMemo::SetHideSelection(bool v) {
 }
 
 TScrollStyle TParaMemo::GetScrollBars() const {
-    if (FHasVBar && FHasHBar) return ssBoth;
-    if (FHasVBar) return ssVertical;
-    if (FHasHBar) return ssHorizontal;
+    if (FView.HasVBar && FView.HasHBar) return ssBoth;
+    if (FView.HasVBar) return ssVertical;
+    if (FView.HasHBar) return ssHorizontal;
     return ssNone;
 }
 
@@ -41,9 +41,9 @@ void TParaMemo::SetScrollBars(TScrollStyle s) {
     bool h = s == ssHorizontal || s == ssBoth;
     // The vertical bar decides the width lines are broken to; without a
     // change there the text need not be laid out again.
-    bool suppress = v == FHasVBar;
-    FHasVBar = v;
-    FHasHBar = h;
+    bool suppress = v == FView.HasVBar;
+    FView.HasVBar = v;
+    FView.HasHBar = h;
     if (!HandleAllocated()) return;
     FSuppressRelayout = suppress;
     RecreateWnd();
@@ -55,7 +55,7 @@ void TParaMemo::SetWordWrap(bool v) {
     FProps.WordWrap = v;
     // Back to the left edge before the repaint, or the text would be drawn
     // where it stood scrolled sideways.
-    FScrollX = 0;
+    FView.X = 0;
     ReformatAndRepaint();
     if (HandleAllocated()) UpdateHRange();
     ScrollInView();
@@ -98,7 +98,7 @@ void TParaMemo::SetHighlightColor(TColor c) {
 void TParaMemo::SetJustified(bool v) {
     if (v == FProps.Justified) return;
     FProps.Justified = v;
-    FScrollX = 0;
+    FView.X = 0;
     UpdateCaret();
     Invalidate();
 }

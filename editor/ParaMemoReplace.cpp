@@ -273,8 +273,8 @@ void TParaMemo::SetBounds(int left, int top, int width, int height) {
     FInSetBounds = true;
     UpdateHRange();
     UpdateScrollBars();
-    if (ScrollBarShown(sbHorizontal)) SetScrollPos(sbHorizontal, FScrollX / FHUnit);
-    if (ScrollBarShown(sbVertical)) SetScrollPos(sbVertical, int(FScrollY / FVUnit));
+    if (ScrollBarShown(sbHorizontal)) SetScrollPos(sbHorizontal, FView.X / FView.HUnit);
+    if (ScrollBarShown(sbVertical)) SetScrollPos(sbVertical, int(FView.Y / FView.VUnit));
     FInSetBounds = false;
 }
 
@@ -283,23 +283,23 @@ void TParaMemo::ScrollInView() {
     int64_t cp = FCaret->ParagraphIndex();
     if (!FLayout.Formatted(cp)) FormatParagraphs(cp, cp, false);
     int cw = GetClientWidth(), ch = GetClientHeight();
-    int target = FScrollX;
-    if (FProps.WordWrap || (FProps.Alignment != taLeftJustify && FScrollX == 0)) {
+    int target = FView.X;
+    if (FProps.WordWrap || (FProps.Alignment != taLeftJustify && FView.X == 0)) {
         target = 0;
     } else {
         int x = OffsetToX(FCaret->ParagraphIndex(), FCaret->LineIndex(), FCaret->Column()) + FVirtualSpaces * FMetrics.BlankWidth;
         int step = 5 * std::max(1, FMetrics.AvgCharWidth);
-        if (x >= cw) target = FScrollX + ((x - cw) / step + 1) * step;
-        else if (x < 0) target = std::max(0, FScrollX + (x / step - 1) * step);
+        if (x >= cw) target = FView.X + ((x - cw) / step + 1) * step;
+        else if (x < 0) target = std::max(0, FView.X + (x / step - 1) * step);
     }
-    const int64_t page = FVisibleLines;
+    const int64_t page = FView.VisibleLines;
     int64_t top = GetTopLine();
     int64_t topPara = FLayout.IndexOfLine(top);
     int64_t c = FCaret->DisplayLine();
-    bool partialTop = FScrollY % FMetrics.LineHeight != 0;
+    bool partialTop = FView.Y % FMetrics.LineHeight != 0;
     if (top <= c && !(c == top && partialTop)) {
         if (LineToY(c - top) <= ch - FMetrics.LineHeight) {
-            ScrollTo(FScrollY, target);
+            ScrollTo(FView.Y, target);
             return;
         }
         // The lines before the caret on the page must be laid out to know

@@ -71,13 +71,13 @@ void TParaMemo::WholeReplaced(const TReplacement& r) {
     if (load) {
         FBgFirst = count;
         FBgLast = -1;
-        FScrollX = 0;
-        FScrollY = 0;
+        FView.X = 0;
+        FView.Y = 0;
     } else {
         FBgFirst = 0;
         FBgLast = count - 1;
         const int lh = std::max(1, FMetrics.LineHeight);
-        FScrollY = std::clamp<int64_t>(FScrollY, 0, std::max<int64_t>(FLayout.LineCount() - 1, 0) * lh);
+        FView.Y = std::clamp<int64_t>(FView.Y, 0, std::max<int64_t>(FLayout.LineCount() - 1, 0) * lh);
     }
     FTopPos->SetLine(GetTopLine());
     ++FUpdateLock;
@@ -107,7 +107,7 @@ void TParaMemo::WholeReplaced(const TReplacement& r) {
             if (!load && FProps.UpdateMode == umBackground) PostSlice();
             else StartBackground();
         }
-        SetScrollPos(sbVertical, int(FScrollY / FVUnit));
+        SetScrollPos(sbVertical, int(FView.Y / FView.VUnit));
         if (load) SetScrollPos(sbHorizontal, 0);
         UpdateHRange();
         if (!load) ScrollInView();
