@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "editor/ParaMemoStrings.h"
+#include "editor/ParaBackground.h"
 #include "editor/ParaLineBreaker.h"
 #include "editor/ParaPainter.h"
 #include "editor/ParaScroller.h"
@@ -37,7 +38,8 @@ inline constexpr uint32_t WM_PARA_CARETMOVED = WM_USER + 4;
 // ---------------------------------------------------------------- the control
 
 class TParaMemo : public TCustomControl, private TParaTextObserver, private TParaPaintSite,
-                  private TParaScrollSite {
+                  private TParaScrollSite,
+                  private TParaBackgroundSite {
 public:
     explicit TParaMemo(TComponent* owner);
     ~TParaMemo() override;
@@ -122,8 +124,8 @@ public:
     void StartStopCatchUp(int64_t paragraph);
     // Selects the word at the selection (double click).
     void SelectWord(bool toWordEnd);
-    int GetProgress() const { return FProgress; }
-    bool BackgroundPending() const { return FBgFirst <= FBgLast; }
+    int GetProgress() const { return FBackground.Progress(); }
+    bool BackgroundPending() const { return FBackground.Pending().Any(); }
     // Lays out for a printer canvas of the given width (none: back to
     // the screen), and draws display lines First..Last on Canvas.
     void LayoutForCanvas(TCanvas* canvas, int width);
@@ -359,12 +361,6 @@ private:
     int64_t FChgLineDelta = 0;
     bool FSamePara = false;
     bool FBalancing = false;
-    int64_t FBgFirst = 0;
-    int64_t FBgLast = -1;
-    bool FSliceRunning = false;
-    bool FSlicePosted = false;
-    uint64_t FProgressTick = 0;
-    int FProgress = 100;
     int64_t FLastCaughtUp = -1;
 
     // Geometry.
@@ -394,6 +390,18 @@ private:
     void ViewPlaced(int dx, int64_t dy) override;
     void ViewMoved(int dx, int64_t dy) override;
     void LayOutParagraphs(int64_t first, int64_t last) override { FormatParagraphs(first, last, false); }
+    // Lays out in the background what is not laid out yet.
+    TParaBackground FBackground{FText, FLayout, FProps, FPainter, FBreaker.Widest(), *this};
+    TParaPendingRange& FPending = FBackground.Pending();
+    bool BackgroundHeld() override { return FUpdateLock > 0; }
+    bool BackgroundHasWindow() override { return HandleAllocated(); }
+    bool PostBackgroundSlice() override;
+    void LayOutInBackground(TCanvas* dc, bool first, int width, int64_t p) override;
+    void LaidOutInBackground(int64_t first, int64_t last, int64_t linesBefore, int oldWidest) override;
+    bool ProgressWanted() override { return bool(OnProgress); }
+    void ProgressChanged() override { OnProgress(this); }
+    bool LetEventsRun() override;
+    bool ProgramClosing() override;
     TFont& SiteFont() override { return GetFont(); }
     TColor SiteColor() override { return GetColor(); }
     TCanvas* SiteCanvas(int& width) override;

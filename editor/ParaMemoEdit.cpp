@@ -55,7 +55,7 @@ void TParaMemo::LayOutToLine(int64_t line) {
     if (!FProps.WordWrap && FProps.Alignment == taLeftJustify && !FPainter.OutputCanvas()) return;
     for (int round = 0; round < 8; ++round) {
         const int64_t p = FLayout.IndexOfLine(std::min(line, FLayout.LineCount() - 1));
-        if (FProps.UpdateMode == umBackground && HandleAllocated() && BackgroundPending() && FBgFirst < p - kNearLayout) {
+        if (FProps.UpdateMode == umBackground && HandleAllocated() && BackgroundPending() && FPending.First < p - kNearLayout) {
             if (!FLayout.Formatted(p)) FormatParagraphs(p, p, false);
             return;
         }

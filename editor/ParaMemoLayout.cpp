@@ -1,7 +1,5 @@
 // Line breaking, the update after an edit, and background layout.
 #include <algorithm>
-#include <chrono>
-#include <optional>
 
 #include "editor/ParaMemo.h"
 #include "editor/ParaMemoWalker.h"
@@ -48,9 +46,6 @@ namespace {
 // Colouring paragraph after paragraph costs about a microsecond each; this
 // many is as far as a paint or a caret move waits for.
 constexpr int64_t kCatchUpReach = 4096;
-
-// How long a background slice lays out.
-constexpr std::chrono::milliseconds kSliceLayout{16};
 
 }  // namespace
 
@@ -101,15 +96,10 @@ void TParaMemo::FormatParagraphs(int64_t first, int64_t last, bool force) {
     for (int64_t p = first; p <= last; ++p) {
         StartStopCatchUp(p);
         if (FLayout.Formatted(p) && !force) continue;
-        if (OnProgress && GetTickCount64() - FProgressTick > 300) {
-            FProgress = int(p * 100 / FStore.Count());
-            if (FProgress >= 100) FProgress = 99;
-            OnProgress(this);
-            FProgressTick = GetTickCount64();
-        }
+        FBackground.ReportProgress(p, FStore.Count());
         int32_t f = 0, l = 0;
         FormatParagraph(dc, p == first, width, p, f, l, true);
-        if (p == FBgFirst) FBgFirst = p + 1;
+        if (p == FPending.First) FPending.First = p + 1;
         if (p == caretPara) {
             FCaret->ForgetLine();
             caretDone = true;
@@ -148,8 +138,8 @@ void TParaMemo::FormatParagraphs(int64_t first, int64_t last, bool force) {
         }
     }
     FBusy = false;
-    if (OnProgress && FBgFirst >= FStore.Count() && first == 0) {
-        FProgress = 100;
+    if (OnProgress && FPending.First >= FStore.Count() && first == 0) {
+        FBackground.SetProgress(100);
         OnProgress(this);
     }
 }
@@ -159,21 +149,21 @@ void TParaMemo::ReformatAll() {
     FPainter.NewMeasureSetup();
     FWidest.Width = 0;
     FWidest.Line = -1;
-    FBgFirst = 0;
-    FBgLast = FStore.Count() - 1;
+    FPending.First = 0;
+    FPending.Last = FStore.Count() - 1;
     if ((FComponentState & csLoading) || FUpdateLock > 0) return;
     if (FPainter.OutputCanvas() || ((FComponentState & csDesigning) && !HandleAllocated())) {
         FormatParagraphs(0, FStore.Count() - 1, true);
-        FBgFirst = FStore.Count();
-        FBgLast = -1;
+        FPending.First = FStore.Count();
+        FPending.Last = -1;
         return;
     }
     if (!HandleAllocated()) return;
     switch (FProps.UpdateMode) {
         case umImmediate:
             FormatParagraphs(0, FStore.Count() - 1, true);
-            FBgFirst = FStore.Count();
-            FBgLast = -1;
+            FPending.First = FStore.Count();
+            FPending.Last = -1;
             break;
         case umBackground: PostSlice(); break;
         case umOnNeed: break;
@@ -224,8 +214,8 @@ void TParaMemo::PostEditUpdate() {
         const int64_t firstChanged = FLayout.FirstLine(F) + fl;
         if (FTopPos->Placed() && FTopPos->ParagraphIndex() == F) FTopPos->ForgetLine();
         if (last > F) {
-            FBgFirst = std::min(FBgFirst, F + 1);
-            FBgLast = std::max(FBgLast, last);
+            FPending.First = std::min(FPending.First, F + 1);
+            FPending.Last = std::max(FPending.Last, last);
         }
         const int64_t top = GetTopLine();
         const int64_t screenEnd = top + FView.VisibleLines;
@@ -270,125 +260,51 @@ void TParaMemo::PostEditUpdate() {
     FChgFirstPara = FStore.Count();
     FChgLastPara = -1;
     FChgLineDelta = 0;
-    if (HandleAllocated() && FBgFirst <= FBgLast) StartBackground();
+    if (HandleAllocated() && FPending.First <= FPending.Last) StartBackground();
     Change();
 }
 
 // ---------------------------------------------------------------- background layout
 
-void TParaMemo::PostSlice() {
-    if (FSlicePosted || !HandleAllocated()) return;
-    FSlicePosted = PostMessage(this, WM_PARA_BACKGROUND, 1, 0);
+void TParaMemo::PostSlice() { FBackground.Post(); }
+
+void TParaMemo::StartBackground() { FBackground.Start(); }
+
+void TParaMemo::BackgroundSlice(bool posted) { FBackground.Slice(posted); }
+
+bool TParaMemo::PostBackgroundSlice() { return PostMessage(this, WM_PARA_BACKGROUND, 1, 0); }
+
+void TParaMemo::LayOutInBackground(TCanvas* dc, bool first, int width, int64_t p) {
+    const int64_t top = GetTopLine();
+    const int64_t screenEnd = top + FView.VisibleLines;
+    if (!(FStore.Flags(p) & pfStartStopApplied)) StartStopCatchUp(p);
+    const int64_t fl0 = FLayout.FirstLine(p);
+    const int32_t n0 = FLayout.LineCount(p);
+    int32_t f = 0, l = 0;
+    FormatParagraph(dc, first, width, p, f, l, true);
+    const int32_t n1 = FLayout.LineCount(p);
+    if (fl0 + std::max(n0, n1) > top && fl0 <= screenEnd) InvalidateLines(fl0, n0 == n1 ? fl0 + n1 - 1 : screenEnd + 1);
 }
 
-void TParaMemo::StartBackground() {
-    if (FBgFirst > FBgLast || FUpdateLock > 0) return;
-    switch (FProps.UpdateMode) {
-        case umImmediate:
-            while (FBgFirst <= FBgLast && FBgFirst < FStore.Count()) BackgroundSlice(false);
-            break;
-        case umBackground:
-            if (!FSliceRunning) BackgroundSlice(false);
-            else PostSlice();
-            break;
-        case umOnNeed: break;
+void TParaMemo::LaidOutInBackground(int64_t firstDone, int64_t lastDone, int64_t linesBefore, int oldWidest) {
+    FLayout.ForgetLines(firstDone, lastDone);
+    if (FLayout.LineCount() != linesBefore && HandleAllocated()) {
+        const int lh = std::max(1, FMetrics.LineHeight);
+        if (FTopPos->Placed()) FView.Y = FTopPos->DisplayLine() * lh + FView.Y % lh;
+        UpdateScrollBars();
+        SetScrollPos(sbVertical, int(FView.Y / FView.VUnit));
     }
+    if (!FCaret->LineKnown()) UpdateCaret();
+    if (!FProps.WordWrap && FWidest.Width != oldWidest && HandleAllocated()) UpdateHRange();
 }
 
-void TParaMemo::BackgroundSlice(bool posted) {
-    if (FUpdateLock > 0) return;
-    FSliceRunning = true;
-    // Its progress reports run in the middle of layout, often of an edit's;
-    // the events let through at its end paint as they like.
-    std::optional<TPaintLater> laying(std::in_place);
-    const int64_t count = FStore.Count();
-    if (FBgFirst < count && FBgFirst <= FBgLast) {
-        // A slice may take 25 ms: it lays out for 16 and keeps the rest for
-        // what follows it (scroll bars, the caret) and for a machine busy
-        // with other work, whose scheduler may hold it up for a while.
-        using Clock = std::chrono::steady_clock;
-        const Clock::time_point deadline = Clock::now() + kSliceLayout;
-        int width;
-        TCanvas* dc = FPainter.MeasureCanvas(width);
-        const int64_t linesBefore = FLayout.LineCount();
-        const int oldMax = FWidest.Width;
-        const int64_t top = GetTopLine();
-        const int64_t screenEnd = top + FView.VisibleLines;
-        int64_t firstDone = -1, lastDone = -1;
-        bool first = true;
-        // The clock is read every few paragraphs, or after a long one.
-        int64_t sinceCheck = 0;
-        auto timeLeft = [&] {
-            if (sinceCheck < 1024) return true;
-            sinceCheck = 0;
-            return Clock::now() < deadline;
-        };
-        while (FBgFirst <= FBgLast && FBgFirst < count && timeLeft()) {
-            sinceCheck += 512;
-            const int64_t p = FBgFirst;
-            if (OnProgress && GetTickCount64() - FProgressTick > 300) {
-                FProgress = int(p * 100 / count);
-                if (FProgress >= 100) FProgress = 99;
-                OnProgress(this);
-                FProgressTick = GetTickCount64();
-            }
-            if (!FLayout.Formatted(p)) {
-                if (!(FStore.Flags(p) & pfStartStopApplied)) StartStopCatchUp(p);
-                const int64_t fl0 = FLayout.FirstLine(p);
-                const int32_t n0 = FLayout.LineCount(p);
-                int32_t f = 0, l = 0;
-                FormatParagraph(dc, first, width, p, f, l, true);
-                sinceCheck += FStore.Length(p);
-                first = false;
-                if (firstDone < 0) firstDone = p;
-                lastDone = p;
-                const int32_t n1 = FLayout.LineCount(p);
-                if (fl0 + std::max(n0, n1) > top && fl0 <= screenEnd)
-                    InvalidateLines(fl0, n0 == n1 ? fl0 + n1 - 1 : screenEnd + 1);
-            }
-            ++FBgFirst;
-            // The work follows text that is not laid out yet.
-            if (FBgFirst > FBgLast && FBgFirst < count && !FLayout.Formatted(FBgFirst)) ++FBgLast;
-        }
-        if (firstDone >= 0) {
-            FLayout.ForgetLines(firstDone, lastDone);
-            if (FLayout.LineCount() != linesBefore && HandleAllocated()) {
-                const int lh = std::max(1, FMetrics.LineHeight);
-                if (FTopPos->Placed()) FView.Y = FTopPos->DisplayLine() * lh + FView.Y % lh;
-                UpdateScrollBars();
-                SetScrollPos(sbVertical, int(FView.Y / FView.VUnit));
-            }
-            if (!FCaret->LineKnown()) UpdateCaret();
-            if (!FProps.WordWrap && FWidest.Width != oldMax && HandleAllocated()) UpdateHRange();
-        }
-    }
-    if (FBgFirst > FBgLast || FBgFirst >= count) {
-        FSliceRunning = false;
-        FBgFirst = count;
-        FBgLast = -1;
-        FProgress = 100;
-        if (OnProgress) OnProgress(this);
-        return;
-    }
-    if (FProps.UpdateMode != umBackground || !HandleAllocated()) {
-        FSliceRunning = false;
-        return;
-    }
-    if (posted) {
-        // Input and painting go first; the control may be gone after.
-        std::shared_ptr<bool> alive = FAlive;
-        laying.reset();
-        GetApplication().ProcessMessages();
-        if (!*alive) return;
-        if (GetApplication().GetTerminated() || FProps.UpdateMode != umBackground || !HandleAllocated()) {
-            FSliceRunning = false;
-            return;
-        }
-    }
-    // A slice run directly (after an edit, a mode change) must also leave
-    // its continuation behind, or the rest would never be laid out.
-    PostSlice();
+bool TParaMemo::LetEventsRun() {
+    std::shared_ptr<bool> alive = FAlive;
+    GetApplication().ProcessMessages();
+    return *alive;
 }
+
+bool TParaMemo::ProgramClosing() { return GetApplication().GetTerminated(); }
 
 // ---------------------------------------------------------------- words
 

@@ -259,7 +259,7 @@ void TParaMemo::WndProc(TMessage& m) {
             if (FProps.WantTabs && !FProps.DisplayOnly) m.Result |= DLGC_WANTTAB;
             return;
         case WM_PARA_BACKGROUND:
-            if (m.WParam == 1) FSlicePosted = false;
+            if (m.WParam == 1) FBackground.PostArrived();
             BackgroundSlice(m.WParam == 1);
             return;
         case CM_FONTCHANGED:

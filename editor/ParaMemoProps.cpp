@@ -199,10 +199,10 @@ void TParaMemo::SetUpdateMode(TUpdateMode m) {
     FProps.UpdateMode = m;
     if (!HandleAllocated()) return;
     if (m == umImmediate) {
-        FormatParagraphs(FBgFirst, FBgLast, false);
-        FBgFirst = FStore.Count();
-        FBgLast = -1;
-    } else if (m == umBackground && FBgFirst <= FBgLast) {
+        FormatParagraphs(FPending.First, FPending.Last, false);
+        FPending.First = FStore.Count();
+        FPending.Last = -1;
+    } else if (m == umBackground && FPending.First <= FPending.Last) {
         BackgroundSlice(false);
     }
 }

@@ -29,8 +29,8 @@ TParaMemo::TParaMemo(TComponent* owner) : TCustomControl(owner) {
 
     FChgFirstPara = FStore.Count();
     FChgFirstLine = FLayout.LineCount();
-    FBgFirst = FStore.Count();
-    FBgLast = -1;
+    FPending.First = FStore.Count();
+    FPending.Last = -1;
 
     FCursor = crIBeam;
     FColor = clWindow;
@@ -211,9 +211,7 @@ void TParaMemo::Replaced(const TReplacement& r, TParaNavigator& S, TParaNavigato
     FChgLineDelta += lines.LineDelta;
     FChgLastPara += dp;
     if (FWidest.Line > lines.EndDisplay) FWidest.Line += lines.LineDelta;
-    if (FBgFirst > a) FBgFirst = FBgFirst > b ? FBgFirst + dp : a;
-    if (FBgLast > b) FBgLast += dp;
-    else if (FBgLast >= a) FBgLast = a + int64_t(r.Breaks());
+    FPending.Replaced(a, b, dp, a + int64_t(r.Breaks()));
 
     FRangeStart->Assign(rangeStart);
     FRangeEnd->Assign(rangeEnd);

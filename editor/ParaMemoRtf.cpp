@@ -162,7 +162,7 @@ void TParaMemo::SaveRtfToStream(TStream& stream, bool withAttributes) {
         out += "\r\n";
         if (out.size() >= (1 << 16)) flush();
         if (OnProgress && GetTickCount64() - lastReport > 300) {
-            FProgress = int(std::min<int64_t>(99, p * 100 / n));
+            FBackground.SetProgress(int(std::min<int64_t>(99, p * 100 / n)));
             OnProgress(this);
             lastReport = GetTickCount64();
         }
@@ -170,6 +170,6 @@ void TParaMemo::SaveRtfToStream(TStream& stream, bool withAttributes) {
     // The file ends with the closing brace: no terminating NUL.
     out += "\\par }";
     flush();
-    FProgress = 100;
+    FBackground.SetProgress(100);
     if (OnProgress) OnProgress(this);
 }

@@ -44,7 +44,7 @@ void TParaMemo::LoadBytes(TStream* stream, std::string_view text) {
     uint64_t lastReport = GetTickCount64();
     const bool utf8 = FText.Read(fresh, stream, text, false, FProps.NullReplacement, [&](int64_t done, int64_t total) {
         if (!OnProgress || GetTickCount64() - lastReport <= 300) return;
-        FProgress = total > 0 ? int(std::min<int64_t>(99, done * 100 / total)) : 0;
+        FBackground.SetProgress(total > 0 ? int(std::min<int64_t>(99, done * 100 / total)) : 0);
         OnProgress(this);
         lastReport = GetTickCount64();
     });
@@ -69,13 +69,13 @@ void TParaMemo::WholeReplaced(const TReplacement& r) {
     FSelEndPos->Assign(*caret);
     const int64_t count = FStore.Count();
     if (load) {
-        FBgFirst = count;
-        FBgLast = -1;
+        FPending.First = count;
+        FPending.Last = -1;
         FView.X = 0;
         FView.Y = 0;
     } else {
-        FBgFirst = 0;
-        FBgLast = count - 1;
+        FPending.First = 0;
+        FPending.Last = count - 1;
         const int lh = std::max(1, FMetrics.LineHeight);
         FView.Y = std::clamp<int64_t>(FView.Y, 0, std::max<int64_t>(FLayout.LineCount() - 1, 0) * lh);
     }
@@ -85,7 +85,7 @@ void TParaMemo::WholeReplaced(const TReplacement& r) {
     --FUpdateLock;
     DrawHeldBack();
     if (load) {
-        FProgress = 100;
+        FBackground.SetProgress(100);
         if (OnProgress) OnProgress(this);
     }
     if (FUpdateLock > 0) {
@@ -102,8 +102,8 @@ void TParaMemo::WholeReplaced(const TReplacement& r) {
         // text replaced as an edit is painted first, and the background
         // begins after it.
         if (width == GetClientWidth() || !(FProps.WordWrap || FProps.Alignment != taLeftJustify)) {
-            FBgFirst = 0;
-            FBgLast = count - 1;
+            FPending.First = 0;
+            FPending.Last = count - 1;
             if (!load && FProps.UpdateMode == umBackground) PostSlice();
             else StartBackground();
         }

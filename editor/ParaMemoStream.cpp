@@ -74,13 +74,13 @@ void TParaMemo::SaveToStream(TStream& stream) {
         if (p + 1 < n) buf.append(lb);
         if (buf.size() >= kFlushAt) flush();
         if (OnProgress && GetTickCount64() - lastReport > 300) {
-            FProgress = int(std::min<int64_t>(99, p * 100 / n));
+            FBackground.SetProgress(int(std::min<int64_t>(99, p * 100 / n)));
             OnProgress(this);
             lastReport = GetTickCount64();
         }
     }
     flush();
-    FProgress = 100;
+    FBackground.SetProgress(100);
     if (OnProgress) OnProgress(this);
 }
 
