@@ -19,6 +19,7 @@
 #include "editor/ParaLineBreaker.h"
 #include "editor/ParaPainter.h"
 #include "editor/ParaScroller.h"
+#include "editor/ParaSelection.h"
 #include "editor/ParaProps.h"
 #include "editor/model/ParaLayout.h"
 #include "editor/model/ParaText.h"
@@ -86,7 +87,7 @@ public:
     // ------------------------------------------------ selection
     int64_t GetSelStart() const;
     void SetSelStart(int64_t offset);
-    int64_t GetSelLength() const { return FSelLength; }
+    int64_t GetSelLength() const { return FSel.Length(); }
     void SetSelLength(int64_t length);
     std::string GetSelText();
     // Replaces the selection; text put in on virtual spaces gets blanks in
@@ -102,9 +103,9 @@ public:
     // character): where to put a caret that kept its offset over a rewrite
     // of the text, which may have moved a character across it.
     int64_t CharStartAt(int64_t offset);
-    TParaNavigator& SelStartPos() { return *FSelStartPos; }
-    TParaNavigator& SelEndPos() { return *FSelEndPos; }
-    TParaNavigator& CaretPos() { return *FCaret; }
+    TParaNavigator& SelStartPos() { return FSel.Start(); }
+    TParaNavigator& SelEndPos() { return FSel.End(); }
+    TParaNavigator& CaretPos() { return FSel.Caret(); }
 
     // Edits between BeginUpdate and EndUpdate are laid out and painted
     // once, when the outermost EndUpdate runs.
@@ -329,9 +330,6 @@ private:
     // The control's own positions.
     std::array<std::unique_ptr<TParaNavigator>, 9> FOwnPositions;
     TParaNavigator* FTopPos = nullptr;
-    TParaNavigator* FSelStartPos = nullptr;
-    TParaNavigator* FSelEndPos = nullptr;
-    TParaNavigator* FCaret = nullptr;
     TParaNavigator* FFormatPos = nullptr;
     TParaNavigator* FPaintPos = nullptr;
     TParaNavigator* FWork1 = nullptr;
@@ -339,10 +337,8 @@ private:
     TParaNavigator* FRangeStart = nullptr;
     TParaNavigator* FRangeEnd = nullptr;
 
-    // Selection.
-    int64_t FSelLength = 0;
-    int32_t FVirtualSpaces = 0;
-    int32_t FDesiredX = INT32_MIN;
+    // The selection and the caret (the ends kept in two of the positions).
+    TParaSelection FSel{FText.Store()};
     bool FBusy = false;
     int FUpdateLock = 0;
     int64_t FLastCaretOffset = -1;
@@ -435,7 +431,7 @@ public:
     char GetCharAt(int64_t offset);
     // Replaces a paragraph's text (paragraphs are added up to Index).
     void SetParagraphText(int64_t index, std::string_view text);
-    int32_t GetVirtualSpaces() const { return FVirtualSpaces; }
+    int32_t GetVirtualSpaces() const { return FSel.VirtualSpaces; }
 
     // Colours Start..Stop with a dynamic attribute; a colour of -1 leaves
     // the one in force.

@@ -20,9 +20,9 @@ constexpr int32_t kNoX = INT32_MIN;
 
 // The caret's x in the client area, virtual spaces included.
 int TParaMemo::CaretX() {
-    int64_t p = FCaret->ParagraphIndex();
+    int64_t p = FSel.Caret().ParagraphIndex();
     if (!FLayout.Formatted(p)) FormatParagraphs(p, p, false);
-    return OffsetToX(p, FCaret->LineIndex(), FCaret->Column()) + FVirtualSpaces * FMetrics.BlankWidth;
+    return OffsetToX(p, FSel.Caret().LineIndex(), FSel.Caret().Column()) + FSel.VirtualSpaces * FMetrics.BlankWidth;
 }
 
 // The TAB and blank characters a display line starts with.
@@ -39,7 +39,7 @@ bool TParaMemo::IsWordDelimiter(char c) const { return c == '\r' || c == '\n' ||
 
 // Replaces the selection by nothing while painting waits.
 void TParaMemo::DeleteSelectionQuietly() {
-    if (FSelLength != 0) ReplaceSelection("");
+    if (FSel.Length() != 0) ReplaceSelection("");
 }
 
 // ---------------------------------------------------------------- KeyDown
@@ -58,8 +58,8 @@ void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) {
     const bool ctrl = shift & ssCtrl, alt = shift & ssAlt;
     if (ctrl && !alt) {
         // What the hot key changes is reported by the edit itself.
-        FStyleAtCaret = EffectiveStyle(FCaret->StaticStyle(), FCaret->CurrentAttribute());
-        FLastCaretOffset = FCaret->GetOffset();
+        FStyleAtCaret = EffectiveStyle(FSel.Caret().StaticStyle(), FSel.Caret().CurrentAttribute());
+        FLastCaretOffset = FSel.Caret().GetOffset();
         if (!FProps.ReadOnly && FProps.EnableHotKeys && HotKey(key, shift)) {
             key = 0;
             return;
@@ -68,12 +68,12 @@ void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) {
     if (key == 0 || key >= 0x30 || alt) return;
     const uint16_t code = key;
     key = 0;
-    const int64_t cp = FCaret->ParagraphIndex();
+    const int64_t cp = FSel.Caret().ParagraphIndex();
     if (!FLayout.Formatted(cp)) FormatParagraphs(cp, cp, false);
-    FScratch->Assign(*FCaret);
-    const int64_t oldCaret = FCaret->GetOffset();
-    const int64_t oldLength = FSelLength;
-    const int64_t oldLine = FCaret->DisplayLine();
+    FScratch->Assign(FSel.Caret());
+    const int64_t oldCaret = FSel.Caret().GetOffset();
+    const int64_t oldLength = FSel.Length();
+    const int64_t oldLine = FSel.Caret().DisplayLine();
     bool moves = true;
     switch (code) {
         case VK_BACK:
@@ -87,13 +87,13 @@ void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) {
         case VK_PRIOR: {
             const int64_t v = FView.VisibleLines;
             FormatParagraphs(std::max<int64_t>(cp - v + 1, 0), cp, false);
-            VerticalMove(std::max<int64_t>(FCaret->DisplayLine() - v + 1, 0), shift);
+            VerticalMove(std::max<int64_t>(FSel.Caret().DisplayLine() - v + 1, 0), shift);
             break;
         }
         case VK_NEXT: {
             const int64_t v = FView.VisibleLines;
             FormatParagraphs(cp, std::min<int64_t>(cp + v - 1, FStore.Count() - 1), false);
-            VerticalMove(std::min<int64_t>(FCaret->DisplayLine() + v - 1, FLayout.LineCount() - 1), shift);
+            VerticalMove(std::min<int64_t>(FSel.Caret().DisplayLine() + v - 1, FLayout.LineCount() - 1), shift);
             break;
         }
         case VK_END:
@@ -101,21 +101,21 @@ void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) {
         case VK_LEFT: KeyLeft(shift); break;
         case VK_RIGHT: KeyRight(shift); break;
         case VK_UP: {
-            const int64_t line = FCaret->DisplayLine();
+            const int64_t line = FSel.Caret().DisplayLine();
             if (line == 0) {
                 uint16_t again = code;
                 TCustomControl::KeyDown(again, shift);
                 break;
             }
-            if (FCaret->LineIndex() == 0 && cp > 0) FormatParagraphs(cp - 1, cp - 1, false);
-            VerticalMove(FCaret->DisplayLine() - 1, shift);
+            if (FSel.Caret().LineIndex() == 0 && cp > 0) FormatParagraphs(cp - 1, cp - 1, false);
+            VerticalMove(FSel.Caret().DisplayLine() - 1, shift);
             break;
         }
         case VK_DOWN: {
-            if (FCaret->DisplayLine() < FLayout.LineCount() - 1) {
-                if (FCaret->LineIndex() == FLayout.LineCount(cp) - 1 && cp + 1 < FStore.Count())
+            if (FSel.Caret().DisplayLine() < FLayout.LineCount() - 1) {
+                if (FSel.Caret().LineIndex() == FLayout.LineCount(cp) - 1 && cp + 1 < FStore.Count())
                     FormatParagraphs(cp + 1, cp + 1, false);
-                VerticalMove(FCaret->DisplayLine() + 1, shift);
+                VerticalMove(FSel.Caret().DisplayLine() + 1, shift);
             }
             break;
         }
@@ -145,7 +145,7 @@ void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) {
             PutSelection(p, oldCaret + oldLength);
         }
         if (HandleAllocated()) {
-            int64_t now = FCaret->DisplayLine();
+            int64_t now = FSel.Caret().DisplayLine();
             InvalidateLines(std::min(oldLine, now), std::max(oldLine, now));
         }
     }
@@ -158,22 +158,22 @@ void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) {
 // ---------------------------------------------------------------- caret moves
 
 void TParaMemo::KeyLeft(TShiftState shift) {
-    FDesiredX = kNoX;
+    FSel.DesiredX = kNoX;
     int64_t pos = FScratch->GetOffset();
-    if (pos == 0 && FVirtualSpaces == 0) {
+    if (pos == 0 && FSel.VirtualSpaces == 0) {
         // Nothing to the left: whoever listens may act on it.
         uint16_t again = VK_LEFT;
         TCustomControl::KeyDown(again, shift);
         return;
     }
     if (shift & ssCtrl) {
-        FVirtualSpaces = 0;
+        FSel.VirtualSpaces = 0;
         while (pos > 0 && FText.Separators.Contains(GetCharAt(pos - 1))) --pos;
         if (pos > 0 && GetCharAt(pos - 1) == '\n') pos -= 2;
         else
             while (pos > 0 && !IsWordDelimiter(GetCharAt(pos - 1))) --pos;
-    } else if (FVirtualSpaces > 0) {
-        --FVirtualSpaces;
+    } else if (FSel.VirtualSpaces > 0) {
+        --FSel.VirtualSpaces;
     } else {
         const int64_t p = FScratch->ParagraphIndex();
         std::string_view t = FStore.Text(p);
@@ -197,7 +197,7 @@ void TParaMemo::KeyLeft(TShiftState shift) {
 }
 
 void TParaMemo::KeyRight(TShiftState shift) {
-    FDesiredX = kNoX;
+    FSel.DesiredX = kNoX;
     int64_t pos = FScratch->GetOffset();
     const int64_t count = GetCharCount();
     const int64_t p = FScratch->ParagraphIndex();
@@ -205,7 +205,7 @@ void TParaMemo::KeyRight(TShiftState shift) {
     const int32_t len = int32_t(t.size());
     int32_t in = std::min(FScratch->OffsetInParagraph(), len);
     if (shift & ssCtrl) {
-        FVirtualSpaces = 0;
+        FSel.VirtualSpaces = 0;
         if (pos < count && GetCharAt(pos) == '\r') {
             pos += 2;
         } else {
@@ -215,9 +215,9 @@ void TParaMemo::KeyRight(TShiftState shift) {
             while (pos < count && FText.Separators.Contains(GetCharAt(pos))) ++pos;
         }
     } else if (in == len && HasOption(pmoKeepColumnPos) && !HasOption(pmoWrapCaret)) {
-        ++FVirtualSpaces;
+        ++FSel.VirtualSpaces;
     } else if (pos < count) {
-        FVirtualSpaces = 0;
+        FSel.VirtualSpaces = 0;
         if (FProps.PassOverCodes && FText.StaticFormat)
             while (in < len && IsFormatCode(t[size_t(in)])) ++in;
         if (HasOption(pmoDiscardTrailingSpaces)) {
@@ -233,8 +233,8 @@ void TParaMemo::KeyRight(TShiftState shift) {
 }
 
 void TParaMemo::KeyHomeEnd(bool home, TShiftState shift) {
-    FVirtualSpaces = 0;
-    FDesiredX = kNoX;
+    FSel.VirtualSpaces = 0;
+    FSel.DesiredX = kNoX;
     if (shift & ssCtrl) {
         FScratch->SetOffset(home ? 0 : GetCharCount());
         return;
@@ -252,21 +252,21 @@ void TParaMemo::KeyHomeEnd(bool home, TShiftState shift) {
 
 void TParaMemo::VerticalMove(int64_t target, TShiftState shift) {
     const int x = CaretX();
-    FVirtualSpaces = 0;
+    FSel.VirtualSpaces = 0;
     const bool keep = HasOption(pmoKeepColumnPos);
-    if (!(FDesiredX != kNoX && (FProps.WordWrap || keep))) FDesiredX = x;
+    if (!(FSel.DesiredX != kNoX && (FProps.WordWrap || keep))) FSel.DesiredX = x;
     target = std::clamp<int64_t>(target, 0, FLayout.LineCount() - 1);
     FScratch->SetLine(target);
     const int64_t p = FScratch->ParagraphIndex();
     const int32_t li = FScratch->LineIndex();
-    const int32_t col = XToOffset(p, li, keep, FDesiredX);
+    const int32_t col = XToOffset(p, li, keep, FSel.DesiredX);
     FScratch->SetColumn(col);
     if (keep && !(shift & ssShift)) {
         std::string_view t = FStore.Text(p);
         const int32_t in = FScratch->OffsetInParagraph();
         if (in >= int32_t(t.size()) || t[size_t(in)] == '\t') {
             const int px = OffsetToX(p, li, FScratch->Column());
-            if (FDesiredX > px) FVirtualSpaces = (FDesiredX - px) / std::max(1, FMetrics.BlankWidth);
+            if (FSel.DesiredX > px) FSel.VirtualSpaces = (FSel.DesiredX - px) / std::max(1, FMetrics.BlankWidth);
         }
     }
 }
@@ -279,9 +279,9 @@ void TParaMemo::KeyBackspace(TShiftState shift) {
         FSuppressPaint = false;
         DrawHeldBack();
     });
-    FDesiredX = kNoX;
-    const int64_t caret = FCaret->GetOffset();
-    if (FSelLength != 0) {
+    FSel.DesiredX = kNoX;
+    const int64_t caret = FSel.Caret().GetOffset();
+    if (FSel.Length() != 0) {
         DeleteSelectionQuietly();
     } else if (shift & ssCtrl) {
         if (caret > 0) {
@@ -293,11 +293,11 @@ void TParaMemo::KeyBackspace(TShiftState shift) {
             DeleteSelectionQuietly();
         }
     } else {
-        const int64_t p = FCaret->ParagraphIndex();
-        const int32_t in = FCaret->OffsetInParagraph();
-        const int32_t col = FCaret->Column() + FVirtualSpaces;
+        const int64_t p = FSel.Caret().ParagraphIndex();
+        const int32_t in = FSel.Caret().OffsetInParagraph();
+        const int32_t col = FSel.Caret().Column() + FSel.VirtualSpaces;
         bool done = false;
-        if (in == 0 && FVirtualSpaces == 0) {
+        if (in == 0 && FSel.VirtualSpaces == 0) {
             if (p > 0) {
                 SetSelStart(caret);
                 SetSelLength(-2);
@@ -307,7 +307,7 @@ void TParaMemo::KeyBackspace(TShiftState shift) {
         } else if (HasOption(pmoBackIndent) && col > 0) {
             // In the indentation: back to the indentation of the nearest
             // line above that is indented less.
-            const int64_t line = FCaret->DisplayLine();
+            const int64_t line = FSel.Caret().DisplayLine();
             if (LeadingBlanks(line) == col) {
                 int target = 0;
                 for (int64_t l = line - 1; l >= 0; --l) {
@@ -317,7 +317,7 @@ void TParaMemo::KeyBackspace(TShiftState shift) {
                         break;
                     }
                 }
-                const int32_t vs = FVirtualSpaces;
+                const int32_t vs = FSel.VirtualSpaces;
                 SetSelStart(caret);
                 // Virtual spaces go first; the rest is characters.
                 const int64_t chars = std::max<int64_t>(0, int64_t(col - target) - vs);
@@ -327,8 +327,8 @@ void TParaMemo::KeyBackspace(TShiftState shift) {
             }
         }
         if (!done) {
-            if (FVirtualSpaces > 0) {
-                --FVirtualSpaces;
+            if (FSel.VirtualSpaces > 0) {
+                --FSel.VirtualSpaces;
             } else {
                 std::string_view t = FStore.Text(p);
                 int64_t start = FStore.Start(p) + int64_t(PrevCharStart(t, size_t(in), FEncoding == teUtf8));
@@ -352,7 +352,7 @@ void TParaMemo::KeyBackspace(TShiftState shift) {
 }
 
 void TParaMemo::KeyDelete(TShiftState shift) {
-    const bool keep = FSelLength == 0 && HasOption(pmoKeepColumnPos);
+    const bool keep = FSel.Length() == 0 && HasOption(pmoKeepColumnPos);
     const int keptX = keep ? CaretX() : 0;
     {
         FSuppressPaint = true;
@@ -360,13 +360,13 @@ void TParaMemo::KeyDelete(TShiftState shift) {
             FSuppressPaint = false;
             DrawHeldBack();
         });
-        const int64_t caret = FCaret->GetOffset();
-        const int64_t p = FCaret->ParagraphIndex();
+        const int64_t caret = FSel.Caret().GetOffset();
+        const int64_t p = FSel.Caret().ParagraphIndex();
         std::string_view t = FStore.Text(p);
         const int32_t len = int32_t(t.size());
-        const int32_t in = std::min(FCaret->OffsetInParagraph(), len);
+        const int32_t in = std::min(FSel.Caret().OffsetInParagraph(), len);
         if (shift & ssShift) {
-            if (FSelLength != 0) {
+            if (FSel.Length() != 0) {
                 CutToClipboard();
             } else if (in == 0) {
                 if (p > 0) {
@@ -379,16 +379,16 @@ void TParaMemo::KeyDelete(TShiftState shift) {
                 SetSelLength(FStore.Start(p) + int64_t(PrevCharStart(t, size_t(in), FEncoding == teUtf8)) - caret);
                 DeleteSelectionQuietly();
             }
-        } else if ((shift & ssCtrl) && FSelStartPos->DisplayLine() == FSelEndPos->DisplayLine()) {
-            const int64_t from = FSelStartPos->GetOffset();
-            FWork1->Assign(*FSelStartPos);
+        } else if ((shift & ssCtrl) && FSel.Start().DisplayLine() == FSel.End().DisplayLine()) {
+            const int64_t from = FSel.Start().GetOffset();
+            FWork1->Assign(FSel.Start());
             const TLineRecord l = FWork1->CurrentLine();
             const int64_t to = FStore.Start(FWork1->ParagraphIndex()) + l.End;
             SetSelStart(from);
             SetSelLength(to - from);
             DeleteSelectionQuietly();
         } else {
-            if (FSelLength == 0) {
+            if (FSel.Length() == 0) {
                 int64_t to = caret;
                 if (in == len) {
                     if (p + 1 < FStore.Count()) to = caret + 2;
@@ -408,7 +408,7 @@ void TParaMemo::KeyDelete(TShiftState shift) {
     if (keep) {
         // A joined line keeps the caret in its column.
         const int x = CaretX();
-        if (keptX > x) FVirtualSpaces = (keptX - x) / std::max(1, FMetrics.BlankWidth);
+        if (keptX > x) FSel.VirtualSpaces = (keptX - x) / std::max(1, FMetrics.BlankWidth);
     }
 }
 
@@ -455,9 +455,9 @@ void TParaMemo::DisplayOnlyKey(uint16_t key, TShiftState shift) {
 // ---------------------------------------------------------------- typed characters
 
 void TParaMemo::KeyEnter() {
-    if (FProps.Overwrite && FSelLength == 0) {
+    if (FProps.Overwrite && FSel.Length() == 0) {
         // Overwriting never splits a line: Enter only goes down.
-        const int64_t line = FCaret->DisplayLine();
+        const int64_t line = FSel.Caret().DisplayLine();
         if (line >= FLayout.LineCount() - 1) {
             SetSelStart(GetCharCount());
             SetSelText("\r\n");
@@ -468,9 +468,9 @@ void TParaMemo::KeyEnter() {
         }
         return;
     }
-    if (FSelLength == 0 && HasOption(pmoAutoIndent)) {
-        const int col = FCaret->Column() + FVirtualSpaces;
-        int64_t line = FCaret->DisplayLine();
+    if (FSel.Length() == 0 && HasOption(pmoAutoIndent)) {
+        const int col = FSel.Caret().Column() + FSel.VirtualSpaces;
+        int64_t line = FSel.Caret().DisplayLine();
         std::string indent;
         for (; line >= 0; --line) {
             int64_t p = FLayout.IndexOfLine(line);
@@ -482,12 +482,12 @@ void TParaMemo::KeyEnter() {
             indent.assign(t.substr(size_t(l.Start), size_t(i - l.Start)));
             break;
         }
-        const bool atEnd = FCaret->OffsetInParagraph() >= FStore.Length(FCaret->ParagraphIndex());
+        const bool atEnd = FSel.Caret().OffsetInParagraph() >= FStore.Length(FSel.Caret().ParagraphIndex());
         if (HasOption(pmoDiscardTrailingSpaces) && atEnd) {
             SetSelText("\r\n");
             int32_t vs = 0;
             for (char c : indent) vs += c == '\t' ? FProps.TabStops : 1;
-            FVirtualSpaces = vs;
+            FSel.VirtualSpaces = vs;
             UpdateCaret();
             ScrollInView();
             return;
@@ -499,19 +499,19 @@ void TParaMemo::KeyEnter() {
 }
 
 void TParaMemo::TypeCharacter(std::string_view ch) {
-    if (FProps.Overwrite && FSelLength == 0) {
-        const int64_t p = FCaret->ParagraphIndex();
+    if (FProps.Overwrite && FSel.Length() == 0) {
+        const int64_t p = FSel.Caret().ParagraphIndex();
         std::string_view t = FStore.Text(p);
-        const int32_t in = FCaret->OffsetInParagraph();
+        const int32_t in = FSel.Caret().OffsetInParagraph();
         if (in < int32_t(t.size())) {
-            const int64_t caret = FCaret->GetOffset();
+            const int64_t caret = FSel.Caret().GetOffset();
             SetSelLength(FStore.Start(p) + int64_t(NextCharEnd(t, size_t(in), FEncoding == teUtf8)) - caret);
         }
-    } else if (ch == " " && FSelLength == 0 && HasOption(pmoDiscardTrailingSpaces) && HasOption(pmoKeepColumnPos) &&
-               FCaret->OffsetInParagraph() >= FStore.Length(FCaret->ParagraphIndex())) {
+    } else if (ch == " " && FSel.Length() == 0 && HasOption(pmoDiscardTrailingSpaces) && HasOption(pmoKeepColumnPos) &&
+               FSel.Caret().OffsetInParagraph() >= FStore.Length(FSel.Caret().ParagraphIndex())) {
         // A blank at a paragraph's end would not be kept: it only moves the
         // caret.
-        ++FVirtualSpaces;
+        ++FSel.VirtualSpaces;
         UpdateCaret();
         return;
     }

@@ -90,7 +90,7 @@ void TParaMemo::FormatParagraphs(int64_t first, int64_t last, bool force) {
     const int64_t linesBefore = FLayout.LineCount();
     const int oldMax = FWidest.Width;
     const int64_t oldTopLine = FTopPos->Placed() ? FTopPos->DisplayLine() : GetTopLine();
-    const int64_t caretPara = FCaret->ParagraphIndex();
+    const int64_t caretPara = FSel.Caret().ParagraphIndex();
     bool any = false, caretDone = false;
     int64_t firstDone = -1, lastDone = -1;
     for (int64_t p = first; p <= last; ++p) {
@@ -101,7 +101,7 @@ void TParaMemo::FormatParagraphs(int64_t first, int64_t last, bool force) {
         FormatParagraph(dc, p == first, width, p, f, l, true);
         if (p == FPending.First) FPending.First = p + 1;
         if (p == caretPara) {
-            FCaret->ForgetLine();
+            FSel.Caret().ForgetLine();
             caretDone = true;
         }
         if (firstDone < 0) firstDone = p;
@@ -294,7 +294,7 @@ void TParaMemo::LaidOutInBackground(int64_t firstDone, int64_t lastDone, int64_t
         UpdateScrollBars();
         SetScrollPos(sbVertical, int(FView.Y / FView.VUnit));
     }
-    if (!FCaret->LineKnown()) UpdateCaret();
+    if (!FSel.Caret().LineKnown()) UpdateCaret();
     if (!FProps.WordWrap && FWidest.Width != oldWidest && HandleAllocated()) UpdateHRange();
 }
 
@@ -315,7 +315,7 @@ void TParaMemo::SelectWord(bool toWordEnd) {
         FWork1->SetOffset(o);
         return FWork1->CharAt();
     };
-    int64_t start = FSelStartPos->GetOffset();
+    int64_t start = FSel.Start().GetOffset();
     int64_t s = start;
     // A caret just after a word takes that word, but one at a word's first
     // character (a double click on its left half) takes the word it is on.
@@ -323,11 +323,11 @@ void TParaMemo::SelectWord(bool toWordEnd) {
         while (s > 0 && isDelim(charAt(s - 1))) --s;
     while (s > 0 && !isDelim(charAt(s - 1))) --s;
     if (s != start) {
-        int64_t oldLine = FSelStartPos->DisplayLine();
-        FSelStartPos->SetOffset(s);
-        InvalidateLines(FSelStartPos->DisplayLine(), oldLine);
+        int64_t oldLine = FSel.Start().DisplayLine();
+        FSel.Start().SetOffset(s);
+        InvalidateLines(FSel.Start().DisplayLine(), oldLine);
     }
-    int64_t end = FSelEndPos->GetOffset();
+    int64_t end = FSel.End().GetOffset();
     int64_t e = end;
     if (toWordEnd) {
         while (e < count && !isDelim(charAt(e))) ++e;
@@ -339,10 +339,9 @@ void TParaMemo::SelectWord(bool toWordEnd) {
             }
     }
     if (e != end) {
-        int64_t oldLine = FSelEndPos->DisplayLine();
-        FSelEndPos->SetOffset(e);
-        InvalidateLines(oldLine, FSelEndPos->DisplayLine());
+        int64_t oldLine = FSel.End().DisplayLine();
+        FSel.End().SetOffset(e);
+        InvalidateLines(oldLine, FSel.End().DisplayLine());
     }
-    FSelLength = FCaret == FSelStartPos ? FSelEndPos->GetOffset() - FSelStartPos->GetOffset()
-                                        : FSelStartPos->GetOffset() - FSelEndPos->GetOffset();
+    FSel.Recount();
 }

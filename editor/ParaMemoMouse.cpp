@@ -39,9 +39,7 @@ void TParaMemo::PlaceHover(int x, int y) {
     FHover->SetColumn(XToOffset(p, FHover->LineIndex(), HasOption(pmoKeepColumnPos), x));
 }
 
-bool TParaMemo::OverSelection(int64_t offset) const {
-    return FSelLength != 0 && offset >= FSelStartPos->GetOffset() && offset < FSelEndPos->GetOffset();
-}
+bool TParaMemo::OverSelection(int64_t offset) const { return FSel.Covers(offset); }
 
 int64_t TParaMemo::WordStart(int64_t offset) {
     while (offset > 0 && !IsWordDelimiter(GetCharAt(offset - 1))) --offset;
@@ -78,21 +76,21 @@ void TParaMemo::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
     }
     PlaceHover(x, y);
     FMouseDownOffset = FHover->GetOffset();
-    FDesiredX = kNoX;
+    FSel.DesiredX = kNoX;
     if (FProps.DisplayOnly) return;
     FSelecting = true;
     // The press that follows a double click belongs to it.
     if (FWordMode) return;
-    FVirtualSpaces = 0;
+    FSel.VirtualSpaces = 0;
     if (OverSelection(FMouseDownOffset) && !FProps.ReadOnly && !HasOption(pmoNoDragnDrop)) {
         FDragging = true;
         FDragOutside = false;
-        FCaret = FHover.get();
+        FSel.CaretOn(*FHover);
         SetScreenCursor(crDrag);
         UpdateCaret(true);
         return;
     }
-    const int64_t anchor = FCaret->GetOffset() + FSelLength;
+    const int64_t anchor = FSel.Caret().GetOffset() + FSel.Length();
     if (!(shift & ssShift)) RepaintSelection();
     const int64_t at = FMouseDownOffset;
     int32_t vs = 0;
@@ -105,11 +103,11 @@ void TParaMemo::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
             vs = std::max(x - px, 0) / std::max(1, FMetrics.BlankWidth);
         }
     }
-    const int64_t oldLine = FCaret->DisplayLine();
-    FVirtualSpaces = vs;
+    const int64_t oldLine = FSel.Caret().DisplayLine();
+    FSel.VirtualSpaces = vs;
     PutSelection(at, (shift & ssShift) ? anchor : at);
     if (HandleAllocated()) {
-        int64_t now = FCaret->DisplayLine();
+        int64_t now = FSel.Caret().DisplayLine();
         InvalidateLines(std::min(oldLine, now), std::max(oldLine, now), true);
     }
     FText.BreakTyping();
@@ -229,27 +227,27 @@ void TParaMemo::MouseMove(TShiftState shift, int x, int y) {
             UpdateCaret();
         }
     } else if (FSelecting && (shift & ssLeft)) {
-        const int64_t caret = FCaret->GetOffset();
+        const int64_t caret = FSel.Caret().GetOffset();
         if (FWordMode) {
             const int64_t lo = std::min(FMouseDownOffset, h), hi = std::max(FMouseDownOffset, h);
             const int64_t s = WordStart(lo), e = WordEnd(hi);
-            const int64_t oldS = FSelStartPos->DisplayLine(), oldE = FSelEndPos->DisplayLine();
-            FVirtualSpaces = 0;
+            const int64_t oldS = FSel.Start().DisplayLine(), oldE = FSel.End().DisplayLine();
+            FSel.VirtualSpaces = 0;
             if (h >= FMouseDownOffset) PutSelection(e, s);
             else PutSelection(s, e);
             if (HandleAllocated())
-                InvalidateLines(std::min(oldS, FSelStartPos->DisplayLine()), std::max(oldE, FSelEndPos->DisplayLine()));
+                InvalidateLines(std::min(oldS, FSel.Start().DisplayLine()), std::max(oldE, FSel.End().DisplayLine()));
         } else if (h != caret) {
-            const int64_t anchor = caret + FSelLength;
-            const int64_t oldLine = FCaret->DisplayLine();
-            FVirtualSpaces = 0;
+            const int64_t anchor = caret + FSel.Length();
+            const int64_t oldLine = FSel.Caret().DisplayLine();
+            FSel.VirtualSpaces = 0;
             PutSelection(h, anchor);
             if (HandleAllocated()) {
-                int64_t now = FCaret->DisplayLine();
+                int64_t now = FSel.Caret().DisplayLine();
                 InvalidateLines(std::min(oldLine, now), std::max(oldLine, now));
             }
         }
-        if (FCaret->GetOffset() != caret) UpdateCaret();
+        if (FSel.Caret().GetOffset() != caret) UpdateCaret();
     }
     TCustomControl::MouseMove(shift, x, y);
 }
@@ -338,9 +336,9 @@ void TParaMemo::Drop(TShiftState shift, int x, int y) {
     if (FOverSelection) SetCursor(FSavedCursor);
     const int64_t drop = FHover->GetOffset();
     FDragging = false;
-    FCaret = FSelLength < 1 ? FSelEndPos : FSelStartPos;
+    FSel.CaretOnSelection();
     if (!FDragOutside) {
-        const int64_t s = FSelStartPos->GetOffset(), e = FSelEndPos->GetOffset();
+        const int64_t s = FSel.Start().GetOffset(), e = FSel.End().GetOffset();
         if (drop < s || drop > e) {
             const std::string text = GetSelText();
             const bool copy = shift & ssCtrl;
@@ -352,7 +350,7 @@ void TParaMemo::Drop(TShiftState shift, int x, int y) {
                 const int64_t at = FHover->GetOffset();
                 SetSelStart(at);
                 ReplaceSelection(text);
-                PutSelection(FCaret->GetOffset(), at);
+                PutSelection(FSel.Caret().GetOffset(), at);
                 // A move is one step for undo: the insertion takes the
                 // deletion with it.
                 TUndoList& undo = FText.UndoList();

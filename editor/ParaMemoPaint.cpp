@@ -100,8 +100,8 @@ int TParaMemo::GetCaretWidth() const { return FProps.CaretWidth > 0 ? FProps.Car
 
 int TParaMemo::CaretWidthNow() {
     int w = GetCaretWidth();
-    if (FProps.Overwrite && HasOption(pmoWideOverwriteCaret) && FSelLength == 0 &&
-        FCaret->OffsetInParagraph() < FStore.Length(FCaret->ParagraphIndex()) && FPainter.CharWidthAtColumn() > 0)
+    if (FProps.Overwrite && HasOption(pmoWideOverwriteCaret) && FSel.Length() == 0 &&
+        FSel.Caret().OffsetInParagraph() < FStore.Length(FSel.Caret().ParagraphIndex()) && FPainter.CharWidthAtColumn() > 0)
         w = FPainter.CharWidthAtColumn();
     return w;
 }
@@ -115,11 +115,11 @@ void TParaMemo::ApplyCaretWidth() {
 
 void TParaMemo::UpdateCaret(bool recreate) {
     if (FUpdateLock > 0 || FStore.Count() == 0) return;
-    int64_t p = FCaret->ParagraphIndex();
+    int64_t p = FSel.Caret().ParagraphIndex();
     if (HandleAllocated()) {
         if (!FLayout.Formatted(p)) FormatParagraphs(p, p, false);
-        FCaretX = OffsetToX(p, FCaret->LineIndex(), FCaret->Column()) + FVirtualSpaces * FMetrics.BlankWidth;
-        FCaretY = LineToY(FCaret->DisplayLine() - GetTopLine());
+        FCaretX = OffsetToX(p, FSel.Caret().LineIndex(), FSel.Caret().Column()) + FSel.VirtualSpaces * FMetrics.BlankWidth;
+        FCaretY = LineToY(FSel.Caret().DisplayLine() - GetTopLine());
         if (Focused() && !FProps.DisplayOnly) {
             if (recreate || (FProps.Overwrite && HasOption(pmoWideOverwriteCaret))) {
                 CreateCaret(CaretWidthNow(), FMetrics.LineHeight);
@@ -132,13 +132,13 @@ void TParaMemo::UpdateCaret(bool recreate) {
         }
     }
     StartStopCatchUp(p);
-    uint8_t style = EffectiveStyle(FCaret->StaticStyle(), FCaret->CurrentAttribute());
+    uint8_t style = EffectiveStyle(FSel.Caret().StaticStyle(), FSel.Caret().CurrentAttribute());
     // Virtual spaces move the caret as much as characters do: the
     // listeners show its column.
-    int64_t offset = FCaret->GetOffset();
-    bool moved = offset != FLastCaretOffset || FVirtualSpaces != FLastVirtualSpaces;
+    int64_t offset = FSel.Caret().GetOffset();
+    bool moved = offset != FLastCaretOffset || FSel.VirtualSpaces != FLastVirtualSpaces;
     FLastCaretOffset = offset;
-    FLastVirtualSpaces = FVirtualSpaces;
+    FLastVirtualSpaces = FSel.VirtualSpaces;
     if (moved) {
         Perform(WM_PARA_CARETMOVED);
         if (OnSelMove) OnSelMove(this);
@@ -156,8 +156,8 @@ void TParaMemo::DrawHeldBack() {
 }
 
 void TParaMemo::RepaintSelection() {
-    if (FSelLength == 0) return;
-    InvalidateLines(FSelStartPos->DisplayLine(), FSelEndPos->DisplayLine());
+    if (FSel.Length() == 0) return;
+    InvalidateLines(FSel.Start().DisplayLine(), FSel.End().DisplayLine());
 }
 
 void TParaMemo::FocusChanged(bool focused) {
@@ -167,10 +167,10 @@ void TParaMemo::FocusChanged(bool focused) {
             UpdateCaret();
             ShowCaret();
         }
-        if (FProps.HideSelection && FSelLength != 0 && FUpdateLock == 0) RepaintSelection();
+        if (FProps.HideSelection && FSel.Length() != 0 && FUpdateLock == 0) RepaintSelection();
     } else {
         if (!FProps.DisplayOnly) DestroyCaret();
-        if (FProps.HideSelection && FSelLength != 0) RepaintSelection();
+        if (FProps.HideSelection && FSel.Length() != 0) RepaintSelection();
     }
 }
 
@@ -191,8 +191,8 @@ void TParaMemo::CreateWnd() {
     GetCanvas().SetEncoding(FEncoding);
     GetCanvas().SetTextAlign(taBaseline);
     RecreateLineBitmap();
-    FVirtualSpaces = 0;
-    FDesiredX = INT32_MIN;
+    FSel.VirtualSpaces = 0;
+    FSel.DesiredX = INT32_MIN;
     Perform(CM_FONTCHANGED);
 }
 
@@ -321,7 +321,7 @@ void TParaMemo::PaintControl() {
 }
 
 TParaPaintView TParaMemo::PaintView() {
-    return TParaPaintView{FView.X, FSelStartPos->GetOffset(), FSelEndPos->GetOffset(),
+    return TParaPaintView{FView.X, FSel.Start().GetOffset(), FSel.End().GetOffset(),
                           !FProps.HideSelection || Focused()};
 }
 

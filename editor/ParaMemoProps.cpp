@@ -146,7 +146,7 @@ void TParaMemo::SetOptions(TParaMemoOptions o) {
     if ((o ^ old) & pmoAutoScrollBars) {
         ReformatAndRepaint();
         UpdateScrollBars();
-    } else if (((o ^ old) & (pmoWindowsSelColors | pmoFullLineSelect)) && FSelLength != 0) {
+    } else if (((o ^ old) & (pmoWindowsSelColors | pmoFullLineSelect)) && FSel.Length() != 0) {
         RepaintSelection();
     }
 }

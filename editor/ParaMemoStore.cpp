@@ -63,10 +63,10 @@ void TParaMemo::WholeReplaced(const TReplacement& r) {
     const bool load = r.Kind == TChange::Load;
     std::optional<TPaintLater> editing;
     if (!load) editing.emplace();
-    TParaNavigator* caret = FCaret;
+    TParaNavigator* caret = &FSel.Caret();
     StartAfresh(FText.LastHighlighted, 0);
-    FSelStartPos->Assign(*caret);
-    FSelEndPos->Assign(*caret);
+    FSel.Start().Assign(*caret);
+    FSel.End().Assign(*caret);
     const int64_t count = FStore.Count();
     if (load) {
         FPending.First = count;
@@ -120,9 +120,7 @@ void TParaMemo::StartAfresh(int64_t colouredUpTo, int maxWidth) {
     FModified = true;
     FEncoding = FText.Utf8 ? teUtf8 : teWin1252;
     GetCanvas().SetEncoding(FEncoding);
-    FSelLength = 0;
-    FVirtualSpaces = 0;
-    FDesiredX = INT32_MIN;
+    FSel.Forget();
     FChgFirstPara = FStore.Count();
     FChgFirstLine = FLayout.LineCount();
     FChgLastPara = -1;
@@ -131,5 +129,4 @@ void TParaMemo::StartAfresh(int64_t colouredUpTo, int maxWidth) {
     FLastCaughtUp = colouredUpTo;
     FWidest.Width = maxWidth;
     FWidest.Line = -1;
-    FCaret = FSelStartPos;
 }
