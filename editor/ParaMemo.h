@@ -17,6 +17,7 @@
 #include "editor/ParaMemoStrings.h"
 #include "editor/ParaBackground.h"
 #include "editor/ParaLineBreaker.h"
+#include "editor/ParaMouse.h"
 #include "editor/ParaPainter.h"
 #include "editor/ParaScroller.h"
 #include "editor/ParaSelection.h"
@@ -40,7 +41,8 @@ inline constexpr uint32_t WM_PARA_CARETMOVED = WM_USER + 4;
 
 class TParaMemo : public TCustomControl, private TParaTextObserver, private TParaPaintSite,
                   private TParaScrollSite,
-                  private TParaBackgroundSite {
+                  private TParaBackgroundSite,
+                  private TParaMouseSite {
 public:
     explicit TParaMemo(TComponent* owner);
     ~TParaMemo() override;
@@ -462,9 +464,9 @@ public:
     // The store's rules in the order of the check's numbers; raises
     // "Error n in v1.0" at the first that fails.
     void CheckIntegrity();
-    bool GetDragging() const { return FDragging; }
-    int GetAutoScrollDirection() const { return FAutoScrollDir; }
-    int GetAutoScrollSpeed() const { return FAutoScrollSpeed; }
+    bool GetDragging() const { return FMouse.Dragging(); }
+    int GetAutoScrollDirection() const { return FMouse.AutoScrollDirection(); }
+    int GetAutoScrollSpeed() const { return FMouse.AutoScrollSpeed(); }
 
 protected:
     void KeyDown(uint16_t& key, TShiftState shift) override;
@@ -494,30 +496,13 @@ private:
     int CaretX();
     int LeadingBlanks(int64_t displayLine);
     bool IsWordDelimiter(char c) const;
-    int64_t WordStart(int64_t offset);
-    int64_t WordEnd(int64_t offset);
-    void PlaceHover(int x, int y);
-    bool OverSelection(int64_t offset) const;
-    void AutoScrollStep();
-    void StopAutoScroll();
-    void Drop(TShiftState shift, int x, int y);
 
     std::unique_ptr<TParaNavigator> FScratch = std::make_unique<TParaNavigator>(&FText, &FLayout);
-    std::unique_ptr<TParaNavigator> FHover = std::make_unique<TParaNavigator>(&FText, &FLayout);
-    int64_t FMouseDownOffset = 0;
-    bool FSelecting = false;
-    bool FWordMode = false;
-    bool FDragging = false;
-    bool FDragOutside = false;
-    bool FOverSelection = false;
-    bool FAttrCursorSet = false;
-    TCursor FSavedCursor = crIBeam;
-    int FAutoScrollDir = 0;
-    int FAutoScrollSpeed = 0;
-    std::unique_ptr<TTimer> FAutoScrollTimer;
-    TShiftState FLastShift = 0;
-    int FLastX = 0;
-    int FLastY = 0;
+    // The mouse, and what it asks of the control.
+    TParaMouse FMouse{*this, *this, FText, FLayout, FSel, FProps, FPainter.Metrics(), FScroller.State()};
+    void PutSelectionFromMouse(int64_t caret, int64_t anchor) override { PutSelection(caret, anchor); }
+    void RepaintSelectionFromMouse() override { RepaintSelection(); }
+    void MovePointer(TShiftState shift, int x, int y) override { MouseMove(shift, x, y); }
     bool FKeyReleased = false;
 
     // ---- highlighting and streaming

@@ -47,8 +47,8 @@ void TParaMemo::DeleteSelectionQuietly() {
 void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) {
     TCustomControl::KeyDown(key, shift);
     if (FUpdateLock > 0) return;
-    if (FDragging) {
-        if (key == VK_CONTROL && !FDragOutside) SetScreenCursor(crDragCopy);
+    if (FMouse.Dragging()) {
+        if (key == VK_CONTROL && !FMouse.DragOutside()) SetScreenCursor(crDragCopy);
         return;
     }
     if (FProps.DisplayOnly) {
@@ -520,7 +520,7 @@ void TParaMemo::TypeCharacter(std::string_view ch) {
 
 void TParaMemo::KeyPress(char& key) {
     TCustomControl::KeyPress(key);
-    if (FUpdateLock > 0 || FDragging || FProps.DisplayOnly || (FProps.ReadOnly && key != 3)) return;
+    if (FUpdateLock > 0 || FMouse.Dragging() || FProps.DisplayOnly || (FProps.ReadOnly && key != 3)) return;
     const unsigned char k = static_cast<unsigned char>(key);
     if (k < 31 || k == 127) {
         switch (k) {
@@ -558,7 +558,7 @@ void TParaMemo::KeyPressText(std::string& text) {
         }
         return;
     }
-    if (FUpdateLock > 0 || FDragging || FProps.DisplayOnly || FProps.ReadOnly) return;
+    if (FUpdateLock > 0 || FMouse.Dragging() || FProps.DisplayOnly || FProps.ReadOnly) return;
     for (size_t i = 0; i < text.size();) {
         size_t next = NextCharEnd(text, i, true);
         if (static_cast<unsigned char>(text[i]) >= 32) TypeCharacter(std::string_view(text).substr(i, next - i));
@@ -571,5 +571,5 @@ void TParaMemo::KeyPressText(std::string& text) {
 void TParaMemo::KeyUp(uint16_t& key, TShiftState shift) {
     FKeyReleased = true;
     TCustomControl::KeyUp(key, shift);
-    if (FDragging && !FDragOutside && key == VK_CONTROL) SetScreenCursor(crDrag);
+    if (FMouse.Dragging() && !FMouse.DragOutside() && key == VK_CONTROL) SetScreenCursor(crDrag);
 }
