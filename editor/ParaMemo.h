@@ -16,6 +16,7 @@
 
 #include "editor/ParaMemoStrings.h"
 #include "editor/ParaBackground.h"
+#include "editor/ParaKeys.h"
 #include "editor/ParaLineBreaker.h"
 #include "editor/ParaMouse.h"
 #include "editor/ParaPainter.h"
@@ -42,7 +43,8 @@ inline constexpr uint32_t WM_PARA_CARETMOVED = WM_USER + 4;
 class TParaMemo : public TCustomControl, private TParaTextObserver, private TParaPaintSite,
                   private TParaScrollSite,
                   private TParaBackgroundSite,
-                  private TParaMouseSite {
+                  private TParaMouseSite,
+                  private TParaKeysSite {
 public:
     explicit TParaMemo(TComponent* owner);
     ~TParaMemo() override;
@@ -482,28 +484,20 @@ protected:
 private:
     void PutSelection(int64_t caret, int64_t anchor);
     void LayOutToLine(int64_t line);
-    void TypeCharacter(std::string_view ch);
-    void DeleteSelectionQuietly();
-    void KeyBackspace(TShiftState shift);
-    void KeyDelete(TShiftState shift);
-    void KeyLeft(TShiftState shift);
-    void KeyRight(TShiftState shift);
-    void KeyHomeEnd(bool home, TShiftState shift);
-    void VerticalMove(int64_t target, TShiftState shift);
-    void KeyEnter();
-    bool HotKey(uint16_t key, TShiftState shift);
-    void DisplayOnlyKey(uint16_t key, TShiftState shift);
-    int CaretX();
-    int LeadingBlanks(int64_t displayLine);
-    bool IsWordDelimiter(char c) const;
 
-    std::unique_ptr<TParaNavigator> FScratch = std::make_unique<TParaNavigator>(&FText, &FLayout);
     // The mouse, and what it asks of the control.
     TParaMouse FMouse{*this, *this, FText, FLayout, FSel, FProps, FPainter.Metrics(), FScroller.State()};
     void PutSelectionFromMouse(int64_t caret, int64_t anchor) override { PutSelection(caret, anchor); }
     void RepaintSelectionFromMouse() override { RepaintSelection(); }
     void MovePointer(TShiftState shift, int x, int y) override { MouseMove(shift, x, y); }
-    bool FKeyReleased = false;
+    // The keys, and what they ask of the control.
+    TParaKeys FKeys{*this, *this, FText, FLayout, FSel, FProps, FMouse};
+    void PutSelectionFromKeys(int64_t caret, int64_t anchor) override { PutSelection(caret, anchor); }
+    void RepaintSelectionFromKeys() override { RepaintSelection(); }
+    void PassKeyOn(uint16_t& key, TShiftState shift) override { TCustomControl::KeyDown(key, shift); }
+    void PressKey(char& key) override { KeyPress(key); }
+    void HoldPainting(bool hold) override;
+    void CaretToldAsItIs() override;
 
     // ---- highlighting and streaming
     // (ParaMemoHighlight.cpp, ParaMemoStream.cpp, ParaMemoRtf.cpp,

@@ -75,9 +75,9 @@ void TParaMemo::SetSelLine(int64_t line) {
 
 void TParaMemo::SetSelCol(int32_t column) {
     const int64_t length = FSel.Length();
-    FScratch->Assign(FSel.Caret());
-    FScratch->SetColumn(std::max(column, 0));
-    SetSelStart(FScratch->GetOffset());
+    FWork1->Assign(FSel.Caret());
+    FWork1->SetColumn(std::max(column, 0));
+    SetSelStart(FWork1->GetOffset());
     SetSelLength(length);
     if (HandleAllocated()) UpdateCaret();
 }

@@ -1,6 +1,8 @@
 // Keys: caret moves, selection with Shift, deleting, typing, the hot keys.
 // Every edit goes through SelText or the clipboard, so it is undone like
 // any other; every caret move ends in a caret update and ScrollInView.
+#include "editor/ParaKeys.h"
+
 #include <algorithm>
 
 #include "editor/ParaMemo.h"
@@ -18,15 +20,30 @@ constexpr int32_t kNoX = INT32_MIN;
 
 // ---------------------------------------------------------------- helpers
 
+TParaKeys::TParaKeys(TParaMemo& memo, TParaKeysSite& site, TParaText& text, TParaLayout& layout,
+                     TParaSelection& selection, const TParaProps& props, const TParaMouse& mouse)
+    : M(memo),
+      FSite(site),
+      FText(text),
+      FStore(text.Store()),
+      FLayout(layout),
+      FSel(selection),
+      FProps(props),
+      FMouse(mouse),
+      FScratch(&text, &layout),
+      FWork(&text, &layout) {}
+
+bool TParaKeys::Utf8() const { return M.GetEncoding() == teUtf8; }
+
 // The caret's x in the client area, virtual spaces included.
-int TParaMemo::CaretX() {
+int TParaKeys::CaretX() {
     int64_t p = FSel.Caret().ParagraphIndex();
-    if (!FLayout.Formatted(p)) FormatParagraphs(p, p, false);
-    return OffsetToX(p, FSel.Caret().LineIndex(), FSel.Caret().Column()) + FSel.VirtualSpaces * FMetrics.BlankWidth;
+    if (!FLayout.Formatted(p)) M.FormatParagraphs(p, p, false);
+    return M.OffsetToX(p, FSel.Caret().LineIndex(), FSel.Caret().Column()) + FSel.VirtualSpaces * M.GetBlankWidth();
 }
 
 // The TAB and blank characters a display line starts with.
-int TParaMemo::LeadingBlanks(int64_t displayLine) {
+int TParaKeys::LeadingBlanks(int64_t displayLine) {
     int64_t p = FLayout.IndexOfLine(displayLine);
     TLineRecord l = FLayout.Line(p, int32_t(displayLine - FLayout.FirstLine(p)));
     std::string_view t = FStore.Text(p);
@@ -35,18 +52,15 @@ int TParaMemo::LeadingBlanks(int64_t displayLine) {
     return i - l.Start;
 }
 
-bool TParaMemo::IsWordDelimiter(char c) const { return c == '\r' || c == '\n' || FText.Separators.Contains(c); }
-
 // Replaces the selection by nothing while painting waits.
-void TParaMemo::DeleteSelectionQuietly() {
-    if (FSel.Length() != 0) ReplaceSelection("");
+void TParaKeys::DeleteSelectionQuietly() {
+    if (FSel.Length() != 0) M.ReplaceSelection("");
 }
 
 // ---------------------------------------------------------------- KeyDown
 
-void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) {
-    TCustomControl::KeyDown(key, shift);
-    if (FUpdateLock > 0) return;
+void TParaKeys::Down(uint16_t& key, TShiftState shift) {
+    if (M.GetUpdateLock() > 0) return;
     if (FMouse.Dragging()) {
         if (key == VK_CONTROL && !FMouse.DragOutside()) SetScreenCursor(crDragCopy);
         return;
@@ -57,9 +71,7 @@ void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) {
     }
     const bool ctrl = shift & ssCtrl, alt = shift & ssAlt;
     if (ctrl && !alt) {
-        // What the hot key changes is reported by the edit itself.
-        FStyleAtCaret = EffectiveStyle(FSel.Caret().StaticStyle(), FSel.Caret().CurrentAttribute());
-        FLastCaretOffset = FSel.Caret().GetOffset();
+        FSite.CaretToldAsItIs();
         if (!FProps.ReadOnly && FProps.EnableHotKeys && HotKey(key, shift)) {
             key = 0;
             return;
@@ -69,8 +81,8 @@ void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) {
     const uint16_t code = key;
     key = 0;
     const int64_t cp = FSel.Caret().ParagraphIndex();
-    if (!FLayout.Formatted(cp)) FormatParagraphs(cp, cp, false);
-    FScratch->Assign(FSel.Caret());
+    if (!FLayout.Formatted(cp)) M.FormatParagraphs(cp, cp, false);
+    FScratch.Assign(FSel.Caret());
     const int64_t oldCaret = FSel.Caret().GetOffset();
     const int64_t oldLength = FSel.Length();
     const int64_t oldLine = FSel.Caret().DisplayLine();
@@ -82,17 +94,17 @@ void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) {
             break;
         case VK_TAB:
             moves = false;
-            if (!FProps.ReadOnly) SetSelText("\t");
+            if (!FProps.ReadOnly) M.SetSelText("\t");
             break;
         case VK_PRIOR: {
-            const int64_t v = FView.VisibleLines;
-            FormatParagraphs(std::max<int64_t>(cp - v + 1, 0), cp, false);
+            const int64_t v = M.GetVisibleLines();
+            M.FormatParagraphs(std::max<int64_t>(cp - v + 1, 0), cp, false);
             VerticalMove(std::max<int64_t>(FSel.Caret().DisplayLine() - v + 1, 0), shift);
             break;
         }
         case VK_NEXT: {
-            const int64_t v = FView.VisibleLines;
-            FormatParagraphs(cp, std::min<int64_t>(cp + v - 1, FStore.Count() - 1), false);
+            const int64_t v = M.GetVisibleLines();
+            M.FormatParagraphs(cp, std::min<int64_t>(cp + v - 1, FStore.Count() - 1), false);
             VerticalMove(std::min<int64_t>(FSel.Caret().DisplayLine() + v - 1, FLayout.LineCount() - 1), shift);
             break;
         }
@@ -104,17 +116,17 @@ void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) {
             const int64_t line = FSel.Caret().DisplayLine();
             if (line == 0) {
                 uint16_t again = code;
-                TCustomControl::KeyDown(again, shift);
+                FSite.PassKeyOn(again, shift);
                 break;
             }
-            if (FSel.Caret().LineIndex() == 0 && cp > 0) FormatParagraphs(cp - 1, cp - 1, false);
+            if (FSel.Caret().LineIndex() == 0 && cp > 0) M.FormatParagraphs(cp - 1, cp - 1, false);
             VerticalMove(FSel.Caret().DisplayLine() - 1, shift);
             break;
         }
         case VK_DOWN: {
             if (FSel.Caret().DisplayLine() < FLayout.LineCount() - 1) {
                 if (FSel.Caret().LineIndex() == FLayout.LineCount(cp) - 1 && cp + 1 < FStore.Count())
-                    FormatParagraphs(cp + 1, cp + 1, false);
+                    M.FormatParagraphs(cp + 1, cp + 1, false);
                 VerticalMove(FSel.Caret().DisplayLine() + 1, shift);
             }
             break;
@@ -122,12 +134,12 @@ void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) {
         case VK_INSERT:
             moves = false;
             if (shift & ssShift) {
-                if (!FProps.ReadOnly) PasteFromClipboard();
+                if (!FProps.ReadOnly) M.PasteFromClipboard();
             } else if (ctrl) {
-                CopyToClipboard();
-            } else if (HasOption(pmoInsertKeyActive)) {
-                SetOverwrite(!FProps.Overwrite);
-                if (OnStyleChange) OnStyleChange(this);
+                M.CopyToClipboard();
+            } else if (FProps.HasOption(pmoInsertKeyActive)) {
+                M.SetOverwrite(!FProps.Overwrite);
+                if (M.OnStyleChange) M.OnStyleChange(&M);
             }
             break;
         case VK_DELETE:
@@ -137,148 +149,145 @@ void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) {
         default: key = code; return;
     }
     if (moves) {
-        const int64_t p = FScratch->GetOffset();
+        const int64_t p = FScratch.GetOffset();
         if (!(shift & ssShift)) {
-            RepaintSelection();
-            PutSelection(p, p);
+            FSite.RepaintSelectionFromKeys();
+            FSite.PutSelectionFromKeys(p, p);
         } else {
-            PutSelection(p, oldCaret + oldLength);
+            FSite.PutSelectionFromKeys(p, oldCaret + oldLength);
         }
-        if (HandleAllocated()) {
+        if (M.HandleAllocated()) {
             int64_t now = FSel.Caret().DisplayLine();
-            InvalidateLines(std::min(oldLine, now), std::max(oldLine, now));
+            M.InvalidateLines(std::min(oldLine, now), std::max(oldLine, now));
         }
     }
     FText.BreakTyping();
-    UpdateCaret();
-    ScrollInView();
-    if (HandleAllocated()) Update();
+    M.UpdateCaret();
+    M.ScrollInView();
+    if (M.HandleAllocated()) M.Update();
 }
 
 // ---------------------------------------------------------------- caret moves
 
-void TParaMemo::KeyLeft(TShiftState shift) {
+void TParaKeys::KeyLeft(TShiftState shift) {
     FSel.DesiredX = kNoX;
-    int64_t pos = FScratch->GetOffset();
+    int64_t pos = FScratch.GetOffset();
     if (pos == 0 && FSel.VirtualSpaces == 0) {
         // Nothing to the left: whoever listens may act on it.
         uint16_t again = VK_LEFT;
-        TCustomControl::KeyDown(again, shift);
+        FSite.PassKeyOn(again, shift);
         return;
     }
     if (shift & ssCtrl) {
         FSel.VirtualSpaces = 0;
-        while (pos > 0 && FText.Separators.Contains(GetCharAt(pos - 1))) --pos;
-        if (pos > 0 && GetCharAt(pos - 1) == '\n') pos -= 2;
+        while (pos > 0 && FText.Separators.Contains(M.GetCharAt(pos - 1))) --pos;
+        if (pos > 0 && M.GetCharAt(pos - 1) == '\n') pos -= 2;
         else
-            while (pos > 0 && !IsWordDelimiter(GetCharAt(pos - 1))) --pos;
+            while (pos > 0 && !IsWordDelimiter(M.GetCharAt(pos - 1))) --pos;
     } else if (FSel.VirtualSpaces > 0) {
         --FSel.VirtualSpaces;
     } else {
-        const int64_t p = FScratch->ParagraphIndex();
+        const int64_t p = FScratch.ParagraphIndex();
         std::string_view t = FStore.Text(p);
-        int32_t in = std::min(FScratch->OffsetInParagraph(), int32_t(t.size()));
+        int32_t in = std::min(FScratch.OffsetInParagraph(), int32_t(t.size()));
         if (FProps.PassOverCodes && FText.StaticFormat)
             while (in > 0 && IsFormatCode(t[size_t(in - 1)])) --in;
         if (in > 0) {
-            in = int32_t(PrevCharStart(t, size_t(in), FEncoding == teUtf8));
+            in = int32_t(PrevCharStart(t, size_t(in), Utf8()));
             pos = FStore.Start(p) + in;
         } else if (p > 0) {
             std::string_view prev = FStore.Text(p - 1);
             int32_t end = int32_t(prev.size());
-            if (HasOption(pmoDiscardTrailingSpaces))
+            if (FProps.HasOption(pmoDiscardTrailingSpaces))
                 while (end > 0 && IsBlank(prev[size_t(end - 1)])) --end;
             pos = FStore.Start(p - 1) + end;
         } else {
             pos = 0;
         }
     }
-    FScratch->SetOffset(pos);
+    FScratch.SetOffset(pos);
 }
 
-void TParaMemo::KeyRight(TShiftState shift) {
+void TParaKeys::KeyRight(TShiftState shift) {
     FSel.DesiredX = kNoX;
-    int64_t pos = FScratch->GetOffset();
-    const int64_t count = GetCharCount();
-    const int64_t p = FScratch->ParagraphIndex();
+    int64_t pos = FScratch.GetOffset();
+    const int64_t count = M.GetCharCount();
+    const int64_t p = FScratch.ParagraphIndex();
     std::string_view t = FStore.Text(p);
     const int32_t len = int32_t(t.size());
-    int32_t in = std::min(FScratch->OffsetInParagraph(), len);
+    int32_t in = std::min(FScratch.OffsetInParagraph(), len);
     if (shift & ssCtrl) {
         FSel.VirtualSpaces = 0;
-        if (pos < count && GetCharAt(pos) == '\r') {
+        if (pos < count && M.GetCharAt(pos) == '\r') {
             pos += 2;
         } else {
             const int64_t from = pos;
-            while (pos < count && !IsWordDelimiter(GetCharAt(pos))) ++pos;
-            if (pos == from && pos < count && GetCharAt(pos) == '\r') pos += 2;
-            while (pos < count && FText.Separators.Contains(GetCharAt(pos))) ++pos;
+            while (pos < count && !IsWordDelimiter(M.GetCharAt(pos))) ++pos;
+            if (pos == from && pos < count && M.GetCharAt(pos) == '\r') pos += 2;
+            while (pos < count && FText.Separators.Contains(M.GetCharAt(pos))) ++pos;
         }
-    } else if (in == len && HasOption(pmoKeepColumnPos) && !HasOption(pmoWrapCaret)) {
+    } else if (in == len && FProps.HasOption(pmoKeepColumnPos) && !FProps.HasOption(pmoWrapCaret)) {
         ++FSel.VirtualSpaces;
     } else if (pos < count) {
         FSel.VirtualSpaces = 0;
         if (FProps.PassOverCodes && FText.StaticFormat)
             while (in < len && IsFormatCode(t[size_t(in)])) ++in;
-        if (HasOption(pmoDiscardTrailingSpaces)) {
+        if (FProps.HasOption(pmoDiscardTrailingSpaces)) {
             int32_t j = in;
             while (j < len && IsBlank(t[size_t(j)])) ++j;
             if (j == len) in = len;
         }
-        if (in < len) pos = FStore.Start(p) + int32_t(NextCharEnd(t, size_t(in), FEncoding == teUtf8));
+        if (in < len) pos = FStore.Start(p) + int32_t(NextCharEnd(t, size_t(in), Utf8()));
         else if (p + 1 < FStore.Count()) pos = FStore.Start(p + 1);
         else pos = FStore.Start(p) + len;
     }
-    FScratch->SetOffset(pos);
+    FScratch.SetOffset(pos);
 }
 
-void TParaMemo::KeyHomeEnd(bool home, TShiftState shift) {
+void TParaKeys::KeyHomeEnd(bool home, TShiftState shift) {
     FSel.VirtualSpaces = 0;
     FSel.DesiredX = kNoX;
     if (shift & ssCtrl) {
-        FScratch->SetOffset(home ? 0 : GetCharCount());
+        FScratch.SetOffset(home ? 0 : M.GetCharCount());
         return;
     }
-    const int64_t p = FScratch->ParagraphIndex();
-    const int32_t li = FScratch->LineIndex();
+    const int64_t p = FScratch.ParagraphIndex();
+    const int32_t li = FScratch.LineIndex();
     const TLineRecord l = FLayout.Line(p, li);
     int32_t in = home ? l.Start : l.End;
     // The end of a wrapped line is the next line's start; stop before its
     // last character so the caret stays on the line.
     if (!home && li < FLayout.LineCount(p) - 1 && l.End > l.Start)
-        in = int32_t(PrevCharStart(FStore.Text(p), size_t(l.End), FEncoding == teUtf8));
-    FScratch->SetOffset(FStore.Start(p) + in);
+        in = int32_t(PrevCharStart(FStore.Text(p), size_t(l.End), Utf8()));
+    FScratch.SetOffset(FStore.Start(p) + in);
 }
 
-void TParaMemo::VerticalMove(int64_t target, TShiftState shift) {
+void TParaKeys::VerticalMove(int64_t target, TShiftState shift) {
     const int x = CaretX();
     FSel.VirtualSpaces = 0;
-    const bool keep = HasOption(pmoKeepColumnPos);
+    const bool keep = FProps.HasOption(pmoKeepColumnPos);
     if (!(FSel.DesiredX != kNoX && (FProps.WordWrap || keep))) FSel.DesiredX = x;
     target = std::clamp<int64_t>(target, 0, FLayout.LineCount() - 1);
-    FScratch->SetLine(target);
-    const int64_t p = FScratch->ParagraphIndex();
-    const int32_t li = FScratch->LineIndex();
-    const int32_t col = XToOffset(p, li, keep, FSel.DesiredX);
-    FScratch->SetColumn(col);
+    FScratch.SetLine(target);
+    const int64_t p = FScratch.ParagraphIndex();
+    const int32_t li = FScratch.LineIndex();
+    const int32_t col = M.XToOffset(p, li, keep, FSel.DesiredX);
+    FScratch.SetColumn(col);
     if (keep && !(shift & ssShift)) {
         std::string_view t = FStore.Text(p);
-        const int32_t in = FScratch->OffsetInParagraph();
+        const int32_t in = FScratch.OffsetInParagraph();
         if (in >= int32_t(t.size()) || t[size_t(in)] == '\t') {
-            const int px = OffsetToX(p, li, FScratch->Column());
-            if (FSel.DesiredX > px) FSel.VirtualSpaces = (FSel.DesiredX - px) / std::max(1, FMetrics.BlankWidth);
+            const int px = M.OffsetToX(p, li, FScratch.Column());
+            if (FSel.DesiredX > px) FSel.VirtualSpaces = (FSel.DesiredX - px) / std::max(1, M.GetBlankWidth());
         }
     }
 }
 
 // ---------------------------------------------------------------- deleting
 
-void TParaMemo::KeyBackspace(TShiftState shift) {
-    FSuppressPaint = true;
-    TScopeExit painting([this] {
-        FSuppressPaint = false;
-        DrawHeldBack();
-    });
+void TParaKeys::KeyBackspace(TShiftState shift) {
+    FSite.HoldPainting(true);
+    TScopeExit painting([this] { FSite.HoldPainting(false); });
     FSel.DesiredX = kNoX;
     const int64_t caret = FSel.Caret().GetOffset();
     if (FSel.Length() != 0) {
@@ -286,10 +295,10 @@ void TParaMemo::KeyBackspace(TShiftState shift) {
     } else if (shift & ssCtrl) {
         if (caret > 0) {
             int64_t pos = caret - 1;
-            while (pos > 0 && IsWordDelimiter(GetCharAt(pos))) --pos;
-            while (pos > 0 && !IsWordDelimiter(GetCharAt(pos - 1))) --pos;
-            SetSelStart(caret);
-            SetSelLength(pos - caret);
+            while (pos > 0 && IsWordDelimiter(M.GetCharAt(pos))) --pos;
+            while (pos > 0 && !IsWordDelimiter(M.GetCharAt(pos - 1))) --pos;
+            M.SetSelStart(caret);
+            M.SetSelLength(pos - caret);
             DeleteSelectionQuietly();
         }
     } else {
@@ -299,12 +308,12 @@ void TParaMemo::KeyBackspace(TShiftState shift) {
         bool done = false;
         if (in == 0 && FSel.VirtualSpaces == 0) {
             if (p > 0) {
-                SetSelStart(caret);
-                SetSelLength(-2);
+                M.SetSelStart(caret);
+                M.SetSelLength(-2);
                 DeleteSelectionQuietly();
             }
             done = true;
-        } else if (HasOption(pmoBackIndent) && col > 0) {
+        } else if (FProps.HasOption(pmoBackIndent) && col > 0) {
             // In the indentation: back to the indentation of the nearest
             // line above that is indented less.
             const int64_t line = FSel.Caret().DisplayLine();
@@ -318,10 +327,10 @@ void TParaMemo::KeyBackspace(TShiftState shift) {
                     }
                 }
                 const int32_t vs = FSel.VirtualSpaces;
-                SetSelStart(caret);
+                M.SetSelStart(caret);
                 // Virtual spaces go first; the rest is characters.
                 const int64_t chars = std::max<int64_t>(0, int64_t(col - target) - vs);
-                SetSelLength(-chars);
+                M.SetSelLength(-chars);
                 DeleteSelectionQuietly();
                 done = true;
             }
@@ -331,35 +340,32 @@ void TParaMemo::KeyBackspace(TShiftState shift) {
                 --FSel.VirtualSpaces;
             } else {
                 std::string_view t = FStore.Text(p);
-                int64_t start = FStore.Start(p) + int64_t(PrevCharStart(t, size_t(in), FEncoding == teUtf8));
+                int64_t start = FStore.Start(p) + int64_t(PrevCharStart(t, size_t(in), Utf8()));
                 // Codes before the character go with it.
-                while (FText.StaticFormat && start > 0 && IsFormatCode(GetCharAt(start))) {
-                    FWork1->SetOffset(start);
-                    if (FWork1->OffsetInParagraph() == 0) {
+                while (FText.StaticFormat && start > 0 && IsFormatCode(M.GetCharAt(start))) {
+                    FWork.SetOffset(start);
+                    if (FWork.OffsetInParagraph() == 0) {
                         start -= 2;
                     } else {
-                        const int64_t q = FWork1->ParagraphIndex();
-                        const size_t at = size_t(FWork1->OffsetInParagraph());
-                        start = FStore.Start(q) + int64_t(PrevCharStart(FStore.Text(q), at, FEncoding == teUtf8));
+                        const int64_t q = FWork.ParagraphIndex();
+                        const size_t at = size_t(FWork.OffsetInParagraph());
+                        start = FStore.Start(q) + int64_t(PrevCharStart(FStore.Text(q), at, Utf8()));
                     }
                 }
-                SetSelStart(caret);
-                SetSelLength(start - caret);
+                M.SetSelStart(caret);
+                M.SetSelLength(start - caret);
                 DeleteSelectionQuietly();
             }
         }
     }
 }
 
-void TParaMemo::KeyDelete(TShiftState shift) {
-    const bool keep = FSel.Length() == 0 && HasOption(pmoKeepColumnPos);
+void TParaKeys::KeyDelete(TShiftState shift) {
+    const bool keep = FSel.Length() == 0 && FProps.HasOption(pmoKeepColumnPos);
     const int keptX = keep ? CaretX() : 0;
     {
-        FSuppressPaint = true;
-        TScopeExit painting([this] {
-            FSuppressPaint = false;
-            DrawHeldBack();
-        });
+        FSite.HoldPainting(true);
+        TScopeExit painting([this] { FSite.HoldPainting(false); });
         const int64_t caret = FSel.Caret().GetOffset();
         const int64_t p = FSel.Caret().ParagraphIndex();
         std::string_view t = FStore.Text(p);
@@ -367,25 +373,25 @@ void TParaMemo::KeyDelete(TShiftState shift) {
         const int32_t in = std::min(FSel.Caret().OffsetInParagraph(), len);
         if (shift & ssShift) {
             if (FSel.Length() != 0) {
-                CutToClipboard();
+                M.CutToClipboard();
             } else if (in == 0) {
                 if (p > 0) {
-                    SetSelStart(caret);
-                    SetSelLength(-2);
+                    M.SetSelStart(caret);
+                    M.SetSelLength(-2);
                     DeleteSelectionQuietly();
                 }
             } else {
-                SetSelStart(caret);
-                SetSelLength(FStore.Start(p) + int64_t(PrevCharStart(t, size_t(in), FEncoding == teUtf8)) - caret);
+                M.SetSelStart(caret);
+                M.SetSelLength(FStore.Start(p) + int64_t(PrevCharStart(t, size_t(in), Utf8())) - caret);
                 DeleteSelectionQuietly();
             }
         } else if ((shift & ssCtrl) && FSel.Start().DisplayLine() == FSel.End().DisplayLine()) {
             const int64_t from = FSel.Start().GetOffset();
-            FWork1->Assign(FSel.Start());
-            const TLineRecord l = FWork1->CurrentLine();
-            const int64_t to = FStore.Start(FWork1->ParagraphIndex()) + l.End;
-            SetSelStart(from);
-            SetSelLength(to - from);
+            FWork.Assign(FSel.Start());
+            const TLineRecord l = FWork.CurrentLine();
+            const int64_t to = FStore.Start(FWork.ParagraphIndex()) + l.End;
+            M.SetSelStart(from);
+            M.SetSelLength(to - from);
             DeleteSelectionQuietly();
         } else {
             if (FSel.Length() == 0) {
@@ -396,11 +402,11 @@ void TParaMemo::KeyDelete(TShiftState shift) {
                     int32_t j = in;
                     if (FText.StaticFormat)
                         while (j < len && IsFormatCode(t[size_t(j)])) ++j;
-                    if (j < len) to = FStore.Start(p) + int64_t(NextCharEnd(t, size_t(j), FEncoding == teUtf8));
+                    if (j < len) to = FStore.Start(p) + int64_t(NextCharEnd(t, size_t(j), Utf8()));
                     else to = p + 1 < FStore.Count() ? FStore.Start(p) + len + 2 : FStore.Start(p) + len;
                 }
-                SetSelStart(caret);
-                SetSelLength(to - caret);
+                M.SetSelStart(caret);
+                M.SetSelLength(to - caret);
             }
             DeleteSelectionQuietly();
         }
@@ -408,24 +414,24 @@ void TParaMemo::KeyDelete(TShiftState shift) {
     if (keep) {
         // A joined line keeps the caret in its column.
         const int x = CaretX();
-        if (keptX > x) FSel.VirtualSpaces = (keptX - x) / std::max(1, FMetrics.BlankWidth);
+        if (keptX > x) FSel.VirtualSpaces = (keptX - x) / std::max(1, M.GetBlankWidth());
     }
 }
 
 // ---------------------------------------------------------------- hot keys
 
-bool TParaMemo::HotKey(uint16_t key, TShiftState shift) {
+bool TParaKeys::HotKey(uint16_t key, TShiftState shift) {
     switch (key) {
-        case 'B': ApplyStaticFormat(fcBold); break;
-        case 'I': ApplyStaticFormat(fcItalic); break;
-        case 'U': ApplyStaticFormat(fcUnderline); break;
-        case 'H': ApplyStaticFormat(fcHighlight); break;
-        case 'F': ApplyStaticFormat(fcAltFont); break;
-        case 'T': SetSelText("\t"); break;
-        case 'P': SetSelText("\r\n\x10\r\n"); break;
+        case 'B': M.ApplyStaticFormat(fcBold); break;
+        case 'I': M.ApplyStaticFormat(fcItalic); break;
+        case 'U': M.ApplyStaticFormat(fcUnderline); break;
+        case 'H': M.ApplyStaticFormat(fcHighlight); break;
+        case 'F': M.ApplyStaticFormat(fcAltFont); break;
+        case 'T': M.SetSelText("\t"); break;
+        case 'P': M.SetSelText("\r\n\x10\r\n"); break;
         case 'Z':
-            if (shift & ssShift) Redo();
-            else Undo();
+            if (shift & ssShift) M.Redo();
+            else M.Undo();
             break;
         default: return false;
     }
@@ -433,42 +439,42 @@ bool TParaMemo::HotKey(uint16_t key, TShiftState shift) {
 }
 
 // A viewer's keys only scroll.
-void TParaMemo::DisplayOnlyKey(uint16_t key, TShiftState shift) {
-    const int64_t top = GetTopLine();
-    const int64_t v = FView.VisibleLines;
+void TParaKeys::DisplayOnlyKey(uint16_t key, TShiftState shift) {
+    const int64_t top = M.GetTopLine();
+    const int64_t v = M.GetVisibleLines();
     const int64_t lastTop = std::max<int64_t>(FLayout.LineCount() - v + 1, 0);
-    const int maxX = std::max(FWidest.Width - GetClientWidth() + FProps.RightMargin, 0);
-    const int step = GetClientWidth() / 20 + 1;
+    const int maxX = std::max(M.GetMaxLineWidth() - M.GetClientWidth() + FProps.RightMargin, 0);
+    const int step = M.GetClientWidth() / 20 + 1;
     switch (key) {
-        case VK_PRIOR: ScrollToLine((shift & ssCtrl) ? 0 : std::max<int64_t>(top - 1, 0)); break;
-        case VK_NEXT: ScrollToLine((shift & ssCtrl) ? lastTop : std::min(top + 1, lastTop)); break;
-        case VK_UP: ScrollToLine(std::max<int64_t>(top - 1, 0)); break;
-        case VK_DOWN: ScrollToLine(std::min(top + 1, lastTop)); break;
-        case VK_HOME: ScrollToX(0); break;
-        case VK_END: ScrollToX(maxX); break;
-        case VK_LEFT: ScrollToX(std::max(FView.X - step, 0)); break;
-        case VK_RIGHT: ScrollToX(std::min(maxX, FView.X + step)); break;
+        case VK_PRIOR: M.ScrollToLine((shift & ssCtrl) ? 0 : std::max<int64_t>(top - 1, 0)); break;
+        case VK_NEXT: M.ScrollToLine((shift & ssCtrl) ? lastTop : std::min(top + 1, lastTop)); break;
+        case VK_UP: M.ScrollToLine(std::max<int64_t>(top - 1, 0)); break;
+        case VK_DOWN: M.ScrollToLine(std::min(top + 1, lastTop)); break;
+        case VK_HOME: M.ScrollToX(0); break;
+        case VK_END: M.ScrollToX(maxX); break;
+        case VK_LEFT: M.ScrollToX(std::max(M.GetScrollX() - step, 0)); break;
+        case VK_RIGHT: M.ScrollToX(std::min(maxX, M.GetScrollX() + step)); break;
         default: break;
     }
 }
 
 // ---------------------------------------------------------------- typed characters
 
-void TParaMemo::KeyEnter() {
+void TParaKeys::KeyEnter() {
     if (FProps.Overwrite && FSel.Length() == 0) {
         // Overwriting never splits a line: Enter only goes down.
         const int64_t line = FSel.Caret().DisplayLine();
         if (line >= FLayout.LineCount() - 1) {
-            SetSelStart(GetCharCount());
-            SetSelText("\r\n");
+            M.SetSelStart(M.GetCharCount());
+            M.SetSelText("\r\n");
         } else {
-            FWork1->SetLine(line + 1);
-            SetSelStart(FWork1->GetOffset());
-            ScrollInView();
+            FWork.SetLine(line + 1);
+            M.SetSelStart(FWork.GetOffset());
+            M.ScrollInView();
         }
         return;
     }
-    if (FSel.Length() == 0 && HasOption(pmoAutoIndent)) {
+    if (FSel.Length() == 0 && FProps.HasOption(pmoAutoIndent)) {
         const int col = FSel.Caret().Column() + FSel.VirtualSpaces;
         int64_t line = FSel.Caret().DisplayLine();
         std::string indent;
@@ -483,68 +489,66 @@ void TParaMemo::KeyEnter() {
             break;
         }
         const bool atEnd = FSel.Caret().OffsetInParagraph() >= FStore.Length(FSel.Caret().ParagraphIndex());
-        if (HasOption(pmoDiscardTrailingSpaces) && atEnd) {
-            SetSelText("\r\n");
+        if (FProps.HasOption(pmoDiscardTrailingSpaces) && atEnd) {
+            M.SetSelText("\r\n");
             int32_t vs = 0;
             for (char c : indent) vs += c == '\t' ? FProps.TabStops : 1;
             FSel.VirtualSpaces = vs;
-            UpdateCaret();
-            ScrollInView();
+            M.UpdateCaret();
+            M.ScrollInView();
             return;
         }
-        SetSelText("\r\n" + indent);
+        M.SetSelText("\r\n" + indent);
         return;
     }
-    SetSelText("\r\n");
+    M.SetSelText("\r\n");
 }
 
-void TParaMemo::TypeCharacter(std::string_view ch) {
+void TParaKeys::TypeCharacter(std::string_view ch) {
     if (FProps.Overwrite && FSel.Length() == 0) {
         const int64_t p = FSel.Caret().ParagraphIndex();
         std::string_view t = FStore.Text(p);
         const int32_t in = FSel.Caret().OffsetInParagraph();
         if (in < int32_t(t.size())) {
             const int64_t caret = FSel.Caret().GetOffset();
-            SetSelLength(FStore.Start(p) + int64_t(NextCharEnd(t, size_t(in), FEncoding == teUtf8)) - caret);
+            M.SetSelLength(FStore.Start(p) + int64_t(NextCharEnd(t, size_t(in), Utf8())) - caret);
         }
-    } else if (ch == " " && FSel.Length() == 0 && HasOption(pmoDiscardTrailingSpaces) && HasOption(pmoKeepColumnPos) &&
+    } else if (ch == " " && FSel.Length() == 0 && FProps.HasOption(pmoDiscardTrailingSpaces) && FProps.HasOption(pmoKeepColumnPos) &&
                FSel.Caret().OffsetInParagraph() >= FStore.Length(FSel.Caret().ParagraphIndex())) {
         // A blank at a paragraph's end would not be kept: it only moves the
         // caret.
         ++FSel.VirtualSpaces;
-        UpdateCaret();
+        M.UpdateCaret();
         return;
     }
-    SetSelText(ch);
+    M.SetSelText(ch);
 }
 
-void TParaMemo::KeyPress(char& key) {
-    TCustomControl::KeyPress(key);
-    if (FUpdateLock > 0 || FMouse.Dragging() || FProps.DisplayOnly || (FProps.ReadOnly && key != 3)) return;
+void TParaKeys::Press(char& key) {
+    if (M.GetUpdateLock() > 0 || FMouse.Dragging() || FProps.DisplayOnly || (FProps.ReadOnly && key != 3)) return;
     const unsigned char k = static_cast<unsigned char>(key);
     if (k < 31 || k == 127) {
         switch (k) {
-            case 3: CopyToClipboard(); break;
+            case 3: M.CopyToClipboard(); break;
             case 5:
-                Invalidate();
-                CheckIntegrity();
+                M.Invalidate();
+                M.CheckIntegrity();
                 break;
             case 13: KeyEnter(); break;
-            case 22: PasteFromClipboard(); break;
-            case 24: CutToClipboard(); break;
+            case 22: M.PasteFromClipboard(); break;
+            case 24: M.CutToClipboard(); break;
             default: break;
         }
     } else {
         TypeCharacter(std::string_view(&key, 1));
     }
     if (FKeyReleased) FKeyReleased = false;
-    else if (HandleAllocated()) Update();
+    else if (M.HandleAllocated()) M.Update();
 }
 
-void TParaMemo::KeyPressText(std::string& text) {
-    TCustomControl::KeyPressText(text);
+void TParaKeys::PressText(std::string& text) {
     if (text.empty()) return;
-    if (FEncoding == teWin1252) {
+    if (!Utf8()) {
         // Typed characters arrive as the document's bytes; one it cannot
         // hold is refused.
         std::string bytes;
@@ -554,22 +558,53 @@ void TParaMemo::KeyPressText(std::string& text) {
         }
         for (char c : bytes) {
             char k = c;
-            KeyPress(k);
+            FSite.PressKey(k);
         }
         return;
     }
-    if (FUpdateLock > 0 || FMouse.Dragging() || FProps.DisplayOnly || FProps.ReadOnly) return;
+    if (M.GetUpdateLock() > 0 || FMouse.Dragging() || FProps.DisplayOnly || FProps.ReadOnly) return;
     for (size_t i = 0; i < text.size();) {
         size_t next = NextCharEnd(text, i, true);
         if (static_cast<unsigned char>(text[i]) >= 32) TypeCharacter(std::string_view(text).substr(i, next - i));
         i = next;
     }
     if (FKeyReleased) FKeyReleased = false;
-    else if (HandleAllocated()) Update();
+    else if (M.HandleAllocated()) M.Update();
+}
+
+void TParaKeys::Up(uint16_t key) {
+    if (FMouse.Dragging() && !FMouse.DragOutside() && key == VK_CONTROL) SetScreenCursor(crDrag);
+}
+
+// ---------------------------------------------------------------- the control's events
+
+void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) {
+    TCustomControl::KeyDown(key, shift);
+    FKeys.Down(key, shift);
+}
+
+void TParaMemo::KeyPress(char& key) {
+    TCustomControl::KeyPress(key);
+    FKeys.Press(key);
+}
+
+void TParaMemo::KeyPressText(std::string& text) {
+    TCustomControl::KeyPressText(text);
+    FKeys.PressText(text);
 }
 
 void TParaMemo::KeyUp(uint16_t& key, TShiftState shift) {
-    FKeyReleased = true;
+    FKeys.Released();
     TCustomControl::KeyUp(key, shift);
-    if (FMouse.Dragging() && !FMouse.DragOutside() && key == VK_CONTROL) SetScreenCursor(crDrag);
+    FKeys.Up(key);
+}
+
+void TParaMemo::CaretToldAsItIs() {
+    FStyleAtCaret = EffectiveStyle(FSel.Caret().StaticStyle(), FSel.Caret().CurrentAttribute());
+    FLastCaretOffset = FSel.Caret().GetOffset();
+}
+
+void TParaMemo::HoldPainting(bool hold) {
+    FSuppressPaint = hold;
+    if (!hold) DrawHeldBack();
 }
