@@ -409,8 +409,8 @@ private:
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 
     // ---- editing, undo, keys and mouse, integrity check
-    // (ParaMemoEdit.cpp, ParaMemoUndo.cpp, ParaMemoKeys.cpp,
-    // ParaMemoMouse.cpp, ParaMemoCheck.cpp)
+    // (ParaMemoEdit.cpp, ParaMemoUndo.cpp, ParaMemoInput.cpp with
+    // ParaKeys and ParaMouse, ParaMemoCheck.cpp)
 public:
     // The caret to the start of a display line, laying out as far as it
     // takes (the last line when the text has fewer).

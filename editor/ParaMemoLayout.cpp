@@ -1,4 +1,6 @@
-// Line breaking, the update after an edit, and background layout.
+// Laying the text out: colouring a paragraph and handing it to the line
+// breaker, the update after an edit, and what background layout asks of
+// the control.
 #include <algorithm>
 
 #include "editor/ParaMemo.h"

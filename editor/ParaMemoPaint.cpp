@@ -1,4 +1,5 @@
-// Painting, measuring, scrolling, the caret and the window's life cycle.
+// The window: its paint (lines drawn by the painter), the view's moves
+// (kept by the scroller), the caret, focus and the window's life cycle.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

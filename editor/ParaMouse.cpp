@@ -376,26 +376,3 @@ void TParaMouse::Drop(TShiftState shift, int x, int y) {
     FOverSelection = false;
     FSite.MovePointer(shift, x, y);
 }
-
-// ---------------------------------------------------------------- the control's events
-
-void TParaMemo::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-    if (!FMouse.Down(button, shift, x, y)) return;
-    TCustomControl::MouseDown(button, shift, x, y);
-    if (!Focused() && CanFocus()) SetFocus();
-}
-
-void TParaMemo::MouseMove(TShiftState shift, int x, int y) {
-    if (FMouse.Move(shift, x, y)) TCustomControl::MouseMove(shift, x, y);
-}
-
-void TParaMemo::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-    if (!FMouse.Up(button, shift, x, y)) return;
-    TCustomControl::MouseUp(button, shift, x, y);
-    if (!FProps.DisplayOnly) ScrollInView();
-}
-
-void TParaMemo::DblClick() {
-    FMouse.DoubleClick();
-    TCustomControl::DblClick();
-}

@@ -575,36 +575,3 @@ void TParaKeys::PressText(std::string& text) {
 void TParaKeys::Up(uint16_t key) {
     if (FMouse.Dragging() && !FMouse.DragOutside() && key == VK_CONTROL) SetScreenCursor(crDrag);
 }
-
-// ---------------------------------------------------------------- the control's events
-
-void TParaMemo::KeyDown(uint16_t& key, TShiftState shift) {
-    TCustomControl::KeyDown(key, shift);
-    FKeys.Down(key, shift);
-}
-
-void TParaMemo::KeyPress(char& key) {
-    TCustomControl::KeyPress(key);
-    FKeys.Press(key);
-}
-
-void TParaMemo::KeyPressText(std::string& text) {
-    TCustomControl::KeyPressText(text);
-    FKeys.PressText(text);
-}
-
-void TParaMemo::KeyUp(uint16_t& key, TShiftState shift) {
-    FKeys.Released();
-    TCustomControl::KeyUp(key, shift);
-    FKeys.Up(key);
-}
-
-void TParaMemo::CaretToldAsItIs() {
-    FStyleAtCaret = EffectiveStyle(FSel.Caret().StaticStyle(), FSel.Caret().CurrentAttribute());
-    FLastCaretOffset = FSel.Caret().GetOffset();
-}
-
-void TParaMemo::HoldPainting(bool hold) {
-    FSuppressPaint = hold;
-    if (!hold) DrawHeldBack();
-}
