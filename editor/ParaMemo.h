@@ -15,35 +15,20 @@
 #include <vector>
 
 #include "editor/ParaMemoStrings.h"
+#include "editor/ParaBackground.h"
+#include "editor/ParaKeys.h"
+#include "editor/ParaLineBreaker.h"
+#include "editor/ParaMouse.h"
+#include "editor/ParaPainter.h"
+#include "editor/ParaScroller.h"
+#include "editor/ParaSelection.h"
+#include "editor/ParaProps.h"
 #include "editor/model/ParaLayout.h"
 #include "editor/model/ParaText.h"
 #include "platform/core/Classes.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Graphics.h"
-
-// ---------------------------------------------------------------- options
-
-enum TParaMemoOption : uint16_t {
-    pmoKeepColumnPos = 1 << 0,
-    pmoPutExtraSpaces = 1 << 1,
-    pmoWrapCaret = 1 << 2,
-    pmoInsertKeyActive = 1 << 3,
-    pmoWideOverwriteCaret = 1 << 4,
-    pmoLargeWordSelect = 1 << 5,
-    pmoAutoScrollBars = 1 << 6,
-    pmoNoDragnDrop = 1 << 7,
-    pmoAutoIndent = 1 << 8,
-    pmoBackIndent = 1 << 9,
-    pmoWindowsSelColors = 1 << 10,
-    pmoFullLineSelect = 1 << 11,
-    pmoDiscardTrailingSpaces = 1 << 12,
-    pmoNoFineScroll = 1 << 13,
-};
-using TParaMemoOptions = uint16_t;
-
-enum TUpdateMode { umImmediate, umOnNeed, umBackground };
-enum TParaLineBreak { pbCRLF, pbLFCR, pbCR, pbLF };
 
 using TParseEvent = std::function<void(TObject* sender, int64_t startOffset, int64_t stopOffset)>;
 using TContextEvent = std::function<void(TObject* sender, int16_t context, int64_t startOffset, int64_t stopOffset)>;
@@ -55,7 +40,11 @@ inline constexpr uint32_t WM_PARA_CARETMOVED = WM_USER + 4;
 
 // ---------------------------------------------------------------- the control
 
-class TParaMemo : public TCustomControl, private TParaTextObserver {
+class TParaMemo : public TCustomControl, private TParaTextObserver, private TParaPaintSite,
+                  private TParaScrollSite,
+                  private TParaBackgroundSite,
+                  private TParaMouseSite,
+                  private TParaKeysSite {
 public:
     explicit TParaMemo(TComponent* owner);
     ~TParaMemo() override;
@@ -102,7 +91,7 @@ public:
     // ------------------------------------------------ selection
     int64_t GetSelStart() const;
     void SetSelStart(int64_t offset);
-    int64_t GetSelLength() const { return FSelLength; }
+    int64_t GetSelLength() const { return FSel.Length(); }
     void SetSelLength(int64_t length);
     std::string GetSelText();
     // Replaces the selection; text put in on virtual spaces gets blanks in
@@ -118,9 +107,9 @@ public:
     // character): where to put a caret that kept its offset over a rewrite
     // of the text, which may have moved a character across it.
     int64_t CharStartAt(int64_t offset);
-    TParaNavigator& SelStartPos() { return *FSelStartPos; }
-    TParaNavigator& SelEndPos() { return *FSelEndPos; }
-    TParaNavigator& CaretPos() { return *FCaret; }
+    TParaNavigator& SelStartPos() { return FSel.Start(); }
+    TParaNavigator& SelEndPos() { return FSel.End(); }
+    TParaNavigator& CaretPos() { return FSel.Caret(); }
 
     // Edits between BeginUpdate and EndUpdate are laid out and painted
     // once, when the outermost EndUpdate runs.
@@ -140,8 +129,8 @@ public:
     void StartStopCatchUp(int64_t paragraph);
     // Selects the word at the selection (double click).
     void SelectWord(bool toWordEnd);
-    int GetProgress() const { return FProgress; }
-    bool BackgroundPending() const { return FBgFirst <= FBgLast; }
+    int GetProgress() const { return FBackground.Progress(); }
+    bool BackgroundPending() const { return FBackground.Pending().Any(); }
     // Lays out for a printer canvas of the given width (none: back to
     // the screen), and draws display lines First..Last on Canvas.
     void LayoutForCanvas(TCanvas* canvas, int width);
@@ -156,97 +145,97 @@ public:
     virtual int64_t YToLine(int y);
     // In the designer a height that follows the font reads as 0, so the
     // form does not store it.
-    int GetLineHeight() const { return (FComponentState & csDesigning) && FLineHeightFollowsFont ? 0 : FLineHeight; }
+    int GetLineHeight() const { return (FComponentState & csDesigning) && FMetrics.LineHeightFollowsFont ? 0 : FMetrics.LineHeight; }
     void SetLineHeight(int h);
-    int GetVisibleLines() const { return FVisibleLines; }
+    int GetVisibleLines() const { return FView.VisibleLines; }
     int64_t GetTopLine();
-    int GetScrollX() const { return FScrollX; }
-    int64_t GetScrollY() const { return FScrollY; }
+    int GetScrollX() const { return FView.X; }
+    int64_t GetScrollY() const { return FView.Y; }
     void ScrollTo(int64_t y, int x);
     void ScrollToLine(int64_t line);
-    void ScrollToY(int64_t y) { ScrollTo(y, FScrollX); }
-    void ScrollToX(int x) { ScrollTo(FScrollY, x); }
+    void ScrollToY(int64_t y) { ScrollTo(y, FView.X); }
+    void ScrollToX(int x) { ScrollTo(FView.Y, x); }
     void InvalidateLines(int64_t a, int64_t b, bool erase = false);
     void ScrollInView();
-    int GetMaxLineWidth() const { return FMaxWidth; }
-    int GetBlankWidth() const { return FBlankWidth; }
-    int GetAvgCharWidth() const { return FAvgCharWidth; }
-    int GetBaseline() const { return FBaseline; }
+    int GetMaxLineWidth() const { return FWidest.Width; }
+    int GetBlankWidth() const { return FMetrics.BlankWidth; }
+    int GetAvgCharWidth() const { return FMetrics.AvgCharWidth; }
+    int GetBaseline() const { return FMetrics.Baseline; }
     TPoint GetCaretXY() const { return TPoint{FCaretX, FCaretY}; }
     // Recomputes the caret's place and tells the listeners.
     void UpdateCaret(bool recreate = false);
     int CaretWidthNow();
 
     // ------------------------------------------------ properties
-    TAlignment GetAlignment() const { return FAlignment; }
+    TAlignment GetAlignment() const { return FProps.Alignment; }
     void SetAlignment(TAlignment a);
-    TBorderStyle GetBorderStyle() const { return FBorderStyle; }
+    TBorderStyle GetBorderStyle() const { return FProps.BorderStyle; }
     void SetBorderStyle(TBorderStyle b);
-    bool GetHideSelection() const { return FHideSelection; }
+    bool GetHideSelection() const { return FProps.HideSelection; }
     void SetHideSelection(bool v);
     TScrollStyle GetScrollBars() const;
     void SetScrollBars(TScrollStyle s);
-    bool GetWantTabs() const { return FWantTabs; }
-    void SetWantTabs(bool v) { FWantTabs = v; }
-    bool GetWordWrap() const { return FWordWrap; }
+    bool GetWantTabs() const { return FProps.WantTabs; }
+    void SetWantTabs(bool v) { FProps.WantTabs = v; }
+    bool GetWordWrap() const { return FProps.WordWrap; }
     void SetWordWrap(bool v);
-    TFont& GetAltFont() { return FAltFont; }
-    void SetAltFont(const TFont& f) { FAltFont.Assign(f); }
+    TFont& GetAltFont() { return FProps.AltFont; }
+    void SetAltFont(const TFont& f) { FProps.AltFont.Assign(f); }
     bool GetApplyKeyWords() const { return FText.ApplyKeyWords; }
     void SetApplyKeyWords(bool v);
     bool GetApplyStartStopKeys() const { return FText.ApplyStartStopKeys; }
     void SetApplyStartStopKeys(bool v);
     int GetCaretWidth() const;
     void SetCaretWidth(int w);
-    bool GetDisplayOnly() const { return FDisplayOnly; }
+    bool GetDisplayOnly() const { return FProps.DisplayOnly; }
     void SetDisplayOnly(bool v);
-    bool GetEnableHotKeys() const { return FEnableHotKeys; }
-    void SetEnableHotKeys(bool v) { FEnableHotKeys = v; }
-    TColor GetHighlightBackgnd() const { return FHighlightBackgnd; }
+    bool GetEnableHotKeys() const { return FProps.EnableHotKeys; }
+    void SetEnableHotKeys(bool v) { FProps.EnableHotKeys = v; }
+    TColor GetHighlightBackgnd() const { return FProps.HighlightBackgnd; }
     void SetHighlightBackgnd(TColor c);
-    TColor GetHighlightColor() const { return FHighlightColor; }
+    TColor GetHighlightColor() const { return FProps.HighlightColor; }
     void SetHighlightColor(TColor c);
-    bool GetJustified() const { return FJustified; }
+    bool GetJustified() const { return FProps.Justified; }
     void SetJustified(bool v);
-    int GetLeftMargin() const { return FLeftMargin; }
+    int GetLeftMargin() const { return FProps.LeftMargin; }
     void SetLeftMargin(int v);
-    int GetRightMargin() const { return FRightMargin; }
+    int GetRightMargin() const { return FProps.RightMargin; }
     void SetRightMargin(int v);
-    TParaLineBreak GetLineBreak() const { return FLineBreak; }
-    void SetLineBreak(TParaLineBreak v) { FLineBreak = v; }
-    int GetMouseWheelFactor() const { return FMouseWheelFactor; }
-    void SetMouseWheelFactor(int v) { FMouseWheelFactor = v; }
-    char GetNullReplacement() const { return FNullReplacement; }
-    void SetNullReplacement(char c) { FNullReplacement = c; }
-    TParaMemoOptions GetOptions() const { return FOptions; }
+    TParaLineBreak GetLineBreak() const { return FProps.LineBreak; }
+    void SetLineBreak(TParaLineBreak v) { FProps.LineBreak = v; }
+    int GetMouseWheelFactor() const { return FProps.MouseWheelFactor; }
+    void SetMouseWheelFactor(int v) { FProps.MouseWheelFactor = v; }
+    char GetNullReplacement() const { return FProps.NullReplacement; }
+    void SetNullReplacement(char c) { FProps.NullReplacement = c; }
+    TParaMemoOptions GetOptions() const { return FProps.Options; }
     void SetOptions(TParaMemoOptions o);
-    bool HasOption(TParaMemoOption o) const { return (FOptions & o) != 0; }
-    bool GetOverwrite() const { return FOverwrite; }
+    bool HasOption(TParaMemoOption o) const { return FProps.HasOption(o); }
+    bool GetOverwrite() const { return FProps.Overwrite; }
     void SetOverwrite(bool v);
-    bool GetPassOverCodes() const { return FPassOverCodes; }
-    void SetPassOverCodes(bool v) { FPassOverCodes = v; }
-    bool GetReadOnly() const { return FReadOnly; }
-    void SetReadOnly(bool v) { FReadOnly = v; }
-    TColor GetSelBackColor() const { return FSelBackColor; }
+    bool GetPassOverCodes() const { return FProps.PassOverCodes; }
+    void SetPassOverCodes(bool v) { FProps.PassOverCodes = v; }
+    bool GetReadOnly() const { return FProps.ReadOnly; }
+    void SetReadOnly(bool v) { FProps.ReadOnly = v; }
+    TColor GetSelBackColor() const { return FProps.SelBackColor; }
     void SetSelBackColor(TColor c);
-    TColor GetSelTextColor() const { return FSelTextColor; }
+    TColor GetSelTextColor() const { return FProps.SelTextColor; }
     void SetSelTextColor(TColor c);
     std::string GetSeparators() const;
     void SetSeparators(std::string_view s);
     const TCharSet& SeparatorSet() const { return FText.Separators; }
-    bool GetShowEndParSelected() const { return FShowEndParSelected; }
-    void SetShowEndParSelected(bool v) { FShowEndParSelected = v; }
+    bool GetShowEndParSelected() const { return FProps.ShowEndParSelected; }
+    void SetShowEndParSelected(bool v) { FProps.ShowEndParSelected = v; }
     bool GetStaticFormat() const { return FText.StaticFormat; }
     void SetStaticFormat(bool v);
-    int GetTabStops() const { return FTabStops; }
+    int GetTabStops() const { return FProps.TabStops; }
     void SetTabStops(int v);
-    int GetUndoMaxLevel() const { return FUndoMaxLevel; }
+    int GetUndoMaxLevel() const { return FProps.UndoMaxLevel; }
     int GetUndoMaxSpace() const { return int(FText.UndoMaxSpace); }
-    TUpdateMode GetUpdateMode() const { return FUpdateMode; }
+    TUpdateMode GetUpdateMode() const { return FProps.UpdateMode; }
     void SetUpdateMode(TUpdateMode m);
-    TPicture& GetBackgroundBmp() { return FBackgroundBmp; }
-    TPen& GetEndOfTextMark() { return FEndOfTextMark; }
-    TPen& GetSpecUnderline() { return FSpecUnderline; }
+    TPicture& GetBackgroundBmp() { return FProps.BackgroundBmp; }
+    TPen& GetEndOfTextMark() { return FProps.EndOfTextMark; }
+    TPen& GetSpecUnderline() { return FProps.SpecUnderline; }
     bool GetModified() const { return FModified; }
     void SetModified(bool v) { FModified = v; }
     std::string GetVersion() const { return "v1.0"; }
@@ -270,7 +259,9 @@ public:
     }
     // The effective style: the dynamic attribute's, else the font's style
     // toggled by the static style.
-    uint8_t EffectiveStyle(uint8_t staticStyle, const TAttributeRecord& attr) const;
+    uint8_t EffectiveStyle(uint8_t staticStyle, const TAttributeRecord& attr) const {
+        return FPainter.EffectiveStyle(staticStyle, attr);
+    }
 
 protected:
     void CreateParams(TCreateParams& params) override;
@@ -290,20 +281,6 @@ protected:
     void PostSlice();
 
 private:
-    friend class TLineWalker;
-    // An unwrapped line this long is measured in pieces (TLineMeasure) of
-    // about kPieceLength characters, in runs of at most kMaxRun; an edit
-    // measures again only the pieces it changed, and a walk along the line
-    // starts at the piece nearest to where it goes.
-    static constexpr int32_t kLongLine = 8192;
-    static constexpr int32_t kPieceLength = 2048;
-    static constexpr int32_t kMaxRun = 256;
-    // Lays out a long unwrapped paragraph from its pieces.
-    void FormatLongLine(TCanvas& dc, int64_t p);
-    // Measures the text from From to To in pieces, from static style
-    // Style; gives the style at To.
-    uint8_t MeasurePieces(TCanvas& dc, int64_t p, int32_t from, int32_t to, uint8_t style,
-                          std::vector<TLineMeasure::TPiece>& out);
     // Loading and replacing.
     void LoadBytes(TStream* stream, std::string_view text);
     // The control's state after a whole new text (the text's notice of a
@@ -327,29 +304,23 @@ private:
     void StartStateChanged(int64_t p) override;
     void OpenChange(int64_t a, int64_t b, int32_t lineOfA);
     void NormaliseSelection();
-    // Measuring and drawing.
-    void SelectFont(TCanvas& canvas, uint8_t style);
-    TFont& Variant(uint8_t style);
-    void DropVariants();
-    TCanvas* MeasureCanvas(int& width);
+    // Measuring and drawing (with the painter).
     void FontChanged();
     void RecreateLineBitmap();
     void UpdateVRange();
     void UpdateHRange();
     void UpdateScrollBars();
-    void ComputeUnits();
-    void FindWidestLine();
     void PaintControl();
-    void PaintLine(TCanvas& target, int64_t displayLine, int y, int width, bool screen, int xOrigin);
-    void WavyUnderline(TCanvas& canvas, int x1, int y, int x2);
-    int TabUnit() const { return std::max(1, FTabStops * std::max(1, FAvgCharWidth)); }
-    int AlignOffset(const TLineRecord& line, bool lastLine, int clientWidth) const;
-    bool LineJustified(const TLineRecord& line, bool lastLine) const;
+    // How lines are drawn on the screen now: scrolled, and selected.
+    TParaPaintView PaintView();
     void VScroll(int code, int pos);
     void HScroll(int code, int pos);
     void Wheel(int delta);
     void FocusChanged(bool focused);
     void RepaintSelection();
+    // Draws what a paint asked for while drawing was held back, once the
+    // hold has ended.
+    void DrawHeldBack();
     void ApplyCaretWidth();
 
     // The text, and its store, which layout and painting read.
@@ -363,9 +334,6 @@ private:
     // The control's own positions.
     std::array<std::unique_ptr<TParaNavigator>, 9> FOwnPositions;
     TParaNavigator* FTopPos = nullptr;
-    TParaNavigator* FSelStartPos = nullptr;
-    TParaNavigator* FSelEndPos = nullptr;
-    TParaNavigator* FCaret = nullptr;
     TParaNavigator* FFormatPos = nullptr;
     TParaNavigator* FPaintPos = nullptr;
     TParaNavigator* FWork1 = nullptr;
@@ -373,10 +341,8 @@ private:
     TParaNavigator* FRangeStart = nullptr;
     TParaNavigator* FRangeEnd = nullptr;
 
-    // Selection.
-    int64_t FSelLength = 0;
-    int32_t FVirtualSpaces = 0;
-    int32_t FDesiredX = INT32_MIN;
+    // The selection and the caret (the ends kept in two of the positions).
+    TParaSelection FSel{FText.Store()};
     bool FBusy = false;
     int FUpdateLock = 0;
     int64_t FLastCaretOffset = -1;
@@ -384,6 +350,9 @@ private:
     uint8_t FStyleAtCaret = 0;
     bool FModified = false;
     bool FSuppressPaint = false;
+    // A paint came while drawing was held back: the window's picture is
+    // owed.
+    bool FPaintHeldBack = false;
 
     // Pending change and background work.
     int64_t FChgFirstPara = 0;
@@ -392,90 +361,56 @@ private:
     int64_t FChgLineDelta = 0;
     bool FSamePara = false;
     bool FBalancing = false;
-    int64_t FBgFirst = 0;
-    int64_t FBgLast = -1;
-    bool FSliceRunning = false;
-    bool FSlicePosted = false;
-    uint64_t FProgressTick = 0;
-    int FProgress = 100;
     int64_t FLastCaughtUp = -1;
 
     // Geometry.
-    int FLineHeight = 16;
-    bool FLineHeightFollowsFont = true;
-    int FBaseline = 12;
-    int FBlankWidth = 1;
-    int FOverhang = 0;
-    int FAvgCharWidth = 1;
-    int FDescent = 3;
-    int FVisibleLines = 1;
-    int FScrollX = 0;
-    int64_t FScrollY = 0;
-    int FMaxWidth = 0;
-    int64_t FWidestLine = -1;
-    int FHUnit = 1;
-    int64_t FVUnit = 1;
     int FCaretX = 0;
     int FCaretY = 0;
-    int FCharWidthAtCaret = 0;
-    TCanvas* FOutputCanvas = nullptr;
-    int FOutputWidth = 0;
-    std::unique_ptr<TBitmap> FLineBitmap;
-    TCanvas FMeasure;  // measures while the control has no window
-    // The fonts of the effective styles (style bits and the alternate
-    // font), made when first needed, with their blank widths.
-    std::array<std::unique_ptr<TFont>, 32> FVariants;
-    std::array<int, 32> FVariantBlank{};
-    int FCurBlank = 1;
-    std::vector<TLineRecord> FOldLines, FNewLines;  // line breaking's work lists
-    // Changes whenever what lines are measured with may have changed;
-    // measures of long lines made under another are made again.
-    uint64_t FMeasureSetup = 1;
     int FWheelAccum = 0;
     bool FInSetBounds = false;
     bool FSuppressRelayout = false;
-    bool FHasVBar = true;
-    bool FHasHBar = true;
 
-    // Properties.
-    TAlignment FAlignment = taLeftJustify;
-    TBorderStyle FBorderStyle = bsSingle;
-    bool FHideSelection = true;
-    bool FWantTabs = true;
-    bool FWordWrap = true;
-    TFont FAltFont;
-    int FCaretWidth = 0;
-    bool FDisplayOnly = false;
-    bool FEnableHotKeys = true;
-    TColor FHighlightBackgnd = clWindow;
-    TColor FHighlightColor = clRed;
-    bool FJustified = false;
-    int FLeftMargin = 8;
-    int FRightMargin = 8;
-    TParaLineBreak FLineBreak = pbCRLF;
-    int FMouseWheelFactor = 3;
-    char FNullReplacement = 0;
-    TParaMemoOptions FOptions =
-        pmoWrapCaret | pmoInsertKeyActive | pmoWideOverwriteCaret | pmoLargeWordSelect | pmoAutoScrollBars;
-    bool FOverwrite = false;
-    bool FPassOverCodes = true;
-    bool FReadOnly = false;
-    TColor FSelBackColor = clHighlight;
-    TColor FSelTextColor = clHighlightText;
-    bool FShowEndParSelected = true;
-    int FTabStops = 8;
-    int FUndoMaxLevel = 256;
-    TUpdateMode FUpdateMode = umBackground;
-    TPicture FBackgroundBmp;
-    TPen FEndOfTextMark;
-    TPen FSpecUnderline;
-    bool FStripCodesOnSave = true;
+    // The properties' values (their accessors are the control's).
+    TParaProps FProps;
+    // Measures and draws the text; its metrics are the control's.
+    TParaPainter FPainter{FText, FLayout, FProps, *this};
+    const TParaMetrics& FMetrics = FPainter.Metrics();
+    // Breaks paragraphs into this view's display lines.
+    TParaLineBreaker FBreaker{FText, FLayout, FProps, FPainter};
+    TParaWidest& FWidest = FBreaker.Widest();
+    // Where the view stands, and its scroll bars.
+    TParaScroller FScroller{FLayout, FProps, FPainter.Metrics(), FBreaker.Widest(), *this};
+    TParaScrollState& FView = FScroller.State();
+    bool ScrollHasWindow() override { return HandleAllocated(); }
+    int ScrollClientWidth() override { return GetClientWidth(); }
+    int ScrollClientHeight() override { return GetClientHeight(); }
+    const TScrollInfo& ScrollBarInfo(TScrollBarKind bar) override { return GetScrollInfo(bar); }
+    void SetScrollBarInfo(TScrollBarKind bar, const TScrollInfo& info) override { SetScrollInfo(bar, info); }
+    void SetScrollBarPos(TScrollBarKind bar, int pos) override { SetScrollPos(bar, pos); }
+    void ViewPlaced(int dx, int64_t dy) override;
+    void ViewMoved(int dx, int64_t dy) override;
+    void LayOutParagraphs(int64_t first, int64_t last) override { FormatParagraphs(first, last, false); }
+    // Lays out in the background what is not laid out yet.
+    TParaBackground FBackground{FText, FLayout, FProps, FPainter, FBreaker.Widest(), *this};
+    TParaPendingRange& FPending = FBackground.Pending();
+    bool BackgroundHeld() override { return FUpdateLock > 0; }
+    bool BackgroundHasWindow() override { return HandleAllocated(); }
+    bool PostBackgroundSlice() override;
+    void LayOutInBackground(TCanvas* dc, bool first, int width, int64_t p) override;
+    void LaidOutInBackground(int64_t first, int64_t last, int64_t linesBefore, int oldWidest) override;
+    bool ProgressWanted() override { return bool(OnProgress); }
+    void ProgressChanged() override { OnProgress(this); }
+    bool LetEventsRun() override;
+    bool ProgramClosing() override;
+    TFont& SiteFont() override { return GetFont(); }
+    TColor SiteColor() override { return GetColor(); }
+    TCanvas* SiteCanvas(int& width) override;
     // Cleared when the control goes, for work that lets events run.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 
     // ---- editing, undo, keys and mouse, integrity check
-    // (ParaMemoEdit.cpp, ParaMemoUndo.cpp, ParaMemoKeys.cpp,
-    // ParaMemoMouse.cpp, ParaMemoCheck.cpp)
+    // (ParaMemoEdit.cpp, ParaMemoUndo.cpp, ParaMemoInput.cpp with
+    // ParaKeys and ParaMouse, ParaMemoCheck.cpp)
 public:
     // The caret to the start of a display line, laying out as far as it
     // takes (the last line when the text has fewer).
@@ -500,7 +435,7 @@ public:
     char GetCharAt(int64_t offset);
     // Replaces a paragraph's text (paragraphs are added up to Index).
     void SetParagraphText(int64_t index, std::string_view text);
-    int32_t GetVirtualSpaces() const { return FVirtualSpaces; }
+    int32_t GetVirtualSpaces() const { return FSel.VirtualSpaces; }
 
     // Colours Start..Stop with a dynamic attribute; a colour of -1 leaves
     // the one in force.
@@ -531,9 +466,9 @@ public:
     // The store's rules in the order of the check's numbers; raises
     // "Error n in v1.0" at the first that fails.
     void CheckIntegrity();
-    bool GetDragging() const { return FDragging; }
-    int GetAutoScrollDirection() const { return FAutoScrollDir; }
-    int GetAutoScrollSpeed() const { return FAutoScrollSpeed; }
+    bool GetDragging() const { return FMouse.Dragging(); }
+    int GetAutoScrollDirection() const { return FMouse.AutoScrollDirection(); }
+    int GetAutoScrollSpeed() const { return FMouse.AutoScrollSpeed(); }
 
 protected:
     void KeyDown(uint16_t& key, TShiftState shift) override;
@@ -549,45 +484,20 @@ protected:
 private:
     void PutSelection(int64_t caret, int64_t anchor);
     void LayOutToLine(int64_t line);
-    void TypeCharacter(std::string_view ch);
-    void DeleteSelectionQuietly();
-    void KeyBackspace(TShiftState shift);
-    void KeyDelete(TShiftState shift);
-    void KeyLeft(TShiftState shift);
-    void KeyRight(TShiftState shift);
-    void KeyHomeEnd(bool home, TShiftState shift);
-    void VerticalMove(int64_t target, TShiftState shift);
-    void KeyEnter();
-    bool HotKey(uint16_t key, TShiftState shift);
-    void DisplayOnlyKey(uint16_t key, TShiftState shift);
-    int CaretX();
-    int LeadingBlanks(int64_t displayLine);
-    bool IsWordDelimiter(char c) const;
-    int64_t WordStart(int64_t offset);
-    int64_t WordEnd(int64_t offset);
-    void PlaceHover(int x, int y);
-    bool OverSelection(int64_t offset) const;
-    void AutoScrollStep();
-    void StopAutoScroll();
-    void Drop(TShiftState shift, int x, int y);
 
-    std::unique_ptr<TParaNavigator> FScratch = std::make_unique<TParaNavigator>(&FText, &FLayout);
-    std::unique_ptr<TParaNavigator> FHover = std::make_unique<TParaNavigator>(&FText, &FLayout);
-    int64_t FMouseDownOffset = 0;
-    bool FSelecting = false;
-    bool FWordMode = false;
-    bool FDragging = false;
-    bool FDragOutside = false;
-    bool FOverSelection = false;
-    bool FAttrCursorSet = false;
-    TCursor FSavedCursor = crIBeam;
-    int FAutoScrollDir = 0;
-    int FAutoScrollSpeed = 0;
-    std::unique_ptr<TTimer> FAutoScrollTimer;
-    TShiftState FLastShift = 0;
-    int FLastX = 0;
-    int FLastY = 0;
-    bool FKeyReleased = false;
+    // The mouse, and what it asks of the control.
+    TParaMouse FMouse{*this, *this, FText, FLayout, FSel, FProps, FPainter.Metrics(), FScroller.State()};
+    void PutSelectionFromMouse(int64_t caret, int64_t anchor) override { PutSelection(caret, anchor); }
+    void RepaintSelectionFromMouse() override { RepaintSelection(); }
+    void MovePointer(TShiftState shift, int x, int y) override { MouseMove(shift, x, y); }
+    // The keys, and what they ask of the control.
+    TParaKeys FKeys{*this, *this, FText, FLayout, FSel, FProps, FMouse};
+    void PutSelectionFromKeys(int64_t caret, int64_t anchor) override { PutSelection(caret, anchor); }
+    void RepaintSelectionFromKeys() override { RepaintSelection(); }
+    void PassKeyOn(uint16_t& key, TShiftState shift) override { TCustomControl::KeyDown(key, shift); }
+    void PressKey(char& key) override { KeyPress(key); }
+    void HoldPainting(bool hold) override;
+    void CaretToldAsItIs() override;
 
     // ---- highlighting and streaming
     // (ParaMemoHighlight.cpp, ParaMemoStream.cpp, ParaMemoRtf.cpp,
@@ -614,8 +524,8 @@ public:
     // RTF with the in-text styles and, when asked, the dynamic colours.
     void SaveRtfToStream(TStream& stream, bool withAttributes);
     // Saving drops code pairs that cancel out (on by default).
-    bool GetStripCodesOnSave() const { return FStripCodesOnSave; }
-    void SetStripCodesOnSave(bool v) { FStripCodesOnSave = v; }
+    bool GetStripCodesOnSave() const { return FProps.StripCodesOnSave; }
+    void SetStripCodesOnSave(bool v) { FProps.StripCodesOnSave = v; }
 
     // The display lines as strings (assigning reads a list in whole), and
     // the paragraphs as strings.

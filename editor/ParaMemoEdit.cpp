@@ -11,8 +11,8 @@
 // ---------------------------------------------------------------- selection
 
 void TParaMemo::SetSelText(std::string_view text) {
-    if (FVirtualSpaces > 0 && HasOption(pmoPutExtraSpaces)) {
-        std::string padded(size_t(FVirtualSpaces), ' ');
+    if (FSel.VirtualSpaces > 0 && HasOption(pmoPutExtraSpaces)) {
+        std::string padded(size_t(FSel.VirtualSpaces), ' ');
         padded += text;
         ReplaceSelection(padded);
         return;
@@ -22,16 +22,16 @@ void TParaMemo::SetSelText(std::string_view text) {
 
 // Places the caret at Caret and the other end of the selection at Anchor.
 void TParaMemo::PutSelection(int64_t caret, int64_t anchor) {
-    int32_t vs = FVirtualSpaces;
-    int32_t dx = FDesiredX;
+    int32_t vs = FSel.VirtualSpaces;
+    int32_t dx = FSel.DesiredX;
     SetSelStart(caret);
-    SetSelLength(anchor - FCaret->GetOffset());
-    FVirtualSpaces = vs;
-    FDesiredX = dx;
+    SetSelLength(anchor - FSel.Caret().GetOffset());
+    FSel.VirtualSpaces = vs;
+    FSel.DesiredX = dx;
     // Setting the start told the listeners of the caret's move with the
     // selection still empty: they hear again once it is in place (what
     // they enable, Cut and Copy, depends on it).
-    if (FSelLength != 0 && HandleAllocated() && OnSelMove) OnSelMove(this);
+    if (FSel.Length() != 0 && HandleAllocated() && OnSelMove) OnSelMove(this);
 }
 
 namespace {
@@ -52,10 +52,10 @@ constexpr int64_t kNearLayout = 4096;
 // taken as numbered so now, and the numbers come right as the background
 // lays out what lies before it (what stands on a line stays on it).
 void TParaMemo::LayOutToLine(int64_t line) {
-    if (!FWordWrap && FAlignment == taLeftJustify && !FOutputCanvas) return;
+    if (!FProps.WordWrap && FProps.Alignment == taLeftJustify && !FPainter.OutputCanvas()) return;
     for (int round = 0; round < 8; ++round) {
         const int64_t p = FLayout.IndexOfLine(std::min(line, FLayout.LineCount() - 1));
-        if (FUpdateMode == umBackground && HandleAllocated() && BackgroundPending() && FBgFirst < p - kNearLayout) {
+        if (FProps.UpdateMode == umBackground && HandleAllocated() && BackgroundPending() && FPending.First < p - kNearLayout) {
             if (!FLayout.Formatted(p)) FormatParagraphs(p, p, false);
             return;
         }
@@ -74,10 +74,10 @@ void TParaMemo::SetSelLine(int64_t line) {
 }
 
 void TParaMemo::SetSelCol(int32_t column) {
-    const int64_t length = FSelLength;
-    FScratch->Assign(*FCaret);
-    FScratch->SetColumn(std::max(column, 0));
-    SetSelStart(FScratch->GetOffset());
+    const int64_t length = FSel.Length();
+    FWork1->Assign(FSel.Caret());
+    FWork1->SetColumn(std::max(column, 0));
+    SetSelStart(FWork1->GetOffset());
     SetSelLength(length);
     if (HandleAllocated()) UpdateCaret();
 }
@@ -96,7 +96,7 @@ void TParaMemo::SelectAll() {
     SetSelLength(-GetCharCount());
     // With the caret already at the end nothing moved, yet the listeners
     // enable Cut and Copy by the selection: they hear of it.
-    if (FSelLength != 0 && HandleAllocated() && OnSelMove) OnSelMove(this);
+    if (FSel.Length() != 0 && HandleAllocated() && OnSelMove) OnSelMove(this);
 }
 
 void TParaMemo::ClearSelection() { SetSelText(""); }
@@ -106,7 +106,7 @@ void TParaMemo::Clear() { SetTextBuf(""); }
 // ---------------------------------------------------------------- clipboard
 
 void TParaMemo::CopyToClipboard() {
-    if (FSelLength == 0) return;
+    if (FSel.Length() == 0) return;
     // Paragraph breaks travel as LF, the desktop's convention.
     std::string text = GetSelText();
     std::string out;
@@ -147,7 +147,7 @@ void TParaMemo::SetCaretParagraph(int64_t index) {
     SetSelStart(FStore.Start(index));
 }
 
-int64_t TParaMemo::GetCaretParagraph() { return FCaret->ParagraphIndex(); }
+int64_t TParaMemo::GetCaretParagraph() { return FSel.Caret().ParagraphIndex(); }
 
 std::string TParaMemo::GetLineText(int64_t line) {
     if (line < 0) return "";
@@ -165,10 +165,10 @@ char TParaMemo::GetCharAt(int64_t offset) {
 
 void TParaMemo::SetParagraphText(int64_t index, std::string_view text) {
     if (index < 0) return;
-    const int64_t caretPara = FCaret->ParagraphIndex();
+    const int64_t caretPara = FSel.Caret().ParagraphIndex();
     if (index == caretPara) SetSelStart(FStore.Start(index));
-    const int64_t caret = FCaret->GetOffset();
-    const int64_t length = FSelLength;
+    const int64_t caret = FSel.Caret().GetOffset();
+    const int64_t length = FSel.Length();
     const int64_t before = GetCharCount();
     {
         FBusy = true;
@@ -176,6 +176,7 @@ void TParaMemo::SetParagraphText(int64_t index, std::string_view text) {
         TScopeExit unlock([this] {
             FBusy = false;
             --FUpdateLock;
+            DrawHeldBack();
         });
         while (index >= FStore.Count()) {
             SetSelStart(GetCharCount());
@@ -237,10 +238,10 @@ void TParaMemo::ReApplyKeywords() {
 
 void TParaMemo::ApplyStaticFormat(char code) {
     if (!FText.StaticFormat) return;
-    const int64_t n = FSelLength < 0 ? -FSelLength : FSelLength;
+    const int64_t n = FSel.Length() < 0 ? -FSel.Length() : FSel.Length();
     if (n >= 2147483545) return;
-    const bool forward = FSelLength > 0;
-    const int64_t low = FSelStartPos->GetOffset();
+    const bool forward = FSel.Length() > 0;
+    const int64_t low = FSel.Start().GetOffset();
     std::string text(1, code);
     text += GetSelText();
     text += code;

@@ -30,7 +30,7 @@ void TParaMemo::StartStateChanged(int64_t p) {
     // Its text up to its first record is in other colours, and it is
     // coloured again, in the background or when it is shown.
     FLayout.Recoloured(p, 0, FStore.AttrCount(p) ? FStore.AttrOffset(p, 0) : FStore.Length(p));
-    FBgFirst = std::min(FBgFirst, p);
-    FBgLast = std::max(FBgLast, p);
+    FPending.First = std::min(FPending.First, p);
+    FPending.Last = std::max(FPending.Last, p);
     FLastCaughtUp = std::min(FLastCaughtUp, p - 1);
 }

@@ -4,11 +4,11 @@
 #include "editor/ParaMemo.h"
 
 void TParaMemo::SetAlignment(TAlignment a) {
-    if (a == FAlignment) return;
-    TAlignment old = FAlignment;
-    FAlignment = a;
-    FScrollX = 0;
-    if (!FWordWrap && (old != taLeftJustify || a != taLeftJustify)) {
+    if (a == FProps.Alignment) return;
+    TAlignment old = FProps.Alignment;
+    FProps.Alignment = a;
+    FView.X = 0;
+    if (!FProps.WordWrap && (old != taLeftJustify || a != taLeftJustify)) {
         ReformatAndRepaint();
     } else {
         UpdateCaret();
@@ -17,21 +17,21 @@ void TParaMemo::SetAlignment(TAlignment a) {
 }
 
 void TParaMemo::SetBorderStyle(TBorderStyle b) {
-    if (b == FBorderStyle) return;
-    FBorderStyle = b;
+    if (b == FProps.BorderStyle) return;
+    FProps.BorderStyle = b;
     RecreateWnd();
 }
 
 void TParaMemo::SetHideSelection(bool v) {
-    if (v == FHideSelection) return;
-    FHideSelection = v;
+    if (v == FProps.HideSelection) return;
+    FProps.HideSelection = v;
     if (!Focused()) RepaintSelection();
 }
 
 TScrollStyle TParaMemo::GetScrollBars() const {
-    if (FHasVBar && FHasHBar) return ssBoth;
-    if (FHasVBar) return ssVertical;
-    if (FHasHBar) return ssHorizontal;
+    if (FView.HasVBar && FView.HasHBar) return ssBoth;
+    if (FView.HasVBar) return ssVertical;
+    if (FView.HasHBar) return ssHorizontal;
     return ssNone;
 }
 
@@ -41,9 +41,9 @@ void TParaMemo::SetScrollBars(TScrollStyle s) {
     bool h = s == ssHorizontal || s == ssBoth;
     // The vertical bar decides the width lines are broken to; without a
     // change there the text need not be laid out again.
-    bool suppress = v == FHasVBar;
-    FHasVBar = v;
-    FHasHBar = h;
+    bool suppress = v == FView.HasVBar;
+    FView.HasVBar = v;
+    FView.HasHBar = h;
     if (!HandleAllocated()) return;
     FSuppressRelayout = suppress;
     RecreateWnd();
@@ -51,77 +51,78 @@ void TParaMemo::SetScrollBars(TScrollStyle s) {
 }
 
 void TParaMemo::SetWordWrap(bool v) {
-    if (v == FWordWrap) return;
-    FWordWrap = v;
+    if (v == FProps.WordWrap) return;
+    FProps.WordWrap = v;
+    // Back to the left edge before the repaint, or the text would be drawn
+    // where it stood scrolled sideways.
+    FView.X = 0;
     ReformatAndRepaint();
     if (HandleAllocated()) UpdateHRange();
-    FScrollX = 0;
     ScrollInView();
 }
 
 void TParaMemo::SetCaretWidth(int w) {
-    FCaretWidth = std::max(0, w);
-    if (HandleAllocated() && Focused() && !FDisplayOnly) {
-        CreateCaret(CaretWidthNow(), FLineHeight - 1);
+    FProps.CaretWidth = std::max(0, w);
+    if (HandleAllocated() && Focused() && !FProps.DisplayOnly) {
+        CreateCaret(CaretWidthNow(), FMetrics.LineHeight - 1);
         ShowCaret();
         UpdateCaret();
     }
 }
 
 void TParaMemo::SetDisplayOnly(bool v) {
-    if (v == FDisplayOnly) return;
-    FDisplayOnly = v;
+    if (v == FProps.DisplayOnly) return;
+    FProps.DisplayOnly = v;
     if (!HandleAllocated() || !Focused()) return;
     if (v) {
         DestroyCaret();
     } else {
-        CreateCaret(CaretWidthNow(), FLineHeight);
+        CreateCaret(CaretWidthNow(), FMetrics.LineHeight);
         UpdateCaret();
         ShowCaret();
     }
 }
 
 void TParaMemo::SetHighlightBackgnd(TColor c) {
-    if (c == FHighlightBackgnd) return;
-    FHighlightBackgnd = c;
+    if (c == FProps.HighlightBackgnd) return;
+    FProps.HighlightBackgnd = c;
     Invalidate();
 }
 
 void TParaMemo::SetHighlightColor(TColor c) {
-    if (c == FHighlightColor) return;
-    FHighlightColor = c;
+    if (c == FProps.HighlightColor) return;
+    FProps.HighlightColor = c;
     Invalidate();
 }
 
 void TParaMemo::SetJustified(bool v) {
-    if (v == FJustified) return;
-    FJustified = v;
-    FScrollX = 0;
+    if (v == FProps.Justified) return;
+    FProps.Justified = v;
+    FView.X = 0;
     UpdateCaret();
     Invalidate();
 }
 
 void TParaMemo::SetLeftMargin(int v) {
-    if (v == FLeftMargin) return;
-    FLeftMargin = v;
+    if (v == FProps.LeftMargin) return;
+    FProps.LeftMargin = v;
     ReformatAndRepaint();
 }
 
 void TParaMemo::SetRightMargin(int v) {
-    if (v == FRightMargin) return;
-    FRightMargin = v;
+    if (v == FProps.RightMargin) return;
+    FProps.RightMargin = v;
     ReformatAndRepaint();
 }
 
 void TParaMemo::SetTabStops(int v) {
-    if (v == FTabStops) return;
-    FTabStops = v;
+    if (v == FProps.TabStops) return;
+    FProps.TabStops = v;
     ReformatAndRepaint();
 }
 
 void TParaMemo::SetLineHeight(int h) {
-    FLineHeightFollowsFont = h < 1;
-    if (h >= 1) FLineHeight = h;
+    FPainter.SetLineHeight(h);
     // New metrics, but the breaks do not depend on the line height.
     FSuppressRelayout = true;
     FontChanged();
@@ -129,9 +130,9 @@ void TParaMemo::SetLineHeight(int h) {
 }
 
 void TParaMemo::SetOptions(TParaMemoOptions o) {
-    if (o == FOptions) return;
-    TParaMemoOptions old = FOptions;
-    FOptions = o;
+    if (o == FProps.Options) return;
+    TParaMemoOptions old = FProps.Options;
+    FProps.Options = o;
     FText.DiscardTrailingSpaces = o & pmoDiscardTrailingSpaces;
     if ((o & pmoDiscardTrailingSpaces) && !(old & pmoDiscardTrailingSpaces)) {
         // Read the text again so the blanks it keeps go.
@@ -145,26 +146,26 @@ void TParaMemo::SetOptions(TParaMemoOptions o) {
     if ((o ^ old) & pmoAutoScrollBars) {
         ReformatAndRepaint();
         UpdateScrollBars();
-    } else if (((o ^ old) & (pmoWindowsSelColors | pmoFullLineSelect)) && FSelLength != 0) {
+    } else if (((o ^ old) & (pmoWindowsSelColors | pmoFullLineSelect)) && FSel.Length() != 0) {
         RepaintSelection();
     }
 }
 
 void TParaMemo::SetOverwrite(bool v) {
-    if (v == FOverwrite) return;
-    FOverwrite = v;
-    if (HandleAllocated() && Focused() && !FDisplayOnly) UpdateCaret(true);
+    if (v == FProps.Overwrite) return;
+    FProps.Overwrite = v;
+    if (HandleAllocated() && Focused() && !FProps.DisplayOnly) UpdateCaret(true);
 }
 
 void TParaMemo::SetSelBackColor(TColor c) {
-    if (c == FSelBackColor) return;
-    FSelBackColor = c;
+    if (c == FProps.SelBackColor) return;
+    FProps.SelBackColor = c;
     RepaintSelection();
 }
 
 void TParaMemo::SetSelTextColor(TColor c) {
-    if (c == FSelTextColor) return;
-    FSelTextColor = c;
+    if (c == FProps.SelTextColor) return;
+    FProps.SelTextColor = c;
     RepaintSelection();
 }
 
@@ -194,14 +195,14 @@ void TParaMemo::SetStaticFormat(bool v) {
 }
 
 void TParaMemo::SetUpdateMode(TUpdateMode m) {
-    if (m == FUpdateMode) return;
-    FUpdateMode = m;
+    if (m == FProps.UpdateMode) return;
+    FProps.UpdateMode = m;
     if (!HandleAllocated()) return;
     if (m == umImmediate) {
-        FormatParagraphs(FBgFirst, FBgLast, false);
-        FBgFirst = FStore.Count();
-        FBgLast = -1;
-    } else if (m == umBackground && FBgFirst <= FBgLast) {
+        FormatParagraphs(FPending.First, FPending.Last, false);
+        FPending.First = FStore.Count();
+        FPending.Last = -1;
+    } else if (m == umBackground && FPending.First <= FPending.Last) {
         BackgroundSlice(false);
     }
 }

@@ -9,28 +9,26 @@ TParaMemo::TParaMemo(TComponent* owner) : TCustomControl(owner) {
     FText.SetObserver(this);
     for (auto& p : FOwnPositions) p = std::make_unique<TParaNavigator>(&FText, &FLayout);
     FTopPos = FOwnPositions[0].get();
-    FSelStartPos = FOwnPositions[1].get();
-    FSelEndPos = FOwnPositions[2].get();
+    FSel.Attach(*FOwnPositions[1], *FOwnPositions[2]);
     FFormatPos = FOwnPositions[3].get();
     FPaintPos = FOwnPositions[4].get();
     FWork1 = FOwnPositions[5].get();
     FWork2 = FOwnPositions[6].get();
     FRangeStart = FOwnPositions[7].get();
     FRangeEnd = FOwnPositions[8].get();
-    FCaret = FSelStartPos;
 
     FControlStyle = csCaptureMouse | csClickEvents | csDoubleClicks;
-    FEndOfTextMark.SetColor(clRed);
-    FSpecUnderline.SetColor(clRed);
-    FEndOfTextMark.OnChange = [this](TObject*) { Invalidate(); };
-    FSpecUnderline.OnChange = [this](TObject*) { Invalidate(); };
-    FBackgroundBmp.OnChange = [this](TObject*) { Invalidate(); };
-    FAltFont.OnChange = [this](TObject*) { ReformatAndRepaint(); };
+    FProps.EndOfTextMark.SetColor(clRed);
+    FProps.SpecUnderline.SetColor(clRed);
+    FProps.EndOfTextMark.OnChange = [this](TObject*) { Invalidate(); };
+    FProps.SpecUnderline.OnChange = [this](TObject*) { Invalidate(); };
+    FProps.BackgroundBmp.OnChange = [this](TObject*) { Invalidate(); };
+    FProps.AltFont.OnChange = [this](TObject*) { ReformatAndRepaint(); };
 
     FChgFirstPara = FStore.Count();
     FChgFirstLine = FLayout.LineCount();
-    FBgFirst = FStore.Count();
-    FBgLast = -1;
+    FPending.First = FStore.Count();
+    FPending.Last = -1;
 
     FCursor = crIBeam;
     FColor = clWindow;
@@ -53,77 +51,34 @@ TParaMemo::~TParaMemo() {
 
 // ---------------------------------------------------------------- selection
 
-int64_t TParaMemo::GetSelStart() const { return FCaret->GetOffset(); }
-
-namespace {
-
-// An offset on the second half of a paragraph break moves to one of the
-// break's edges: up (past the break) or down (before it).
-int64_t BreakEdge(const TParagraphsList& s, int64_t offset, bool up) {
-    if (s.Count() == 0) return 0;
-    offset = std::clamp<int64_t>(offset, 0, s.CharCount());
-    int64_t p = s.IndexOfOffset(offset);
-    int64_t end = s.Start(p) + s.Length(p);
-    if (offset == end + 1) return up ? end + 2 : end;
-    return offset;
-}
-
-}  // namespace
+int64_t TParaMemo::GetSelStart() const { return FSel.Caret().GetOffset(); }
 
 void TParaMemo::SetSelStart(int64_t offset) {
-    offset = BreakEdge(FStore, offset, false);
-    FSelLength = 0;
-    FVirtualSpaces = 0;
-    FDesiredX = INT32_MIN;
-    FSelStartPos->SetOffset(offset);
-    FSelEndPos->Assign(*FSelStartPos);
-    FCaret = FSelStartPos;
+    // The selection it leaves is drawn away too, wherever the caret goes.
+    if (!FBusy && HandleAllocated()) RepaintSelection();
+    FSel.Collapse(offset);
     FText.BreakTyping();
     if (HandleAllocated()) UpdateCaret();
 }
 
 void TParaMemo::SetSelLength(int64_t length) {
-    if (length == FSelLength) return;
-    int64_t c = FCaret->GetOffset();
-    if (c + length < 0) length = -c;
-    if (c + length > GetCharCount()) length = GetCharCount() - c;
-    TParaNavigator* other = FSelLength < 1 ? FSelStartPos : FSelEndPos;
-    int64_t oldOther = other->DisplayLine();
-    if (length < 1) {
-        FSelEndPos->SetOffset(c);
-        FSelStartPos->SetOffset(BreakEdge(FStore, c + length, false));
-        FCaret = FSelEndPos;
-        FSelLength = FSelStartPos->GetOffset() - c;
-    } else {
-        FSelStartPos->SetOffset(c);
-        FSelEndPos->SetOffset(BreakEdge(FStore, c + length, true));
-        FCaret = FSelStartPos;
-        FSelLength = FSelEndPos->GetOffset() - c;
-    }
+    if (length == FSel.Length()) return;
+    const int64_t oldOther = FSel.Moving().DisplayLine();
+    FSel.SetLength(length, GetCharCount());
     FText.BreakTyping();
-    if (!FBusy && HandleAllocated()) {
-        TParaNavigator* now = FSelLength < 1 ? FSelStartPos : FSelEndPos;
-        InvalidateLines(oldOther, now->DisplayLine());
-    }
+    if (!FBusy && HandleAllocated()) InvalidateLines(oldOther, FSel.Moving().DisplayLine());
 }
 
-void TParaMemo::NormaliseSelection() {
-    int64_t s = FSelStartPos->GetOffset(), e = FSelEndPos->GetOffset();
-    int64_t ns = BreakEdge(FStore, s, false);
-    int64_t ne = s == e ? ns : BreakEdge(FStore, e, true);
-    if (ns != s) FSelStartPos->SetOffset(ns);
-    if (ne != e) FSelEndPos->SetOffset(ne);
-    if (ns != s || ne != e) FSelLength = FCaret == FSelStartPos ? ne - ns : ns - ne;
-}
+void TParaMemo::NormaliseSelection() { FSel.Normalise(); }
 
 std::string TParaMemo::GetSelText() {
-    if (FSelLength == 0) return "";
-    return GetTextRange(FSelStartPos->GetOffset(), FSelEndPos->GetOffset());
+    if (FSel.Length() == 0) return "";
+    return GetTextRange(FSel.Start().GetOffset(), FSel.End().GetOffset());
 }
 
-int64_t TParaMemo::GetSelLine() { return FCaret->DisplayLine(); }
+int64_t TParaMemo::GetSelLine() { return FSel.Caret().DisplayLine(); }
 
-int32_t TParaMemo::GetSelCol() { return FCaret->Column() + FVirtualSpaces; }
+int32_t TParaMemo::GetSelCol() { return FSel.Caret().Column() + FSel.VirtualSpaces; }
 
 int64_t TParaMemo::CharStartAt(int64_t offset) {
     offset = std::clamp<int64_t>(offset, 0, GetCharCount());
@@ -138,18 +93,19 @@ int64_t TParaMemo::CharStartAt(int64_t offset) {
 }
 
 int32_t TParaMemo::GetSelCharCol() {
-    const int32_t column = FCaret->Column();
-    if (FEncoding != teUtf8) return column + FVirtualSpaces;
-    const int32_t in = FCaret->OffsetInParagraph();
-    std::string_view line = FStore.Text(FCaret->ParagraphIndex()).substr(size_t(in - column), size_t(column));
+    const int32_t column = FSel.Caret().Column();
+    if (FEncoding != teUtf8) return column + FSel.VirtualSpaces;
+    const int32_t in = FSel.Caret().OffsetInParagraph();
+    std::string_view line = FStore.Text(FSel.Caret().ParagraphIndex()).substr(size_t(in - column), size_t(column));
     int32_t n = 0;
     for (size_t at = 0; at < line.size(); at = NextCharEnd(line, at, true)) ++n;
-    return n + FVirtualSpaces;
+    return n + FSel.VirtualSpaces;
 }
 
 void TParaMemo::EndUpdate() {
     if (FUpdateLock <= 0) return;
     if (--FUpdateLock == 0) PostEditUpdate();
+    DrawHeldBack();
 }
 
 // ---------------------------------------------------------------- replacing
@@ -175,7 +131,7 @@ void TParaMemo::ReplaceSelection(std::string_view text) {
     TPaintLater editing;
     NormaliseSelection();
     // The text tells what changed (Replaced below).
-    FText.Replace(*FSelStartPos, *FSelEndPos, text, FBalancing);
+    FText.Replace(FSel.Start(), FSel.End(), text, FBalancing);
 }
 
 void TParaMemo::Replaced(const TReplacement& r, TParaNavigator& S, TParaNavigator& E, TParaNavigator& rangeStart,
@@ -196,21 +152,19 @@ void TParaMemo::Replaced(const TReplacement& r, TParaNavigator& S, TParaNavigato
     }
     // The pending change grows over the edit (the paragraphs before it
     // did not move), and the layout's ranges follow the paragraphs.
-    FVirtualSpaces = 0;
-    FDesiredX = INT32_MIN;
+    FSel.VirtualSpaces = 0;
+    FSel.DesiredX = INT32_MIN;
     OpenChange(r.First, r.Last, lines.StartLine);
     FModified = true;
-    if (FWidestLine >= lines.StartDisplay && FWidestLine <= lines.EndDisplay) FWidestLine = -1;
+    if (FWidest.Line >= lines.StartDisplay && FWidest.Line <= lines.EndDisplay) FWidest.Line = -1;
     const int64_t a = r.First, b = r.Last, dp = r.ParagraphDelta();
     // A one-paragraph edit that kept the paragraph's lines is broken into
     // lines again from the changed line only.
     if (lines.LinesKept && FUpdateLock == 0) FSamePara = true;
     FChgLineDelta += lines.LineDelta;
     FChgLastPara += dp;
-    if (FWidestLine > lines.EndDisplay) FWidestLine += lines.LineDelta;
-    if (FBgFirst > a) FBgFirst = FBgFirst > b ? FBgFirst + dp : a;
-    if (FBgLast > b) FBgLast += dp;
-    else if (FBgLast >= a) FBgLast = a + int64_t(r.Breaks());
+    if (FWidest.Line > lines.EndDisplay) FWidest.Line += lines.LineDelta;
+    FPending.Replaced(a, b, dp, a + int64_t(r.Breaks()));
 
     FRangeStart->Assign(rangeStart);
     FRangeEnd->Assign(rangeEnd);
@@ -224,7 +178,10 @@ void TParaMemo::Replaced(const TReplacement& r, TParaNavigator& S, TParaNavigato
     if (r.RangeMoved) FSamePara = false;
     {
         ++FUpdateLock;
-        TScopeExit unlock([this] { --FUpdateLock; });
+        TScopeExit unlock([this] {
+            --FUpdateLock;
+            DrawHeldBack();
+        });
         if (!r.SkipParse) {
             if (OnParse) OnParse(this, FRangeStart->GetOffset(), FRangeEnd->GetOffset());
             if (FUpdateLock == 1) {
@@ -240,13 +197,9 @@ void TParaMemo::Replaced(const TReplacement& r, TParaNavigator& S, TParaNavigato
                 FLayout.SetFormatted(r.First, false);
             }
         }
-        FVirtualSpaces = 0;
-        FSelLength = 0;
         S.SetOffset(r.Caret());
         E.Assign(S);
-        FSelStartPos->Assign(S);
-        FSelEndPos->Assign(S);
-        FCaret = FSelStartPos;
+        FSel.CollapseTo(S);
     }
     FRangeStart->SetOffset(0);
     FRangeEnd->SetOffset(0);
@@ -267,48 +220,48 @@ void TParaMemo::SetBounds(int left, int top, int width, int height) {
     FInSetBounds = true;
     UpdateHRange();
     UpdateScrollBars();
-    if (ScrollBarShown(sbHorizontal)) SetScrollPos(sbHorizontal, FScrollX / FHUnit);
-    if (ScrollBarShown(sbVertical)) SetScrollPos(sbVertical, int(FScrollY / FVUnit));
+    if (ScrollBarShown(sbHorizontal)) SetScrollPos(sbHorizontal, FView.X / FView.HUnit);
+    if (ScrollBarShown(sbVertical)) SetScrollPos(sbVertical, int(FView.Y / FView.VUnit));
     FInSetBounds = false;
 }
 
 void TParaMemo::ScrollInView() {
-    if (FUpdateLock > 0 || !HandleAllocated() || FLineHeight < 1) return;
-    int64_t cp = FCaret->ParagraphIndex();
+    if (FUpdateLock > 0 || !HandleAllocated() || FMetrics.LineHeight < 1) return;
+    int64_t cp = FSel.Caret().ParagraphIndex();
     if (!FLayout.Formatted(cp)) FormatParagraphs(cp, cp, false);
     int cw = GetClientWidth(), ch = GetClientHeight();
-    int target = FScrollX;
-    if (FWordWrap || (FAlignment != taLeftJustify && FScrollX == 0)) {
+    int target = FView.X;
+    if (FProps.WordWrap || (FProps.Alignment != taLeftJustify && FView.X == 0)) {
         target = 0;
     } else {
-        int x = OffsetToX(FCaret->ParagraphIndex(), FCaret->LineIndex(), FCaret->Column()) + FVirtualSpaces * FBlankWidth;
-        int step = 5 * std::max(1, FAvgCharWidth);
-        if (x >= cw) target = FScrollX + ((x - cw) / step + 1) * step;
-        else if (x < 0) target = std::max(0, FScrollX + (x / step - 1) * step);
+        int x = OffsetToX(FSel.Caret().ParagraphIndex(), FSel.Caret().LineIndex(), FSel.Caret().Column()) + FSel.VirtualSpaces * FMetrics.BlankWidth;
+        int step = 5 * std::max(1, FMetrics.AvgCharWidth);
+        if (x >= cw) target = FView.X + ((x - cw) / step + 1) * step;
+        else if (x < 0) target = std::max(0, FView.X + (x / step - 1) * step);
     }
-    const int64_t page = FVisibleLines;
+    const int64_t page = FView.VisibleLines;
     int64_t top = GetTopLine();
     int64_t topPara = FLayout.IndexOfLine(top);
-    int64_t c = FCaret->DisplayLine();
-    bool partialTop = FScrollY % FLineHeight != 0;
+    int64_t c = FSel.Caret().DisplayLine();
+    bool partialTop = FView.Y % FMetrics.LineHeight != 0;
     if (top <= c && !(c == top && partialTop)) {
-        if (LineToY(c - top) <= ch - FLineHeight) {
-            ScrollTo(FScrollY, target);
+        if (LineToY(c - top) <= ch - FMetrics.LineHeight) {
+            ScrollTo(FView.Y, target);
             return;
         }
         // The lines before the caret on the page must be laid out to know
         // where the caret will stand.
         int64_t from = cp - topPara <= 2 * page ? topPara : std::max<int64_t>(cp - page, 0);
         if (from < cp) FormatParagraphs(std::max<int64_t>(from, std::max<int64_t>(cp - page, 0)), cp - 1, false);
-        c = FCaret->DisplayLine();
-        int64_t y = HasOption(pmoNoFineScroll) ? (c - page + 2) * FLineHeight : c * FLineHeight + FLineHeight - ch;
+        c = FSel.Caret().DisplayLine();
+        int64_t y = HasOption(pmoNoFineScroll) ? (c - page + 2) * FMetrics.LineHeight : c * FMetrics.LineHeight + FMetrics.LineHeight - ch;
         ScrollTo(std::max<int64_t>(y, 0), target);
     } else {
         if (cp + page >= topPara) {
             int64_t to = std::min(topPara, cp + page);
             if (to > cp) FormatParagraphs(cp + 1, to, false);
         }
-        c = FCaret->DisplayLine();
-        ScrollTo(c * FLineHeight, target);
+        c = FSel.Caret().DisplayLine();
+        ScrollTo(c * FMetrics.LineHeight, target);
     }
 }

@@ -41,11 +41,11 @@ void TParaMemo::SaveRtfToStream(TStream& stream, bool withAttributes) {
         out.clear();
     };
     out += "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fnil " + GetFont().GetName() + ";}{\\f1\\fnil " +
-           FAltFont.GetName() + ";}}\r\n";
+           FProps.AltFont.GetName() + ";}}\r\n";
 
     // The colour table: the control's four colours, then each colour the
     // records use. "None" (-1) is no colour and never enters it.
-    std::vector<TColor> colours{GetFont().GetColor(), FHighlightColor, GetColor(), FHighlightBackgnd};
+    std::vector<TColor> colours{GetFont().GetColor(), FProps.HighlightColor, GetColor(), FProps.HighlightBackgnd};
     auto add = [&](TColor c) {
         if (c == -1 || std::find(colours.begin(), colours.end(), c) != colours.end()) return;
         colours.push_back(c);
@@ -74,9 +74,9 @@ void TParaMemo::SaveRtfToStream(TStream& stream, bool withAttributes) {
         return int(std::find(colours.begin(), colours.end(), c) - colours.begin());
     };
 
-    if (FJustified) out += "\\pard\\qj";
-    else if (FAlignment == taRightJustify) out += "\\pard\\qr";
-    else if (FAlignment == taCenter) out += "\\pard\\qc";
+    if (FProps.Justified) out += "\\pard\\qj";
+    else if (FProps.Alignment == taRightJustify) out += "\\pard\\qr";
+    else if (FProps.Alignment == taCenter) out += "\\pard\\qc";
     else out += "\\pard\\ql";
 
     const uint8_t fontStyle = uint8_t(GetFont().GetStyle() & 0x0F);
@@ -85,7 +85,7 @@ void TParaMemo::SaveRtfToStream(TStream& stream, bool withAttributes) {
             withAttributes && attr && (attr->Style & stDynamic) && !(attr->Background == 0 && attr->TextColor == 0);
         const uint8_t st = dynamic ? uint8_t(attr->Style & 0x3F) : uint8_t(fontStyle ^ staticStyle);
         std::string f = "\\plain";
-        if (st & stAltFont) f += "\\f1\\fs" + std::to_string(std::abs(FAltFont.GetSize()) * 2);
+        if (st & stAltFont) f += "\\f1\\fs" + std::to_string(std::abs(FProps.AltFont.GetSize()) * 2);
         else f += "\\f0\\fs" + std::to_string(std::abs(GetFont().GetSize()) * 2);
         if (st & stBold) f += "\\b";
         if (st & stItalic) f += "\\i";
@@ -162,7 +162,7 @@ void TParaMemo::SaveRtfToStream(TStream& stream, bool withAttributes) {
         out += "\r\n";
         if (out.size() >= (1 << 16)) flush();
         if (OnProgress && GetTickCount64() - lastReport > 300) {
-            FProgress = int(std::min<int64_t>(99, p * 100 / n));
+            FBackground.SetProgress(int(std::min<int64_t>(99, p * 100 / n)));
             OnProgress(this);
             lastReport = GetTickCount64();
         }
@@ -170,6 +170,6 @@ void TParaMemo::SaveRtfToStream(TStream& stream, bool withAttributes) {
     // The file ends with the closing brace: no terminating NUL.
     out += "\\par }";
     flush();
-    FProgress = 100;
+    FBackground.SetProgress(100);
     if (OnProgress) OnProgress(this);
 }

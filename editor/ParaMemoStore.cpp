@@ -15,7 +15,7 @@ void TParaMemo::SetEncoding(TTextEncoding e) {
     FEncoding = e;
     FText.Utf8 = e == teUtf8;
     GetCanvas().SetEncoding(e);
-    if (FOutputCanvas) FOutputCanvas->SetEncoding(e);
+    if (FPainter.OutputCanvas()) FPainter.OutputCanvas()->SetEncoding(e);
     ReformatAndRepaint();
 }
 
@@ -42,9 +42,9 @@ void TParaMemo::LoadFromStream(TStream& stream) { LoadBytes(&stream, {}); }
 void TParaMemo::LoadBytes(TStream* stream, std::string_view text) {
     TParagraphsList fresh;
     uint64_t lastReport = GetTickCount64();
-    const bool utf8 = FText.Read(fresh, stream, text, false, FNullReplacement, [&](int64_t done, int64_t total) {
+    const bool utf8 = FText.Read(fresh, stream, text, false, FProps.NullReplacement, [&](int64_t done, int64_t total) {
         if (!OnProgress || GetTickCount64() - lastReport <= 300) return;
-        FProgress = total > 0 ? int(std::min<int64_t>(99, done * 100 / total)) : 0;
+        FBackground.SetProgress(total > 0 ? int(std::min<int64_t>(99, done * 100 / total)) : 0);
         OnProgress(this);
         lastReport = GetTickCount64();
     });
@@ -63,28 +63,29 @@ void TParaMemo::WholeReplaced(const TReplacement& r) {
     const bool load = r.Kind == TChange::Load;
     std::optional<TPaintLater> editing;
     if (!load) editing.emplace();
-    TParaNavigator* caret = FCaret;
+    TParaNavigator* caret = &FSel.Caret();
     StartAfresh(FText.LastHighlighted, 0);
-    FSelStartPos->Assign(*caret);
-    FSelEndPos->Assign(*caret);
+    FSel.Start().Assign(*caret);
+    FSel.End().Assign(*caret);
     const int64_t count = FStore.Count();
     if (load) {
-        FBgFirst = count;
-        FBgLast = -1;
-        FScrollX = 0;
-        FScrollY = 0;
+        FPending.First = count;
+        FPending.Last = -1;
+        FView.X = 0;
+        FView.Y = 0;
     } else {
-        FBgFirst = 0;
-        FBgLast = count - 1;
-        const int lh = std::max(1, FLineHeight);
-        FScrollY = std::clamp<int64_t>(FScrollY, 0, std::max<int64_t>(FLayout.LineCount() - 1, 0) * lh);
+        FPending.First = 0;
+        FPending.Last = count - 1;
+        const int lh = std::max(1, FMetrics.LineHeight);
+        FView.Y = std::clamp<int64_t>(FView.Y, 0, std::max<int64_t>(FLayout.LineCount() - 1, 0) * lh);
     }
     FTopPos->SetLine(GetTopLine());
     ++FUpdateLock;
     if (OnParse) OnParse(this, 0, GetCharCount());
     --FUpdateLock;
+    DrawHeldBack();
     if (load) {
-        FProgress = 100;
+        FBackground.SetProgress(100);
         if (OnProgress) OnProgress(this);
     }
     if (FUpdateLock > 0) {
@@ -100,13 +101,13 @@ void TParaMemo::WholeReplaced(const TReplacement& r) {
         // A change of the client area has laid everything out already. A
         // text replaced as an edit is painted first, and the background
         // begins after it.
-        if (width == GetClientWidth() || !(FWordWrap || FAlignment != taLeftJustify)) {
-            FBgFirst = 0;
-            FBgLast = count - 1;
-            if (!load && FUpdateMode == umBackground) PostSlice();
+        if (width == GetClientWidth() || !(FProps.WordWrap || FProps.Alignment != taLeftJustify)) {
+            FPending.First = 0;
+            FPending.Last = count - 1;
+            if (!load && FProps.UpdateMode == umBackground) PostSlice();
             else StartBackground();
         }
-        SetScrollPos(sbVertical, int(FScrollY / FVUnit));
+        SetScrollPos(sbVertical, int(FView.Y / FView.VUnit));
         if (load) SetScrollPos(sbHorizontal, 0);
         UpdateHRange();
         if (!load) ScrollInView();
@@ -119,16 +120,13 @@ void TParaMemo::StartAfresh(int64_t colouredUpTo, int maxWidth) {
     FModified = true;
     FEncoding = FText.Utf8 ? teUtf8 : teWin1252;
     GetCanvas().SetEncoding(FEncoding);
-    FSelLength = 0;
-    FVirtualSpaces = 0;
-    FDesiredX = INT32_MIN;
+    FSel.Forget();
     FChgFirstPara = FStore.Count();
     FChgFirstLine = FLayout.LineCount();
     FChgLastPara = -1;
     FChgLineDelta = 0;
     FSamePara = false;
     FLastCaughtUp = colouredUpTo;
-    FMaxWidth = maxWidth;
-    FWidestLine = -1;
-    FCaret = FSelStartPos;
+    FWidest.Width = maxWidth;
+    FWidest.Line = -1;
 }

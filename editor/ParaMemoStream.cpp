@@ -45,9 +45,9 @@ constexpr size_t kFlushAt = 1 << 16;
 }  // namespace
 
 void TParaMemo::SaveToStream(TStream& stream) {
-    const std::string_view lb = BreakBytes(FLineBreak);
+    const std::string_view lb = BreakBytes(FProps.LineBreak);
     const int64_t n = FStore.Count();
-    const bool strip = FText.StaticFormat && FStripCodesOnSave;
+    const bool strip = FText.StaticFormat && FProps.StripCodesOnSave;
     const bool discard = HasOption(pmoDiscardTrailingSpaces);
     uint64_t lastReport = GetTickCount64();
     std::string buf, copy;
@@ -74,13 +74,13 @@ void TParaMemo::SaveToStream(TStream& stream) {
         if (p + 1 < n) buf.append(lb);
         if (buf.size() >= kFlushAt) flush();
         if (OnProgress && GetTickCount64() - lastReport > 300) {
-            FProgress = int(std::min<int64_t>(99, p * 100 / n));
+            FBackground.SetProgress(int(std::min<int64_t>(99, p * 100 / n)));
             OnProgress(this);
             lastReport = GetTickCount64();
         }
     }
     flush();
-    FProgress = 100;
+    FBackground.SetProgress(100);
     if (OnProgress) OnProgress(this);
 }
 
@@ -148,7 +148,7 @@ void TParaMemo::SaveStructureToStream(TStream& stream) {
     out.reserve(kFlushAt + 4096);
     Put32(out, GetCharCount());
     Put32(out, FLayout.LineCount());
-    Put32(out, FMaxWidth);
+    Put32(out, FWidest.Width);
     Put32(out, n);
     auto flush = [&] {
         if (!out.empty()) stream.WriteBuffer(out.data(), int64_t(out.size()));
@@ -313,7 +313,7 @@ void TParaMemo::LoadStructureFromStream(TStream& stream, bool reformat) {
     TScopeExit taken([this] { FReadLines = nullptr; });
     FText.Load(fresh, utf8.Valid(), int64_t(fresh.Count()) - 1);
     if (!reformat) {
-        FMaxWidth = maxWidth;
+        FWidest.Width = maxWidth;
         if (HandleAllocated()) UpdateHRange();
     }
 }

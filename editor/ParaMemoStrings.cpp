@@ -38,6 +38,7 @@ void TParaMemoStrings::SetUpdateState(bool updating) {
     } else if (FMemo->FUpdateLock > 0 && --FMemo->FUpdateLock == 0) {
         FMemo->PostEditUpdate();
     }
+    FMemo->DrawHeldBack();
 }
 
 namespace {

@@ -42,7 +42,7 @@ void TParaMemo::ClearUndo() { FText.ClearUndo(); }
 void TParaMemo::SetUndoMaxLevel(int level) {
     if (level > UndoLevelLimit) throw EListError(SUndoSetTooHigh);
     FText.UndoList().TrimLevel(level);
-    FUndoMaxLevel = level;
+    FProps.UndoMaxLevel = level;
 }
 
 void TParaMemo::SetUndoMaxSpace(int space) {

@@ -5,37 +5,38 @@
 #include <algorithm>
 #include <string_view>
 
-#include "editor/ParaMemo.h"
+#include "editor/ParaPainter.h"
+#include "editor/model/ParaLayout.h"
 
 // Walks a display line the way it is drawn: format codes switch the style
 // and take no room, TABs reach the next stop, attribute records switch
 // fonts and colours, and on a justified line the stretchable blanks get
 // their share of the spare width.
 //
-// A long line (TParaMemo::kLongLine characters and more) is measured in
+// A long line (kLongLine characters and more) is measured in
 // runs of at most kMaxRun characters that never cross one of its pieces'
 // starts; with the pieces measured, a walk starts at the piece nearest to
 // where it is going instead of at the line's start, and runs fall where
 // the measuring ones did.
 class TLineWalker {
 public:
-    TLineWalker(TParaMemo& m, TCanvas& c, int64_t p, int32_t li, int width)
-        : M(m), C(c), P(p), Li(li), Line(m.FLayout.Line(p, li)), Text(m.FStore.Text(p)) {
-        Last = li == m.FLayout.LineCount(p) - 1;
-        AttrCount = m.FStore.AttrCount(p);
+    TLineWalker(TParaPainter& m, TCanvas& c, int64_t p, int32_t li, int width)
+        : M(m), Store(m.Store()), C(c), P(p), Li(li), Line(m.Layout().Line(p, li)), Text(Store.Text(p)) {
+        Last = li == m.Layout().LineCount(p) - 1;
+        AttrCount = Store.AttrCount(p);
         Tab = m.TabUnit();
-        Utf8 = m.FEncoding == teUtf8;
+        Utf8 = m.Encoding() == teUtf8;
         ContentEnd = Line.End;
         while (ContentEnd > Line.Start && Text[size_t(ContentEnd - 1)] == ' ') --ContentEnd;
-        Long = Line.End - Line.Start >= TParaMemo::kLongLine;
+        Long = Line.End - Line.Start >= kLongLine;
         if (Long && Line.Start == 0 && Line.End == int32_t(Text.size())) {
-            const TLineMeasure* measure = m.FLayout.LineMeasure(p);
-            if (measure && measure->Setup == m.FMeasureSetup && !measure->Changed() && !measure->Pieces.empty())
+            const TLineMeasure* measure = m.Layout().LineMeasure(p);
+            if (measure && measure->Setup == m.MeasureSetup() && !measure->Changed() && !measure->Pieces.empty())
                 Measure = measure;
         }
-        Seek(Line.Start, 0, m.FText.StaticFormat ? Line.Style : 0);
+        Seek(Line.Start, 0, m.Text().StaticFormat ? Line.Style : 0);
         if (m.LineJustified(Line, Last)) {
-            int extra = width - m.FLeftMargin - m.FRightMargin - Line.Width;
+            int extra = width - m.Props().LeftMargin - m.Props().RightMargin - Line.Width;
             if (extra > 0 && Line.InnerBlanks > 0) {
                 Justify = true;
                 Per = extra / Line.InnerBlanks;
@@ -51,9 +52,9 @@ public:
         Pos = pos;
         X = x;
         Style = style;
-        Ai = M.FStore.AttrIndexAt(P, Pos);
-        Attr = Ai ? M.FStore.Attr(P, Ai - 1) : *M.FStore.StartState(P);
-        NextAttr = Ai < AttrCount ? M.FStore.AttrOffset(P, Ai) : INT32_MAX;
+        Ai = Store.AttrIndexAt(P, Pos);
+        Attr = Ai ? Store.Attr(P, Ai - 1) : *Store.StartState(P);
+        NextAttr = Ai < AttrCount ? Store.AttrOffset(P, Ai) : INT32_MAX;
         Eff = M.EffectiveStyle(Style, Attr);
         M.SelectFont(C, Eff);
     }
@@ -77,11 +78,11 @@ public:
         bool any = false;
         while (Pos >= NextAttr) {
             ++Ai;
-            NextAttr = Ai < AttrCount ? M.FStore.AttrOffset(P, Ai) : INT32_MAX;
+            NextAttr = Ai < AttrCount ? Store.AttrOffset(P, Ai) : INT32_MAX;
             any = true;
         }
         if (any) {
-            Attr = M.FStore.Attr(P, Ai - 1);
+            Attr = Store.Attr(P, Ai - 1);
             Restyle();
         }
     }
@@ -90,7 +91,7 @@ public:
         if ((e ^ Eff) & ~stHighlight) M.SelectFont(C, e);
         Eff = e;
     }
-    bool IsCode(char c) const { return M.FText.StaticFormat && IsFormatCode(c); }
+    bool IsCode(char c) const { return M.Text().StaticFormat && IsFormatCode(c); }
     bool Stretchable(int32_t q) const { return Justify && Text[size_t(q)] == ' ' && q >= Line.StretchStart && q < ContentEnd; }
     int StretchExtra() {
         int e = Per;
@@ -110,7 +111,7 @@ public:
             while (Piece + 1 < Measure->Pieces.size() && Measure->Pieces[Piece + 1].Start <= Pos) ++Piece;
             if (Piece + 1 < Measure->Pieces.size()) limit = Measure->Pieces[Piece + 1].Start;
         }
-        int32_t most = Pos + TParaMemo::kMaxRun;
+        int32_t most = Pos + kMaxRun;
         if (most >= int32_t(Text.size())) return limit;
         if (Utf8)
             while (most > Pos + 1 && (static_cast<unsigned char>(Text[size_t(most)]) & 0xC0) == 0x80) --most;
@@ -158,7 +159,8 @@ public:
         return w;
     }
 
-    TParaMemo& M;
+    TParaPainter& M;
+    const TParagraphsList& Store;
     TCanvas& C;
     int64_t P;
     int32_t Li;

@@ -2,6 +2,8 @@
 // double click), scrolling while the pointer is outside, dragging the
 // selection to move or copy it, cursors over the selection and over
 // attributes, and context clicks.
+#include "editor/ParaMouse.h"
+
 #include <algorithm>
 
 #include "editor/ParaMemo.h"
@@ -25,35 +27,49 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) 
 
 // ---------------------------------------------------------------- where the pointer is
 
+TParaMouse::TParaMouse(TParaMemo& memo, TParaMouseSite& site, TParaText& text, TParaLayout& layout,
+                       TParaSelection& selection, const TParaProps& props, const TParaMetrics& metrics,
+                       const TParaScrollState& view)
+    : M(memo),
+      FSite(site),
+      FText(text),
+      FStore(text.Store()),
+      FLayout(layout),
+      FSel(selection),
+      FProps(props),
+      FMetrics(metrics),
+      FView(view),
+      FHover(&text, &layout) {}
+
+int64_t TParaMouse::LineAt(int y) const {
+    const int lh = std::max(1, FMetrics.LineHeight);
+    return std::max<int64_t>(0, FloorDiv(FView.Y % lh + y, lh) + M.GetTopLine());
+}
+
 // Puts the hover position on the character under (X, Y); false when that
 // line's paragraph is not laid out yet.
-void TParaMemo::PlaceHover(int x, int y) {
-    const int lh = std::max(1, FLineHeight);
-    const int64_t line = std::max<int64_t>(0, FloorDiv(FScrollY % lh + y, lh) + GetTopLine());
+void TParaMouse::PlaceHover(int x, int y) {
+    const int64_t line = LineAt(y);
     if (line >= FLayout.LineCount()) {
-        FHover->SetOffset(GetCharCount());
+        FHover.SetOffset(M.GetCharCount());
         return;
     }
-    FHover->SetLine(line);
-    const int64_t p = FHover->ParagraphIndex();
-    FHover->SetColumn(XToOffset(p, FHover->LineIndex(), HasOption(pmoKeepColumnPos), x));
+    FHover.SetLine(line);
+    const int64_t p = FHover.ParagraphIndex();
+    FHover.SetColumn(M.XToOffset(p, FHover.LineIndex(), FProps.HasOption(pmoKeepColumnPos), x));
 }
 
-bool TParaMemo::OverSelection(int64_t offset) const {
-    return FSelLength != 0 && offset >= FSelStartPos->GetOffset() && offset < FSelEndPos->GetOffset();
-}
-
-int64_t TParaMemo::WordStart(int64_t offset) {
-    while (offset > 0 && !IsWordDelimiter(GetCharAt(offset - 1))) --offset;
+int64_t TParaMouse::WordStart(int64_t offset) {
+    while (offset > 0 && !IsWordDelimiter(M.GetCharAt(offset - 1))) --offset;
     return offset;
 }
 
-int64_t TParaMemo::WordEnd(int64_t offset) {
-    const int64_t count = GetCharCount();
-    while (offset < count && !IsWordDelimiter(GetCharAt(offset))) ++offset;
-    if (HasOption(pmoLargeWordSelect))
+int64_t TParaMouse::WordEnd(int64_t offset) {
+    const int64_t count = M.GetCharCount();
+    while (offset < count && !IsWordDelimiter(M.GetCharAt(offset))) ++offset;
+    if (FProps.HasOption(pmoLargeWordSelect))
         while (offset < count) {
-            char c = GetCharAt(offset);
+            char c = M.GetCharAt(offset);
             if (c == '\r' || c == '\n' || !FText.Separators.Contains(c)) break;
             ++offset;
         }
@@ -62,97 +78,89 @@ int64_t TParaMemo::WordEnd(int64_t offset) {
 
 // ---------------------------------------------------------------- press
 
-void TParaMemo::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-    if (button != mbLeft) {
-        TCustomControl::MouseDown(button, shift, x, y);
-        if (!Focused() && CanFocus()) SetFocus();
-        return;
-    }
+bool TParaMouse::Down(TMouseButton button, TShiftState shift, int x, int y) {
+    if (button != mbLeft) return true;
     {
-        const int lh = std::max(1, FLineHeight);
-        const int64_t line = std::max<int64_t>(0, FloorDiv(FScrollY % lh + y, lh) + GetTopLine());
+        const int64_t line = LineAt(y);
         if (line < FLayout.LineCount()) {
             const int64_t p = FLayout.IndexOfLine(line);
-            if (!FLayout.Formatted(p)) FormatParagraphs(p, p, false);
+            if (!FLayout.Formatted(p)) M.FormatParagraphs(p, p, false);
         }
     }
     PlaceHover(x, y);
-    FMouseDownOffset = FHover->GetOffset();
-    FDesiredX = kNoX;
-    if (FDisplayOnly) return;
+    FMouseDownOffset = FHover.GetOffset();
+    FSel.DesiredX = kNoX;
+    if (FProps.DisplayOnly) return false;
     FSelecting = true;
     // The press that follows a double click belongs to it.
-    if (FWordMode) return;
-    FVirtualSpaces = 0;
-    if (OverSelection(FMouseDownOffset) && !FReadOnly && !HasOption(pmoNoDragnDrop)) {
+    if (FWordMode) return false;
+    FSel.VirtualSpaces = 0;
+    if (FSel.Covers(FMouseDownOffset) && !FProps.ReadOnly && !FProps.HasOption(pmoNoDragnDrop)) {
         FDragging = true;
         FDragOutside = false;
-        FCaret = FHover.get();
+        FSel.CaretOn(FHover);
         SetScreenCursor(crDrag);
-        UpdateCaret(true);
-        return;
+        M.UpdateCaret(true);
+        return false;
     }
-    const int64_t anchor = FCaret->GetOffset() + FSelLength;
-    if (!(shift & ssShift)) RepaintSelection();
+    const int64_t anchor = FSel.Caret().GetOffset() + FSel.Length();
+    if (!(shift & ssShift)) FSite.RepaintSelectionFromMouse();
     const int64_t at = FMouseDownOffset;
     int32_t vs = 0;
-    if (HasOption(pmoKeepColumnPos) && at < GetCharCount() + 1) {
-        const int64_t p = FHover->ParagraphIndex();
+    if (FProps.HasOption(pmoKeepColumnPos) && at < M.GetCharCount() + 1) {
+        const int64_t p = FHover.ParagraphIndex();
         std::string_view t = FStore.Text(p);
-        const int32_t in = FHover->OffsetInParagraph();
+        const int32_t in = FHover.OffsetInParagraph();
         if (in >= int32_t(t.size()) || t[size_t(in)] == '\t') {
-            const int px = OffsetToX(p, FHover->LineIndex(), FHover->Column());
-            vs = std::max(x - px, 0) / std::max(1, FBlankWidth);
+            const int px = M.OffsetToX(p, FHover.LineIndex(), FHover.Column());
+            vs = std::max(x - px, 0) / std::max(1, FMetrics.BlankWidth);
         }
     }
-    const int64_t oldLine = FCaret->DisplayLine();
-    FVirtualSpaces = vs;
-    PutSelection(at, (shift & ssShift) ? anchor : at);
-    if (HandleAllocated()) {
-        int64_t now = FCaret->DisplayLine();
-        InvalidateLines(std::min(oldLine, now), std::max(oldLine, now), true);
+    const int64_t oldLine = FSel.Caret().DisplayLine();
+    FSel.VirtualSpaces = vs;
+    FSite.PutSelectionFromMouse(at, (shift & ssShift) ? anchor : at);
+    if (M.HandleAllocated()) {
+        int64_t now = FSel.Caret().DisplayLine();
+        M.InvalidateLines(std::min(oldLine, now), std::max(oldLine, now), true);
     }
     FText.BreakTyping();
-    UpdateCaret();
-    TCustomControl::MouseDown(button, shift, x, y);
-    if (!Focused() && CanFocus()) SetFocus();
+    M.UpdateCaret();
+    return true;
 }
 
-void TParaMemo::DblClick() {
-    if (!FDisplayOnly) {
+void TParaMouse::DoubleClick() {
+    if (!FProps.DisplayOnly) {
         FWordMode = true;
-        SelectWord(true);
-        UpdateCaret();
+        M.SelectWord(true);
+        M.UpdateCaret();
     }
-    TCustomControl::DblClick();
 }
 
 // ---------------------------------------------------------------- move
 
-void TParaMemo::MouseMove(TShiftState shift, int x, int y) {
-    if (FUpdateLock > 0) return;
+bool TParaMouse::Move(TShiftState shift, int x, int y) {
+    if (M.GetUpdateLock() > 0) return false;
     FLastShift = shift;
     FLastX = x;
     FLastY = y;
     {
-        const int lh = std::max(1, FLineHeight);
-        const int64_t line = std::max<int64_t>(0, FloorDiv(FScrollY % lh + y, lh) + GetTopLine());
-        if (line < FLayout.LineCount() && !FLayout.Formatted(FLayout.IndexOfLine(line))) return;
+        const int64_t line = LineAt(y);
+        if (line < FLayout.LineCount() && !FLayout.Formatted(FLayout.IndexOfLine(line))) return false;
     }
     PlaceHover(x, y);
-    const int64_t h = FHover->GetOffset();
-    const bool over = OverSelection(h);
-    if (!FSelecting && !HasOption(pmoNoDragnDrop)) {
-        if (over && !FOverSelection && !FReadOnly && !FDisplayOnly) {
+    const int64_t h = FHover.GetOffset();
+    const bool over = FSel.Covers(h);
+    if (!FSelecting && !FProps.HasOption(pmoNoDragnDrop)) {
+        if (over && !FOverSelection && !FProps.ReadOnly && !FProps.DisplayOnly) {
             if (FAttrCursorSet) {
-                SetCursor(FSavedCursor);
+                M.SetCursor(FSavedCursor);
                 FAttrCursorSet = false;
             }
-            FSavedCursor = GetCursor();
-            SetCursor(crArrow);
+            FSavedCursor = M.GetCursor();
+            M.SetCursor(crArrow);
             FOverSelection = true;
         } else if (!over && FOverSelection) {
-            SetCursor(FSavedCursor);
+            M.SetCursor(FSavedCursor);
             FOverSelection = false;
         }
     }
@@ -160,9 +168,9 @@ void TParaMemo::MouseMove(TShiftState shift, int x, int y) {
         // The attribute of the character under the pointer.
         TAttributeRecord attr;
         bool any = false;
-        if (h < GetCharCount()) {
-            const int64_t p = FHover->ParagraphIndex();
-            const int32_t in = FHover->OffsetInParagraph();
+        if (h < M.GetCharCount()) {
+            const int64_t p = FHover.ParagraphIndex();
+            const int32_t in = FHover.OffsetInParagraph();
             int32_t i = 0;
             const int32_t n = FStore.AttrCount(p);
             while (i < n && FStore.AttrOffset(p, i) <= in) ++i;
@@ -171,19 +179,19 @@ void TParaMemo::MouseMove(TShiftState shift, int x, int y) {
         }
         if (any && (attr.Style & stDynamic) && attr.Cursor != 0) {
             if (!FAttrCursorSet) {
-                FSavedCursor = GetCursor();
+                FSavedCursor = M.GetCursor();
                 FAttrCursorSet = true;
             }
-            SetCursor(TCursor(int16_t(attr.Cursor)));
+            M.SetCursor(TCursor(int16_t(attr.Cursor)));
         } else if (FAttrCursorSet) {
-            SetCursor(FSavedCursor);
+            M.SetCursor(FSavedCursor);
             FAttrCursorSet = false;
         }
     }
     if (FSelecting && (shift & ssLeft)) {
         // Outside the window the text scrolls towards the pointer, the
         // faster the further out it is.
-        const int cw = GetClientWidth(), ch = GetClientHeight();
+        const int cw = M.GetClientWidth(), ch = M.GetClientHeight();
         const int hOut = x < 0 ? -x : x > cw ? x - cw : 0;
         int dir = 0, dist = 0;
         if ((y < -3 || y > ch) && hOut <= 3) {
@@ -217,7 +225,7 @@ void TParaMemo::MouseMove(TShiftState shift, int x, int y) {
         }
     }
     if (FDragging) {
-        const bool inside = x >= 0 && y >= 0 && x < GetClientWidth() && y < GetClientHeight();
+        const bool inside = x >= 0 && y >= 0 && x < M.GetClientWidth() && y < M.GetClientHeight();
         if (!inside && FAutoScrollDir == 0) {
             SetScreenCursor(crNoDrop);
             FDragOutside = true;
@@ -226,53 +234,53 @@ void TParaMemo::MouseMove(TShiftState shift, int x, int y) {
                 FDragOutside = false;
                 SetScreenCursor((shift & ssCtrl) ? crDragCopy : crDrag);
             }
-            UpdateCaret();
+            M.UpdateCaret();
         }
     } else if (FSelecting && (shift & ssLeft)) {
-        const int64_t caret = FCaret->GetOffset();
+        const int64_t caret = FSel.Caret().GetOffset();
         if (FWordMode) {
             const int64_t lo = std::min(FMouseDownOffset, h), hi = std::max(FMouseDownOffset, h);
             const int64_t s = WordStart(lo), e = WordEnd(hi);
-            const int64_t oldS = FSelStartPos->DisplayLine(), oldE = FSelEndPos->DisplayLine();
-            FVirtualSpaces = 0;
-            if (h >= FMouseDownOffset) PutSelection(e, s);
-            else PutSelection(s, e);
-            if (HandleAllocated())
-                InvalidateLines(std::min(oldS, FSelStartPos->DisplayLine()), std::max(oldE, FSelEndPos->DisplayLine()));
+            const int64_t oldS = FSel.Start().DisplayLine(), oldE = FSel.End().DisplayLine();
+            FSel.VirtualSpaces = 0;
+            if (h >= FMouseDownOffset) FSite.PutSelectionFromMouse(e, s);
+            else FSite.PutSelectionFromMouse(s, e);
+            if (M.HandleAllocated())
+                M.InvalidateLines(std::min(oldS, FSel.Start().DisplayLine()), std::max(oldE, FSel.End().DisplayLine()));
         } else if (h != caret) {
-            const int64_t anchor = caret + FSelLength;
-            const int64_t oldLine = FCaret->DisplayLine();
-            FVirtualSpaces = 0;
-            PutSelection(h, anchor);
-            if (HandleAllocated()) {
-                int64_t now = FCaret->DisplayLine();
-                InvalidateLines(std::min(oldLine, now), std::max(oldLine, now));
+            const int64_t anchor = caret + FSel.Length();
+            const int64_t oldLine = FSel.Caret().DisplayLine();
+            FSel.VirtualSpaces = 0;
+            FSite.PutSelectionFromMouse(h, anchor);
+            if (M.HandleAllocated()) {
+                int64_t now = FSel.Caret().DisplayLine();
+                M.InvalidateLines(std::min(oldLine, now), std::max(oldLine, now));
             }
         }
-        if (FCaret->GetOffset() != caret) UpdateCaret();
+        if (FSel.Caret().GetOffset() != caret) M.UpdateCaret();
     }
-    TCustomControl::MouseMove(shift, x, y);
+    return true;
 }
 
-void TParaMemo::AutoScrollStep() {
+void TParaMouse::AutoScrollStep() {
     if (FAutoScrollDir == 0 || !FSelecting) {
         StopAutoScroll();
         return;
     }
     const int speed = FAutoScrollSpeed;
-    const int64_t top = GetTopLine();
+    const int64_t top = M.GetTopLine();
     switch (FAutoScrollDir) {
         case 1:
-            if (top > 0) Perform(WM_VSCROLL, SB_LINEUP);
+            if (top > 0) M.Perform(WM_VSCROLL, SB_LINEUP);
             break;
         case 2:
-            if (top <= FLayout.LineCount() - FVisibleLines) Perform(WM_VSCROLL, SB_LINEDOWN);
+            if (top <= FLayout.LineCount() - FView.VisibleLines) M.Perform(WM_VSCROLL, SB_LINEDOWN);
             break;
         case 3:
-            if (FScrollX > 0) Perform(WM_HSCROLL, SB_LINELEFT);
+            if (FView.X > 0) M.Perform(WM_HSCROLL, SB_LINELEFT);
             break;
         case 4:
-            if (FScrollX < FMaxWidth - GetClientWidth()) Perform(WM_HSCROLL, SB_LINERIGHT);
+            if (FView.X < M.GetMaxLineWidth() - M.GetClientWidth()) M.Perform(WM_HSCROLL, SB_LINERIGHT);
             break;
         default: break;
     }
@@ -280,91 +288,91 @@ void TParaMemo::AutoScrollStep() {
     // speed says.
     int y = FLastY;
     if (FAutoScrollDir == 1) y = -3 * speed - 1;
-    else if (FAutoScrollDir == 2) y = GetClientHeight() + 3 * speed;
-    MouseMove(FLastShift, FLastX, y);
+    else if (FAutoScrollDir == 2) y = M.GetClientHeight() + 3 * speed;
+    FSite.MovePointer(FLastShift, FLastX, y);
 }
 
-void TParaMemo::StopAutoScroll() {
+void TParaMouse::StopAutoScroll() {
     FAutoScrollDir = 0;
     if (FAutoScrollTimer) FAutoScrollTimer->SetEnabled(false);
 }
 
 // ---------------------------------------------------------------- release
 
-void TParaMemo::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+bool TParaMouse::Up(TMouseButton button, TShiftState shift, int x, int y) {
     FSelecting = false;
     FWordMode = false;
     StopAutoScroll();
     if (button == mbRight && FOverSelection) {
-        SetCursor(FSavedCursor);
+        M.SetCursor(FSavedCursor);
         FOverSelection = false;
     }
     if (FDragging) {
         Drop(shift, x, y);
-        return;
+        return false;
     }
     if (button == mbLeft || button == mbRight) {
         PlaceHover(x, y);
-        const int64_t h = FHover->GetOffset();
-        if ((h == FMouseDownOffset || button == mbRight) && h < GetCharCount()) {
-            const int64_t p = FHover->ParagraphIndex();
-            const int32_t in = FHover->OffsetInParagraph();
+        const int64_t h = FHover.GetOffset();
+        if ((h == FMouseDownOffset || button == mbRight) && h < M.GetCharCount()) {
+            const int64_t p = FHover.ParagraphIndex();
+            const int32_t in = FHover.OffsetInParagraph();
             int32_t i = 0;
             const int32_t n = FStore.AttrCount(p);
             while (i < n && FStore.AttrOffset(p, i) <= in) ++i;
             const TAttributeRecord attr = i > 0 ? FStore.Attr(p, i - 1) : *FStore.StartState(p);
             if ((attr.Style & stDynamic) && attr.Context != 0) {
                 // The attribute runs from its record to the next one.
+                TParaNavigator walk(&FText);
                 int64_t start;
                 if (i > 0) {
                     start = FStore.Start(p) + FStore.AttrOffset(p, i - 1);
                 } else {
-                    FWork2->SetOffset(FStore.Start(p));
-                    start = FWork2->PreviousAttribute(0) ? FWork2->GetOffset() : 0;
+                    walk.SetOffset(FStore.Start(p));
+                    start = walk.PreviousAttribute(0) ? walk.GetOffset() : 0;
                 }
-                FWork2->SetOffset(h);
-                int64_t stop = FWork2->NextAttribute(GetCharCount()) ? FWork2->GetOffset() : GetCharCount();
-                if (OnContext) OnContext(this, int16_t(attr.Context), start, stop);
-                return;
+                walk.SetOffset(h);
+                int64_t stop = walk.NextAttribute(M.GetCharCount()) ? walk.GetOffset() : M.GetCharCount();
+                if (M.OnContext) M.OnContext(&M, int16_t(attr.Context), start, stop);
+                return false;
             }
         }
     }
-    TCustomControl::MouseUp(button, shift, x, y);
-    if (!FDisplayOnly) ScrollInView();
+    return true;
 }
 
-void TParaMemo::Drop(TShiftState shift, int x, int y) {
+void TParaMouse::Drop(TShiftState shift, int x, int y) {
     SetScreenCursor(crDefault);
-    if (FOverSelection) SetCursor(FSavedCursor);
-    const int64_t drop = FHover->GetOffset();
+    if (FOverSelection) M.SetCursor(FSavedCursor);
+    const int64_t drop = FHover.GetOffset();
     FDragging = false;
-    FCaret = FSelLength < 1 ? FSelEndPos : FSelStartPos;
+    FSel.CaretOnSelection();
     if (!FDragOutside) {
-        const int64_t s = FSelStartPos->GetOffset(), e = FSelEndPos->GetOffset();
+        const int64_t s = FSel.Start().GetOffset(), e = FSel.End().GetOffset();
         if (drop < s || drop > e) {
-            const std::string text = GetSelText();
+            const std::string text = M.GetSelText();
             const bool copy = shift & ssCtrl;
-            BeginUpdate();
+            M.BeginUpdate();
             {
-                TScopeExit unlock([this] { EndUpdate(); });
-                if (!copy) ReplaceSelection("");
+                TScopeExit unlock([this] { M.EndUpdate(); });
+                if (!copy) M.ReplaceSelection("");
                 // The hover position followed the deletion.
-                const int64_t at = FHover->GetOffset();
-                SetSelStart(at);
-                ReplaceSelection(text);
-                PutSelection(FCaret->GetOffset(), at);
+                const int64_t at = FHover.GetOffset();
+                M.SetSelStart(at);
+                M.ReplaceSelection(text);
+                FSite.PutSelectionFromMouse(FSel.Caret().GetOffset(), at);
                 // A move is one step for undo: the insertion takes the
                 // deletion with it.
                 TUndoList& undo = FText.UndoList();
                 if (undo.Position() > 0) undo.Get(undo.Position() - 1).Group = !copy;
             }
         } else {
-            SetSelStart(drop);
+            M.SetSelStart(drop);
         }
     }
     FDragOutside = false;
-    UpdateCaret(true);
-    ScrollInView();
+    M.UpdateCaret(true);
+    M.ScrollInView();
     FOverSelection = false;
-    MouseMove(shift, x, y);
+    FSite.MovePointer(shift, x, y);
 }
