@@ -126,9 +126,10 @@ protected:
             const std::string data = Help().PageData(link.Url);
             EXPECT_FALSE(data.empty()) << keyword << " leads to " << link.Url << ", which is not in the help";
             const size_t hash = link.Url.find('#');
-            if (hash != std::string::npos)
+            if (hash != std::string::npos) {
                 EXPECT_NE(data.find("name=\"" + link.Url.substr(hash + 1) + "\""), std::string::npos)
                     << keyword << " leads to " << link.Url << ", whose anchor is not on the page";
+            }
             pages.push_back(PageOf(link.Url));
         }
         return pages;
