@@ -151,6 +151,7 @@ int RunProgram(const std::vector<std::string>& params) {
     }
     WriteTestState(*form);
     channel.SetTarget(nullptr);
+    ResetHelp();
     form.reset();
     return 0;
 }

@@ -346,6 +346,7 @@ private:
     bool FBusy = false;
     int FUpdateLock = 0;
     int64_t FLastCaretOffset = -1;
+    int64_t FLastCaretLine = -1;
     int32_t FLastVirtualSpaces = 0;
     uint8_t FStyleAtCaret = 0;
     bool FModified = false;

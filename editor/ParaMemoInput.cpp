@@ -29,6 +29,7 @@ void TParaMemo::KeyUp(uint16_t& key, TShiftState shift) {
 void TParaMemo::CaretToldAsItIs() {
     FStyleAtCaret = EffectiveStyle(FSel.Caret().StaticStyle(), FSel.Caret().CurrentAttribute());
     FLastCaretOffset = FSel.Caret().GetOffset();
+    FLastCaretLine = FSel.Caret().DisplayLine();
 }
 
 void TParaMemo::HoldPainting(bool hold) {

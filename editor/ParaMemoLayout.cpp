@@ -296,7 +296,11 @@ void TParaMemo::LaidOutInBackground(int64_t firstDone, int64_t lastDone, int64_t
         UpdateScrollBars();
         SetScrollPos(sbVertical, int(FView.Y / FView.VUnit));
     }
-    if (!FSel.Caret().LineKnown()) UpdateCaret();
+    // Lines laid out above the caret move it to another display line (its
+    // place on the screen, the line its listeners show).
+    if (!FSel.Caret().LineKnown() ||
+        (FLayout.LineCount() != linesBefore && firstDone <= FSel.Caret().ParagraphIndex()))
+        UpdateCaret();
     if (!FProps.WordWrap && FWidest.Width != oldWidest && HandleAllocated()) UpdateHRange();
 }
 

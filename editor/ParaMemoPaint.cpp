@@ -135,10 +135,14 @@ void TParaMemo::UpdateCaret(bool recreate) {
     StartStopCatchUp(p);
     uint8_t style = EffectiveStyle(FSel.Caret().StaticStyle(), FSel.Caret().CurrentAttribute());
     // Virtual spaces move the caret as much as characters do: the
-    // listeners show its column.
-    int64_t offset = FSel.Caret().GetOffset();
-    bool moved = offset != FLastCaretOffset || FSel.VirtualSpaces != FLastVirtualSpaces;
+    // listeners show its column. Lines wrapped above it move it to another
+    // display line in the same place of the text: they show its line too.
+    const int64_t offset = FSel.Caret().GetOffset();
+    const int64_t line = FSel.Caret().DisplayLine();
+    const bool moved =
+        offset != FLastCaretOffset || line != FLastCaretLine || FSel.VirtualSpaces != FLastVirtualSpaces;
     FLastCaretOffset = offset;
+    FLastCaretLine = line;
     FLastVirtualSpaces = FSel.VirtualSpaces;
     if (moved) {
         Perform(WM_PARA_CARETMOVED);

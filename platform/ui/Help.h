@@ -86,7 +86,10 @@ void HelpIndex(const std::string& key);
 void HelpKeyword(const std::string& keyword);
 // Hides the window, if it is shown.
 void CloseHelp();
-// Closes the window and the help file (tests start afresh).
+// Closes the window and the help file: tests start afresh, and the program
+// calls it before it ends (the engine indexes the pages for its search in a
+// thread of its own, which the engine's end stops; left running, it crashed
+// the exit of a program closed soon after the help was first shown).
 void ResetHelp();
 
 // Removes the user's copy of the help and its search index (when the

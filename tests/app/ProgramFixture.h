@@ -88,13 +88,10 @@ protected:
         return state;
     }
 
-    // (The wait is long: the sanitizer build, many tests at a time on a
-    // loaded machine, has been seen to take over ten seconds to end a run
-    // that had shown the help.)
     int Close(TProgramRun& run) {
         run.WriteLine("close");
         EXPECT_EQ(run.ReadLine().value_or("(no answer)"), "ok");
-        return run.Wait(30000);
+        return run.Wait();
     }
 
     // A value of the store as text: strings as they are, integers in

@@ -315,6 +315,51 @@ TEST(ParaMemoBackground, LaysOutInSlicesAndReportsProgress) {
     EXPECT_FALSE(lazy.Layout().Formatted(4999));
 }
 
+// Lines wrapped in the background above the caret move it down in the
+// display lines though it stays in its place in the text: its listeners
+// (the status bar's line) hear of it once the layout is done.
+TEST(ParaMemoBackground, TheCaretsListenersHearItsLineAfterTheLinesAboveItWrap) {
+    struct Case {
+        const char* Name;
+        std::function<void(TParaMemo&)> Change;
+    };
+    const std::string text = Lines(3000, "some words to wrap around the edge of the window, line ");
+    const Case cases[] = {
+        {"a new text, the caret at its end", [&](TParaMemo& m) {
+             m.SetTextBuf(text);
+             m.SetSelStart(m.GetCharCount());
+         }},
+        {"words wrapped", [&](TParaMemo& m) {
+             m.SetWordWrap(false);
+             m.SetTextBuf(text);
+             m.SetSelStart(m.GetCharCount());
+             ASSERT_TRUE(PumpUntil([&] { return !m.BackgroundPending(); }));
+             m.SetWordWrap(true);
+         }},
+        {"the whole text replaced and undone", [&](TParaMemo& m) {
+             m.SetTextBuf(text);
+             m.SetSelStart(m.GetCharCount());
+             ASSERT_TRUE(PumpUntil([&] { return !m.BackgroundPending(); }));
+             m.ReplaceAllText(text + "\r\nmore");
+             ASSERT_TRUE(PumpUntil([&] { return !m.BackgroundPending(); }));
+             m.Undo();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TShownMemo w(300, 160, umBackground);
+        TParaMemo& m = w.M;
+        m.SetWordWrap(true);
+        int64_t heard = -1;
+        m.OnSelMove = [&](TObject*) { heard = m.GetSelLine(); };
+        c.Change(m);
+        ASSERT_TRUE(PumpUntil([&] { return !m.BackgroundPending(); }));
+        GetApplication().ProcessMessages();
+        ASSERT_GT(m.GetSelLine(), 3000);
+        EXPECT_EQ(heard, m.GetSelLine());
+    }
+}
+
 // What an edit tells the program (its change, the progress of its layout)
 // may ask for a paint at once; none comes before the edit is over, or the
 // text would be painted half-way through its change.
