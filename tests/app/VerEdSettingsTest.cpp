@@ -7,22 +7,11 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
 #include "support/TempDir.h"
+#include "tests/app/VerEdProject.h"
 
 namespace {
 
-class VerEdSettings : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Dir.UseAsHome();
-        RegistryStore::Reset();
-        ForceDirectories(Project);
-    }
-    void TearDown() override { RegistryStore::Reset(); }
-
-    TTempDir Dir;
-    const std::string Project = Dir / "my project";
-    const std::string Ini = Project + "/VERSION.INI";
-};
+class VerEdSettings : public TVerEdProject {};
 
 TEST_F(VerEdSettings, TheIdesResourceCompilerIsTheDefault) {
     TVerEdSettings s = ReadVerEdSettings();

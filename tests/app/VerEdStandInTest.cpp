@@ -9,23 +9,12 @@
 #include "platform/core/Registry.h"
 #include "support/ResFile.h"
 #include "support/TempDir.h"
+#include "tests/app/VerEdProject.h"
 #include "tests/app/tools/VerEdFields.h"
 
 namespace {
 
-class VerEdStandIn : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Dir.UseAsHome();
-        RegistryStore::Reset();
-        ForceDirectories(Project);
-    }
-    void TearDown() override { RegistryStore::Reset(); }
-
-    TTempDir Dir;
-    const std::string Project = Dir / "my project";
-    const std::string Ini = Project + "/VERSION.INI";
-};
+class VerEdStandIn : public TVerEdProject {};
 
 TEST_F(VerEdStandIn, TheStandInCompilesTheScriptIntoAResourceFile) {
     if (WindresProgram().empty()) GTEST_SKIP() << "x86_64-w64-mingw32-windres is not installed";
