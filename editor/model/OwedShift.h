@@ -8,7 +8,9 @@
 // all from From on, and paid for a stretch whenever an edit lands before
 // or beyond it.
 //
-// Block gives `int64_t& Lead()` (the running count) and `FirstPara`.
+// Block gives `int64_t& Lead()` (the running count), `FirstPara`,
+// `int64_t Span() const` (what it adds to the running count) and
+// `size_t Paras() const`.
 
 #include <algorithm>
 #include <cstddef>
@@ -55,6 +57,53 @@ public:
     int64_t Lead(const TBlocks& blocks, size_t i) const { return blocks[i]->Lead() + (i >= FFrom ? FLead : 0); }
     int64_t FirstPara(const TBlocks& blocks, size_t i) const {
         return blocks[i]->FirstPara + (i >= FFrom ? FParas : 0);
+    }
+
+    // The block that holds paragraph P (0 <= P < the paragraphs in all),
+    // looked for first at Hint and beside it, as a reader going on from
+    // where it was finds it; Hint follows.
+    size_t Find(const TBlocks& blocks, int64_t p, size_t& hint) const {
+        auto holds = [&](size_t i) {
+            const int64_t first = FirstPara(blocks, i);
+            return p >= first && p < first + int64_t(blocks[i]->Paras());
+        };
+        size_t i = hint < blocks.size() ? hint : 0;
+        if (holds(i)) return i;
+        if (i + 1 < blocks.size() && holds(i + 1)) {
+            ++i;
+        } else if (i > 0 && holds(i - 1)) {
+            --i;
+        } else {
+            size_t lo = 0, hi = blocks.size();
+            while (hi - lo > 1) {
+                const size_t mid = (lo + hi) / 2;
+                if (FirstPara(blocks, mid) <= p) lo = mid;
+                else hi = mid;
+            }
+            i = lo;
+        }
+        hint = i;
+        return i;
+    }
+
+    // Every block from From on placed afresh after the one before it;
+    // gives the running count and the paragraphs in all.
+    std::pair<int64_t, int64_t> Renumber(const TBlocks& blocks, size_t from) {
+        Settle(blocks);
+        int64_t lead = 0, paras = 0;
+        if (from > 0 && from <= blocks.size()) {
+            Block& prev = *blocks[from - 1];
+            lead = prev.Lead() + prev.Span();
+            paras = prev.FirstPara + int64_t(prev.Paras());
+        }
+        for (size_t i = from; i < blocks.size(); ++i) {
+            Block& b = *blocks[i];
+            b.Lead() = lead;
+            b.FirstPara = paras;
+            lead += b.Span();
+            paras += int64_t(b.Paras());
+        }
+        return {lead, paras};
     }
 
     // Blocks First..Last were replaced by Count new ones: what was owed

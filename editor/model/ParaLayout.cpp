@@ -1,6 +1,7 @@
 #include "editor/model/ParaLayout.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "editor/model/ParaText.h"
 
@@ -99,6 +100,8 @@ struct TParaLayout::TBlock {
     int64_t FirstPara = 0;
     int64_t FirstLine = 0;
     int64_t& Lead() { return FirstLine; }
+    int64_t Span() const { return Lines; }
+    size_t Paras() const { return R.size(); }
     int64_t Lines = 0;
     // The widest line's width and paragraph in the block; -1 when the
     // lines changed since it was found.
@@ -208,17 +211,7 @@ void TParaLayout::Reset() {
 
 TParaLayout::TLoc TParaLayout::Loc(int64_t p) const {
     if (p < 0 || p >= FCount) throw EListError(SListIndexError);
-    auto inBlock = [&](size_t i) {
-        const int64_t first = BlockFirstPara(i);
-        return p >= first && p < first + int64_t(FBlocks[i]->R.size());
-    };
-    size_t i = FHint < FBlocks.size() ? FHint : 0;
-    if (!inBlock(i)) {
-        if (i + 1 < FBlocks.size() && inBlock(i + 1)) ++i;
-        else if (i > 0 && inBlock(i - 1)) --i;
-        else i = LastAtOrBefore(FBlocks.size(), p, [&](size_t k) { return BlockFirstPara(k); });
-        FHint = i;
-    }
+    const size_t i = FOwed.Find(FBlocks, p, FHint);
     TBlock* b = FBlocks[i].get();
     return TLoc{b, uint32_t(p - BlockFirstPara(i)), i};
 }
@@ -253,22 +246,7 @@ int64_t TParaLayout::BlockFirstLine(size_t i) const { return FOwed.Lead(FBlocks,
 int64_t TParaLayout::BlockFirstPara(size_t i) const { return FOwed.FirstPara(FBlocks, i); }
 
 void TParaLayout::Renumber(size_t from) {
-    Settle();
-    int64_t line = 0, para = 0;
-    if (from > 0 && from <= FBlocks.size()) {
-        const TBlock& prev = *FBlocks[from - 1];
-        line = prev.FirstLine + prev.Lines;
-        para = prev.FirstPara + int64_t(prev.R.size());
-    }
-    for (size_t i = from; i < FBlocks.size(); ++i) {
-        TBlock& b = *FBlocks[i];
-        b.FirstLine = line;
-        b.FirstPara = para;
-        line += b.Lines;
-        para += int64_t(b.R.size());
-    }
-    FLines = line;
-    FCount = para;
+    std::tie(FLines, FCount) = FOwed.Renumber(FBlocks, from);
     FHint = 0;
 }
 

@@ -7,6 +7,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -288,6 +289,8 @@ struct TParagraphsList::TBlock {
     int64_t FirstPara = 0;  // index of the first paragraph
     int64_t Chars = 0;      // sum of (length + 2)
     int64_t& Lead() { return Start; }
+    int64_t Span() const { return Chars; }
+    size_t Paras() const { return P.size(); }
 
     size_t AttrEnd(size_t i) const { return i + 1 < P.size() ? P[i + 1].AttrOff : A.Count(); }
 };
@@ -333,27 +336,7 @@ uint32_t TParagraphsList::LenOf(const TBlock& b, size_t i) const {
 
 TParagraphsList::TLoc TParagraphsList::Loc(int64_t p) const {
     if (p < 0 || p >= FCount) throw EListError(SListIndexError);
-    auto inBlock = [&](size_t i) {
-        const int64_t first = BlockFirstPara(i);
-        return p >= first && p < first + int64_t(FBlocks[i]->P.size());
-    };
-    size_t i = FHint < FBlocks.size() ? FHint : 0;
-    if (!inBlock(i)) {
-        if (i + 1 < FBlocks.size() && inBlock(i + 1)) {
-            ++i;
-        } else if (i > 0 && inBlock(i - 1)) {
-            --i;
-        } else {
-            size_t lo = 0, hi = FBlocks.size();
-            while (hi - lo > 1) {
-                const size_t mid = (lo + hi) / 2;
-                if (BlockFirstPara(mid) <= p) lo = mid;
-                else hi = mid;
-            }
-            i = lo;
-        }
-        FHint = i;
-    }
+    const size_t i = FOwed.Find(FBlocks, p, FHint);
     TBlock* b = FBlocks[i].get();
     return TLoc{b, uint32_t(p - BlockFirstPara(i)), i};
 }
@@ -379,22 +362,7 @@ int64_t TParagraphsList::BlockStart(size_t i) const { return FOwed.Lead(FBlocks,
 int64_t TParagraphsList::BlockFirstPara(size_t i) const { return FOwed.FirstPara(FBlocks, i); }
 
 void TParagraphsList::Renumber(size_t from) {
-    Settle();
-    int64_t start = 0, para = 0;
-    if (from > 0 && from <= FBlocks.size()) {
-        const TBlock& prev = *FBlocks[from - 1];
-        start = prev.Start + prev.Chars;
-        para = prev.FirstPara + int64_t(prev.P.size());
-    }
-    for (size_t i = from; i < FBlocks.size(); ++i) {
-        TBlock& b = *FBlocks[i];
-        b.Start = start;
-        b.FirstPara = para;
-        start += b.Chars;
-        para += int64_t(b.P.size());
-    }
-    FChars = start;
-    FCount = para;
+    std::tie(FChars, FCount) = FOwed.Renumber(FBlocks, from);
     FHint = 0;
 }
 
