@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "editor/CodeEdit.h"
@@ -190,6 +192,15 @@ bool IsKeywordExtension(const std::string& fileName) {
 bool HasFolderPart(const std::string& name) { return !ExtractFilePath(name).empty(); }
 
 bool OnDisk(const std::string& name) { return HasFolderPart(name) && FileExists(name); }
+
+void RefuseNonRegularFile(const std::string& name) {
+    struct stat st;
+    // A name that is not there is left to the load, which says why.
+    if (name.empty() || ::stat(name.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return;
+    const std::string why =
+        S_ISDIR(st.st_mode) ? std::string(std::strerror(EISDIR)) : "It is a device, a pipe or a socket, not a file";
+    throw EFOpenError("Cannot open file \"" + name + "\". " + why);
+}
 
 bool SameFileName(const std::string& a, const std::string& b) {
     // A name without a folder ("Untitled.txt") names no file on disk yet:

@@ -144,3 +144,9 @@ bool SameFileName(const std::string& a, const std::string& b);
 bool HasFolderPart(const std::string& name);
 // A file of that name exists (a name without a folder names none).
 bool OnDisk(const std::string& name);
+// Raises EFOpenError, with the reason reading it would give, when Name is
+// there but is no regular file (a folder, a pipe, a device, a socket): no
+// tab is made for it, which a save would then write into. Only its status
+// is read, never the name opened: a pipe without a writer would hold the
+// program.
+void RefuseNonRegularFile(const std::string& name);

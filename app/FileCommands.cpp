@@ -109,7 +109,9 @@ void TFileCommands::FileOpenClick(TObject*) {
     const bool readOnly = (FOpenDialog.GetOptions() & ofReadOnly) != 0;
     TStringList files;
     files.Assign(FOpenDialog.GetFiles());
-    for (int i = 0; i < files.GetCount(); ++i) FDocuments.OpenFile(files[i], readOnly);
+    // One chosen file that cannot be opened (a pipe, say) is reported; the
+    // others still open.
+    for (int i = 0; i < files.GetCount(); ++i) SafeCall([&] { FDocuments.OpenFile(files[i], readOnly); });
 }
 
 void TFileCommands::FileReloadClick(TObject*) {

@@ -191,6 +191,8 @@ void TFrmFmt::OpenFile(const std::string& fileName, bool readOnly) {
         BringForward(*this, ActiveSheet()->Editor);
         return;
     }
+    // Refused before a tab or a recent-files entry is made for it.
+    RefuseNonRegularFile(name);
     MRUFileList1->AddFile(0, name);
     NewTab(name);
     TDocSheet* sheet = FDocuments->Newest();

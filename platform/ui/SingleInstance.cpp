@@ -178,27 +178,52 @@ std::string DisplayId() {
 }  // namespace
 
 // One connection from another instance. It hands the channel one frame at
-// a time: the next is read only when the last has been served.
+// a time: the next is read only when the last has been served. Its next
+// frame must be complete within the deadline, counted from when it opened
+// or its last frame was served; a peer that stalls loses the connection,
+// and its place among the few the channel serves at once.
 class TInstanceConnection : public QObject {
 public:
-    TInstanceConnection(TInstanceChannel::TImpl* channel, QLocalSocket* socket) : Channel(channel), Socket(socket) {
+    TInstanceConnection(TInstanceChannel::TImpl* channel, QLocalSocket* socket, int deadlineMs)
+        : Channel(channel), Socket(socket), Deadline(new QTimer(this)) {
         socket->setParent(this);
         connect(socket, &QLocalSocket::readyRead, this, [this] { Serve(); });
         connect(socket, &QLocalSocket::disconnected, this, [this] {
             if (!Waiting && !Reading) deleteLater();
         });
+        Deadline->setSingleShot(true);
+        Deadline->setInterval(deadlineMs);
+        connect(Deadline, &QTimer::timeout, this, [this] { DeadlinePassed(); });
+        Deadline->start();
     }
 
     ~TInstanceConnection() override;
 
     TInstanceChannel::TImpl* Channel;  // null once the channel is gone
     QLocalSocket* Socket;
+    QTimer* Deadline;
     QByteArray Buffer;
     bool Waiting = false;  // a frame of this connection waits its turn or is being served
     bool Reading = false;  // Serve is running
 
     // Reads what has come and hands over the frames complete in it.
     void Serve();
+    // The next frame did not come in time: what has arrived meanwhile
+    // counts, then the connection is closed.
+    void DeadlinePassed() {
+        if (Reading || Waiting) {
+            // A frame of this connection is being served (a box may be up
+            // for long): its time starts when that is done.
+            if (!Waiting) Deadline->start();
+            return;
+        }
+        QPointer<TInstanceConnection> self(this);
+        Serve();
+        if (!self || Waiting || Deadline->isActive()) return;  // a frame came after all
+        Buffer.clear();
+        Socket->abort();
+        deleteLater();
+    }
     void Reply(intptr_t result) {
         if (Socket->state() != QLocalSocket::ConnectedState) return;
         QByteArray r;
@@ -209,6 +234,7 @@ public:
     // The frame handed over has been served (or dropped): on to the next.
     void Done() {
         Waiting = false;
+        Deadline->start();
         Serve();
     }
 };
@@ -241,6 +267,15 @@ struct TInstanceChannel::TImpl {
     int Connections() const {
         int n = 0;
         for (QObject* o : Server->children()) n += dynamic_cast<TInstanceConnection*>(o) != nullptr;
+        return n;
+    }
+    // Those still open: a connection closed (by its peer, or for stalling)
+    // holds no place, even before it is gone.
+    int OpenConnections() const {
+        int n = 0;
+        for (QObject* o : Server->children())
+            if (auto* c = dynamic_cast<TInstanceConnection*>(o))
+                n += c->Socket->state() == QLocalSocket::ConnectedState;
         return n;
     }
 
@@ -284,10 +319,14 @@ void TInstanceConnection::Serve() {
             Socket->abort();
             break;
         }
+        // A whole frame came: the next one has its own time.
+        Deadline->start();
         Channel->Take(this, std::move(r));
         if (!self) return;
     }
     Reading = false;
+    // No clock runs while the frame waits its turn or is served.
+    if (Waiting) Deadline->stop();
     if (!Waiting && Socket->state() != QLocalSocket::ConnectedState) deleteLater();
 }
 
@@ -506,12 +545,12 @@ TInstanceChannel::TState TInstanceChannel::Start(uint32_t findMessage) {
             }
             // A peer that opens connection after connection finds no room:
             // the hand-offs of those already open wait their turn.
-            if (FImpl->Connections() >= MaxConnections) {
+            if (FImpl->OpenConnections() >= MaxConnections) {
                 sock->abort();
                 sock->deleteLater();
                 continue;
             }
-            auto* conn = new TInstanceConnection(FImpl.get(), sock);
+            auto* conn = new TInstanceConnection(FImpl.get(), sock, FFrameDeadline);
             conn->setParent(s);
             if (sock->bytesAvailable()) conn->Serve();
         }

@@ -36,6 +36,7 @@ class TWinControl;
 
 class TInstanceChannel {
 public:
+    static constexpr int DefaultFrameDeadline = 5000;  // ms
     enum TState {
         isIdle,           // Start has not run
         isOtherRunning,   // another instance answered; hand work over to it
@@ -86,6 +87,13 @@ public:
     // its answer, so a failing hand-off never keeps the sender waiting.
     void SetTarget(TWinControl* target);
     TWinControl* GetTarget() const { return FTarget; }
+    // How long a connection may take to finish its next frame, counted
+    // from when it opened or its last frame was served: one that sends
+    // nothing, or stops inside a frame, is closed then, so that stalled
+    // peers cannot hold every place and turn the next start away. Counts
+    // for connections opened after it is set.
+    void SetFrameDeadline(int ms) { FFrameDeadline = ms; }
+    int GetFrameDeadline() const { return FFrameDeadline; }
 
     struct TImpl;
 
@@ -95,5 +103,6 @@ private:
     TState FState = isIdle;
     std::string FWhy;
     TWinControl* FTarget = nullptr;
+    int FFrameDeadline = DefaultFrameDeadline;
     std::unique_ptr<TImpl> FImpl;
 };

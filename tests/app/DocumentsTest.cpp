@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -134,6 +136,45 @@ TEST_F(Documents, OpeningSelectsTheTabOfAnOpenFileAndKeepsLetterCaseApart) {
     ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 3);
     EXPECT_EQ(Form->GetActiveFileName(), Dir / "missing.pas");
     EXPECT_FALSE(Form->ActiveSheet()->Bound);
+}
+
+// A pipe, a device or a folder is no document: opening one is refused with
+// the reason before a tab is made (a save into it would write into the pipe),
+// without reading it (a pipe without a writer would never answer); the
+// Open command still opens the other files chosen with it.
+TEST_F(Documents, APipeADeviceOrAFolderIsRefusedWithoutATab) {
+    const std::string pipe = Dir / "pipe.pas";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string a = Write("a.pas", "unit a;\n"), b = Write("b.txt", "b\n");
+    const auto refusal = [](const std::string& name) {
+        return "Cannot open file \"" + name + "\". It is a device, a pipe or a socket, not a file";
+    };
+    const std::string folder = Dir / "folder";
+    ForceDirectories(folder);
+    Form->OpenFile(a);
+    const std::pair<std::string, std::string> cases[] = {
+        {pipe, refusal(pipe)},
+        {"/dev/null", refusal("/dev/null")},
+        {folder, "Cannot open file \"" + folder + "\". " + std::strerror(EISDIR)},
+    };
+    for (const auto& [name, why] : cases) {
+        SCOPED_TRACE(name);
+        try {
+            Form->OpenFile(name);
+            ADD_FAILURE() << "opened";
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(std::string(e.what()), why);
+        }
+        ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 1);
+        EXPECT_EQ(Form->GetActiveFileName(), a);
+    }
+
+    Script("Open => " + pipe + "|" + b + "|/dev/null");
+    Form->Commands().File().FileOpenClick(nullptr);
+    ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 2);
+    EXPECT_EQ(Form->GetActiveFileName(), b);
+    for (const std::string& name : {pipe, std::string("/dev/null")})
+        EXPECT_NE(Prompts().find(refusal(name)), std::string::npos) << Prompts();
 }
 
 TEST_F(Documents, SavingAFileTheDocumentDidNotComeFromGoesThroughTheDialog) {

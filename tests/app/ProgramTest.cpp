@@ -514,24 +514,36 @@ TEST_F(Program, NamesThatAreNoFilesAreReported) {
     EXPECT_NE(run->Stderr().find("brisko: " + gone + " does not exist\n"), std::string::npos) << run->Stderr();
 }
 
-// A pipe named as a file is refused with the reason, on a start and with
-// /f, and the files named after it open: opened, a pipe without a writer
-// never answered.
+// A pipe or a device named as a file is refused with the reason, on a
+// start, with /f and in a second start's hand-off, and leaves no tab under
+// its name (a save would write into it); the files named after it open.
+// Opened, a pipe without a writer never answered.
 TEST_F(Program, APipeNamedAsAFileIsRefused) {
     const std::string pipe = Dir / "pipe.pas";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string device = "/dev/null";
     const std::string unit = Write("u.pas", "unit u;\n");
+    const auto refusal = [](const std::string& name) {
+        return "Cannot open file \"" + name + "\". It is a device, a pipe or a socket, not a file";
+    };
     std::string err;
     EXPECT_EQ(RunToEnd({pipe, "/f"}, "", &err), 2);
-    EXPECT_NE(err.find("Cannot open file \"" + pipe + "\". It is a device, a pipe or a socket, not a file"),
-              std::string::npos)
-        << err;
-    auto run = Start({pipe, unit});
-    EXPECT_EQ(Dump(*run)["tab.1"], "u.pas|" + unit);
+    EXPECT_NE(err.find(refusal(pipe)), std::string::npos) << err;
+    auto run = Start({pipe, device, unit});
+    TState s = Dump(*run);
+    EXPECT_EQ(s["tabs"], "1");
+    EXPECT_EQ(s["tab.0"], "u.pas|" + unit);
+    for (const std::string& name : {pipe, device}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(Prompts().find("message: " + refusal(name)), std::string::npos) << Prompts() << run->Stderr();
+        EXPECT_EQ(RunToEnd({name}), 0);
+        s = Dump(*run);
+        EXPECT_EQ(s["tabs"], "1");
+        EXPECT_EQ(s["tab." + s["activeTab"]], "u.pas|" + unit);
+        EXPECT_NE(Prompts().find("message: Error opening " + name + " - " + refusal(name)), std::string::npos)
+            << Prompts();
+    }
     EXPECT_EQ(Close(*run), 0);
-    EXPECT_NE(Prompts().find("Cannot open file \"" + pipe + "\". It is a device, a pipe or a socket, not a file"),
-              std::string::npos)
-        << Prompts() << run->Stderr();
 }
 
 // A unit too large for the memory the program may take: said as the

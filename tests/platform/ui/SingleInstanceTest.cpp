@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -136,9 +137,11 @@ TEST(SingleInstance, SenderFindsTheListenerAndHandsOverNames) {
 // toolkit's sockets need a thread of their kind), until it goes.
 class TListeningThread {
 public:
-    TListeningThread(const std::string& socket, uint32_t find, TWinControl& target) {
-        FThread.reset(QThread::create([this, socket, find, &target] {
+    // FrameDeadline: the channel's own when 0.
+    TListeningThread(const std::string& socket, uint32_t find, TWinControl& target, int frameDeadline = 0) {
+        FThread.reset(QThread::create([this, socket, find, &target, frameDeadline] {
             TInstanceChannel channel(socket);
+            if (frameDeadline > 0) channel.SetFrameDeadline(frameDeadline);
             const bool listening = channel.Start(find) == TInstanceChannel::isListening;
             channel.SetTarget(&target);
             FListening = listening ? 1 : -1;
@@ -239,6 +242,99 @@ TEST(SingleInstance, HandOffsAreServedOneAtATimeAndAFailureIsShownOncePerName) {
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, (std::vector<std::string>{"Error opening missing1 - no such file.",
                                                "Error opening missing2 - no such file."}));
+}
+
+// How many of Fds the peer has not closed, waiting for it up to a long
+// while (what they send is read and dropped).
+size_t NotClosedByPeer(std::vector<int> fds) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fds.empty()) {
+        std::vector<pollfd> polls;
+        for (int fd : fds) polls.push_back(pollfd{fd, POLLIN, 0});
+        using std::chrono::milliseconds;
+        const auto left = std::chrono::duration_cast<milliseconds>(giveUp - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || ::poll(polls.data(), polls.size(), int(left.count())) <= 0) break;
+        std::vector<int> open;
+        for (const pollfd& p : polls) {
+            char buf[256];
+            if (p.revents == 0 || ::read(p.fd, buf, sizeof buf) > 0) open.push_back(p.fd);
+        }
+        fds = open;
+    }
+    return fds.size();
+}
+
+// Peers that open a connection and never finish a frame (nothing at all,
+// part of a header, part of a payload, or silence after a frame) lose it
+// once the deadline passed: every place they held is free again, and a
+// start hands its file over as ever.
+TEST(SingleInstance, AConnectionThatNeverFinishesAFrameIsClosedAndFreesItsPlace) {
+    GetApplication().Initialize();
+    TTempDir dir;
+    const std::string socket = dir / "sock";
+    const uint32_t find = RegisterWindowMessage("Editor: find previous instance");
+    Receiver receiver;
+    receiver.Find = find;
+    const std::string findFrame = RawFrame(find, 0, 1, "Editor: find previous instance");
+    const std::string openFrame = RawFrame(WM_OPENFILEATOM, 0, 1, "/work/unit1.pas");
+    const std::string stalls[] = {"", openFrame.substr(0, 7), openFrame.substr(0, 20), findFrame};
+    TListeningThread listener(socket, find, receiver, 1000);
+    ASSERT_TRUE(listener.Listening());
+    std::vector<int> stalled;
+    for (int i = 0; i < 32; ++i) {
+        const int fd = ConnectTo(socket);
+        ASSERT_GE(fd, 0);
+        stalled.push_back(fd);
+        const std::string& bytes = stalls[i % 4];
+        ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        if (bytes == findFrame) {
+            ASSERT_EQ(ReadBytes(fd, 4), std::string("\x54\x35\x12\x00", 4));
+        }
+    }
+    EXPECT_EQ(NotClosedByPeer(stalled), 0u);
+
+    TInstanceChannel start(socket);
+    const TInstanceChannel::TState state = start.Start(find);
+    intptr_t result = -1;
+    const bool sent =
+        state == TInstanceChannel::isOtherRunning && start.Send(WM_OPENFILEATOM, "/work/unit1.pas", result, 10000);
+    for (int fd : stalled) ::close(fd);
+    ASSERT_EQ(state, TInstanceChannel::isOtherRunning) << start.GetWhy();
+    EXPECT_TRUE(sent) << start.GetWhy();
+    std::lock_guard<std::mutex> lock(receiver.M);
+    EXPECT_EQ(receiver.Opened, std::vector<std::string>{"/work/unit1.pas"});
+}
+
+// A peer that sends its frames in pieces, each finished well within the
+// deadline, is served: the question, then the file.
+TEST(SingleInstance, AFrameSentInPiecesWithinTheDeadlineIsServed) {
+    GetApplication().Initialize();
+    TTempDir dir;
+    const std::string socket = dir / "sock";
+    const uint32_t find = RegisterWindowMessage("Editor: find previous instance");
+    Receiver receiver;
+    receiver.Find = find;
+    TListeningThread listener(socket, find, receiver);
+    ASSERT_TRUE(listener.Listening());
+    const int fd = ConnectTo(socket);
+    ASSERT_GE(fd, 0);
+    const std::string findFrame = RawFrame(find, 0, 1, "Editor: find previous instance");
+    const std::string openFrame = RawFrame(WM_OPENFILEATOM, 0, 1, "/work/slow.pas");
+    std::string replies;
+    for (const std::string& frame : {findFrame, openFrame}) {
+        size_t from = 0;
+        for (size_t to : {size_t(3), size_t(16), size_t(18), frame.size()}) {
+            const std::string piece = frame.substr(from, to - from);
+            ASSERT_EQ(::write(fd, piece.data(), piece.size()), ssize_t(piece.size()));
+            ::usleep(100000);
+            from = to;
+        }
+        replies += ReadBytes(fd, 4);
+    }
+    ::close(fd);
+    EXPECT_EQ(replies, std::string("\x54\x35\x12\x00\0\0\0\0", 8));
+    std::lock_guard<std::mutex> lock(receiver.M);
+    EXPECT_EQ(receiver.Opened, std::vector<std::string>{"/work/slow.pas"});
 }
 
 TEST(SingleInstance, SocketFileWithoutListenerIsTakenOver) {
