@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -134,6 +135,36 @@ TEST_F(Documents, OpeningSelectsTheTabOfAnOpenFileAndKeepsLetterCaseApart) {
     ASSERT_EQ(Form->PgeCtrl->GetPageCount(), 3);
     EXPECT_EQ(Form->GetActiveFileName(), Dir / "missing.pas");
     EXPECT_FALSE(Form->ActiveSheet()->Bound);
+}
+
+// "ln/../u.pas", ln a link to a folder elsewhere, is the u.pas beside that
+// folder, as the system opens it: the window opens, saves and saves as
+// there, and the u.pas beside the link is never touched.
+TEST_F(Documents, DotDotAfterALinkOpensAndSavesTheFileTheSystemOpens) {
+    const std::string here = Write("u.pas", "unit here;\n");
+    Write("other/dir/keep.txt", "");
+    Write("other/u.pas", "unit there;\n");
+    ASSERT_EQ(::symlink((Dir / "other/dir").c_str(), (Dir / "ln").c_str()), 0);
+    char* real = ::realpath((Dir / "other").c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    const std::string other = real;
+    std::free(real);
+
+    Form->OpenFile(Dir / "ln/../u.pas");
+    EXPECT_EQ(Form->GetActiveFileName(), other + "/u.pas");
+    EXPECT_EQ(Text(), "unit there;\n");
+    Type("unit there; { saved }\n");
+    Form->Commands().File().FileSaveClick(nullptr);
+    EXPECT_EQ(ReadFileBytes(other + "/u.pas"), "unit there; { saved }\n");
+    Form->OpenFile(Dir / "ln/../u.pas");
+    EXPECT_EQ(Form->PgeCtrl->GetPageCount(), 1);
+
+    Script("Save As => " + Dir / "ln/../v.pas");
+    Form->Commands().File().FileSaveAsClick(nullptr);
+    EXPECT_EQ(Form->GetActiveFileName(), other + "/v.pas");
+    EXPECT_EQ(ReadFileBytes(other + "/v.pas"), "unit v;\n");
+    EXPECT_FALSE(FileExists(Dir / "v.pas"));
+    EXPECT_EQ(ReadFileBytes(here), "unit here;\n");
 }
 
 TEST_F(Documents, SavingAFileTheDocumentDidNotComeFromGoesThroughTheDialog) {
