@@ -494,6 +494,29 @@ TEST_F(Program, ADamagedStoreMovedAsideIsShownAtStartUp) {
     EXPECT_EQ(Prompts(), prompts);
 }
 
+// A store damaged at one line: the program says which line and where the
+// copy went, and every other value outlives the start and the exit.
+TEST_F(Program, AStoreDamagedAtOneLineKeepsItsOtherValues) {
+    const std::string damaged = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Vorn\\Tadrix]\n"
+                                "\"Indent\"=dword:00000005\n"
+                                "\"Width\"=dword:zz\n"
+                                "\"UnixSave\"=dword:00000001\n\n"
+                                "[HKEY_CURRENT_USER\\Software\\Vorn\\Other]\n"
+                                "\"Kept\"=\"yes\"\n";
+    const std::string store = Write("config/brisko/registry.reg", damaged);
+    auto run = Start({});
+    EXPECT_EQ(Close(*run), 0);
+    const std::string prompts = Prompts();
+    EXPECT_NE(prompts.find("was damaged (line 5: bad dword data) and has been moved to " + store + ".bad"),
+              std::string::npos)
+        << prompts;
+    EXPECT_EQ(ReadFileBytes(store + ".bad"), damaged);
+    EXPECT_EQ(Setting("Indent"), "5");
+    EXPECT_EQ(Setting("UnixSave"), "1");
+    EXPECT_EQ(Setting("Width"), "640");
+    EXPECT_EQ(Value(HKEY_CURRENT_USER, "\\Software\\Vorn\\Other", "Kept"), "'yes'");
+}
+
 TEST_F(Program, NamesThatAreNoFilesAreReported) {
     const std::string unit = Write("u.pas", "unit u;\ninterface\nimplementation\nend.\n");
     const std::string gone = Dir / "gone.pas";
