@@ -397,9 +397,11 @@ public:
             } else if (c == '[') {
                 ok = Section(key);
                 keySkipped = !ok;
-            } else if (c == '"' || c == '@') {
+            } else if ((c == '"' || c == '@') && keySkipped) {
                 RegKey dropped;
-                ok = keySkipped ? Value(dropped) : key ? Value(*key) : Fail("a value outside any key");
+                ok = Value(dropped);
+            } else if (c == '"' || c == '@') {
+                ok = key ? Value(*key) : Fail("a value outside any key");
             } else {
                 ok = Fail("unexpected text");
             }
