@@ -234,25 +234,55 @@ std::string ExcludeTrailingPathDelimiter(std::string_view s) {
     return r;
 }
 
-std::string ExpandFileName(std::string_view fileName) {
-    std::string path(fileName);
-    if (path.empty() || path[0] != PathDelim) path = IncludeTrailingPathDelimiter(GetCurrentDir()) + path;
+namespace {
+
+std::string JoinParts(const std::vector<std::string>& parts) {
+    std::string r;
+    for (const auto& p : parts) r += "/" + p;
+    return r.empty() ? std::string("/") : r;
+}
+
+std::vector<std::string> SplitParts(std::string_view path) {
     std::vector<std::string> parts;
     size_t i = 0;
     while (i <= path.size()) {
         size_t j = path.find(PathDelim, i);
-        if (j == std::string::npos) j = path.size();
-        std::string part = path.substr(i, j - i);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
+        if (j == std::string_view::npos) j = path.size();
+        if (j > i) parts.emplace_back(path.substr(i, j - i));
         i = j + 1;
     }
-    std::string r;
-    for (const auto& p : parts) r += "/" + p;
-    if (r.empty()) r = "/";
+    return parts;
+}
+
+}  // namespace
+
+std::string ExpandFileName(std::string_view fileName) {
+    std::string path(fileName);
+    if (path.empty() || path[0] != PathDelim) path = IncludeTrailingPathDelimiter(GetCurrentDir()) + path;
+    std::vector<std::string> parts;
+    for (std::string& part : SplitParts(path)) {
+        if (part == ".") continue;
+        if (part != "..") {
+            parts.push_back(std::move(part));
+            continue;
+        }
+        if (parts.empty()) continue;
+        // The system goes up from the folder a link leads to, not back to
+        // the folder the link stands in: the name must open the file the
+        // system opens. A folder that is no link goes up to the name before
+        // it, and one that does not exist yet (a name to save under) can
+        // only be folded by text.
+        const std::string here = JoinParts(parts);
+        struct stat st;
+        if (::lstat(here.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            if (char* real = ::realpath(here.c_str(), nullptr)) {
+                if (StatOf(real, st) && S_ISDIR(st.st_mode)) parts = SplitParts(real);
+                std::free(real);
+            }
+        }
+        if (!parts.empty()) parts.pop_back();
+    }
+    std::string r = JoinParts(parts);
     if (path.size() > 1 && path.back() == PathDelim && r != "/") r.push_back(PathDelim);
     return r;
 }

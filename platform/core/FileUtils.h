@@ -25,8 +25,11 @@ std::string ExtractFileExt(std::string_view fileName);
 std::string ChangeFileExt(std::string_view fileName, std::string_view extension);
 std::string IncludeTrailingPathDelimiter(std::string_view s);
 std::string ExcludeTrailingPathDelimiter(std::string_view s);
-// An absolute, normalised name ("." and ".." folded) against the current
-// folder; symbolic links are not resolved.
+// An absolute, normalised name against the current folder, that opens the
+// file the system opens by FileName: "." and empty parts are dropped, and
+// ".." goes up from where the system goes up, the folder a symbolic link
+// leads to. Links not followed by "..", and folders that do not exist yet,
+// stay as written.
 std::string ExpandFileName(std::string_view fileName);
 // The file a symbolic link chain ends at (the name itself when it is no link
 // or the chain cannot be followed).

@@ -351,48 +351,93 @@ void WriteRoot(std::string& out, const char* rootName, const RegKey& root) {
     }
 }
 
+bool IsEmpty(const Tree& t) {
+    for (const auto& [handle, root] : t.RootKeys)
+        if (!root.Values.empty() || !root.SubKeys.empty()) return false;
+    return true;
+}
+
 std::string Serialize(const Tree& t) {
     std::string out = std::string(Header) + "\n\n";
     for (const auto& r : Roots) WriteRoot(out, r.Name, t.RootKeys.at(r.Handle));
     return out;
 }
 
+// Reads a store's text into a tree. A file without the REGEDIT4 line is no
+// store at all and nothing of it is read; in one with it, a line that does
+// not parse is skipped, and so is a key line that does not parse together
+// with the values under it: every other value is read.
 class Parser {
 public:
     Parser(std::string_view text, Tree& tree) : FText(text), FTree(tree) {}
 
-    // False with Error set when the text is not a store.
+    // False when the text is no store at all (Problems then names why).
     bool Run() {
         if (FText.substr(0, 3) == "\xEF\xBB\xBF") FPos = 3;
         SkipSpaceAndBreaks();
         if (AtEnd()) return true;  // an empty file is an empty store
-        if (FText.substr(FPos, std::strlen(Header)) != Header) return Fail("the first line is not REGEDIT4");
-        FPos += std::strlen(Header);
-        if (!EndOfLine()) return Fail("the first line is not REGEDIT4");
+        FItemLine = FLine;
+        bool header = FText.substr(FPos, std::strlen(Header)) == Header;
+        if (header) {
+            FPos += std::strlen(Header);
+            header = EndOfLine();
+        }
+        if (!header) return Fail("the first line is not REGEDIT4");
         RegKey* key = nullptr;
+        bool keySkipped = false;  // the values under a damaged key line go with it
         for (;;) {
             SkipSpaceAndBreaks();
             if (AtEnd()) return true;
+            const size_t itemPos = FPos;
+            const int64_t itemLine = FItemLine = FLine;
             const char c = FText[FPos];
+            bool ok = true;
             if (c == ';') {
                 SkipToLineEnd();
             } else if (c == '[') {
-                if (!Section(key)) return false;
+                ok = Section(key);
+                keySkipped = !ok;
+            } else if ((c == '"' || c == '@') && keySkipped) {
+                RegKey dropped;
+                ok = Value(dropped);
             } else if (c == '"' || c == '@') {
-                if (!key) return Fail("a value outside any key");
-                if (!Value(*key)) return false;
+                ok = key ? Value(*key) : Fail("a value outside any key");
             } else {
-                return Fail("unexpected text");
+                ok = Fail("unexpected text");
+            }
+            if (!ok) {
+                // Only the line the damage starts on is dropped: the next
+                // line is read afresh, whatever the damage swallowed.
+                FPos = itemPos;
+                FLine = itemLine;
+                SkipLine();
+                if (c == '[') key = nullptr;
             }
         }
     }
-    std::string Error;
+
+    // The damaged lines, for a report: the first few with what is wrong.
+    std::string Problems() const {
+        std::string r;
+        for (const auto& p : FProblems) r += (r.empty() ? "" : "; ") + p;
+        if (FProblemCount > FProblems.size())
+            r += "; and " + IntToStr(int64_t(FProblemCount - FProblems.size())) + " more lines";
+        return r;
+    }
+    bool Damaged() const { return FProblemCount > 0; }
 
 private:
     bool AtEnd() const { return FPos >= FText.size(); }
+    static constexpr size_t ProblemsNamed = 5;
+    // Notes the damage of the item being read, by the line it starts on.
     bool Fail(const std::string& why) {
-        Error = "line " + IntToStr(FLine) + ": " + why;
+        if (FProblems.size() < ProblemsNamed) FProblems.push_back("line " + IntToStr(FItemLine) + ": " + why);
+        ++FProblemCount;
         return false;
+    }
+    void SkipLine() {
+        SkipToLineEnd();
+        LineBreak();
     }
     void SkipBlanks() {
         while (!AtEnd() && (FText[FPos] == ' ' || FText[FPos] == '\t')) ++FPos;
@@ -549,6 +594,9 @@ private:
     Tree& FTree;
     size_t FPos = 0;
     int64_t FLine = 1;
+    std::vector<std::string> FProblems;
+    size_t FProblemCount = 0;
+    int64_t FItemLine = 1;  // where the item being read starts
 };
 
 // ---------------------------------------------------------------- the store
@@ -658,26 +706,15 @@ public:
     // Writes the store with every unwritten change. False (with a report)
     // when it could not; the changes stay and go with the next write.
     bool Commit() {
-        if (FLog.empty()) return true;
+        if (FLog.empty() && !FUnsaved) return true;
         const std::string folder = ExtractFilePath(FFileName);
         if (!ForceDirectories(folder)) return WriteFailed("cannot create the folder " + folder);
         StoreLock lock(FFileName + ".lock");
         if (!lock.Held()) return WriteFailed("cannot lock " + FFileName + ".lock: " + lock.Error());
         if (FState != sOk || StatId(FFileName) != FId) Load(true);
         if (FState != sOk) return WriteFailed("the settings file cannot be read or repaired");
-        const std::string target = ResolveSymlinks(FFileName);
-        RemoveStrayTemps(target);
-        struct stat st;
-        const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0600;
-        std::string tmp, error;
-        if (!WriteTemp(target, Serialize(FTree), mode, tmp, error)) return WriteFailed(error);
-        if (FBeforeRename && !FBeforeRename(tmp)) return WriteFailed("the write was interrupted");
-        if (::rename(tmp.c_str(), target.c_str()) != 0) {
-            int err = errno;
-            ::unlink(tmp.c_str());
-            return WriteFailed("cannot rename " + tmp + ": " + ErrnoText(err));
-        }
-        FId = StatId(FFileName);
+        std::string error;
+        if (!WriteTree(error)) return WriteFailed(error);
         FLog.clear();
         FWriteFailing = false;
         return true;
@@ -696,6 +733,29 @@ public:
 private:
     enum TState { sOk, sUnreadable, sDamagedInPlace };
 
+    // Writes the tree over the store, under the lock the caller holds.
+    bool WriteTree(std::string& error) {
+        const std::string target = ResolveSymlinks(FFileName);
+        RemoveStrayTemps(target);
+        struct stat st;
+        const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0600;
+        std::string tmp;
+        if (!WriteTemp(target, Serialize(FTree), mode, tmp, error)) return false;
+        if (FBeforeRename && !FBeforeRename(tmp)) {
+            error = "the write was interrupted";
+            return false;
+        }
+        if (::rename(tmp.c_str(), target.c_str()) != 0) {
+            int err = errno;
+            ::unlink(tmp.c_str());
+            error = "cannot rename " + tmp + ": " + ErrnoText(err);
+            return false;
+        }
+        FId = StatId(FFileName);
+        FUnsaved = false;
+        return true;
+    }
+
     void ResetState() {
         FTree = Tree();
         FLog.clear();
@@ -703,6 +763,7 @@ private:
         FLoaded = false;
         FState = sOk;
         FWriteFailing = false;
+        FUnsaved = false;
     }
 
     void Report(const std::string& message) {
@@ -718,8 +779,10 @@ private:
     }
 
     // Reads the file into a fresh tree and replays the unwritten changes. A
-    // file that does not parse is moved aside (under the lock, and only when
-    // it is still the file that was read) and the store starts empty.
+    // file damaged in places keeps every value that parses; it is moved
+    // aside (under the lock, and only when it is still the file that was
+    // read) and what was read of it is written back at once. A file that is
+    // no store at all is moved aside and the store starts empty.
     void Load(bool locked) {
         const TState oldState = FState;
         FLoaded = true;
@@ -737,11 +800,11 @@ private:
                 break;
             }
             Parser parser(text, FTree);
-            if (parser.Run()) break;
-            FTree = Tree();
+            const bool isStore = parser.Run();
+            if (isStore && !parser.Damaged()) break;
             // When another process replaced the damaged file meanwhile, read
             // what is there now.
-            if (!MoveAside(parser.Error, locked, oldState) || attempt >= 3) break;
+            if (!MoveAside(parser.Problems(), isStore, locked, oldState) || attempt >= 3) break;
         }
         for (const auto& c : FLog) Apply(FTree, c);
     }
@@ -780,9 +843,10 @@ private:
         return true;
     }
 
-    // Moves the damaged file that was read aside and reports it. True when
-    // the file had been replaced meanwhile, so it is to be read again.
-    bool MoveAside(const std::string& why, bool locked, TState oldState) {
+    // Moves the damaged file that was read aside and reports it; what was
+    // read of it (the tree) then takes its place. True when the file had
+    // been replaced meanwhile, so it is to be read again.
+    bool MoveAside(const std::string& why, bool partlyRead, bool locked, TState oldState) {
         std::unique_ptr<StoreLock> lock;
         if (!locked) lock = std::make_unique<StoreLock>(FFileName + ".lock");
         if (StatId(FFileName) != FId) return true;
@@ -796,7 +860,16 @@ private:
             return false;
         }
         FId = FileId();
-        Report("The settings file " + FFileName + " was damaged (" + why + ") and has been moved to " + bad);
+        const bool kept = partlyRead && !IsEmpty(FTree);
+        Report("The settings file " + FFileName + " was damaged (" + why + ") and has been moved to " + bad +
+               (kept ? "; everything else in it that could be read is kept" : ""));
+        if (!kept) return false;
+        // Written now, not with the next change: a run that changes nothing
+        // must not leave the store without them.
+        FUnsaved = true;
+        std::string error;
+        if (lock && !lock->Held()) return false;  // the next write takes the lock and writes them
+        if (!WriteTree(error)) WriteFailed(error);
         return false;
     }
 
@@ -898,6 +971,7 @@ private:
     bool FLoaded = false;
     TState FState = sOk;
     bool FWriteFailing = false;
+    bool FUnsaved = false;  // the tree holds values the file has lost (a damaged file's)
     std::string FReport;
     std::function<bool(const std::string&)> FBeforeRename;
 };

@@ -16,11 +16,15 @@
 // are written through when the TRegistry that made them closes its key or is
 // destroyed: under a lock, the store is re-read if another process changed
 // it, the changes are applied to it, and it is written to a temporary file
-// that is renamed over the store. A store that cannot be parsed is moved
-// aside and reported; it is never silently emptied. The first damaged store
-// goes to registry.reg.bad, later ones to registry.reg.bad.2, .3, ...: no
-// saved copy replaces another. Keys nest at most 512 levels deep, as in the
-// registry; a store nested deeper counts as damaged.
+// that is renamed over the store. A damaged store is moved aside and
+// reported; it is never silently emptied. The first damaged store goes to
+// registry.reg.bad, later ones to registry.reg.bad.2, .3, ...: no saved copy
+// replaces another. A line that does not parse is skipped, and so is a key
+// line that does not parse with the values under it; every other value is
+// kept and written back in the store's place at once. A file whose first
+// line is not REGEDIT4 is no store at all and gives nothing. Keys nest at
+// most 512 levels deep, as in the registry; a key nested deeper counts as
+// damaged.
 #pragma once
 
 #include <cstdint>
@@ -161,10 +165,11 @@ std::string FileName();
 // (tests switch XDG_CONFIG_HOME between cases).
 void Reset();
 // What went wrong with the file since the last call, cleared by reading it:
-// a damaged store moved aside ("The settings file ... was damaged (why)
-// and has been moved to <the copy's name>"), a store that cannot be read,
-// or changes that could not be saved. Empty when all is well. Each problem
-// is also written to stderr once.
+// a damaged store moved aside ("The settings file ... was damaged (line N:
+// why; ...) and has been moved to <the copy's name>", the first few damaged
+// lines named), a store that cannot be read, or changes that could not be
+// saved. Empty when all is well. Each problem is also written to stderr
+// once.
 std::string TakeDamageReport();
 // Test hook: called with the name of the fully written temporary file just
 // before it is renamed over the store. Returning false abandons the write as

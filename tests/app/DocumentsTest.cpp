@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -175,6 +176,36 @@ TEST_F(Documents, APipeADeviceOrAFolderIsRefusedWithoutATab) {
     EXPECT_EQ(Form->GetActiveFileName(), b);
     for (const std::string& name : {pipe, std::string("/dev/null")})
         EXPECT_NE(Prompts().find(refusal(name)), std::string::npos) << Prompts();
+}
+
+// "ln/../u.pas", ln a link to a folder elsewhere, is the u.pas beside that
+// folder, as the system opens it: the window opens, saves and saves as
+// there, and the u.pas beside the link is never touched.
+TEST_F(Documents, DotDotAfterALinkOpensAndSavesTheFileTheSystemOpens) {
+    const std::string here = Write("u.pas", "unit here;\n");
+    Write("other/dir/keep.txt", "");
+    Write("other/u.pas", "unit there;\n");
+    ASSERT_EQ(::symlink((Dir / "other/dir").c_str(), (Dir / "ln").c_str()), 0);
+    char* real = ::realpath((Dir / "other").c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    const std::string other = real;
+    std::free(real);
+
+    Form->OpenFile(Dir / "ln/../u.pas");
+    EXPECT_EQ(Form->GetActiveFileName(), other + "/u.pas");
+    EXPECT_EQ(Text(), "unit there;\n");
+    Type("unit there; { saved }\n");
+    Form->Commands().File().FileSaveClick(nullptr);
+    EXPECT_EQ(ReadFileBytes(other + "/u.pas"), "unit there; { saved }\n");
+    Form->OpenFile(Dir / "ln/../u.pas");
+    EXPECT_EQ(Form->PgeCtrl->GetPageCount(), 1);
+
+    Script("Save As => " + Dir / "ln/../v.pas");
+    Form->Commands().File().FileSaveAsClick(nullptr);
+    EXPECT_EQ(Form->GetActiveFileName(), other + "/v.pas");
+    EXPECT_EQ(ReadFileBytes(other + "/v.pas"), "unit v;\n");
+    EXPECT_FALSE(FileExists(Dir / "v.pas"));
+    EXPECT_EQ(ReadFileBytes(here), "unit here;\n");
 }
 
 TEST_F(Documents, SavingAFileTheDocumentDidNotComeFromGoesThroughTheDialog) {

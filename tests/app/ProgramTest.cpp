@@ -494,6 +494,29 @@ TEST_F(Program, ADamagedStoreMovedAsideIsShownAtStartUp) {
     EXPECT_EQ(Prompts(), prompts);
 }
 
+// A store damaged at one line: the program says which line and where the
+// copy went, and every other value outlives the start and the exit.
+TEST_F(Program, AStoreDamagedAtOneLineKeepsItsOtherValues) {
+    const std::string damaged = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Vorn\\Tadrix]\n"
+                                "\"Indent\"=dword:00000005\n"
+                                "\"Width\"=dword:zz\n"
+                                "\"UnixSave\"=dword:00000001\n\n"
+                                "[HKEY_CURRENT_USER\\Software\\Vorn\\Other]\n"
+                                "\"Kept\"=\"yes\"\n";
+    const std::string store = Write("config/brisko/registry.reg", damaged);
+    auto run = Start({});
+    EXPECT_EQ(Close(*run), 0);
+    const std::string prompts = Prompts();
+    EXPECT_NE(prompts.find("was damaged (line 5: bad dword data) and has been moved to " + store + ".bad"),
+              std::string::npos)
+        << prompts;
+    EXPECT_EQ(ReadFileBytes(store + ".bad"), damaged);
+    EXPECT_EQ(Setting("Indent"), "5");
+    EXPECT_EQ(Setting("UnixSave"), "1");
+    EXPECT_EQ(Setting("Width"), "640");
+    EXPECT_EQ(Value(HKEY_CURRENT_USER, "\\Software\\Vorn\\Other", "Kept"), "'yes'");
+}
+
 TEST_F(Program, NamesThatAreNoFilesAreReported) {
     const std::string unit = Write("u.pas", "unit u;\ninterface\nimplementation\nend.\n");
     const std::string gone = Dir / "gone.pas";
@@ -721,6 +744,37 @@ TEST_F(Program, FormatFlagActsOnlyOnANamedPascalFile) {
     EXPECT_EQ(ReadFileBytes(Dir / "config/brisko/registry.reg"), storeWithFirst);
     first->WriteLine("quit");
     EXPECT_EQ(first->Wait(), 0);
+}
+
+// "ln/../u.pas", ln a link to a folder elsewhere, names the u.pas beside
+// that folder, as the system opens it: /f formats that one, the window
+// opens it, a second start hands over the same, and the recent files keep
+// its name. The u.pas beside the link is left alone.
+TEST_F(Program, DotDotAfterALinkNamesTheFileTheSystemOpens) {
+    const std::string source = "unit u;\ninterface\nimplementation\nprocedure P;\nbegin\nif x then\ny;\nend;\nend.\n";
+    const std::string here = Write("u.pas", source);
+    Write("other/dir/keep.txt", "");
+    Write("other/u.pas", source);
+    ASSERT_EQ(::symlink((Dir / "other/dir").c_str(), (Dir / "ln").c_str()), 0);
+    char* real = ::realpath((Dir / "other").c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    const std::string there = std::string(real) + "/u.pas";
+    std::free(real);
+
+    std::string err;
+    EXPECT_EQ(RunToEnd({"ln/../u.pas", "/f"}, Dir.Path(), &err), 0) << err;
+    EXPECT_EQ(ReadFileBytes(there), FormattedAsStored(source));
+    EXPECT_EQ(ReadFileBytes(here), source);
+
+    auto first = Start({"ln/../u.pas"}, Dir.Path());
+    EXPECT_EQ(Dump(*first)["tab.0"], "u.pas|" + there);
+    EXPECT_EQ(RunToEnd({"ln/../u.pas"}, Dir.Path()), 0);
+    TState s = Dump(*first);
+    EXPECT_EQ(s["tabs"], "1");
+    EXPECT_EQ(s["tab.0"], "u.pas|" + there);
+    EXPECT_EQ(Close(*first), 0);
+    EXPECT_EQ(Setting("LastFile"), "'" + there + "'");
+    EXPECT_EQ(Value(HKEY_CURRENT_USER, std::string(SettingsKey) + "\\MRU Items", "F0"), "'" + there + "'");
 }
 
 TEST_F(Program, FormatFlagTakesStoredSettingsOnlyWithinTheirRange) {

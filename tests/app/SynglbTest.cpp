@@ -209,6 +209,17 @@ TEST_F(IdeSetUp, WindowsNamesFoundInAnotherLetterCase) {
     for (const Case& c : cases)
         EXPECT_EQ(FindWindowsName(c.Name, Dir / "p", c.Folder), c.Expected.empty() ? "" : Dir / c.Expected) << c.Name;
     EXPECT_EQ(FindWindowsName(Backslashed(Dir / "P/units/SUB.PAS")), Dir / "p/Units/Sub.pas");
+
+    // ".." after a link goes up from where the link leads, as the system
+    // goes; the rest of the name is still found in any letter case.
+    Touch("p/Found.pas");
+    Touch("q/inner/x");
+    Touch("q/Found.pas");
+    ASSERT_EQ(::symlink((Dir / "q/inner").c_str(), (Dir / "p/lnk").c_str()), 0);
+    char* q = ::realpath((Dir / "q").c_str(), nullptr);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(FindWindowsName("lnk\\..\\FOUND.PAS", Dir / "p"), std::string(q) + "/Found.pas");
+    std::free(q);
 }
 
 TEST_F(IdeSetUp, HighlightValuesReadSavedAndReset) {

@@ -5,6 +5,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -431,6 +433,61 @@ TEST(FileUtils, NameParts) {
     EXPECT_EQ(ExpandFileName("/a/b/../../.."), "/");
     EXPECT_EQ(ExpandFileName("/a//b/"), "/a/b/");
     EXPECT_EQ(ExpandFileName("x/y"), IncludeTrailingPathDelimiter(GetCurrentDir()) + "x/y");
+}
+
+// ".." after a symbolic link to a folder leads to the parent of the folder
+// the link points at, as the system resolves it: the expanded name opens
+// the same file as the name given. Links not followed by ".." and the last
+// part stay as written; folders that do not exist yet fold by text.
+TEST(FileUtils, ExpandFileNameGoesUpWhereTheSystemGoes) {
+    TTempDir temp;
+    ASSERT_TRUE(ForceDirectories(temp / "other/dir/sub"));
+    ASSERT_TRUE(ForceDirectories(temp / "real"));
+    ReplaceFileContents(temp / "u.pas", "here");
+    ReplaceFileContents(temp / "other/u.pas", "there");
+    ReplaceFileContents(temp / "other/dir/u.pas", "in dir");
+    ASSERT_EQ(::symlink((temp / "other/dir").c_str(), (temp / "ln").c_str()), 0);
+    ASSERT_EQ(::symlink("other/dir", (temp / "rel").c_str()), 0);  // relative to its own folder
+    ASSERT_EQ(::symlink("ln", (temp / "ln2").c_str()), 0);          // a link to the link
+    ASSERT_EQ(::symlink("ln/sub", (temp / "deep").c_str()), 0);
+    char real[PATH_MAX];
+    ASSERT_NE(::realpath(temp.Path().c_str(), real), nullptr);
+    const std::string t = temp.Path(), r = real;
+    const struct {
+        std::string Given, Expanded;
+    } cases[] = {
+        {t + "/ln/../u.pas", r + "/other/u.pas"},
+        {t + "/rel/../u.pas", r + "/other/u.pas"},
+        {t + "/ln2/../u.pas", r + "/other/u.pas"},
+        {t + "//ln/./../u.pas", r + "/other/u.pas"},
+        {t + "/deep/../../u.pas", r + "/other/u.pas"},
+        {t + "/ln/../dir/../../u.pas", r + "/u.pas"},
+        {t + "/ln/u.pas", t + "/ln/u.pas"},                  // no "..": the link as written
+        {t + "/ln/sub/../u.pas", t + "/ln/u.pas"},          // up from a real folder
+        {t + "/real/../u.pas", t + "/u.pas"},
+        {t + "/missing/../u.pas", t + "/u.pas"},            // not there yet: by text
+        {t + "/ln/missing/new/../../u.pas", t + "/ln/u.pas"},
+        {t + "/ln/..", r + "/other"},
+        {t + "/ln/../", r + "/other/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Given);
+        const std::string expanded = ExpandFileName(c.Given);
+        EXPECT_EQ(expanded, c.Expanded);
+        struct stat given, got;
+        if (::stat(c.Given.c_str(), &given) == 0) {
+            ASSERT_EQ(::stat(expanded.c_str(), &got), 0);
+            EXPECT_TRUE(given.st_dev == got.st_dev && given.st_ino == got.st_ino);
+        }
+    }
+    // A relative name, against the current folder.
+    EXPECT_EQ(InChild([&] {
+                  if (::chdir(t.c_str()) != 0) return 1;
+                  return ExpandFileName("ln/../u.pas") == r + "/other/u.pas" && ExpandFileName("u.pas") == r + "/u.pas"
+                             ? 0
+                             : 2;
+              }),
+              0);
 }
 
 TEST(FileUtils, ForceDirectoriesCreatesEveryMissingFolder) {

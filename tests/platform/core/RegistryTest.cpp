@@ -360,9 +360,13 @@ TEST_F(RegistryTest, DeleteKeyRemovesTheSubtreeButNeverAKeyWithoutAName) {
     EXPECT_EQ(StoreText().find("pattern"), std::string::npos);
 }
 
-TEST_F(RegistryTest, ADamagedStoreIsMovedAsideReportedAndReplacedByAnEmptyOne) {
+// What a damaged line held is never read: no key keeps a value from one. A
+// file that is no store at all (text without the REGEDIT4 line, binary
+// data even with store text inside) gives nothing.
+TEST_F(RegistryTest, ADamagedStoreIsMovedAsideReportedAndNothingDamagedIsRead) {
     const std::string cases[] = {
         "this is no registry file\n",
+        std::string("\x7f" "ELF\x02\x01\x01\0\0\0\nREGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\"V\"=dword:1\n", 62),
         "REGEDIT4\n\n\"Orphan\"=\"value outside any key\"\n",
         "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\"Cut\"=\"a string that never ends\n",
         "REGEDIT4\n\n[HKEY_NOWHERE\\Software]\n",
@@ -379,8 +383,8 @@ TEST_F(RegistryTest, ADamagedStoreIsMovedAsideReportedAndReplacedByAnEmptyOne) {
         DeleteFile(bad);
         WriteStore(damaged);
         {
+            EXPECT_TRUE(ValueNames("\\Software").empty());
             TRegistry reg;
-            EXPECT_FALSE(reg.OpenKey("Software", false));
             ASSERT_TRUE(reg.OpenKey("Software\\Fresh", true));
             reg.WriteInteger("Works", 1);
         }
@@ -395,6 +399,70 @@ TEST_F(RegistryTest, ADamagedStoreIsMovedAsideReportedAndReplacedByAnEmptyOne) {
         TRegistry reg;
         ASSERT_TRUE(reg.OpenKey("Software\\Fresh", false));
         EXPECT_EQ(reg.ReadInteger("Works"), 1);
+        EXPECT_EQ(RegistryStore::TakeDamageReport(), "");
+    }
+}
+
+// A store damaged at a few lines loses only those: a damaged value line,
+// or a damaged key line with the values under it. Every value that parses
+// is read and written back at once, so nothing depends on a later change;
+// the whole damaged file is kept aside and the report names the lines.
+TEST_F(RegistryTest, AStoreDamagedAtALineKeepsEveryValueThatParses) {
+    const std::string head = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Vorn\\Tadrix]\n\"Indent\"=dword:00000005\n";
+    const std::string after = "\"After\"=\"kept\"\n";
+    const std::string tail = "\n[HKEY_CURRENT_USER\\Software\\Vorn\\Tadrix\\MRU Items]\n\"F0\"=\"/src/a.pas\"\n";
+    const struct {
+        std::string Damage;  // from line 5
+        std::string Lines;   // as the report names them
+        bool AfterKept;      // the value on the line after it, in the same key
+    } cases[] = {
+        {"\"Width\"=dword:xyz\n", "line 5: bad dword data", true},
+        {"\"Cut\"=\"never closed\n", "line 5: text after a value", true},
+        {std::string("\"Bin\"=\0\0\n", 9), "line 5: bad value data", true},
+        {"\"B\"=hex:01,\\\n  zz\n", "line 5: bad hex data; line 6: unexpected text", true},
+        {"[HKEY_NOWHERE\\Software]\n\"Lost\"=dword:00000001\n", "line 5: unknown root \"HKEY_NOWHERE\"", false},
+        {"[HKEY_CURRENT_USER\\Software\\Lost\n\"Lost\"=\"x\"\n", "line 5: a key without its closing \"]\"", false},
+        {"x\nx\nx\nx\nx\nx\nx\nx\n",
+         "line 5: unexpected text; line 6: unexpected text; line 7: unexpected text; line 8: unexpected text; "
+         "line 9: unexpected text; and 3 more lines",
+         true},
+    };
+    const std::string bad = RegistryStore::FileName() + ".bad";
+    const auto expectKept = [&](bool afterKept) {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKeyReadOnly(Key));
+        EXPECT_EQ(reg.ReadInteger("Indent"), 5);
+        EXPECT_EQ(reg.ValueExists("After"), afterKept);
+        EXPECT_FALSE(reg.ValueExists("Lost"));
+        EXPECT_FALSE(reg.KeyExists("\\Software\\Lost"));
+        ASSERT_TRUE(reg.OpenKeyReadOnly(Key + "\\MRU Items"));
+        EXPECT_EQ(reg.ReadString("F0"), "/src/a.pas");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Lines);
+        RegistryStore::Reset();
+        DeleteFile(bad);
+        const std::string damaged = head + c.Damage + after + tail;
+        WriteStore(damaged);
+        expectKept(c.AfterKept);
+        const std::string report = RegistryStore::TakeDamageReport();
+        EXPECT_NE(report.find("was damaged (" + c.Lines + ") and has been moved to " + bad), std::string::npos)
+            << report;
+        EXPECT_EQ(ReadFileBytes(bad), damaged);
+
+        // Read only, and already back in the store.
+        RegistryStore::Reset();
+        expectKept(c.AfterKept);
+        EXPECT_EQ(RegistryStore::TakeDamageReport(), "");
+        // A change at exit goes with them.
+        {
+            TRegistry reg;
+            ASSERT_TRUE(reg.OpenKey(Key, false));
+            reg.WriteInteger("Width", 700);
+        }
+        RegistryStore::Reset();
+        expectKept(c.AfterKept);
+        EXPECT_EQ(ReadRegInteger(HKEY_CURRENT_USER, Key, "Width", 0), 700);
         EXPECT_EQ(RegistryStore::TakeDamageReport(), "");
     }
 }
