@@ -22,6 +22,7 @@
 #include "components/shell/assoc/DesktopAssociations.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/SingleInstance.h"
+#include "support/FpcSources.h"
 #include "support/InstanceFrames.h"
 
 namespace {
@@ -741,8 +742,7 @@ TEST_F(Program, FormatFlagOnAProjectNamesTheUnitsItSkips) {
 
 TEST_F(Program, FormatFlagLeavesAFileThatIsNoTextAsItIs) {
     // As the window opens such a file read-only, "/f" refuses it: an
-    // executable named as a unit, a unit holding a NUL byte far in, a
-    // project holding a control code.
+    // executable named as a unit, a unit and a project holding a NUL byte.
     const std::string executable = ReadFileBytes("/bin/true");
     const std::string withNul = "unit u;\n" + std::string(9000, ' ') + std::string("\0", 1) + "\nend.\n";
     const struct {
@@ -751,7 +751,7 @@ TEST_F(Program, FormatFlagLeavesAFileThatIsNoTextAsItIs) {
     } cases[] = {
         {"y.pas", executable},
         {"nul.pas", withNul},
-        {"ctl.dpr", "program p;\x01\nbegin\nend.\n"},
+        {"nul.dpr", "program p;\n{" + std::string("\0", 1) + "}\nbegin\nend.\n"},
     };
     Seed({{"AutoBack", "1"}});
     for (const auto& c : cases) {
@@ -776,6 +776,46 @@ TEST_F(Program, FormatFlagLeavesAFileThatIsNoTextAsItIs) {
     EXPECT_EQ(ReadFileBytes(a), FormattedAsStored(unit));
     EXPECT_EQ(ReadFileBytes(y), executable);
     EXPECT_FALSE(FileExists(BackupName(y)));
+}
+
+// The control codes of Text other than tabs and line ends, in order.
+std::string ControlBytes(const std::string& text) {
+    std::string found;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < ' ' && c != '\t' && c != '\r' && c != '\n') found += c;
+    return found;
+}
+
+TEST_F(Program, FormatFlagFormatsFilesHoldingControlCodesOtherThanNul) {
+    // ^A and ^B mark routines in comments of Turbo Vision's sources: a unit,
+    // and a project and its unit, are formatted and keep every such byte.
+    const std::string unitText = "unit c;\ninterface\nimplementation\n{\x01------ P\x02}\nprocedure P;\n"
+                                 "begin\nif x then\ny := '\x03\x1a';\nend;\nend.\n";
+    const std::string projectText =
+        "program p;\n{\x01\x05}\nuses c in 'c.pas';\nbegin\nif x then\ny := '\x04';\nend.\n";
+    struct TFile {
+        std::string Name, Text;
+        bool Project;
+    };
+    std::vector<std::vector<TFile>> runs = {
+        {{Write("u/c.pas", unitText), unitText, false}},
+        {{Write("p/p.dpr", projectText), projectText, true}, {Write("p/c.pas", unitText), unitText, false}},
+    };
+    if (const std::string fpc = FreePascalSources(); !fpc.empty()) {
+        const std::string real = ReadFileBytes(fpc + "packages/fv/src/inplong.pas");
+        runs.push_back({{Write("fv/inplong.pas", real), real, false}});
+    }
+    for (const std::vector<TFile>& run : runs) {
+        std::string err;
+        EXPECT_EQ(RunToEnd({run[0].Name, "/f"}, "", &err), 0) << run[0].Name;
+        EXPECT_EQ(err, "") << run[0].Name;
+        for (const TFile& f : run) {
+            const std::string now = ReadFileBytes(f.Name);
+            EXPECT_NE(now, f.Text) << f.Name;
+            EXPECT_EQ(now, FormattedAsStored(f.Text, f.Project)) << f.Name;
+            EXPECT_EQ(ControlBytes(now), ControlBytes(f.Text)) << f.Name;
+        }
+    }
 }
 
 }  // namespace
