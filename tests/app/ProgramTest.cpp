@@ -18,6 +18,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/BatchList.h"
 #include "app/ProgramFixture.h"
 #include "components/shell/assoc/DesktopAssociations.h"
 #include "platform/ui/Graphics.h"
@@ -816,6 +817,62 @@ TEST_F(Program, FormatFlagFormatsFilesHoldingControlCodesOtherThanNul) {
             EXPECT_EQ(ControlBytes(now), ControlBytes(f.Text)) << f.Name;
         }
     }
+}
+
+TEST_F(Program, FormatFlagOnAProjectFormatsOnlyItsPascalUnits) {
+    // A uses clause or a batch list may name any file: only the units are
+    // formatted, anything else is said and left byte for byte, without a
+    // backup, and the run says it did not do all it was asked.
+    const std::string unit = "unit a;\ninterface\nimplementation\nprocedure P;\nbegin\nx;\nend;\nend.\n";
+    const std::string script = "#!/bin/sh\n  echo  Begin\n";
+    const std::string run = Write("victim/RUN.SH", script);
+    const std::string hostName = Write("etc/hostname", "Begin\n");
+    const std::string upper = "p/A.PAS";
+    const std::string list = Write("p/list.BFL", "A.PAS\r\n" + hostName + "\r\n");
+    const struct {
+        const char* Name;
+        std::string Text;
+        std::string Skipped;
+    } cases[] = {
+        {"p/uses.dpr", "program p;\nuses\n  a in 'A.PAS',\n  r in '../victim/RUN.SH';\nbegin\nend.\n", run},
+        {"p/list.dpr", BatchMarkerLine(list) + "\nprogram p;\nbegin\nend.\n", hostName},
+    };
+    Seed({{"AutoBack", "1"}});
+    for (const auto& c : cases) {
+        const std::string a = Write(upper, unit);
+        const std::string project = Write(c.Name, c.Text);
+        std::string err;
+        EXPECT_EQ(RunToEnd({project, "/f"}, "", &err), 3) << c.Name;
+        EXPECT_EQ(err, "brisko: " + NotPascalMessage(c.Skipped) + "\n") << c.Name;
+        EXPECT_EQ(ReadFileBytes(a), FormattedAsStored(unit)) << c.Name;
+        EXPECT_EQ(ReadFileBytes(project), FormattedAsStored(c.Text, true)) << c.Name;
+        EXPECT_EQ(ReadFileBytes(run), script) << c.Name;
+        EXPECT_EQ(ReadFileBytes(hostName), "Begin\n") << c.Name;
+    }
+    EXPECT_EQ(ListFolder(Dir / "victim", false), std::vector<std::string>{"RUN.SH"});
+    EXPECT_EQ(ListFolder(Dir / "etc", false), std::vector<std::string>{"hostname"});
+}
+
+TEST_F(Program, FormatFlagOnAProjectFormatsEveryUnitItsUsesClauseNames) {
+    // Two units on a line, a unit on lines of its own, and names in
+    // comments, which name no unit.
+    const std::string unit = "unit a;\ninterface\nimplementation\nprocedure P;\nbegin\nx;\nend;\nend.\n";
+    const std::vector<std::string> formatted = {Write("p/units/a.pas", unit), Write("p/units/b.pas", unit),
+                                                Write("p/units/d.pas", unit)};
+    const std::vector<std::string> untouched = {Write("p/c.pas", unit), Write("p/e.pas", unit),
+                                                Write("p/f.pas", unit)};
+    const std::string project = Write("p/p.dpr",
+                                      "program p;\n"
+                                      "{ uses c in 'c.pas'; }\n"
+                                      "uses a in 'units\\a.pas', b in 'units\\b.pas', // e in 'e.pas'\n"
+                                      "  d\n    in\n    'units\\d.pas',\n"
+                                      "  g in 'units\\g.pas' (* f in 'f.pas' *);\n"
+                                      "begin\nend.\n");
+    std::string err;
+    EXPECT_EQ(RunToEnd({project, "/f"}, "", &err), 0) << err;
+    EXPECT_EQ(err, "brisko: units\\g.pas not found, skipped\n");
+    for (const std::string& f : formatted) EXPECT_EQ(ReadFileBytes(f), FormattedAsStored(unit)) << f;
+    for (const std::string& f : untouched) EXPECT_EQ(ReadFileBytes(f), unit) << f;
 }
 
 }  // namespace
