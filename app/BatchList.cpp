@@ -1,8 +1,65 @@
 #include "app/BatchList.h"
 
 #include <set>
+#include <vector>
 
+#include "engine/SyntaxParser.h"
 #include "platform/core/FileUtils.h"
+
+namespace {
+
+// The file names the uses clauses of Lines give their units, in order: the
+// string after each "in" ("Unit1 in 'Unit1.pas' {Form1}"), lower-cased. The
+// code is read as the compiler reads it, wherever its line breaks fall, so
+// that nothing in a comment or a string names a unit.
+std::vector<std::string> UsesClauseFileNames(const TStrings& lines) {
+    std::string text;
+    for (int i = 0; i < lines.GetCount(); ++i) {
+        text += lines[i];
+        text += '\n';
+    }
+    std::vector<std::string> names;
+    enum { Outside, InClause, AfterIn } state = Outside;
+    TMemoryStream stream;
+    stream.SetDataString(text);
+    size_t from = 0;  // where the reading starts
+    while (from < text.size()) {
+        size_t read = from;  // the end of the last token read
+        try {
+            stream.SetPosition(int64_t(from));
+            TSyntaxParser parser(stream);
+            for (int token = parser.GetToken(); token != toEOF; token = parser.NextToken()) {
+                read = size_t(parser.GetSourcePos()) + parser.GetTokenText().size();
+                if (token == toComment) continue;
+                if (state == AfterIn) {
+                    state = InClause;
+                    if (token == toString) {
+                        names.push_back(LowerCase(parser.GetTokenString()));
+                        continue;
+                    }
+                }
+                const bool symbol = token == toSymbol;
+                if (state == Outside) {
+                    if (symbol && SameText(parser.GetTokenText(), "uses")) state = InClause;
+                } else if (token == ';') {
+                    state = Outside;
+                } else if (symbol && SameText(parser.GetTokenText(), "in")) {
+                    state = AfterIn;
+                }
+            }
+            break;
+        } catch (const EParserError&) {
+            // A string left open ends at its line's end, as the compiler
+            // takes it: the reading goes on with the next line.
+            const size_t lineEnd = text.find('\n', read);
+            if (lineEnd == std::string::npos) break;
+            from = lineEnd + 1;
+        }
+    }
+    return names;
+}
+
+}  // namespace
 
 std::string MissingUnitMessage(const std::string& listedName) { return listedName + " not found, skipped"; }
 
@@ -24,17 +81,9 @@ TBatchList::TBatchList(const std::string& projectFile, const TStrings& lines)
         }
     }
 
-    // The quoted file names of the uses clause ("unit1 in 'unit1.pas'"),
-    // those that exist.
-    for (int i = 0; i < lines.GetCount(); ++i) {
-        if (PosText(".pas", lines[i]) == 0) continue;
-        const std::string line = LowerCase(lines[i]);
-        const int64_t open = Pos("'", line);
-        const int64_t close = open > 0 ? PosEx("'", line, open + 1) : 0;
-        if (close == 0) continue;
-        const std::string name = Copy(line, open + 1, close - open - 1);
+    // The file names of the uses clause, those that exist.
+    for (const std::string& name : UsesClauseFileNames(lines))
         (FFinder.Find(name, FBaseFolder).empty() ? FUnfound : FNames).Add(name);
-    }
 }
 
 void TBatchList::LoadList(const std::string& fileName) {

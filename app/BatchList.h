@@ -1,11 +1,13 @@
 // The units a Delphi project names for a batch run of the Format command:
-// the names of the list file its first line (the marker line) names, or
-// else the quoted file names of its uses clause. Names stand as they were
-// found (a uses clause's names are lower-cased and usually relative, with
-// "\" written on Windows); they are read from the project's folder, with
-// "\" as "/" and without regard to letter case when the exact name does
-// not exist, each folder listed once for the whole list. The process's
-// current folder is never changed for that.
+// the names of the list file its first line (the marker line) names, one a
+// line, or else the file names its uses clause gives its units (the string
+// after each "in", read as code: comments and strings name no unit). Names
+// stand as they were found (a uses clause's names are lower-cased and
+// usually relative, with "\" written on Windows; the batch formats only
+// the Pascal sources among them). They are read from the project's folder,
+// with "\" as "/" and without regard to letter case when the exact name
+// does not exist, each folder listed once for the whole list. The
+// process's current folder is never changed for that.
 #pragma once
 
 #include <string>

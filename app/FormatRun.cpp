@@ -46,8 +46,9 @@ bool Save(const std::string& fileName, const std::string& text, const TFmtConfig
 }
 
 // The units of the project Text, in place beside their backups; the names
-// that name no file are said and skipped, and so are the units that are no
-// text (false when there was one: not all was formatted).
+// that name no file are said and skipped, and so are the files that are no
+// Pascal sources or no text (false when there was one: not all was
+// formatted).
 bool FormatProjectUnits(const std::string& project, const std::string& text, const TFormatSettings& settings,
                         THold& words) {
     TStringList lines;
@@ -59,10 +60,11 @@ bool FormatProjectUnits(const std::string& project, const std::string& text, con
         for (int i = 0; i < names->GetCount(); ++i) Say(MissingUnitMessage((*names)[i]));
     TFormatSettings batch = settings;
     batch.BatchFormatting = true;
-    TStringList notText;
-    FormatSourceFiles(files, batch, words, nullptr, &notText);
+    TStringList notText, notPascal;
+    FormatSourceFiles(files, batch, words, nullptr, &notText, &notPascal);
     for (int i = 0; i < notText.GetCount(); ++i) Say(NotTextMessage(notText[i]));
-    return notText.GetCount() == 0;
+    for (int i = 0; i < notPascal.GetCount(); ++i) Say(NotPascalMessage(notPascal[i]));
+    return notText.GetCount() == 0 && notPascal.GetCount() == 0;
 }
 
 }  // namespace
@@ -94,11 +96,10 @@ int RunFormatFromCommandLine(const std::vector<std::string>& params) {
     // reopened from the last session.
     const std::string named = names.empty() ? std::string() : names.back();
     const std::string target = FileExists(named) ? ExpandFileName(named) : std::string();
-    const std::string ext = LowerCase(ExtractFileExt(target));
     std::string why;
     if (named.empty()) why = "none was named";
     else if (target.empty()) why = named + " " + NotAFileReason(named);
-    else if (ext != ".pas" && ext != ".dpr") why = "not " + target;
+    else if (!IsPascalSourceName(target)) why = "not " + target;
     if (!why.empty()) {
         Say("/f formats a .pas or .dpr file named on the command line; " + why);
         return ExitFormatRefused;
@@ -126,9 +127,10 @@ int RunFormatFromCommandLine(const std::vector<std::string>& params) {
         Say("/f could not read " + target);
         return ExitFormatRefused;
     }
-    // An executable or another file that is no text would be rewritten
-    // mangled: it is left as it is, as the window leaves it read-only.
-    if (IsNotText(text)) {
+    // A NUL byte would not be written back as it was (an executable named
+    // here would come out mangled): the file is left as it is, as the
+    // window leaves it read-only. Other control codes are kept as they are.
+    if (HoldsNul(text)) {
         Say(NotTextMessage(target));
         return ExitFormatRefused;
     }

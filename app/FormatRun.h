@@ -10,8 +10,10 @@
 #include <vector>
 
 // Exit statuses of a format run.
-inline constexpr int ExitFormatRefused = 2;   // no Pascal file named, or it cannot be read or is no text
-inline constexpr int ExitFormatFailed = 3;    // formatting or saving failed, or a unit of the project is no text
+inline constexpr int ExitFormatRefused = 2;   // no Pascal file named, or it cannot be read or holds a NUL byte
+// Formatting or saving failed, or a file the project names was left as it
+// is: no Pascal source, or holding a NUL byte.
+inline constexpr int ExitFormatFailed = 3;
 
 // Whether the parameters ask for a format run.
 bool IsFormatRun(const std::vector<std::string>& params);

@@ -1442,13 +1442,16 @@ void ParallelFor(int count, F&& work) {
     for (std::thread& t : workers) t.join();
 }
 
+// Why a file of a batch is left as it is.
+enum class TLeftAlone { No, NotText, NotPascal };
+
 // One unit of a batch, formatted: its text, its messages, or why it could
 // not be.
 struct TFormattedUnit {
     std::string Text;
     TStringList Messages;
     std::exception_ptr Failure;
-    bool NotText = false;  // left as it is
+    TLeftAlone Left = TLeftAlone::No;
 };
 
 }  // namespace
@@ -1489,23 +1492,32 @@ bool FormatSourceFile(const std::string& fileName, const TFormatSettings& settin
     return true;
 }
 
+bool IsPascalSourceName(const std::string& fileName) {
+    const std::string ext = LowerCase(ExtractFileExt(fileName));
+    return ext == ".pas" || ext == ".dpr";
+}
+
 std::string NotTextMessage(const std::string& fileName) {
-    return fileName + " is not text (it holds NUL or other control bytes), not formatted";
+    return fileName + " is not text (it holds NUL bytes), not formatted";
+}
+
+std::string NotPascalMessage(const std::string& fileName) {
+    return fileName + " is not a Pascal unit or project (.pas or .dpr), not formatted";
 }
 
 void FormatSourceFiles(const TStrings& fileNames, const TFormatSettings& settings, THold& resWords,
-                       TFormatHost* host, TStrings* notText) {
+                       TFormatHost* host, TStrings* notText, TStrings* notPascal) {
     LoadCaseWords(settings, resWords);
     const int count = fileNames.GetCount();
     TProgressScope progress(host, count);
     TFileBatch batch;
     // The units staged, with their messages: reported once they are in
     // place, each unit's messages followed by its " completed" (or, for a
-    // unit that is no text, the line that says it was left alone).
+    // file left alone, the line that says why).
     struct TStaged {
         std::string Name;
         TStringList Messages;
-        bool NotText;
+        TLeftAlone Left;
     };
     std::vector<TStaged> staged;
     // The files staged are put in place, then reported, however the run
@@ -1513,8 +1525,9 @@ void FormatSourceFiles(const TStrings& fileNames, const TFormatSettings& setting
     TScopeExit commit([&] {
         batch.Commit();
         for (const TStaged& s : staged) {
-            if (s.NotText) {
-                if (host) host->AddResult(NotTextMessage(s.Name));
+            if (s.Left != TLeftAlone::No) {
+                if (host)
+                    host->AddResult(s.Left == TLeftAlone::NotText ? NotTextMessage(s.Name) : NotPascalMessage(s.Name));
                 continue;
             }
             if (host)
@@ -1531,11 +1544,18 @@ void FormatSourceFiles(const TStrings& fileNames, const TFormatSettings& setting
         ParallelFor(n, [&](int k) {
             const std::string& name = fileNames[first + k];
             TFormattedUnit& u = units[size_t(k)];
+            // A list or a uses clause may name any file at all (a script, a
+            // file of the system's): only Pascal sources are rewritten.
+            if (!IsPascalSourceName(name)) {
+                u.Left = TLeftAlone::NotPascal;
+                return;
+            }
             try {
                 const std::string text = ReadFileBytes(name);
-                // An executable named as a unit would come out mangled.
-                if (IsNotText(text)) {
-                    u.NotText = true;
+                // A NUL byte would not come back as it was (an executable
+                // named as a unit would come out mangled).
+                if (HoldsNul(text)) {
+                    u.Left = TLeftAlone::NotText;
                     return;
                 }
                 TFormatHost messages;
@@ -1549,13 +1569,13 @@ void FormatSourceFiles(const TStrings& fileNames, const TFormatSettings& setting
             TFormattedUnit& u = units[size_t(k)];
             if (u.Failure) std::rethrow_exception(u.Failure);
             const std::string& name = fileNames[first + k];
-            if (u.NotText) {
-                if (notText) notText->Add(name);
-            } else {
+            if (u.Left == TLeftAlone::No) {
                 batch.Add(name, u.Text, BackupName(name));
                 std::string().swap(u.Text);
+            } else if (TStrings* list = u.Left == TLeftAlone::NotText ? notText : notPascal) {
+                list->Add(name);
             }
-            staged.push_back({name, std::move(u.Messages), u.NotText});
+            staged.push_back({name, std::move(u.Messages), u.Left});
             progress.Position(first + k + 1);
         }
     }

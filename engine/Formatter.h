@@ -28,8 +28,9 @@ std::string FormatSource(std::string_view text, const std::string& fileName, con
 
 // The file road (batch mode): formats the named file on disk in place, its
 // old text kept under its backup name, as FormatSource would format its
-// text. Returns true when it completes; a file that cannot be read or
-// written raises and leaves the file as it was.
+// text; a file that is no Pascal source or no text is left alone, as
+// FormatSourceFiles leaves it. Returns true when it completes; a file that
+// cannot be read or written raises and leaves the file as it was.
 bool FormatSourceFile(const std::string& fileName, const TFormatSettings& settings, THold& resWords,
                       TFormatHost* host = nullptr);
 
@@ -38,17 +39,27 @@ bool FormatSourceFile(const std::string& fileName, const TFormatSettings& settin
 // and their syncs are shared, so that a crash at any moment leaves every
 // file either whole-old or whole-new beside its backup (a file that saving
 // writes in place or refuses goes that way at once; see TFileBatch). Each
-// file's messages go to Host once it is in place. A file that is no text
-// (IsNotText: an executable, a file holding NUL bytes) is left as it is,
-// byte for byte and without a backup: NotTextMessage says so in its place
-// among the messages, and its name is added to NotText when that is given.
-// A file that cannot be read or written raises, after the files before it
-// were put in place.
+// file's messages go to Host once it is in place. Two kinds of file are
+// left byte for byte and without a backup: one whose name is no Pascal
+// source's (IsPascalSourceName; it is not even read), and one that is no
+// text (it holds a NUL byte, which no editor writes back as it was; other
+// control codes are text and are kept as they are). NotPascalMessage or
+// NotTextMessage says so in its place among the messages, and the name is
+// added to NotPascal or NotText when that is given. A file that cannot be
+// read or written raises, after the files before it were put in place.
 void FormatSourceFiles(const TStrings& fileNames, const TFormatSettings& settings, THold& resWords,
-                       TFormatHost* host = nullptr, TStrings* notText = nullptr);
+                       TFormatHost* host = nullptr, TStrings* notText = nullptr, TStrings* notPascal = nullptr);
+
+// Whether the file road formats a file of this name: a unit (".pas") or a
+// project (".dpr"), the extension in any letter case, as names written on
+// Windows may have it.
+bool IsPascalSourceName(const std::string& fileName);
 
 // The message for a file the formatter leaves alone because it is no text.
 std::string NotTextMessage(const std::string& fileName);
+// The message for a file the formatter leaves alone because it is no
+// Pascal source.
+std::string NotPascalMessage(const std::string& fileName);
 
 // The line loop on a whole text: the result keeps the text's line-break
 // kind and whether it ends with a break.

@@ -344,8 +344,10 @@ bool IsBinaryHead(std::string_view head) {
 }
 
 bool IsNotText(std::string_view bytes) {
-    return IsBinaryHead(bytes) || bytes.find('\0') != std::string_view::npos;
+    return IsBinaryHead(bytes) || HoldsNul(bytes);
 }
+
+bool HoldsNul(std::string_view bytes) { return bytes.find('\0') != std::string_view::npos; }
 
 std::string ReadFileBytes(const std::string& fileName) {
     struct stat st;

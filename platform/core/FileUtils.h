@@ -51,6 +51,10 @@ bool IsBinaryHead(std::string_view head);
 // Whether Bytes, a whole file, are no text to edit or to format: binary
 // data at the start, or a NUL byte anywhere (which no editor writes back).
 bool IsNotText(std::string_view bytes);
+// Whether Bytes hold a NUL byte: the editor opens such a file read-only, as
+// it cannot write the byte back, and the formatter leaves it alone. Other
+// control codes are text that goes back as it was.
+bool HoldsNul(std::string_view bytes);
 
 // Replaces FileName's contents safely, on the file the name finally points
 // at (symbolic links are followed). When BackupName is given, is not the

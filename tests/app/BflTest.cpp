@@ -91,8 +91,46 @@ TEST_F(BatchList, UsesClauseScanKeepsExistingFilesFoundAsWindowsFoundThem) {
     bfl.GetBatchFiles(files, missing);
     EXPECT_EQ(Of(files), (std::vector<std::string>{unit1, sub, shared}));
     EXPECT_EQ(missing.GetCount(), 0);
-    // The name of no file is not listed, but the run reports it.
-    EXPECT_EQ(Of(bfl.GetUnfoundUnits()), std::vector<std::string>{"gone.pas"});
+    // The names of no file are not listed, but the run reports them.
+    EXPECT_EQ(Of(bfl.GetUnfoundUnits()), (std::vector<std::string>{"gone.pas", "form2.dfm"}));
+}
+
+TEST_F(BatchList, EveryNameAfterInOfTheUsesClauseInCodeIsAUnit) {
+    // None of the files exists: every unit named is reported, in order.
+    const struct {
+        const char* Name;
+        const char* Text;
+        std::vector<std::string> Units;
+    } cases[] = {
+        {"two on a line", "program p;\nuses a in 'units\\a.pas', b in 'units\\B.pas';\nbegin\nend.\n",
+         {"units\\a.pas", "units\\b.pas"}},
+        {"breaks anywhere", "uses\n  a\n  in\n  'a.pas'\n  ,b in\n'b.pas'\n  ;\n", {"a.pas", "b.pas"}},
+        {"comments name nothing",
+         "{ uses x in 'x.pas'; }\nuses a { in 'c.pas' } in (* 'd.pas' *) 'a.pas', // e in 'e.pas'\n"
+         "  {$IFDEF X} b in 'b.pas', {$ENDIF} f in 'f.pas';\n",
+         {"a.pas", "b.pas", "f.pas"}},
+        {"strings are no code", "uses a in 'it''s.pas';\nconst s = 'uses y in ''y.pas''';\n", {"it's.pas"}},
+        {"only the uses clause", "program p;\nuses a;\nbegin\n  if c in ['z.pas'] then s := 'w.pas';\nend.\n", {}},
+        {"any kind of file", "uses r in '../victim/RUN.SH', f in 'Form2.dfm';\n", {"../victim/run.sh", "form2.dfm"}},
+        {"a string left open ends on its line", "uses a in 'a.pas, b in\n  'b.pas', c in 'c.pas';\n",
+         {"b.pas", "c.pas"}},
+    };
+    for (const auto& c : cases) {
+        TStringList lines;
+        lines.SetText(c.Text);
+        TBatchList list(Dir / "proj/Proj.dpr", lines);
+        EXPECT_EQ(Of(list.Names()), std::vector<std::string>{}) << c.Name;
+        EXPECT_EQ(Of(list.Unfound()), c.Units) << c.Name;
+    }
+    // Those that exist are listed, in the same order.
+    const std::string a = Write("proj/units/a.pas"), b = Write("proj/units/b.pas");
+    TStringList lines;
+    lines.SetText(cases[0].Text);
+    TBatchList list(Dir / "proj/Proj.dpr", lines);
+    EXPECT_EQ(Of(list.Names()), cases[0].Units);
+    TStringList files, missing;
+    list.GetBatchFiles(list.Names(), files, missing);
+    EXPECT_EQ(Of(files), (std::vector<std::string>{a, b}));
 }
 
 TEST_F(BatchList, MarkerLineNamesTheListFile) {

@@ -837,6 +837,36 @@ TEST_F(Documents, AUnitOfTheUsesClauseThatIsMissingIsReported) {
                                                        project + " completed"}));
 }
 
+TEST_F(Documents, FormatOnAProjectFormatsItsPascalUnitsOnlyAndSaysWhatItLeaves) {
+    // Its uses clause names a unit holding control codes (formatted, the
+    // codes kept), one holding a NUL byte and a script (both left as they
+    // are, without a backup, and said in their place).
+    const std::string source =
+        "unit a;\ninterface\nimplementation\n{\x01 P\x02}\nprocedure P;\nbegin\nx;\nend;\nend.\n";
+    const std::string withNul = "unit n;\n{" + std::string("\0", 1) + "}\nend.\n";
+    const std::string script = "#!/bin/sh\n  echo  Begin\n";
+    const std::string unit = Write("p/a.pas", source);
+    const std::string nul = Write("p/n.pas", withNul);
+    const std::string run = Write("victim/RUN.SH", script);
+    const std::string project =
+        Write("p/proj.dpr", "program proj;\nuses a in 'a.pas', n in 'n.pas', r in '../victim/RUN.SH';\nbegin\nend.\n");
+    Form->OpenFile(project);
+    FormatAnsweringTheBatchList();
+    EXPECT_EQ(ReadFileBytes(unit), FormatText(source, Form->Settings(), Form->ResWords().GetHolder(), false));
+    EXPECT_EQ(ReadFileBytes(Dir / "p/a.~pa"), source);
+    EXPECT_EQ(ReadFileBytes(nul), withNul);
+    EXPECT_EQ(ReadFileBytes(run), script);
+    EXPECT_FALSE(FileExists(Dir / "p/n.~pa"));
+    EXPECT_EQ(ListFolder(Dir / "victim", false), std::vector<std::string>{"RUN.SH"});
+    EXPECT_EQ(ResultLines(), (std::vector<std::string>{unit + " completed", NotTextMessage(nul),
+                                                       NotPascalMessage(run), project + " completed"}));
+
+    // The unit with control codes, open in a tab, formats there too.
+    Form->OpenFile(Write("c.pas", source));
+    Form->Commands().Format().FormatCodeClick(nullptr);
+    EXPECT_EQ(Text(), FormatText(source, Form->Settings(), Form->ResWords().GetHolder(), false));
+}
+
 TEST_F(Documents, AFileOpenedWhileTheBatchListWaitsIsLeftAlone) {
     // Another start hands a file over while the list is shown: it opens in
     // a tab of its own, and the project is still what gets formatted.

@@ -18,10 +18,12 @@
 #include <memory>
 #include <thread>
 
+#include "app/BatchList.h"
 #include "app/ProgramFixture.h"
 #include "components/shell/assoc/DesktopAssociations.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/SingleInstance.h"
+#include "support/FpcSources.h"
 #include "support/InstanceFrames.h"
 
 namespace {
@@ -807,8 +809,7 @@ TEST_F(Program, FormatFlagOnAProjectNamesTheUnitsItSkips) {
 
 TEST_F(Program, FormatFlagLeavesAFileThatIsNoTextAsItIs) {
     // As the window opens such a file read-only, "/f" refuses it: an
-    // executable named as a unit, a unit holding a NUL byte far in, a
-    // project holding a control code.
+    // executable named as a unit, a unit and a project holding a NUL byte.
     const std::string executable = ReadFileBytes("/bin/true");
     const std::string withNul = "unit u;\n" + std::string(9000, ' ') + std::string("\0", 1) + "\nend.\n";
     const struct {
@@ -817,7 +818,7 @@ TEST_F(Program, FormatFlagLeavesAFileThatIsNoTextAsItIs) {
     } cases[] = {
         {"y.pas", executable},
         {"nul.pas", withNul},
-        {"ctl.dpr", "program p;\x01\nbegin\nend.\n"},
+        {"nul.dpr", "program p;\n{" + std::string("\0", 1) + "}\nbegin\nend.\n"},
     };
     Seed({{"AutoBack", "1"}});
     for (const auto& c : cases) {
@@ -842,6 +843,102 @@ TEST_F(Program, FormatFlagLeavesAFileThatIsNoTextAsItIs) {
     EXPECT_EQ(ReadFileBytes(a), FormattedAsStored(unit));
     EXPECT_EQ(ReadFileBytes(y), executable);
     EXPECT_FALSE(FileExists(BackupName(y)));
+}
+
+// The control codes of Text other than tabs and line ends, in order.
+std::string ControlBytes(const std::string& text) {
+    std::string found;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < ' ' && c != '\t' && c != '\r' && c != '\n') found += c;
+    return found;
+}
+
+TEST_F(Program, FormatFlagFormatsFilesHoldingControlCodesOtherThanNul) {
+    // ^A and ^B mark routines in comments of Turbo Vision's sources: a unit,
+    // and a project and its unit, are formatted and keep every such byte.
+    const std::string unitText = "unit c;\ninterface\nimplementation\n{\x01------ P\x02}\nprocedure P;\n"
+                                 "begin\nif x then\ny := '\x03\x1a';\nend;\nend.\n";
+    const std::string projectText =
+        "program p;\n{\x01\x05}\nuses c in 'c.pas';\nbegin\nif x then\ny := '\x04';\nend.\n";
+    struct TFile {
+        std::string Name, Text;
+        bool Project;
+    };
+    std::vector<std::vector<TFile>> runs = {
+        {{Write("u/c.pas", unitText), unitText, false}},
+        {{Write("p/p.dpr", projectText), projectText, true}, {Write("p/c.pas", unitText), unitText, false}},
+    };
+    if (const std::string fpc = FreePascalSources(); !fpc.empty()) {
+        const std::string real = ReadFileBytes(fpc + "packages/fv/src/inplong.pas");
+        runs.push_back({{Write("fv/inplong.pas", real), real, false}});
+    }
+    for (const std::vector<TFile>& run : runs) {
+        std::string err;
+        EXPECT_EQ(RunToEnd({run[0].Name, "/f"}, "", &err), 0) << run[0].Name;
+        EXPECT_EQ(err, "") << run[0].Name;
+        for (const TFile& f : run) {
+            const std::string now = ReadFileBytes(f.Name);
+            EXPECT_NE(now, f.Text) << f.Name;
+            EXPECT_EQ(now, FormattedAsStored(f.Text, f.Project)) << f.Name;
+            EXPECT_EQ(ControlBytes(now), ControlBytes(f.Text)) << f.Name;
+        }
+    }
+}
+
+TEST_F(Program, FormatFlagOnAProjectFormatsOnlyItsPascalUnits) {
+    // A uses clause or a batch list may name any file: only the units are
+    // formatted, anything else is said and left byte for byte, without a
+    // backup, and the run says it did not do all it was asked.
+    const std::string unit = "unit a;\ninterface\nimplementation\nprocedure P;\nbegin\nx;\nend;\nend.\n";
+    const std::string script = "#!/bin/sh\n  echo  Begin\n";
+    const std::string run = Write("victim/RUN.SH", script);
+    const std::string hostName = Write("etc/hostname", "Begin\n");
+    const std::string upper = "p/A.PAS";
+    const std::string list = Write("p/list.BFL", "A.PAS\r\n" + hostName + "\r\n");
+    const struct {
+        const char* Name;
+        std::string Text;
+        std::string Skipped;
+    } cases[] = {
+        {"p/uses.dpr", "program p;\nuses\n  a in 'A.PAS',\n  r in '../victim/RUN.SH';\nbegin\nend.\n", run},
+        {"p/list.dpr", BatchMarkerLine(list) + "\nprogram p;\nbegin\nend.\n", hostName},
+    };
+    Seed({{"AutoBack", "1"}});
+    for (const auto& c : cases) {
+        const std::string a = Write(upper, unit);
+        const std::string project = Write(c.Name, c.Text);
+        std::string err;
+        EXPECT_EQ(RunToEnd({project, "/f"}, "", &err), 3) << c.Name;
+        EXPECT_EQ(err, "brisko: " + NotPascalMessage(c.Skipped) + "\n") << c.Name;
+        EXPECT_EQ(ReadFileBytes(a), FormattedAsStored(unit)) << c.Name;
+        EXPECT_EQ(ReadFileBytes(project), FormattedAsStored(c.Text, true)) << c.Name;
+        EXPECT_EQ(ReadFileBytes(run), script) << c.Name;
+        EXPECT_EQ(ReadFileBytes(hostName), "Begin\n") << c.Name;
+    }
+    EXPECT_EQ(ListFolder(Dir / "victim", false), std::vector<std::string>{"RUN.SH"});
+    EXPECT_EQ(ListFolder(Dir / "etc", false), std::vector<std::string>{"hostname"});
+}
+
+TEST_F(Program, FormatFlagOnAProjectFormatsEveryUnitItsUsesClauseNames) {
+    // Two units on a line, a unit on lines of its own, and names in
+    // comments, which name no unit.
+    const std::string unit = "unit a;\ninterface\nimplementation\nprocedure P;\nbegin\nx;\nend;\nend.\n";
+    const std::vector<std::string> formatted = {Write("p/units/a.pas", unit), Write("p/units/b.pas", unit),
+                                                Write("p/units/d.pas", unit)};
+    const std::vector<std::string> untouched = {Write("p/c.pas", unit), Write("p/e.pas", unit),
+                                                Write("p/f.pas", unit)};
+    const std::string project = Write("p/p.dpr",
+                                      "program p;\n"
+                                      "{ uses c in 'c.pas'; }\n"
+                                      "uses a in 'units\\a.pas', b in 'units\\b.pas', // e in 'e.pas'\n"
+                                      "  d\n    in\n    'units\\d.pas',\n"
+                                      "  g in 'units\\g.pas' (* f in 'f.pas' *);\n"
+                                      "begin\nend.\n");
+    std::string err;
+    EXPECT_EQ(RunToEnd({project, "/f"}, "", &err), 0) << err;
+    EXPECT_EQ(err, "brisko: units\\g.pas not found, skipped\n");
+    for (const std::string& f : formatted) EXPECT_EQ(ReadFileBytes(f), FormattedAsStored(unit)) << f;
+    for (const std::string& f : untouched) EXPECT_EQ(ReadFileBytes(f), unit) << f;
 }
 
 }  // namespace

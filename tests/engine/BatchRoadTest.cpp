@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -13,6 +14,7 @@
 #include "platform/core/FileBatch.h"
 #include "platform/core/FileUtils.h"
 #include "support/Child.h"
+#include "support/FpcSources.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -189,6 +191,98 @@ TEST_F(BatchRoad, AUnitThatIsNoTextIsLeftAsItIsAndSaidInItsPlace) {
     ASSERT_EQ(notText.GetCount(), 1);
     EXPECT_EQ(notText[0], y);
     EXPECT_NE(NotTextMessage(y).find(y), std::string::npos);
+}
+
+// The control codes of Text other than tabs and line ends, in order.
+std::string ControlBytes(const std::string& text) {
+    std::string found;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < ' ' && c != '\t' && c != '\r' && c != '\n') found += c;
+    return found;
+}
+
+TEST_F(BatchRoad, UnitsHoldingControlCodesOtherThanNulAreFormattedAndKeepThem) {
+    // Turbo Vision's sources mark their routines with ^A and ^B in
+    // comments.
+    struct TCase {
+        std::string Name, Old;
+    };
+    std::vector<TCase> cases = {
+        {Dir / "p/marks.pas",
+         "unit marks;\ninterface\nimplementation\n{\x01------ P\x02}\nprocedure P;\nbegin\nif x then\n"
+         "s := 'a\x03\x04\x05\x1a' + #1;\nend;\nend.\n"},
+    };
+    if (const std::string fpc = FreePascalSources(); !fpc.empty())
+        cases.push_back({Dir / "p/inplong.pas", ReadFileBytes(fpc + "packages/fv/src/inplong.pas")});
+    ForceDirectories(Dir / "p");
+    TStringList names;
+    for (const TCase& c : cases) {
+        ASSERT_NE(ControlBytes(c.Old), "") << c.Name;
+        ReplaceFileContents(c.Name, c.Old);
+        names.Add(c.Name);
+    }
+    TFormatHost host;
+    TStringList notText;
+    FormatSourceFiles(names, Settings, Words, &host, &notText);
+    EXPECT_EQ(notText.GetCount(), 0);
+    for (const TCase& c : cases) {
+        const std::string now = ReadFileBytes(c.Name);
+        EXPECT_NE(now, c.Old) << c.Name;
+        EXPECT_EQ(now, FormatSource(c.Old, c.Name, Settings, Words)) << c.Name;
+        EXPECT_EQ(ControlBytes(now), ControlBytes(c.Old)) << c.Name;
+        EXPECT_EQ(ReadFileBytes(BackupName(c.Name)), c.Old) << c.Name;
+        EXPECT_NE(host.Results().IndexOf(c.Name + " completed"), -1) << c.Name;
+    }
+    EXPECT_NE(ReadFileBytes(Dir / "p/marks.pas").find("{\x01------ P\x02}\n"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(Dir / "p/marks.pas").find("'a\x03\x04\x05\x1a'"), std::string::npos);
+}
+
+TEST_F(BatchRoad, OnlyPascalSourcesAreFormattedAnyOtherFileIsNotEvenRead) {
+    // Units and projects in any letter case are formatted; whatever else a
+    // list names is left byte for byte, without a backup, and said in its
+    // place. A pipe would fail the run if it were read.
+    ForceDirectories(Dir / "p");
+    const std::string pipe = Dir / "p/pipe.sh";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    struct TCase {
+        std::string Name;
+        bool Pascal;
+    };
+    const std::vector<TCase> cases = {
+        {Dir / "p/UP.PAS", true},    {Dir / "p/RUN.SH", false},    {Dir / "p/hostname", false},
+        {Dir / "p/Proj.Dpr", true},  {Dir / "p/form.dfm", false},  {Dir / "p/a.pas.bak", false},
+        {Dir / "p/notes.txt", false}, {pipe, false},
+    };
+    TStringList names;
+    for (const TCase& c : cases) {
+        if (c.Name != pipe) ReplaceFileContents(c.Name, Plain);
+        names.Add(c.Name);
+    }
+    TFormatHost host;
+    TStringList notText, notPascal;
+    FormatSourceFiles(names, Settings, Words, &host, &notText, &notPascal);
+    std::vector<std::string> expected, skipped;
+    for (const TCase& c : cases) {
+        if (c.Pascal) {
+            EXPECT_EQ(ReadFileBytes(c.Name), FormatSource(Plain, c.Name, Settings, Words)) << c.Name;
+            EXPECT_EQ(ReadFileBytes(BackupName(c.Name)), Plain) << c.Name;
+            expected.push_back(c.Name + " completed");
+            continue;
+        }
+        if (c.Name != pipe) {
+            EXPECT_EQ(ReadFileBytes(c.Name), Plain) << c.Name;
+        }
+        EXPECT_FALSE(FileExists(BackupName(c.Name))) << c.Name;
+        expected.push_back(NotPascalMessage(c.Name));
+        skipped.push_back(c.Name);
+    }
+    std::vector<std::string> results, said;
+    for (int i = 0; i < host.Results().GetCount(); ++i) results.push_back(host.Results()[i]);
+    for (int i = 0; i < notPascal.GetCount(); ++i) said.push_back(notPascal[i]);
+    EXPECT_EQ(results, expected);
+    EXPECT_EQ(said, skipped);
+    EXPECT_EQ(notText.GetCount(), 0);
+    EXPECT_NE(NotPascalMessage(pipe).find(pipe), std::string::npos);
 }
 
 // The hidden files of a folder whose names end in ".tmp".

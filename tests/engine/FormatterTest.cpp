@@ -2118,10 +2118,17 @@ TEST_F(FormatRun, BatchModeWhenTheBackupCannotBeMade) {
 }
 
 TEST_F(FormatRun, BatchModeWithoutABackupName) {
-    const std::string file = dir / "Unit1.~~~";  // its backup name is its own name
+    // Its backup name names the unit itself: formatted, with no backup.
+    const std::string file = dir / "Unit1.pas";
     ReplaceFileContents(file, "implementation\nbegin\nx;\nend;\n");
+    ASSERT_EQ(::symlink("Unit1.pas", (dir / "Unit1.~pa").c_str()), 0);
     ASSERT_TRUE(FormatFile(file));
     EXPECT_EQ(ReadFileBytes(file), "implementation\nbegin\n  x;\nend;\n");
+    // A name that is its own backup name is no Pascal source's: left alone.
+    const std::string odd = dir / "Unit1.~~~";
+    ReplaceFileContents(odd, "implementation\nbegin\nx;\nend;\n");
+    ASSERT_TRUE(FormatFile(odd));
+    EXPECT_EQ(ReadFileBytes(odd), "implementation\nbegin\nx;\nend;\n");
 }
 
 TEST_F(FormatRun, MissingFileRaisesAndChangesNothing) {
