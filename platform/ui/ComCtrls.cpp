@@ -474,7 +474,8 @@ int TListView::ColumnsFitWidth() {
         const int w = FColumns[size_t(i)]->FWidth;
         width += w == -1 ? ColumnTextWidth(i) : w == -2 ? t->header()->sectionSizeHint(i) : std::max(0, w);
     }
-    return width + 2 * t->frameWidth() + t->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, t->verticalScrollBar());
+    const int scrollBar = t->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, t->verticalScrollBar());
+    return width + 2 * t->frameWidth() + scrollBar;
 }
 
 void TListView::SetColumnClick(bool click) {

@@ -96,7 +96,8 @@ void CheckEntries(QAbstractItemView& view, const std::string& where, std::vector
             const int room = table ? table->columnWidth(column) : shown;
             const int need = EntryNeed(view, index);
             if (need > room)
-                cuts.push_back(TCut{where + " entry " + std::to_string(row) + (table ? "." + std::to_string(column) : ""),
+                cuts.push_back(TCut{where + " entry " + std::to_string(row) +
+                                        (table ? "." + std::to_string(column) : ""),
                                     text, need, room});
         }
     if (table && model->rowCount() > 0 && table->header()->length() > shown)
@@ -170,7 +171,8 @@ void Check(TControl& c, const std::string& where, std::vector<TCut>& cuts) {
         need(p->GetCaption(), 2 * 2, p->GetWidth());
     } else if (auto* t = dynamic_cast<TToolbarButton*>(&c)) {
         if (t->GetDisplayMode() != dmGlyphOnly) need(t->GetCaption(), 2 * 2, t->GetWidth());
-    } else if (auto* l = dynamic_cast<TWidgetControl*>(&c); l && (dynamic_cast<TListBox*>(l) || dynamic_cast<TListView*>(l))) {
+    } else if (auto* l = dynamic_cast<TWidgetControl*>(&c);
+               l && (dynamic_cast<TListBox*>(l) || dynamic_cast<TListView*>(l))) {
         if (auto* view = FaceOf<QAbstractItemView>(*l)) CheckEntries(*view, where, cuts);
     } else if (auto* e = dynamic_cast<TEdit*>(&c); e && e->GetReadOnly()) {
         if (auto* face = FaceOf<QLineEdit>(*e)) need(e->GetText(), 0, FieldRoom(*face));
