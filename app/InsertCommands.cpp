@@ -129,7 +129,10 @@ void TInsertCommands::InsertTemplate(int tag) {
 
 void TInsertCommands::CodeTemplatesClick(TObject*) {
     TCodeEdit& ed = FActive.ActiveEditor();
-    if (FPickList.GetItems().GetCount() == 0) return;
+    if (FPickList.GetItems().GetCount() == 0) {
+        ShowMessage(NoTemplatesMessage(AutoTextFileName()));
+        return;
+    }
     // Under the caret: its display line below the first one shown, its
     // column in widths of "Z".
     FWindow.GetCanvas().GetFont().Assign(FWindow.GetFont());

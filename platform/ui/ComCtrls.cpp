@@ -5,7 +5,9 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QWidget>
@@ -450,6 +452,30 @@ void TListView::SetItemIndex(int index) {
 void TListView::SetViewStyle(TViewStyle style) {
     FViewStyle = style;
     SyncFace();
+}
+
+int TListView::ColumnTextWidth(int index) {
+    GetColumn(index);
+    // Measured by the list's own face, as it lays out and draws its cells.
+    GetHandle();
+    auto* t = static_cast<QTreeWidget*>(Face());
+    if (!t) return 0;
+    const int caption = t->isHeaderHidden() ? 0 : t->header()->sectionSizeHint(index);
+    // (The tree widget keeps its measure protected; the view's is public.)
+    return std::max({0, caption, static_cast<QAbstractItemView*>(t)->sizeHintForColumn(index)});
+}
+
+int TListView::ColumnsFitWidth() {
+    GetHandle();
+    auto* t = static_cast<QTreeWidget*>(Face());
+    if (!t) return 0;
+    int width = 0;
+    for (int i = 0; i < GetColumnCount(); ++i) {
+        const int w = FColumns[size_t(i)]->FWidth;
+        width += w == -1 ? ColumnTextWidth(i) : w == -2 ? t->header()->sectionSizeHint(i) : std::max(0, w);
+    }
+    const int scrollBar = t->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, t->verticalScrollBar());
+    return width + 2 * t->frameWidth() + scrollBar;
 }
 
 void TListView::SetColumnClick(bool click) {

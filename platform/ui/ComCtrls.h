@@ -223,6 +223,15 @@ public:
     void SetItemIndex(int index);
     TNotifyEvent OnSelectItem;
 
+    // The width column Index needs to show its caption and every row's text
+    // whole, with the room the list keeps round a cell's text (outside
+    // BeginUpdate and EndUpdate). EListError when out of range.
+    int ColumnTextWidth(int index);
+    // The list's width that shows its columns, as wide as they are set, side
+    // by side without a sideways scroll: their widths, the list's frame, and
+    // room for its vertical scroll bar.
+    int ColumnsFitWidth();
+
 protected:
     void* CreateFace() override;
     void SyncFace() override;

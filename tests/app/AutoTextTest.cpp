@@ -1,19 +1,28 @@
 // The template file: reading its sections, each edit written back byte for
 // byte (two templates of one name, empty bodies, the lines before the
 // first header), the backup, where the file is, and the AutoText menu, pick
-// list and inserted text built from the same file.
+// list and inserted text built from the same file; the templates shipped
+// with the program, which a first run starts from, and what Ctrl+J says
+// when there is none.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
+#include "app/MainWindowFixture.h"
+#include "app/ProgramFixture.h"
 #include "app/tools/templates/autotext.h"
+#include "components/controls/scrlist.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/ComCtrls.h"
 #include "support/TempDir.h"
 
 namespace {
+
+// The templates shipped beside the program.
+const std::string Shipped = BRISKO_SOURCE_DIR "/app/data/Autotext.dci";
 
 const std::string Fixture = BRISKO_TEST_DATA "/autotext/Templates.dci";
 
@@ -416,6 +425,106 @@ TEST(AutoTextMenu, InsertedTextFollowsTheCaretsColumn) {
         const TTemplateText t = TemplateInsertion(lines, c.Tag, c.Indent);
         EXPECT_EQ(t.Text, c.Text) << c.Tag;
         EXPECT_EQ(t.Caret, c.Caret) << c.Tag;
+    }
+}
+
+// ---------------------------------------------------------------- the shipped templates
+
+// Each shipped template can be offered and put in: a name, a description
+// of its own (the pick list finds a template by it), code with a caret
+// mark; between them the common shapes of Object Pascal.
+TEST(ShippedTemplates, EachIsCompleteAndTheCommonShapesAreThere) {
+    TAutoText t(Shipped);
+    ASSERT_GT(t.Count(), 0);
+    std::set<std::string> names, descriptions;
+    std::string code;
+    while (t.Next()) {
+        SCOPED_TRACE(t.Name);
+        EXPECT_FALSE(t.Name.empty());
+        EXPECT_FALSE(t.Description.empty());
+        EXPECT_TRUE(names.insert(t.Name).second) << "a second template of this name";
+        EXPECT_TRUE(descriptions.insert(t.Description).second) << "a second template of this description";
+        EXPECT_NE(t.Code.find('|'), std::string::npos) << "no caret mark";
+        code += t.Code;
+    }
+    TStringList lines;
+    lines.LoadFromFile(Shipped);
+    EXPECT_EQ(AutoTextItems(lines).size(), size_t(t.Count()));
+    for (const char* shape : {"begin\r\n", "if | then", "else\r\n", "for | :=", "while | do", "repeat\r\n",
+                              "until ", "case | of", "finally\r\n", "except\r\n", "with | do", "procedure |",
+                              "function |", "= class(", "= record"})
+        EXPECT_NE(code.find(shape), std::string::npos) << shape;
+}
+
+class ShippedTemplatesProgram : public TProgramFixture {};
+
+// A first run puts the shipped templates into the data folder, and the
+// AutoText menu and Ctrl+J offer them at once.
+TEST_F(ShippedTemplatesProgram, AFirstRunHasThemAndCtrlJOffersThem) {
+    Write("answers.txt", "Save changes to => No\n");
+    auto run = Start({});
+    EXPECT_EQ(ReadFileBytes(Dir / "data/brisko/Autotext.dci"), ReadFileBytes(Shipped));
+    TState s = Dump(*run);
+    EXPECT_EQ(s["menu.&Insert|&AutoText|begin end block"], "enabled,unchecked");
+    EXPECT_EQ(s["menu.&Insert|&AutoText|try finally"], "enabled,unchecked");
+    Send(*run, "key Ctrl+J");
+    s = Dump(*run);
+    EXPECT_EQ(s["focus"], "ScrollListBox");
+    // The list is sorted: "begin end block" comes first.
+    Send(*run, "key Enter");
+    s = Dump(*run);
+    EXPECT_EQ(Unescaped(s["text"]), "begin\n  \nend;\n");
+    EXPECT_EQ(s["caret"], "1,2");
+    EXPECT_EQ(Prompts(), "");
+    EXPECT_EQ(Close(*run), 0);
+}
+
+// The user's own template file is never replaced by the shipped one, not
+// even an empty one.
+TEST_F(ShippedTemplatesProgram, TheUsersOwnFileIsKeptByteForByte) {
+    for (const std::string& own : {std::string("[mine | my own]\nx := |;\n\xE9\r\n  \n"), std::string()}) {
+        SCOPED_TRACE(own);
+        Write("data/brisko/Autotext.dci", own);
+        auto run = Start({});
+        TState s = Dump(*run);
+        EXPECT_EQ(s.count("menu.&Insert|&AutoText|begin end block"), 0u);
+        EXPECT_EQ(s.count("menu.&Insert|&AutoText|my own"), own.empty() ? 0u : 1u);
+        EXPECT_EQ(Close(*run), 0);
+        EXPECT_EQ(ReadFileBytes(Dir / "data/brisko/Autotext.dci"), own);
+    }
+}
+
+class NoTemplates : public TMainWindowFixture {};
+
+// With nothing to offer, Ctrl+J says so, and where templates are added.
+TEST_F(NoTemplates, CtrlJSaysWhereToAddThem) {
+    const std::string file = Dir / "data/brisko/Autotext.dci";
+    const std::string said = "message: There are no code templates to choose from.\\r\\rAdd templates, each with a "
+                             "description, to\\r" + file +
+                             "\\ror in View > Options > Code Templates. => OK [default]\n";
+    struct Case {
+        const char* What;
+        const char* Text;  // null: no file
+    };
+    const Case cases[] = {
+        {"no file", nullptr},
+        {"an empty file", ""},
+        {"no template", "only a note\r\n"},
+        {"none with a description", "[nodesc]\r\nx := |;\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        DeleteFile(file);
+        if (c.Text) Write("data/brisko/Autotext.dci", c.Text);
+        Script("");
+        StartShown();
+        Type("a");
+        Press(Qt::Key_J, Qt::ControlModifier);
+        EXPECT_EQ(Prompts(), said);
+        EXPECT_FALSE(Form->ScrollListBox->GetVisible());
+        EXPECT_EQ(Text(), "a");
+        Form.reset();
+        DeleteFile(Dir / "prompts.log");
     }
 }
 

@@ -985,6 +985,9 @@ protected:
 };
 
 TEST_F(CommandSurfaceRun, MenusPopupAndToolbarHoldWhatTheTableSays) {
+    // The AutoText items are made from the templates (a first run's are the
+    // shipped ones): without any, the menus are the table's alone.
+    Write("data/brisko/Autotext.dci", "");
     auto run = Start({});
     const auto lines = DumpLines(*run);
     std::map<std::string, std::string> shortCuts;

@@ -1,13 +1,21 @@
 // Every dialog and tool window the program opens, at the default font:
 // each label's, button's, check box's and group's text has the room it
-// needs where it stands, so none is cut; and every dialog that waits for an
-// answer gives up on Escape.
+// needs where it stands, each list shows its entries whole without a
+// sideways scroll, and a read-only field its value, so none is cut; and
+// every dialog that waits for an answer gives up on Escape.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionFrame>
+#include <QStyledItemDelegate>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 
 #include <functional>
@@ -17,6 +25,7 @@
 #include "app/MainWindowFixture.h"
 #include "components/controls/BtChkBox.h"
 #include "components/controls/MSgroupbx.h"
+#include "components/controls/scrlist.h"
 #include "components/toolbars/ToolbarButtons.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Drawing.h"
@@ -47,6 +56,65 @@ TSize Extent(TControl& c, const std::string& text) {
     TBitmap probe(1, 1);
     probe.GetCanvas().SetFont(c.GetFont());
     return probe.GetCanvas().TextExtent(StripHotkey(text));
+}
+
+// The toolkit's widget that shows a control: its window, or a widget right
+// inside it (never one of a child control's).
+template <class T>
+T* FaceOf(TWinControl& c) {
+    auto* host = static_cast<QWidget*>(c.GetHandle());
+    if (!host) return nullptr;
+    if (auto* face = qobject_cast<T*>(host)) return face;
+    return host->template findChild<T*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// The width a list's entry needs to be read whole: its text, the margins the
+// style keeps round it, and its icon.
+int EntryNeed(QAbstractItemView& view, const QModelIndex& index) {
+    QStyleOptionViewItem o;
+    o.initFrom(&view);
+    o.widget = &view;
+    o.font = view.font();
+    const int icon = view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view);
+    o.decorationSize = view.iconSize().isValid() ? view.iconSize() : QSize(icon, icon);
+    QStyledItemDelegate measure;
+    return measure.sizeHint(o, index).width();
+}
+
+// A list shows every entry whole in its column, and its columns side by
+// side within what it shows, so no entry waits behind a sideways scroll.
+void CheckEntries(QAbstractItemView& view, const std::string& where, std::vector<TCut>& cuts) {
+    QAbstractItemModel* model = view.model();
+    if (!model) return;
+    auto* table = qobject_cast<QTreeView*>(&view);
+    const int shown = view.viewport()->width();
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            const std::string text = index.data().toString().toStdString();
+            if (text.empty()) continue;
+            const int room = table ? table->columnWidth(column) : shown;
+            const int need = EntryNeed(view, index);
+            if (need > room)
+                cuts.push_back(TCut{where + " entry " + std::to_string(row) +
+                                        (table ? "." + std::to_string(column) : ""),
+                                    text, need, room});
+        }
+    if (table && model->rowCount() > 0 && table->header()->length() > shown)
+        cuts.push_back(TCut{where + " (its columns)", "", table->header()->length(), shown});
+}
+
+// A read-only one-line field shows its value from the first character to
+// the last, within its frame and the margin the field keeps inside it.
+int FieldRoom(QLineEdit& e) {
+    QStyleOptionFrame o;
+    o.initFrom(&e);
+    o.rect = e.rect();
+    o.lineWidth = e.hasFrame() ? e.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, &e) : 0;
+    o.midLineWidth = 0;
+    o.state |= QStyle::State_Sunken;
+    const QRect r = e.style()->subElementRect(QStyle::SE_LineEditContents, &o, &e).marginsRemoved(e.textMargins());
+    return r.width() - 2 * 2;
 }
 
 // The room a control gives its text, by the way each kind draws it.
@@ -103,6 +171,17 @@ void Check(TControl& c, const std::string& where, std::vector<TCut>& cuts) {
         need(p->GetCaption(), 2 * 2, p->GetWidth());
     } else if (auto* t = dynamic_cast<TToolbarButton*>(&c)) {
         if (t->GetDisplayMode() != dmGlyphOnly) need(t->GetCaption(), 2 * 2, t->GetWidth());
+    } else if (auto* l = dynamic_cast<TWidgetControl*>(&c);
+               l && (dynamic_cast<TListBox*>(l) || dynamic_cast<TListView*>(l))) {
+        if (auto* view = FaceOf<QAbstractItemView>(*l)) CheckEntries(*view, where, cuts);
+    } else if (auto* e = dynamic_cast<TEdit*>(&c); e && e->GetReadOnly()) {
+        if (auto* face = FaceOf<QLineEdit>(*e)) need(e->GetText(), 0, FieldRoom(*face));
+    } else if (auto* m = dynamic_cast<TMemo*>(&c); m && m->GetReadOnly() && !m->GetWordWrap()) {
+        // Its lines as they stand, within the frame and the page's margins.
+        if (auto* face = FaceOf<QPlainTextEdit>(*m)) {
+            const int room = face->viewport()->width() - 2 * int(face->document()->documentMargin());
+            for (int i = 0; i < m->GetLines().GetCount(); ++i) need(m->GetLines()[i], 0, room);
+        }
     }
 }
 
@@ -157,6 +236,8 @@ class DialogTexts : public TMainWindowFixture {
 protected:
     void SetUp() override {
         TMainWindowFixture::SetUp();
+        // The templates a first run has, for the lists that show them.
+        Write("data/brisko/Autotext.dci", ReadFileBytes(BRISKO_SOURCE_DIR "/app/data/Autotext.dci"));
         StartShown();
     }
     // Runs the menu item; the form it shows (modal or not) is walked and
@@ -265,6 +346,17 @@ TEST_F(DialogTexts, EveryTextHasTheRoomItNeeds) {
         else EXPECT_FALSE(caption.empty()) << d.MenuItem << " opened no window";
         EXPECT_TRUE(cuts.empty()) << d.MenuItem << " (" << caption << "):\n" << Describe(cuts);
     }
+}
+
+// Ctrl+J's list of the code templates shows each whole.
+TEST_F(DialogTexts, TheCodeTemplatesListShowsItsEntriesWhole) {
+    Form->OpenFile(Write("a.pas", "unit a;\r\n"));
+    Press(Qt::Key_J, Qt::ControlModifier);
+    ASSERT_TRUE(Form->ScrollListBox->GetVisible());
+    ASSERT_GT(Form->ScrollListBox->GetItems().GetCount(), 0);
+    std::vector<TCut> cuts;
+    Walk(*Form, "main window", cuts);
+    EXPECT_TRUE(cuts.empty()) << Describe(cuts);
 }
 
 // The status bar's panels show their whole texts, the caret's line and

@@ -392,7 +392,10 @@ TEST(AboutBox, ColumnsFitTheirWidestText) {
         EXPECT_GE(list.GetColumn(c).GetWidth(), widest) << list.GetColumn(c).GetCaption();
     }
     EXPECT_GT(canvas.TextWidth("Original Filename"), canvas.TextWidth("Resource"));  // the case that was cut
-    EXPECT_EQ(box.GetWidth(), 400);
+    // The box widens for its columns, never below its own width, and the
+    // list keeps its margin on either side.
+    EXPECT_GE(box.GetWidth(), 400);
+    EXPECT_EQ(list.GetLeft() + list.GetWidth() + list.GetLeft(), box.GetWidth());
 }
 
 }  // namespace

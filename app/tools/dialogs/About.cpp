@@ -9,29 +9,6 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/ScreenArea.h"
 
-namespace {
-
-// Each column as wide as its widest text, its caption's or a row's, with
-// the room a cell leaves around its text: names and values are read whole
-// (the list scrolls when they are wider than it).
-void FitColumnsToTheirTexts(TListView& list) {
-    TCanvas canvas;
-    canvas.SetFont(list.GetFont());
-    const int room = canvas.TextWidth("xx");
-    for (int c = 0; c < list.GetColumnCount(); ++c) {
-        int widest = canvas.TextWidth(list.GetColumn(c).GetCaption());
-        for (int i = 0; i < list.GetItemCount(); ++i) {
-            TListItem& item = list.GetItem(i);
-            if (c == 0) widest = std::max(widest, canvas.TextWidth(item.GetCaption()));
-            else if (c - 1 < item.GetSubItems().GetCount())
-                widest = std::max(widest, canvas.TextWidth(item.GetSubItems()[c - 1]));
-        }
-        list.GetColumn(c).SetWidth(widest + room);
-    }
-}
-
-}  // namespace
-
 TAboutBox::TAboutBox(TComponent* owner) : TForm(owner) {
     SetName("AboutBox");
     SetCaption("About");
@@ -63,7 +40,18 @@ TAboutBox::TAboutBox(TComponent* owner) : TForm(owner) {
     VersionInfoResource1->SetVersionListView(VersionList);
     VersionInfoResource1->EndLoading();
     VersionInfoResource1->SetFilename(RunningProgramName());
-    FitColumnsToTheirTexts(*VersionList);
+
+    // Each column as wide as its widest text, its caption's or a row's, and
+    // the box as wide as the columns side by side: every name and value is
+    // read whole, without a sideways scroll.
+    for (int c = 0; c < VersionList->GetColumnCount(); ++c)
+        VersionList->GetColumn(c).SetWidth(VersionList->ColumnTextWidth(c));
+    const int width = std::max(376, VersionList->ColumnsFitWidth());
+    for (TLabel* l : {ProductName, Version, Description, Copyright}) l->SetWidth(width);
+    VersionList->SetWidth(width);
+    OKButton->SetLeft(12 + (width - OKButton->GetWidth()) / 2);
+    const TRect box = ScreenCentredBounds(width + 2 * 12, 330);
+    SetBounds(box.Left, box.Top, box.Width(), box.Height());
 }
 
 void ShowAboutBox(TComponent* owner) {

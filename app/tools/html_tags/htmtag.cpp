@@ -1,5 +1,6 @@
 #include "app/tools/html_tags/htmtag.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "app/EditCommands.h"
@@ -85,7 +86,7 @@ TFrmHTMLTags::TFrmHTMLTags(TComponent* owner, TEditHost& host) : TForm(owner), F
     SetCaption("HTML Tags");
     SetFormBorderStyle(bsDialog);
     SetFormStyle(fsStayOnTop);
-    const TRect r = ScreenCentredBounds(322, 182);
+    TRect r = ScreenCentredBounds(322, 182);
     SetBounds(r.Left, r.Top, r.Width(), r.Height());
     TagList = new TListView(this);
     TagList->SetName("TagList");
@@ -106,6 +107,14 @@ TFrmHTMLTags::TFrmHTMLTags(TComponent* owner, TEditHost& host) : TForm(owner), F
         row.GetSubItems().Add(tag.End);
     }
     TagList->EndUpdate();
+    // Every tag is read whole: a column widens to its longest text, and the
+    // window to its columns.
+    for (int i = 0; i < TagList->GetColumnCount(); ++i) {
+        TListColumn& column = TagList->GetColumn(i);
+        column.SetWidth(std::max(column.GetWidth(), TagList->ColumnTextWidth(i)));
+    }
+    r = ScreenCentredBounds(std::max(322, TagList->ColumnsFitWidth()), 182);
+    SetBounds(r.Left, r.Top, r.Width(), r.Height());
     TagList->OnDblClick = [this](TObject*) { InsertSelected(); };
     TagList->OnKeyDown = [this](TObject* s, uint16_t& key, TShiftState shift) { TagListKeyDown(s, key, shift); };
     Realign();

@@ -234,6 +234,13 @@ std::vector<std::vector<TAutoTextItem>> AutoTextMenuLevels(const std::vector<TAu
     return levels;
 }
 
+std::string NoTemplatesMessage(const std::string& fileName) {
+    // A template without a description is not offered either (the list
+    // shows descriptions), so the message asks for one.
+    return "There are no code templates to choose from.\r\rAdd templates, each with a description, to\r" + fileName +
+           "\ror in View > Options > Code Templates.";
+}
+
 TTemplateText TemplateInsertion(const TStrings& lines, int tag, int indent) {
     TTemplateText out;
     const std::string breakAndIndent = "\r\n" + std::string(size_t(std::max(indent, 0)), ' ');

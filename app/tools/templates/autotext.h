@@ -130,6 +130,11 @@ std::vector<TAutoTextItem> AutoTextItems(const TStrings& lines);
 // own "Additional" submenu, and so on. Level 0 is the menu.
 std::vector<std::vector<TAutoTextItem>> AutoTextMenuLevels(const std::vector<TAutoTextItem>& items);
 
+// What Ctrl+J says when it has no template to offer: that there is none,
+// the template file (FileName) to add them to, and the options page that
+// edits them.
+std::string NoTemplatesMessage(const std::string& fileName);
+
 // What a template puts at the caret: the body that starts at line Tag (the
 // line after its header), each line followed by CR LF and Indent blanks;
 // the first "|" removed, and where it stood (an offset into Text), or -1
