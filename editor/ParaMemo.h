@@ -459,7 +459,10 @@ public:
     // (after the keyword or start/stop lists changed).
     virtual void ReApplyKeywords();
 
-    // Undo and redo.
+    // Undo and redo. Undo brings back what the last step took out,
+    // selected; Redo makes it again. After a change of many places (a
+    // replace-all) either leaves the caret at its first place, nothing
+    // selected.
     void Undo();
     void Redo();
     bool CanUndo() const;
@@ -494,6 +497,7 @@ protected:
 private:
     void PutSelection(int64_t caret, int64_t anchor);
     void LayOutToLine(int64_t line);
+    void CaretToFirstChange(int64_t offset);
 
     // The mouse, and what it asks of the control.
     TParaMouse FMouse{*this, *this, FText, FLayout, FSel, FProps, FPainter.Metrics(), FScroller.State()};
