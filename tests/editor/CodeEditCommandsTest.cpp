@@ -321,6 +321,9 @@ TEST(CodeEditCommands, ReplaceAllIsOneEditThatUndoAndRedoTakeWhole) {
     shown.M.Undo();
     EXPECT_EQ(shown.M.GetText(), big);
     EXPECT_FALSE(shown.M.CanUndo());
+    // The first place changed is where the caret is, and in view.
+    EXPECT_EQ(shown.M.GetSelStart(), 6);
+    EXPECT_EQ(shown.M.GetTopLine(), 0);
     shown.M.Redo();
     EXPECT_EQ(shown.M.GetText().find("DoIt"), std::string::npos);
     EXPECT_EQ(Integrity(shown.M), "");
