@@ -113,15 +113,6 @@ void Select(TCodeEdit& ed, int64_t start, int64_t end, bool caretAtEnd) {
     ed.SetSelLength(caretAtEnd ? start - end : end - start);
 }
 
-// The caret where it is, but the run of typing before it ends: what the
-// next edit puts in is a step of its own for Undo, not more of the typing.
-void EndTypingRun(TCodeEdit& ed) {
-    const int64_t length = ed.GetSelLength();
-    if (length != 0) return;  // replacing a selection starts a step anyway
-    ed.SetSelLength(1);
-    ed.SetSelLength(0);
-}
-
 // Start..End replaced by Text in one edit; Text then selected (in the
 // direction given) or the caret after it. Nothing is edited when the text
 // there is Text already.
@@ -234,7 +225,6 @@ void CheckWritable(const TParaMemo& editor) {
 
 void InsertAtSelection(TCodeEdit& editor, const std::string& text) {
     CheckWritable(editor);
-    EndTypingRun(editor);
     editor.SetSelText(text);
 }
 
@@ -390,9 +380,7 @@ void TEditCommands::SortAscending() { Sort(false); }
 void TEditCommands::SortDescending() { Sort(true); }
 
 void TEditCommands::BlockIndent() {
-    TCodeEdit& ed = Editor();
-    EndTypingRun(ed);
-    ed.IndentBlock(FHost.IndentWidth());
+    Editor().IndentBlock(FHost.IndentWidth());
     FHost.UpdateCaretStatus();
 }
 
@@ -402,9 +390,7 @@ void TEditCommands::BlockUnindent() {
 }
 
 void TEditCommands::CharacterIndent() {
-    TCodeEdit& ed = Editor();
-    EndTypingRun(ed);
-    ed.IndentBlock(1);
+    Editor().IndentBlock(1);
     FHost.UpdateCaretStatus();
 }
 

@@ -46,6 +46,8 @@ void CaretToEdge(TCodeEdit& ed, bool forward) { ed.SetSelStart(forward ? 0 : ed.
 
 // The edits one command makes on an editor, one step for Undo: the records
 // they leave are grouped, and the undo space is not trimmed meanwhile.
+// Edits in many places are a change of many places: undone or redone,
+// they leave the caret at the first one, nothing selected.
 class TUndoStep {
 public:
     explicit TUndoStep(TCodeEdit& ed)
@@ -55,6 +57,8 @@ public:
     ~TUndoStep() {
         TUndoList& u = FEd.GetUndoList();
         for (int64_t i = FFirst + 1; i < u.Position(); ++i) u.Get(i).Group = true;
+        if (u.Position() - FFirst > 1)
+            for (int64_t i = FFirst; i < u.Position(); ++i) u.Get(i).Spread = true;
         const int64_t need = 2 * FEd.GetCharCount();
         FEd.SetUndoMaxSpace(int(std::max<int64_t>(FSpace, std::min<int64_t>(need, INT_MAX))));
     }

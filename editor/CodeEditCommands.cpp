@@ -107,7 +107,7 @@ bool TCodeEdit::SmartTab() {
         const int width = std::max(1, GetTabStops());
         count = width - col % width;
     }
-    SetSelText(std::string(size_t(count), ' '));
+    TypeText(std::string(size_t(count), ' '));
     return true;
 }
 
@@ -133,7 +133,7 @@ bool TCodeEdit::SmartBackspace() {
 
 bool TCodeEdit::SmartEnter() {
     const int indent = std::min(LeadingSpaces(CaretLineText()), GetSelCol());
-    SetSelText("\r\n" + std::string(size_t(indent), ' '));
+    TypeText("\r\n" + std::string(size_t(indent), ' '));
     return true;
 }
 

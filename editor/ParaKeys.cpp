@@ -1,6 +1,8 @@
 // Keys: caret moves, selection with Shift, deleting, typing, the hot keys.
 // Every edit goes through SelText or the clipboard, so it is undone like
-// any other; every caret move ends in a caret update and ScrollInView.
+// any other; typed text goes in through TypeText, so that what is typed at
+// one place is one step for Undo. Every caret move ends in a caret update
+// and ScrollInView.
 #include "editor/ParaKeys.h"
 
 #include <algorithm>
@@ -94,7 +96,7 @@ void TParaKeys::Down(uint16_t& key, TShiftState shift) {
             break;
         case VK_TAB:
             moves = false;
-            if (!FProps.ReadOnly) M.SetSelText("\t");
+            if (!FProps.ReadOnly) M.TypeText("\t");
             break;
         case VK_PRIOR: {
             const int64_t v = M.GetVisibleLines();
@@ -427,8 +429,8 @@ bool TParaKeys::HotKey(uint16_t key, TShiftState shift) {
         case 'U': M.ApplyStaticFormat(fcUnderline); break;
         case 'H': M.ApplyStaticFormat(fcHighlight); break;
         case 'F': M.ApplyStaticFormat(fcAltFont); break;
-        case 'T': M.SetSelText("\t"); break;
-        case 'P': M.SetSelText("\r\n\x10\r\n"); break;
+        case 'T': M.TypeText("\t"); break;
+        case 'P': M.TypeText("\r\n\x10\r\n"); break;
         case 'Z':
             if (shift & ssShift) M.Redo();
             else M.Undo();
@@ -466,7 +468,7 @@ void TParaKeys::KeyEnter() {
         const int64_t line = FSel.Caret().DisplayLine();
         if (line >= FLayout.LineCount() - 1) {
             M.SetSelStart(M.GetCharCount());
-            M.SetSelText("\r\n");
+            M.TypeText("\r\n");
         } else {
             FWork.SetLine(line + 1);
             M.SetSelStart(FWork.GetOffset());
@@ -490,7 +492,7 @@ void TParaKeys::KeyEnter() {
         }
         const bool atEnd = FSel.Caret().OffsetInParagraph() >= FStore.Length(FSel.Caret().ParagraphIndex());
         if (FProps.HasOption(pmoDiscardTrailingSpaces) && atEnd) {
-            M.SetSelText("\r\n");
+            M.TypeText("\r\n");
             int32_t vs = 0;
             for (char c : indent) vs += c == '\t' ? FProps.TabStops : 1;
             FSel.VirtualSpaces = vs;
@@ -498,10 +500,10 @@ void TParaKeys::KeyEnter() {
             M.ScrollInView();
             return;
         }
-        M.SetSelText("\r\n" + indent);
+        M.TypeText("\r\n" + indent);
         return;
     }
-    M.SetSelText("\r\n");
+    M.TypeText("\r\n");
 }
 
 void TParaKeys::TypeCharacter(std::string_view ch) {
@@ -521,7 +523,7 @@ void TParaKeys::TypeCharacter(std::string_view ch) {
         M.UpdateCaret();
         return;
     }
-    M.SetSelText(ch);
+    M.TypeText(ch);
 }
 
 void TParaKeys::Press(char& key) {

@@ -70,7 +70,9 @@ public:
     // Replaces the whole text by the bytes from the stream's position to
     // its end. CR LF and LF CR are one break, CR CR and LF LF two.
     virtual void LoadFromStream(TStream& stream);
-    // Replaces the selection (every edit goes through here).
+    // Replaces the selection (every edit goes through here). The edit is a
+    // step of its own for Undo: typing before it and after it are steps
+    // of their own too. Only what TypeText puts in merges with typing.
     virtual void ReplaceSelection(std::string_view text);
     // Replaces the whole text with Text (paragraph breaks CR LF, LF or a
     // lone CR) as one edit: one Undo brings the old text back byte for
@@ -97,6 +99,10 @@ public:
     // Replaces the selection; text put in on virtual spaces gets blanks in
     // front under pmoPutExtraSpaces.
     void SetSelText(std::string_view text);
+    // SetSelText as a typed key does it: what is typed at one place, key
+    // after key, is one step for Undo until the caret moves. Inserts made
+    // for a command use SetSelText, a step of their own.
+    void TypeText(std::string_view text);
     // The caret's display line and column.
     int64_t GetSelLine();
     int32_t GetSelCol();
@@ -362,6 +368,9 @@ private:
     int64_t FChgLineDelta = 0;
     bool FSamePara = false;
     bool FBalancing = false;
+    // The next replacement is typing (TypeText): it may grow the step
+    // before it.
+    bool FTyping = false;
     int64_t FLastCaughtUp = -1;
 
     // Geometry.
@@ -450,7 +459,10 @@ public:
     // (after the keyword or start/stop lists changed).
     virtual void ReApplyKeywords();
 
-    // Undo and redo.
+    // Undo and redo. Undo brings back what the last step took out,
+    // selected; Redo makes it again. After a change of many places (a
+    // replace-all) either leaves the caret at its first place, nothing
+    // selected.
     void Undo();
     void Redo();
     bool CanUndo() const;
@@ -485,6 +497,7 @@ protected:
 private:
     void PutSelection(int64_t caret, int64_t anchor);
     void LayOutToLine(int64_t line);
+    void CaretToFirstChange(int64_t offset);
 
     // The mouse, and what it asks of the control.
     TParaMouse FMouse{*this, *this, FText, FLayout, FSel, FProps, FPainter.Metrics(), FScroller.State()};

@@ -20,6 +20,12 @@ void TParaMemo::SetSelText(std::string_view text) {
     ReplaceSelection(text);
 }
 
+void TParaMemo::TypeText(std::string_view text) {
+    FTyping = true;
+    TScopeExit typed([this] { FTyping = false; });
+    SetSelText(text);
+}
+
 // Places the caret at Caret and the other end of the selection at Anchor.
 void TParaMemo::PutSelection(int64_t caret, int64_t anchor) {
     int32_t vs = FSel.VirtualSpaces;
@@ -125,7 +131,6 @@ void TParaMemo::CutToClipboard() {
 
 void TParaMemo::PasteFromClipboard() {
     if (!ClipboardHasText()) return;
-    FText.BreakTyping();
     std::string text = ClipboardGetText(FEncoding);
     // LF, CR LF and a lone CR all end a paragraph; the replacement breaks
     // at CR.
@@ -136,8 +141,8 @@ void TParaMemo::PasteFromClipboard() {
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         in += c == '\n' ? '\r' : c;
     }
+    // A step of its own for Undo, as whatever SetSelText puts in.
     SetSelText(in);
-    FText.BreakTyping();
 }
 
 // ---------------------------------------------------------------- paragraphs and lines

@@ -1,6 +1,7 @@
 // Construction, the selection, and the one operation every edit goes
 // through: replacing the selection.
 #include <algorithm>
+#include <utility>
 
 #include "editor/ParaMemo.h"
 #include "platform/core/ScopeExit.h"
@@ -127,11 +128,19 @@ void TParaMemo::OpenChange(int64_t a, int64_t b, int32_t lineOfA) {
 }
 
 void TParaMemo::ReplaceSelection(std::string_view text) {
-    // Nothing the edit's events do paints the text before it is whole.
-    TPaintLater editing;
-    NormaliseSelection();
-    // The text tells what changed (Replaced below).
-    FText.Replace(FSel.Start(), FSel.End(), text, FBalancing);
+    // Only typing merges with the typing before it; whatever else is put
+    // in (a paste, a template, a command's text) is undone alone, and the
+    // typing after it starts a step of its own.
+    const bool typing = std::exchange(FTyping, false);
+    if (!typing) FText.BreakTyping();
+    {
+        // Nothing the edit's events do paints the text before it is whole.
+        TPaintLater editing;
+        NormaliseSelection();
+        // The text tells what changed (Replaced below).
+        FText.Replace(FSel.Start(), FSel.End(), text, FBalancing);
+    }
+    if (!typing) FText.BreakTyping();
 }
 
 void TParaMemo::Replaced(const TReplacement& r, TParaNavigator& S, TParaNavigator& E, TParaNavigator& rangeStart,

@@ -9,16 +9,20 @@ void TParaMemo::Undo() {
     // A whole-text record is exchanged with the text, which tells what
     // changed (WholeReplaced).
     if (FText.UndoWhole()) return;
-    TUndoRecord r;
+    TParaText::TStepDone step;
     const bool undone = FText.Undo(
         [this](int64_t start, int64_t end, std::string_view text) {
             SetSelStart(start);
             SetSelLength(end - start);
             ReplaceSelection(text);
         },
-        &r);
-    // What came back is selected.
-    if (undone && !r.Text.empty()) {
+        &step);
+    if (!undone) return;
+    const TUndoRecord& r = step.Last;
+    if (step.Spread) {
+        CaretToFirstChange(step.First);
+    } else if (!r.Text.empty()) {
+        // What came back is selected.
         SetSelStart(r.Start + int64_t(r.Text.size()));
         SetSelLength(-int64_t(r.Text.size()));
     }
@@ -26,11 +30,24 @@ void TParaMemo::Undo() {
 
 void TParaMemo::Redo() {
     if (FText.RedoWhole()) return;
-    FText.Redo([this](int64_t start, int64_t end, std::string_view text) {
-        SetSelStart(start);
-        SetSelLength(end - start);
-        ReplaceSelection(text);
-    });
+    TParaText::TStepDone step;
+    const bool redone = FText.Redo(
+        [this](int64_t start, int64_t end, std::string_view text) {
+            SetSelStart(start);
+            SetSelLength(end - start);
+            ReplaceSelection(text);
+        },
+        &step);
+    if (redone && step.Spread) CaretToFirstChange(step.First);
+}
+
+// After a change of many places came back or went again, what lies
+// between its first and its last place is no selection of the user's: a
+// key typed next would replace all of it. The caret goes to the first
+// place, where the change is seen.
+void TParaMemo::CaretToFirstChange(int64_t offset) {
+    SetSelStart(offset);
+    ScrollInView();
 }
 
 bool TParaMemo::CanUndo() const { return FText.CanUndo(); }

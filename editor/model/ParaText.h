@@ -223,11 +223,20 @@ public:
     // How undo and redo replace text: the caller's replacement, which
     // shows what changed.
     using TReplaceFn = std::function<void(int64_t start, int64_t end, std::string_view text)>;
-    // Undoes the newest record (with the records grouped with it); Undone
-    // gets the last one undone. False when there is nothing to undo or the
+    // What an Undo or a Redo took back or made again: the last record it
+    // went over, the first place it changed (the lowest start of its
+    // records, where the text before it is as it was) and whether any of
+    // its records was part of a change of many places.
+    struct TStepDone {
+        TUndoRecord Last;
+        int64_t First = 0;
+        bool Spread = false;
+    };
+    // Undoes the newest record (with the records grouped with it); Done
+    // tells what it undid. False when there is nothing to undo or the
     // record is a whole-text one (see UndoWhole).
-    bool Undo(const TReplaceFn& replace, TUndoRecord* undone = nullptr);
-    bool Redo(const TReplaceFn& replace);
+    bool Undo(const TReplaceFn& replace, TStepDone* done = nullptr);
+    bool Redo(const TReplaceFn& replace, TStepDone* done = nullptr);
 
     // ------------------------------------------------ colouring
     TKeywordList& GetKeywords() { return *FKeywords; }
@@ -311,6 +320,7 @@ private:
     struct TCompound {
         int Depth = 0;
         bool Any = false;
+        int64_t Edits = 0;
         int64_t Start = 0, End = 0;
         std::vector<std::string> Front;
         std::string Back;

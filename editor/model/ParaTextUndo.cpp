@@ -10,6 +10,7 @@
 void TParaText::BeginCompound() {
     if (FCompound.Depth++ > 0) return;
     FCompound.Any = false;
+    FCompound.Edits = 0;
     FCompound.Front.clear();
     FCompound.Back.clear();
 }
@@ -29,6 +30,7 @@ void TParaText::EndCompound() {
     TUndoRecord r;
     r.Start = c.Start;
     r.End = c.End;
+    r.Spread = c.Edits > 1;
     r.Text.reserve(size);
     for (auto f = c.Front.rbegin(); f != c.Front.rend(); ++f) r.Text += *f;
     r.Text += c.Back;
@@ -46,6 +48,7 @@ void TParaText::RecordUndo(int64_t s, int64_t e, int64_t inserted) {
         // The span grows over this edit: what lay between it and the edit
         // is as it was, and what the edit takes out joins it.
         TCompound& c = FCompound;
+        ++c.Edits;
         if (!c.Any) {
             c.Any = true;
             c.Start = s;
@@ -96,7 +99,19 @@ bool TParaText::CanUndo() const { return FInUndo ? FUndo.Position() >= 2 : FUndo
 
 bool TParaText::CanRedo() const { return FInUndo ? FUndo.Count() >= FUndo.Position() : FUndo.Count() > FUndo.Position(); }
 
-bool TParaText::Undo(const TReplaceFn& replace, TUndoRecord* undone) {
+namespace {
+
+// R, just undone or redone, is part of Step (its first record when First).
+void Note(TParaText::TStepDone* step, bool first, TUndoRecord&& r) {
+    if (!step) return;
+    step->First = first ? r.Start : std::min(step->First, r.Start);
+    step->Spread = (!first && step->Spread) || r.Spread;
+    step->Last = std::move(r);
+}
+
+}  // namespace
+
+bool TParaText::Undo(const TReplaceFn& replace, TStepDone* step) {
     // A group is undone record by record, newest first, in a loop: a long
     // group (a replace-all) must not cost a deep recursion. The list is
     // not trimmed before the whole group is undone.
@@ -131,9 +146,11 @@ bool TParaText::Undo(const TReplaceFn& replace, TUndoRecord* undone) {
         // (a replacement that changed nothing recorded nothing, and the
         // record keeps its text).
         if (!FRecorded) FUndo.PutBackText(pos - 1, r.Text);
+        // The inverse is as much part of a change of many places.
+        else if (pos - 1 < FUndo.Count()) FUndo.Get(pos - 1).Spread = r.Spread;
         if (FUndo.Position() >= pos) FUndo.SetPosition(FUndo.Position() - 1);
         const bool grouped = r.Group;
-        if (undone) *undone = std::move(r);
+        Note(step, !any, std::move(r));
         // The record undone before this one was recorded ungrouped.
         if (any && pos < FUndo.Count()) FUndo.Get(pos).Group = true;
         any = true;
@@ -142,7 +159,7 @@ bool TParaText::Undo(const TReplaceFn& replace, TUndoRecord* undone) {
     return any;
 }
 
-bool TParaText::Redo(const TReplaceFn& replace) {
+bool TParaText::Redo(const TReplaceFn& replace, TStepDone* step) {
     ++FUndoDepth;
     TScopeExit depth([&] { --FUndoDepth; });
     bool any = false;
@@ -162,7 +179,9 @@ bool TParaText::Redo(const TReplaceFn& replace) {
             failed.Release();
         }
         if (!FRecorded) FUndo.PutBackText(pos, std::move(r.Text));
+        else if (pos < FUndo.Count()) FUndo.Get(pos).Spread = r.Spread;
         if (FUndo.Position() == pos && pos < FUndo.Count()) FUndo.SetPosition(pos + 1);
+        Note(step, !any, std::move(r));
         // The record just redone was recorded ungrouped.
         if (any && pos < FUndo.Count()) FUndo.Get(pos).Group = true;
         any = true;

@@ -23,6 +23,9 @@ struct TUndoRecord {
     int64_t Start = 0;   // where the text the edit put in begins
     int64_t End = 0;     // just after it
     bool Group = false;  // undone together with the record before it
+    // Part of a change of many places (a replace-all): undone or redone,
+    // it leaves the caret at the first place changed, nothing selected.
+    bool Spread = false;
     std::string Text;    // what the edit took out
     // A replacement of the whole text keeps the text it took out as the
     // store it was (paragraphs, colours and all): taking it back is an

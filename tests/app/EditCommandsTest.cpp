@@ -254,8 +254,8 @@ TEST_F(EditCommands, DatesAndTimeReplaceTheSelection) {
 
 TEST_F(EditCommands, AnInsertAfterTypingIsAStepOfItsOwn) {
     Put("|");
-    Ed().SetSelText("ab");
-    Ed().SetSelText("c");  // typing on: one step with "ab"
+    Ed().TypeText("ab");
+    Ed().TypeText("c");  // typing on: one step with "ab"
     Script("Enter the number of spaces => 2");
     Cmds->WhiteSpaces();
     Cmds->CharacterIndent();

@@ -207,8 +207,23 @@ TEST_F(SearchCommands, ReplaceAllIsOneStepForUndo) {
     Ed().Undo();
     EXPECT_EQ(PlainText(), text);
     EXPECT_FALSE(Ed().CanUndo());
+    // The caret at the first place changed, nothing selected: a key typed
+    // next replaces nothing.
+    EXPECT_EQ(Ed().GetSelStart(), 0);
+    EXPECT_EQ(Ed().GetSelLength(), 0);
     Ed().Redo();
     EXPECT_EQ(PlainText(), replaced);
+    EXPECT_EQ(Ed().GetSelStart(), 0);
+    EXPECT_EQ(Ed().GetSelLength(), 0);
+    // Each match answered in the prompt: the same.
+    Script("Replace this => Yes\nReplace this => No\nReplace this => Yes");
+    Put("|x a a a");
+    Replace({"a", "bb", true, foEntireScope}, mrAll);
+    EXPECT_EQ(PlainText(), "x bb a bb");
+    Ed().Undo();
+    EXPECT_EQ(Marked(), "x |a a a");
+    Ed().Redo();
+    EXPECT_EQ(Marked(), "x |bb a bb");
     // Replacing once starts where the caret is.
     Put("a |b b");
     Replace({"b", "c"}, mrOk);

@@ -321,9 +321,54 @@ TEST(CodeEditCommands, ReplaceAllIsOneEditThatUndoAndRedoTakeWhole) {
     shown.M.Undo();
     EXPECT_EQ(shown.M.GetText(), big);
     EXPECT_FALSE(shown.M.CanUndo());
+    // The first place changed is where the caret is, and in view.
+    EXPECT_EQ(shown.M.GetSelStart(), 6);
+    EXPECT_EQ(shown.M.GetTopLine(), 0);
     shown.M.Redo();
     EXPECT_EQ(shown.M.GetText().find("DoIt"), std::string::npos);
     EXPECT_EQ(Integrity(shown.M), "");
+}
+
+// Undoing or redoing a replace-all of many matches leaves the caret at the
+// first place changed with nothing selected, so a key typed next replaces
+// nothing; one match replaced comes back selected, as any one edit does.
+TEST(CodeEditCommands, UndoAndRedoOfAReplaceAllSelectNothing) {
+    struct {
+        const char* Name;
+        const char* Text;
+        int64_t Start, Length;
+        bool Down;
+        int64_t UndoCaret, UndoLength, RedoCaret;
+    } cases[] = {
+        {"from the start", "a b a b a", 0, 0, true, 0, 0, 0},
+        {"from the caret", "b a b a", 0, 0, true, 2, 0, 2},
+        {"from a selected match", "b a b a", 2, 1, true, 2, 0, 2},
+        {"upwards", "a b a b", 7, 0, false, 0, 0, 0},
+        {"one match", "b a b", 0, 0, true, 3, -1, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TAnswers boxes;
+        TShownCode t(c.Text);
+        Select(t.M, c.Start, c.Length);
+        t.M.ReplaceText("a", "xy", false, false, c.Down, false, true);
+        const std::string replaced = t.M.GetText();
+        t.M.Undo();
+        EXPECT_EQ(t.M.GetText(), c.Text);
+        EXPECT_EQ(t.M.GetSelStart(), c.UndoCaret);
+        EXPECT_EQ(t.M.GetSelLength(), c.UndoLength);
+        t.M.Redo();
+        EXPECT_EQ(t.M.GetText(), replaced);
+        EXPECT_EQ(t.M.GetSelStart(), c.RedoCaret);
+        EXPECT_EQ(t.M.GetSelLength(), 0);
+        t.M.Undo();
+        if (c.UndoLength == 0) {
+            Type(t.M, "z");
+            std::string want = c.Text;
+            want.insert(size_t(c.UndoCaret), "z");
+            EXPECT_EQ(t.M.GetText(), want);
+        }
+    }
 }
 
 // FindNext searches the text where it lies: the same places as a search of

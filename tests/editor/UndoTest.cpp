@@ -2,10 +2,12 @@
 // of edits of every kind undone and redone to the first and last text.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "CodeEditSupport.h"
 #include "EditEvents.h"
 #include "editor/CodeEdit.h"
 #include "platform/ui/Clipbrd.h"
@@ -36,7 +38,7 @@ TEST(Undo, TypingAtOnePlaceIsOneRecord) {
     TParaMemo m(nullptr);
     m.SetTextBuf("xy");
     m.SetSelStart(1);
-    for (const char* c : {"a", "b", "c"}) m.SetSelText(c);
+    for (const char* c : {"a", "b", "c"}) m.TypeText(c);
     EXPECT_EQ(m.GetUndoList().Count(), 1);
     m.Undo();
     EXPECT_EQ(m.GetTextBuf(), "xy");
@@ -47,9 +49,9 @@ TEST(Undo, TypingAtOnePlaceIsOneRecord) {
     // A caret move in between, even back to the same place, breaks it.
     m.SetTextBuf("xy");
     m.SetSelStart(1);
-    m.SetSelText("a");
+    m.TypeText("a");
     m.SetSelStart(2);
-    m.SetSelText("b");
+    m.TypeText("b");
     EXPECT_EQ(m.GetUndoList().Count(), 2);
     m.Undo();
     EXPECT_EQ(m.GetTextBuf(), "xay");
@@ -58,8 +60,8 @@ TEST(Undo, TypingAtOnePlaceIsOneRecord) {
     // selected.
     m.SetTextBuf("hello world");
     Select(m, 6, 5);
-    m.SetSelText("there");
-    m.SetSelText("!");
+    m.TypeText("there");
+    m.TypeText("!");
     EXPECT_EQ(m.GetUndoList().Count(), 1);
     EXPECT_EQ(m.GetUndoList().Get(0).Text, "world");
     m.Undo();
@@ -75,16 +77,96 @@ TEST(Undo, TypingAtOnePlaceIsOneRecord) {
 
 TEST(Undo, PasteNeverMergesWithTyping) {
     TParaMemo m(nullptr);
-    m.SetSelText("a");
+    m.TypeText("a");
     ClipboardSetText("P\nQ", teUtf8);
     m.PasteFromClipboard();
-    m.SetSelText("b");
+    m.TypeText("b");
     EXPECT_EQ(m.GetTextBuf(), "aP\r\nQb");
     EXPECT_EQ(m.GetUndoList().Count(), 3);
     m.Undo();
     EXPECT_EQ(m.GetTextBuf(), "aP\r\nQ");
     m.Undo();
     EXPECT_EQ(m.GetTextBuf(), "a");
+}
+
+// Keys typed at one place are one step: characters, Enter with the
+// indentation, Ctrl+T, a code editor's Tab. Overwriting takes a step a
+// character, as the character it types over is a selection.
+TEST(Undo, KeysTypedAtOnePlaceAreOneStep) {
+    struct {
+        const char* Name;
+        bool Code;  // a code editor: its own Enter and Tab indent
+        const char* Before;
+        int64_t Caret;
+        std::function<void(TParaMemo&)> Keys;
+        int Steps;
+    } cases[] = {
+        {"characters", false, "", 0, [](TParaMemo& m) { Type(m, "ab c\xC3\xA9"); }, 1},
+        {"Enter with the indentation", false, "  x", 3,
+         [](TParaMemo& m) {
+             m.SetOptions(m.GetOptions() | pmoAutoIndent);
+             Type(m, "y\rz\r");
+         },
+         1},
+        {"Ctrl+T", false, "x", 1,
+         [](TParaMemo& m) {
+             Type(m, "a");
+             Key(m, Qt::Key_T, Qt::ControlModifier);
+             Type(m, "b");
+         },
+         1},
+        {"a code editor's Enter and Tab", true, "  if a then", 11, [](TParaMemo& m) { Type(m, "\rb\r\tc"); }, 1},
+        {"overwriting", false, "wxyz", 1,
+         [](TParaMemo& m) {
+             m.SetOverwrite(true);
+             Type(m, "ab");
+         },
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TShownMemo plain;
+        TShownCode code;
+        TParaMemo& m = c.Code ? static_cast<TParaMemo&>(code.M) : plain.M;
+        m.SetTextBuf(c.Before);
+        m.SetSelStart(c.Caret);
+        c.Keys(m);
+        const std::string typed = m.GetTextBuf();
+        ASSERT_NE(typed, c.Before);
+        EXPECT_EQ(UndoAll(m), c.Steps);
+        EXPECT_EQ(m.GetTextBuf(), c.Before);
+        RedoAll(m);
+        EXPECT_EQ(m.GetTextBuf(), typed);
+    }
+}
+
+// What the control is told to put in (its selected text set, a paste, the
+// replacement every edit goes through) is a step of its own, between the
+// typing before it and the typing after it.
+TEST(Undo, AnInsertBetweenRunsOfTypingIsAStepOfItsOwn) {
+    const std::pair<const char*, std::function<void(TParaMemo&)>> inserts[] = {
+        {"SelText", [](TParaMemo& m) { m.SetSelText("T\r\nU"); }},
+        {"a paste",
+         [](TParaMemo& m) {
+             ClipboardSetText("T\nU", teUtf8);
+             m.PasteFromClipboard();
+         }},
+        {"ReplaceSelection", [](TParaMemo& m) { m.ReplaceSelection("T\r\nU"); }},
+    };
+    for (const auto& [name, insert] : inserts) {
+        SCOPED_TRACE(name);
+        TShownCode w;
+        TCodeEdit& m = w.M;
+        Type(m, "abc ");
+        insert(m);
+        Type(m, "de");
+        EXPECT_EQ(m.GetTextBuf(), "abc T\r\nUde");
+        for (const char* back : {"abc T\r\nU", "abc ", ""}) {
+            m.Undo();
+            EXPECT_EQ(m.GetTextBuf(), back);
+        }
+        EXPECT_FALSE(m.CanUndo());
+    }
 }
 
 TEST(Undo, CanUndoDuringUndoAnswersForTheStateAfterIt) {
