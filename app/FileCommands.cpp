@@ -126,6 +126,7 @@ void TFileCommands::FileSaveAsClick(TObject*) { FDocuments.SaveActiveAs(); }
 
 void TFileCommands::FileSaveAllClick(TObject*) {
     TDocumentList& docs = FDocuments.Documents();
+    const uint64_t was = docs.Active() ? docs.Active()->Serial : 0;
     for (int i = docs.Count() - 1; i >= 0; --i) {
         if (i >= docs.Count()) continue;
         TDocSheet* doc = docs.At(i);
@@ -135,6 +136,8 @@ void TFileCommands::FileSaveAllClick(TObject*) {
         FDocuments.ActivateDocument(doc);
         FDocuments.SaveActive();
     }
+    // Each tab was shown while it was saved; the user goes on in theirs.
+    FDocuments.ReturnToSheet(was);
 }
 
 void TFileCommands::FileCloseClick(TObject*) { FDocuments.CloseActive(); }
