@@ -26,6 +26,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/LocaleSettings.h"
 #include "support/FakePrograms.h"
+#include "support/KeyPress.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -86,10 +87,11 @@ TEST_F(ToolCommands, FileNewMakesADocumentFromATemplate) {
     for (const Case& c : cases) {
         const int tabs = f.Documents().Count();
         // Picked, then the dialog closed with Escape: the pick still counts.
+        // The unit, chosen already when the dialog opens, is taken with Return.
         WhileModal([] { return FrmNewFile; },
                    [&](TForm&) {
                        FrmNewFile->ListView1->SetItemIndex(c.Kind);
-                       FrmNewFile->SetModalResult(mrCancel);
+                       FrmNewFile->SetModalResult(c.Kind == nfUnit ? mrOk : mrCancel);
                    },
                    [&] { f.MenuItem("mnuNew")->Click(); });
         ASSERT_EQ(f.Documents().Count(), tabs + 1) << c.Tab;
@@ -116,6 +118,32 @@ TEST_F(ToolCommands, FileNewMakesADocumentFromATemplate) {
     WhileModal([] { return FrmNewFile; }, [](TForm& d) { d.SetModalResult(mrCancel); },
                [&] { f.MenuItem("mnuNew")->Click(); });
     EXPECT_EQ(f.Documents().Count(), tabs);
+}
+
+// The dialog opens with the first kind chosen: Return makes a unit at
+// once, while Escape, with nothing picked, still makes nothing.
+TEST_F(ToolCommands, FileNewOpensWithTheUnitChosen) {
+    TFrmFmt& f = Open();
+    f.Show();
+    struct Case {
+        int Key;
+        const char* Text;
+        int Tabs;
+    };
+    for (const Case& c : {Case{Qt::Key_Return, "\r", 1}, Case{Qt::Key_Escape, "\x1b", 0}}) {
+        SCOPED_TRACE(c.Text[0] == '\r' ? "Return" : "Escape");
+        const int tabs = f.Documents().Count();
+        WhileModal([] { return FrmNewFile; },
+                   [&](TForm& d) {
+                       EXPECT_EQ(FrmNewFile->ListView1->GetItemIndex(), nfUnit);
+                       PressKey(d, c.Key, c.Text);
+                   },
+                   [&] { f.MenuItem("mnuNew")->Click(); });
+        ASSERT_EQ(f.Documents().Count(), tabs + c.Tabs);
+        if (c.Tabs) {
+            EXPECT_EQ(Buf(), NewFileText(nfUnit, f.Settings().BorderChar));
+        }
+    }
 }
 
 TEST_F(ToolCommands, AsciiChartInsertsIntoTheActiveTab) {
