@@ -13,6 +13,7 @@
 #include "components/shell/FavOpenDialog.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/MessageBoxes.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
@@ -159,7 +160,12 @@ void TFileCommands::FilePrintClick(TObject*) {
 void TFileCommands::FileExitClick(TObject*) { FWindow.Close(); }
 
 void TFileCommands::MRUFileList1MRUItemClick(TObject*, const std::string& fileName) {
-    if (!FileExists(fileName)) return;
+    if (!FileExists(fileName)) {
+        // Deleted or moved since: the list has let the chosen name go
+        // already, and the user hears why nothing opens.
+        MessageDlg("The file " + fileName + "\r" + "was not found; it is taken off the list.", mtWarning, mbOK);
+        return;
+    }
     FDocuments.SetLastFile(fileName);
     FOpenDialog.SetFileName(fileName);
     FDocuments.OpenFile(fileName);
