@@ -91,7 +91,7 @@ void TViewCommands::ViewAsHexClick(TObject*) {
     FDocuments.ActivateDocument(sheet);
 }
 
-void TViewCommands::ViewResultsClick(TObject*) { FResults.NeedResults().Show(); }
+void TViewCommands::ViewResultsClick(TObject*) { FResults.ShowResults(); }
 
 void TViewCommands::ViewPreviousPageClick(TObject*) { FDocuments.SelectNextPage(false); }
 

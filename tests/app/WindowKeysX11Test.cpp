@@ -1,7 +1,8 @@
 // Where the keys go on a real X server (a private Xvfb, with no window
 // manager and with one, openbox) after commands that pass through every tab
 // or put a window beside the text: OK in the options dialog leaves the keys
-// in the tab the user was in.
+// in the tab the user was in, and the results window that Format (F9)
+// shows leaves the caret's line free while the text keeps the keys.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,10 +17,12 @@
 #include "app/EditorText.h"
 #include "app/fmt.h"
 #include "app/option.h"
+#include "app/result.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/BitBtn.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/WindowServices.h"
 #include "support/Eventually.h"
 #include "support/TempDir.h"
 #include "tests/components/ChildProcess.h"
@@ -119,7 +122,88 @@ void OptionsOkOnX11() {
     }
 }
 
+TRect FrameOf(QWidget* window) {
+    const TX11Window f = X11Frame(window->winId());
+    return Bounds(f.X, f.Y, f.Width, f.Height);
+}
+
+void ResultsBesideTheTextOnX11() {
+    TOnX11 x11;
+    ASSERT_TRUE(x11.Opened);
+    std::string source = "unit a;\ninterface\nimplementation\nprocedure X;\nbegin\n";
+    for (int i = 0; i < 60; ++i) source += "x:=" + std::to_string(i) + ";\n";
+    const std::string unit = x11.Write("a.pas", source + "end;\nend.\n");
+    TFrmFmt form(nullptr);
+    form.Show();
+    QWidget* main = WidgetOf(form);
+    ASSERT_TRUE(Eventually([&] { return main->windowHandle()->isExposed(); }));
+    X11MovePointer(1023, 767);
+    form.OpenFile(unit);
+    TCodeEdit& ed = form.ActiveEditor();
+    struct TCase {
+        const char* Name;
+        // The main window's bounds; empty: where it opened (in the middle
+        // of the screen, with no room beside it).
+        TRect Main;
+        // The caret's line from the top of the view, or from its bottom
+        // when negative.
+        int Line;
+    };
+    const TCase cases[] = {
+        {"the caret near the top", TRect{}, 2},
+        {"the caret near the bottom", TRect{}, -2},
+        {"room beside the main window", Bounds(20, 40, 480, 600), -2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (!c.Main.IsEmpty()) {
+            form.SetBounds(c.Main.Left, c.Main.Top, c.Main.Width(), c.Main.Height());
+            ASSERT_TRUE(Eventually([&] { return main->geometry() == QRect(c.Main.Left, c.Main.Top, c.Main.Width(), c.Main.Height()); }));
+        }
+        form.GotoLine(int(ed.GetTopLine()) + (c.Line >= 0 ? c.Line : ed.GetVisibleLines() + c.Line));
+        ed.SetFocus();
+        ASSERT_TRUE(Eventually([&] { return main->isActiveWindow() && ed.Focused(); }));
+        X11Tap("F9");
+        ASSERT_TRUE(Eventually([&] { return FrmResults && FrmResults->GetVisible(); }));
+        QWidget* results = WidgetOf(*FrmResults);
+        ASSERT_TRUE(Eventually([&] { return results->windowHandle()->isExposed(); }));
+        const TPoint at = ClientToScreen(ed, TPoint{0, ed.GetCaretXY().Y});
+        const TRect line = Bounds(at.X, at.Y, ed.GetClientWidth(), ed.GetLineHeight());
+        auto free = [&] {
+            const TRect frame = FrameOf(results);
+            return ::testing::AssertionResult(IntersectRect(frame, line).IsEmpty())
+                   << "the results window (" << frame.Left << "," << frame.Top << " " << frame.Width() << "x"
+                   << frame.Height() << ") covers the caret's line (at " << line.Top << ")";
+        };
+        EXPECT_TRUE(Eventually([&] { return bool(free()); }));
+        EXPECT_TRUE(Eventually([&] { return main->isActiveWindow() && ed.Focused(); }));
+        const std::string before = EditorText(ed);
+        X11Tap("q");
+        EXPECT_TRUE(Eventually([&] { return EditorText(ed) != before; })) << "the key after F9 was lost";
+        X11Tap("BackSpace");
+        ASSERT_TRUE(Eventually([&] { return EditorText(ed) == before; }));
+        // Still there once the keys went through.
+        EXPECT_TRUE(free());
+        if (!c.Main.IsEmpty()) {
+            EXPECT_GE(FrameOf(results).Left, FrameOf(main).Right) << "not beside the main window";
+        }
+        // The next F9 formats without asking to save first.
+        ed.SetModified(false);
+        FrmResults->Close();
+    }
+}
+
 }  // namespace
+
+TEST(WindowKeysOnX11, ResultsWindowLeavesTheCaretLineFree) {
+    if (ChildMode() == "x11") return ResultsBesideTheTextOnX11();
+    RunCurrentTestOnXvfb();
+}
+
+TEST(WindowKeysOnX11, ResultsWindowLeavesTheCaretLineFreeWithAWindowManager) {
+    if (ChildMode() == "x11") return ResultsBesideTheTextOnX11();
+    RunCurrentTestOnXvfb({.Layout = {}, .WindowManager = true});
+}
 
 TEST(WindowKeysOnX11, OptionsOkLeavesTheKeysInTheTabTheUserWasIn) {
     if (ChildMode() == "x11") return OptionsOkOnX11();
