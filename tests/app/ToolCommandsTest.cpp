@@ -25,6 +25,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/LocaleSettings.h"
+#include "support/Eventually.h"
 #include "support/FakePrograms.h"
 #include "support/KeyPress.h"
 #include "support/TempDir.h"
@@ -133,12 +134,30 @@ TEST_F(ToolCommands, FileNewOpensWithTheUnitChosen) {
     for (const Case& c : {Case{Qt::Key_Return, "\r", 1}, Case{Qt::Key_Escape, "\x1b", 0}}) {
         SCOPED_TRACE(c.Text[0] == '\r' ? "Return" : "Escape");
         const int tabs = f.Documents().Count();
-        WhileModal([] { return FrmNewFile; },
-                   [&](TForm& d) {
-                       EXPECT_EQ(FrmNewFile->ListView1->GetItemIndex(), nfUnit);
-                       PressKey(d, c.Key, c.Text);
-                   },
-                   [&] { f.MenuItem("mnuNew")->Click(); });
+        // The window has the keys again after the last dialog.
+        ASSERT_TRUE(Eventually([&] { return QApplication::activeWindow() == static_cast<QWidget*>(f.GetHandle()); }));
+        // The key goes in once the dialog has the keyboard; a dialog the
+        // key did not close is not left waiting.
+        bool pressed = false;
+        int ticks = 0;
+        TTimer answer(nullptr);
+        answer.SetInterval(5);
+        answer.OnTimer = [&](TObject*) {
+            if (!FrmNewFile || !FrmNewFile->GetVisible()) return;
+            QWidget* focus = QApplication::focusWidget();
+            if (!pressed && focus && focus->window() == static_cast<QWidget*>(FrmNewFile->GetHandle())) {
+                pressed = true;
+                EXPECT_EQ(FrmNewFile->ListView1->GetItemIndex(), nfUnit);
+                PressKey(*FrmNewFile, c.Key, c.Text);
+            } else if (++ticks > 2000) {
+                ADD_FAILURE() << "the dialog is still open";
+                FrmNewFile->SetModalResult(mrCancel);
+            }
+        };
+        answer.SetEnabled(true);
+        f.MenuItem("mnuNew")->Click();
+        answer.SetEnabled(false);
+        ASSERT_TRUE(pressed);
         ASSERT_EQ(f.Documents().Count(), tabs + c.Tabs);
         if (c.Tabs) {
             EXPECT_EQ(Buf(), NewFileText(nfUnit, f.Settings().BorderChar));

@@ -157,8 +157,9 @@ void ResultsBesideTheTextOnX11() {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         if (!c.Main.IsEmpty()) {
-            form.SetBounds(c.Main.Left, c.Main.Top, c.Main.Width(), c.Main.Height());
-            ASSERT_TRUE(Eventually([&] { return main->geometry() == QRect(c.Main.Left, c.Main.Top, c.Main.Width(), c.Main.Height()); }));
+            const QRect bounds(c.Main.Left, c.Main.Top, c.Main.Width(), c.Main.Height());
+            form.SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+            ASSERT_TRUE(Eventually([&] { return main->geometry() == bounds; }));
         }
         form.GotoLine(int(ed.GetTopLine()) + (c.Line >= 0 ? c.Line : ed.GetVisibleLines() + c.Line));
         ed.SetFocus();
