@@ -13,6 +13,7 @@
 #include "app/option.h"
 #include "platform/ui/BitBtn.h"
 #include "platform/ui/ExtCtrls.h"
+#include "support/Eventually.h"
 
 namespace {
 
@@ -66,12 +67,10 @@ TEST_F(TabWalks, TheTabTheUserWasInKeepsTheKeys) {
         SCOPED_TRACE(c.Name);
         // In the middle tab: neither the first nor the last.
         ASSERT_TRUE(Form->SelectTabByFileName(Dir / "b.pas"));
-        QApplication::processEvents();
-        ASSERT_TRUE(Ed().Focused());
+        ASSERT_TRUE(Eventually([&] { return Ed().Focused(); }));
         c.Run();
-        QApplication::processEvents();
         EXPECT_EQ(Form->GetActiveFileName(), Dir / "b.pas");
-        EXPECT_TRUE(Ed().Focused());
+        EXPECT_TRUE(Eventually([&] { return Ed().Focused(); }));
     }
 }
 
