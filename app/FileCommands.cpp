@@ -13,6 +13,7 @@
 #include "components/shell/FavOpenDialog.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/MessageBoxes.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
@@ -128,6 +129,7 @@ void TFileCommands::FileSaveAsClick(TObject*) { FDocuments.SaveActiveAs(); }
 
 void TFileCommands::FileSaveAllClick(TObject*) {
     TDocumentList& docs = FDocuments.Documents();
+    const uint64_t was = docs.Active() ? docs.Active()->Serial : 0;
     for (int i = docs.Count() - 1; i >= 0; --i) {
         if (i >= docs.Count()) continue;
         TDocSheet* doc = docs.At(i);
@@ -137,6 +139,8 @@ void TFileCommands::FileSaveAllClick(TObject*) {
         FDocuments.ActivateDocument(doc);
         FDocuments.SaveActive();
     }
+    // Each tab was shown while it was saved; the user goes on in theirs.
+    FDocuments.ReturnToSheet(was);
 }
 
 void TFileCommands::FileCloseClick(TObject*) { FDocuments.CloseActive(); }
@@ -158,7 +162,12 @@ void TFileCommands::FilePrintClick(TObject*) {
 void TFileCommands::FileExitClick(TObject*) { FWindow.Close(); }
 
 void TFileCommands::MRUFileList1MRUItemClick(TObject*, const std::string& fileName) {
-    if (!FileExists(fileName)) return;
+    if (!FileExists(fileName)) {
+        // Deleted or moved since: the list has let the chosen name go
+        // already, and the user hears why nothing opens.
+        MessageDlg("The file " + fileName + "\r" + "was not found; it is taken off the list.", mtWarning, mbOK);
+        return;
+    }
     FDocuments.SetLastFile(fileName);
     FOpenDialog.SetFileName(fileName);
     FDocuments.OpenFile(fileName);

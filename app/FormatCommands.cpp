@@ -146,7 +146,7 @@ void TFormatCommands::PrepareResults() {
 }
 
 void TFormatCommands::ShowResults() {
-    if (FSettings.Format.ShowResults) FResults.NeedResults().Show();
+    if (FSettings.Format.ShowResults) FResults.ShowResults();
 }
 
 bool TFormatCommands::SaveBeforeFormatting(uint64_t serial, bool changed) {
@@ -234,7 +234,7 @@ void TFormatCommands::SyntaxCheckClick(TObject*) {
         MessageDlg("Sorry unable to find Compilier please email me for more info", mtWarning, mbOK);
         return;
     }
-    w.Show();
+    FResults.ShowResults();
     GetApplication().ProcessMessages();
     TCodeEdit& ed = FActive.ActiveEditor();
     const uint64_t serial = FActive.ActiveSheet()->Serial;

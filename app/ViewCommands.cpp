@@ -63,12 +63,14 @@ void TViewCommands::ViewBackgroundClick(TObject*) {
     const TColor chosen = FColorDialog.GetColor();
     const TColor colour = ColorToRGB(chosen) == TColor(0xFFFFFF) ? clWindow : chosen;
     TDocumentList& docs = FDocuments.Documents();
+    TDocSheet* was = docs.Active();
     for (int i = docs.Count() - 1; i >= 0; --i) {
         TDocSheet* doc = docs.At(i);
         docs.Activate(doc);
         doc->Editor->SetColor(colour);
     }
-    FDocuments.ActivateDocument(docs.Active());
+    // The user goes on typing in the tab they were in.
+    FDocuments.ActivateDocument(was ? was : docs.Active());
     // New tabs read the colour from the store.
     FRegistry.SetKey(FmtSettingsKey);
     FRegistry.SetRootKey(hkCurrentUser);
@@ -89,7 +91,7 @@ void TViewCommands::ViewAsHexClick(TObject*) {
     FDocuments.ActivateDocument(sheet);
 }
 
-void TViewCommands::ViewResultsClick(TObject*) { FResults.NeedResults().Show(); }
+void TViewCommands::ViewResultsClick(TObject*) { FResults.ShowResults(); }
 
 void TViewCommands::ViewPreviousPageClick(TObject*) { FDocuments.SelectNextPage(false); }
 

@@ -115,6 +115,10 @@ public:
     virtual TResultsList& ResultList() = 0;
     // The results window, made when there is none yet.
     virtual TFrmResults& NeedResults() = 0;
+    // Shows the results window (made when needed) beside the text, which
+    // keeps the keys: where it leaves the active text's caret line free,
+    // unless the user has put it somewhere since.
+    virtual void ShowResults() = 0;
     // The formatting engine's host: progress bar, status text, results.
     virtual TFormatHost& FormatHost() = 0;
 };

@@ -400,6 +400,10 @@ void TFrmFmt::WndProc(TMessage& message) {
         WMRestoreInstance();
         return;
     }
+    if (message.Msg == WM_PLACERESULTS) {
+        if (FrmResults && FrmResults->GetVisible()) PlaceResults();
+        return;
+    }
     TForm::WndProc(message);
 }
 

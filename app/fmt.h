@@ -55,6 +55,10 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
+// Posted by the window to itself when it showed the results window: placed
+// again once the command that showed it has moved the caret.
+inline constexpr uint32_t WM_PLACERESULTS = WM_USER + 0x130;
+
 // The registered message a starting instance sends to find a running one.
 extern uint32_t InstanceFindMessage;
 // Registers InstanceFindMessage; raises "Initialization failed" when the
@@ -241,6 +245,7 @@ public:
     // it exists.
     TResultsList& ResultList() override { return FResults; }
     TFrmResults& NeedResults() override;
+    void ShowResults() override;
     TFormatterHost& FormatHost() override { return *FHost; }
 
 private:
@@ -300,6 +305,9 @@ private:
     // routines than the active one's.
     void MethodListFollowsSheet();
     void ClearMethodList();
+    // Puts the results window where it leaves the active text's caret line
+    // free, unless the user has placed it.
+    void PlaceResults();
 };
 
 // The main window as the options dialog's host.

@@ -29,13 +29,12 @@ public:
     void SetSaveFilter(const std::string& filter) override { FForm.SD->SetFilter(filter); }
     int TabCount() override { return FForm.Documents().Count(); }
     int ActiveTab() override { return FForm.PgeCtrl->GetActivePageIndex(); }
-    void ActivateTab(int index) override { FForm.Documents().Activate(FForm.Documents().At(index)); }
+    void ActivateTab(int index) override { FForm.ActivateDocument(FForm.Documents().At(index)); }
     TCodeEdit& TabEditor(int index) override { return *FForm.Documents().At(index)->Editor; }
     void TemplatesChanged() override { FForm.Commands().Insert().BuildAutoTextMenu(); }
     void SettingsChanged() override {
         FForm.MRUFileList1->SetMaximum(FForm.Config().ReopenFileMax & 0xFF);
         FForm.UpdateTabCaptions();
-        // The first tab is the active one now.
         FForm.UpdateCaretStatus();
         FForm.WriteSettings();
     }

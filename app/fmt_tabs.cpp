@@ -359,6 +359,7 @@ void TFrmFmt::CheckFilesChanged(TObject*) {
     // Answering a prompt activates the program again: one check at a time.
     if (FCheckingFiles) return;
     TValueScope checking(FCheckingFiles, true);
+    const uint64_t was = ActiveSheet() ? ActiveSheet()->Serial : 0;
     for (int i = FDocuments->Count() - 1; i >= 0; --i) {
         if (i >= FDocuments->Count()) continue;
         TDocSheet* sheet = FDocuments->At(i);
@@ -388,6 +389,9 @@ void TFrmFmt::CheckFilesChanged(TObject*) {
         else
             sheet->SetTimeStamp(age);
     }
+    // Each file was shown while it was asked about; the user goes on in the
+    // tab they were in.
+    ReturnToSheet(was);
 }
 
 void TFrmFmt::DropFiles(TObject*, const std::vector<std::string>& files) {

@@ -666,7 +666,11 @@ void TFrmOpt::OkClick() {
     fs.NoLinesBetweenMethods = SpnLinesBetween->GetValue();
     SaveHighlightSettings(FHost.Registry());
 
+    // Each tab is made active in turn; then the one the user was in is
+    // again, so that what they type next lands there.
+    const int active = FHost.ActiveTab();
     for (int i = FHost.TabCount() - 1; i >= 0; --i) ApplyToTab(i);
+    if (active >= 0 && active < FHost.TabCount()) FHost.ActivateTab(active);
     FHost.SettingsChanged();
     SetModalResult(mrOk);
 }

@@ -1,5 +1,7 @@
 #include "app/result.h"
 
+#include <algorithm>
+
 #include "app/Workspace.h"
 #include "app/tools/shared/DialogParts.h"
 #include "platform/core/FileUtils.h"
@@ -49,6 +51,29 @@ std::string ResultFileName(const TStrings& items, int index, const std::string& 
     if (name.empty() || (name[0] != '/' && folder.empty())) return std::string();
     name = ExpandFileName(name[0] == '/' ? name : IncludeTrailingPathDelimiter(folder) + name);
     return FileExists(name) ? name : std::string();
+}
+
+TRect ResultsPlace(TSize size, const TRect& main, const TRect& area, const TRect& keep) {
+    const int width = std::clamp(size.cx, 0, std::max(area.Width(), 0));
+    int height = std::clamp(size.cy, 0, std::max(area.Height(), 0));
+    auto free = [&](const TRect& r) { return keep.IsEmpty() || IntersectRect(r, keep).IsEmpty(); };
+    // Beside, level with the main window's top as far as the area lets it.
+    const int besideTop = std::clamp(main.Top, area.Top, area.Bottom - height);
+    for (const int left : {main.Right, main.Left - width}) {
+        const TRect beside = Bounds(left, besideTop, width, height);
+        if (beside.Left >= area.Left && beside.Right <= area.Right && free(beside)) return beside;
+    }
+    // Along the bottom, at the right end, where lines of text hold the
+    // least.
+    const int left = std::clamp(main.Right - width, area.Left, area.Right - width);
+    const TRect bottom = Bounds(left, std::clamp(main.Bottom - height, area.Top, area.Bottom - height), width, height);
+    if (free(bottom)) return bottom;
+    const int above = keep.Top - area.Top;
+    const int below = area.Bottom - keep.Bottom;
+    if (height <= above) return Bounds(left, keep.Top - height, width, height);
+    if (height <= below) return Bounds(left, keep.Bottom, width, height);
+    if (above >= below) return Bounds(left, area.Top, width, std::max(above, 0));
+    return Bounds(left, keep.Bottom, width, std::max(below, 0));
 }
 
 TFrmResults::TFrmResults(TComponent* owner, TActiveDocument* active, TDocuments* documents)
@@ -131,6 +156,23 @@ void TFrmResults::ListChanged(TResultsList::TChange change) {
         case TResultsList::rcReplaced: items.Assign(FList->Lines()); break;
         case TResultsList::rcRefresh: FmRes->Update(); break;
     }
+}
+
+TSize TFrmResults::FrameSize() const {
+    const TRect e = GetFrameExtents();
+    return TSize{GetWidth() + e.Left + e.Right, GetHeight() + e.Top + e.Bottom};
+}
+
+void TFrmResults::PlaceFrame(const TRect& frame) {
+    const TRect e = GetFrameExtents();
+    SetBounds(frame.Left + e.Left, frame.Top + e.Top, frame.Width() - e.Left - e.Right,
+              frame.Height() - e.Top - e.Bottom);
+    FPlacedBounds = Bounds(GetLeft(), GetTop(), GetWidth(), GetHeight());
+    FPlaced = true;
+}
+
+bool TFrmResults::PlacedByUser() const {
+    return FPlaced && Bounds(GetLeft(), GetTop(), GetWidth(), GetHeight()) != FPlacedBounds;
 }
 
 void TFrmResults::FormResize(TObject*) { Panel1->SetLeft(Pan->GetWidth() / 2 - Panel1->GetWidth() / 2); }

@@ -55,6 +55,15 @@ public:
     bool RunCaptured(const std::vector<std::string>& argv, std::function<void(int exitCode)> onDone = nullptr);
     bool Running() const { return FRun != nullptr; }
 
+    // The window's size with the frame the desktop puts around it.
+    TSize FrameSize() const;
+    // Puts the window, frame and all, at Frame on the screen: a place the
+    // program chose.
+    void PlaceFrame(const TRect& frame);
+    // The user moved or sized the window since the program placed it last
+    // (false before the first placing): the program leaves it there.
+    bool PlacedByUser() const;
+
     struct TRun;
 
 private:
@@ -68,6 +77,9 @@ private:
     std::unique_ptr<TRun> FRun;
     // Polls for the child's end when its output ended before it did.
     TTimer* FEndTimer = nullptr;
+    // Where the program put the window last (its bounds), when it did.
+    TRect FPlacedBounds;
+    bool FPlaced = false;
 };
 
 extern TFrmResults* FrmResults;
@@ -83,3 +95,12 @@ bool ResultLineNumber(const std::string& item, int& line);
 // Folder), or for the formatter's "Possible error on" line the file of the
 // " completed" line that follows it. '' when it names none.
 std::string ResultFileName(const TStrings& items, int index, const std::string& folder);
+
+// Where the program puts the results window, a frame of Size on the screen,
+// when it shows it beside the text: next to the main window's frame Main
+// (on its right, else its left) where the work area Area has room for it,
+// else along the bottom of the main window at its right end. Never over
+// Keep (the active text's caret line, empty for none): moved above it, or
+// below it when there is no room above, and made shorter when neither side
+// holds it whole.
+TRect ResultsPlace(TSize size, const TRect& main, const TRect& area, const TRect& keep);

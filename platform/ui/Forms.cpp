@@ -645,12 +645,28 @@ TWinControl* TForm::GetActiveControl() const {
     return best;
 }
 
-TRect TForm::GetFrameExtents() const {
-    if (QWidget* w = WindowOf(*this))
+namespace {
+
+// The frame the desktop has put around Form's window, when it has told it.
+bool KnownFrame(const TForm& form, TRect& extents) {
+    if (QWidget* w = WindowOf(form))
         if (QWindow* window = w->windowHandle()) {
             const QMargins m = window->frameMargins();
-            if (!m.isNull()) return Rect(m.left(), m.top(), m.right(), m.bottom());
+            if (m.isNull()) return false;
+            extents = Rect(m.left(), m.top(), m.right(), m.bottom());
+            return true;
         }
+    return false;
+}
+
+}  // namespace
+
+TRect TForm::GetFrameExtents() const {
+    TRect extents;
+    if (KnownFrame(*this, extents)) return extents;
+    // Not framed yet (or no longer, while hidden): the window it stays
+    // above has a frame of the same desktop.
+    if (FPopupParent && KnownFrame(*FPopupParent, extents)) return extents;
     const int x = GetSystemMetrics(SM_CXSIZEFRAME);
     const int y = GetSystemMetrics(SM_CYSIZEFRAME);
     return Rect(x, y + GetSystemMetrics(SM_CYCAPTION), x, y);

@@ -107,8 +107,9 @@ public:
 
     // The frame the desktop puts around the window, title bar included, as
     // its width on each side (in Left, Top, Right, Bottom): the real frame
-    // once the desktop has told it, before that the frame of a sizeable
-    // window with a caption by the desktop's metrics.
+    // once the desktop has told it; before that the popup parent's real
+    // frame, when it has one, else the frame of a sizeable window with a
+    // caption by the desktop's metrics.
     TRect GetFrameExtents() const;
 
     // Dropped files arrive as OnDropFiles when accepted.

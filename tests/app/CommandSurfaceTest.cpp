@@ -932,7 +932,8 @@ TEST_F(CommandSurface, BackgroundColoursEveryEditorAndCancelChangesNothing) {
         Script(std::string("Color => ") + c.Answer);
         Item("mnuBackground").Click();
         for (int i = 0; i < 2; ++i) EXPECT_EQ(EditorOf(Form->PgeCtrl->GetPages(i))->GetColor(), c.Editors) << c.Answer;
-        EXPECT_EQ(ExtractFileName(Form->GetActiveFileName()), "a.txt") << c.Answer;
+        // The tab the user was in is the active one again.
+        EXPECT_EQ(ExtractFileName(Form->GetActiveFileName()), "b.txt") << c.Answer;
         EXPECT_EQ(Stored("bg"), std::to_string(c.Stored)) << c.Answer;
     }
     // A new tab takes the stored colour.

@@ -32,7 +32,8 @@ TEST_F(OptionsRoad, EveryPageStoredOnOkAppliedToEveryTabAndReadAfterARestart) {
              "set PgeOptions 5", "set ChkUnixSave 1", "click BtnOK"})               // Save
         Send(*run, command);
     TState s = WaitFor(*run, [](TState& s) { return s["tabView.0"].find(" 255") != std::string::npos; });
-    EXPECT_EQ(s["activeTab"], "0");
+    // The tab the user was in is active again.
+    EXPECT_EQ(s["activeTab"], "2");
     EXPECT_EQ(s["tab.1"], notes + "|" + notes);
     EXPECT_EQ(s["tabView.0"], "tabStops=4,dragDrop=0,insertKey=1,tabsToSpaces=0,background=0,language=3,colors=0 255");
     EXPECT_EQ(s["tabView.1"].substr(0, 74),
@@ -49,6 +50,7 @@ TEST_F(OptionsRoad, EveryPageStoredOnOkAppliedToEveryTabAndReadAfterARestart) {
     EXPECT_EQ(words[4], "BeGiN");
 
     // The next Format takes the custom words.
+    Send(*run, "tab 0");
     Send(*run, "key F9");
     s = Dump(*run);
     EXPECT_NE(Unescaped(s["text"]).find("\nBeGiN\n"), std::string::npos) << s["text"];

@@ -356,8 +356,9 @@ TEST_F(Options, OkAppliesTheSettingsToEveryTabLastToFirst) {
     EXPECT_TRUE(ShowsColor(*d.EdtSample, clRed));
     d.OkClick();
 
-    EXPECT_EQ(Host.Activations, (std::vector<int>{2, 1, 0}));
-    EXPECT_EQ(Host.Active, 0);
+    // Then the tab that was active is again.
+    EXPECT_EQ(Host.Activations, (std::vector<int>{2, 1, 0, 2}));
+    EXPECT_EQ(Host.Active, 2);
     for (TCodeEdit* ed : {&unit, &text, &project}) {
         EXPECT_EQ(ed->GetBackgroundBmp().GetWidth(), 8) << ed->GetFileName();
         EXPECT_TRUE(ed->GetOptions() & pmoNoDragnDrop);
@@ -1029,8 +1030,8 @@ TEST_F(OptionsWindow, OkStoresTheSettingsAppliesThemToEveryTabAndARestartReadsTh
     EXPECT_EQ(Stored("FTabToSpace"), "0");
     EXPECT_EQ(Stored("UnixSave"), "1");
     EXPECT_EQ(Stored("OpenDialog"), "'" + EditedOpenFilter() + "'");
-    // Every tab shows them; the first is the active one.
-    EXPECT_EQ(Form->PgeCtrl->GetActivePageIndex(), 0);
+    // Every tab shows them; the tab that was active is again.
+    EXPECT_EQ(Form->PgeCtrl->GetActivePageIndex(), 2);
     EXPECT_EQ(Form->PgeCtrl->GetPages(1)->GetCaption(), Dir / "src/notes.txt");
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(Tab(i).GetTabStops(), 4) << i;

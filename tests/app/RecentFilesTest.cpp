@@ -1,8 +1,10 @@
 // The recent files on the real program: opening and saving under another
 // name fill the File menu's Reopen submenu, newest first and no more than
 // the stored maximum; a name chosen there reopens its file and leaves the
-// list for its top; the list survives a restart; "/U" removes it for good.
+// list for its top, or, when its file is gone, is said and dropped; the
+// list survives a restart; "/U" removes it for good.
 #include <algorithm>
+#include <cstdio>
 
 #include "app/ProgramFixture.h"
 
@@ -76,6 +78,32 @@ TEST_F(RecentFiles, OpenSaveAsReopenRestartAndUninstall) {
     EXPECT_EQ(RunToEnd({"/U"}), 0);
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, std::string(SettingsKey) + "\\MRU Items"));
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, SettingsKey));
+}
+
+// A name whose file has since been deleted or moved opens nothing: the
+// user is told, and the name leaves the list.
+TEST_F(RecentFiles, AFileGoneSinceIsSaidAndTakenOffTheList) {
+    const std::string deleted = Write("deleted.pas", "unit deleted;\n");
+    const std::string moved = Write("moved.pas", "unit moved;\n");
+    const std::string kept = Write("kept.pas", "unit kept;\n");
+    auto run = Start({deleted, moved, kept});
+    for (int i = 0; i < 3; ++i) Send(*run, "menu &File|&Close");
+    ASSERT_EQ(::unlink(deleted.c_str()), 0);
+    ASSERT_EQ(::rename(moved.c_str(), (Dir / "elsewhere.pas").c_str()), 0);
+    TState s = Dump(*run);
+    ASSERT_EQ(Reopen(s), (std::vector<std::string>{kept, moved, deleted}));
+
+    std::string told;
+    for (const std::string& gone : {moved, deleted}) {
+        Send(*run, "menu &File|&Reopen|&2 " + gone);
+        s = Dump(*run);
+        told += "message: The file " + gone + "\\rwas not found; it is taken off the list. => OK [default]\n";
+        EXPECT_EQ(Prompts(), told);
+        EXPECT_EQ(s["tabs"], "0") << gone;
+    }
+    EXPECT_EQ(Reopen(s), (std::vector<std::string>{kept}));
+    EXPECT_EQ(Close(*run), 0);
+    EXPECT_EQ(Value(HKEY_CURRENT_USER, std::string(SettingsKey) + "\\MRU Items", "F1"), "(none)");
 }
 
 TEST_F(RecentFiles, DeclinedUninstallLeavesTheListAsItWas) {

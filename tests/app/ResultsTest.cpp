@@ -4,6 +4,9 @@
 // (shell scripts) driven from the event loop.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWidget>
+
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +25,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/WindowServices.h"
 #include "support/KeyPress.h"
 #include "support/TempDir.h"
 
@@ -343,6 +347,77 @@ TEST_F(Results, CompilerStandInReportsTheLineADoubleClickFinds) {
     w.FmResDblClick(w.FmRes);
     EXPECT_EQ(Form->ActiveSheet()->Editor->GetSelLine(), 5);
     EXPECT_EQ(ListFolder(Dir / "src", false), std::vector<std::string>{"Unit1.pas"});  // nothing written beside it
+}
+
+TEST(ResultsPlace, BesideTheMainWindowElseAlongItsBottomNeverOverTheCaretLine) {
+    const TSize size{443, 327};
+    const TRect screen = Bounds(0, 0, 1024, 768);
+    const TRect centred = Bounds(192, 167, 640, 434);  // no room on either side
+    const TRect whole = Bounds(0, 0, 1024, 768);        // maximized
+    struct TCase {
+        const char* Name;
+        TRect Main, Area, Keep, Place;
+    };
+    const TCase cases[] = {
+        {"room on the right", Bounds(0, 0, 500, 400), screen, Bounds(4, 350, 492, 16), Bounds(500, 0, 443, 327)},
+        {"room on the left only", Bounds(520, 500, 500, 400), screen, Bounds(524, 550, 492, 16),
+         Bounds(77, 441, 443, 327)},
+        {"no caret line", centred, screen, TRect{}, Bounds(389, 274, 443, 327)},
+        {"caret line near the top", centred, screen, Bounds(196, 230, 632, 16), Bounds(389, 274, 443, 327)},
+        {"caret line near the bottom: above it", centred, screen, Bounds(196, 560, 632, 16),
+         Bounds(389, 233, 443, 327)},
+        {"maximized", whole, screen, Bounds(0, 300, 1024, 16), Bounds(581, 441, 443, 327)},
+        {"maximized, caret line low", whole, screen, Bounds(0, 600, 1024, 16), Bounds(581, 273, 443, 327)},
+        {"no room above: below it", Bounds(0, 0, 1024, 400), screen, Bounds(0, 100, 1024, 16),
+         Bounds(581, 116, 443, 327)},
+        {"room on neither side of the line: the larger, shorter", Bounds(0, 0, 1024, 400), Bounds(0, 0, 1024, 400),
+         Bounds(0, 60, 1024, 16), Bounds(581, 76, 443, 324)},
+        {"a second screen", Bounds(1100, 50, 1024, 700), Bounds(1024, 0, 1280, 1024), Bounds(1100, 700, 1024, 16),
+         Bounds(1681, 373, 443, 327)},
+    };
+    for (const TCase& c : cases) {
+        const TRect r = ResultsPlace(size, c.Main, c.Area, c.Keep);
+        EXPECT_EQ(r, c.Place) << c.Name << ": " << r.Left << "," << r.Top << " " << r.Width() << "x" << r.Height();
+        EXPECT_TRUE(IntersectRect(r, c.Keep).IsEmpty()) << c.Name;
+    }
+}
+
+// Shown by the program, the window leaves the caret's line free; once the
+// user has moved it, it stays where they put it.
+TEST_F(Results, ShownBesideTheTextUntilTheUserPutsItElsewhere) {
+    Form->Show();
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\n";
+    Form->OpenFile(Write("a.pas", text));
+    TCodeEdit& ed = Form->ActiveEditor();
+    QApplication::processEvents();
+    QWidget* results = nullptr;
+    auto frame = [&] { return results->frameGeometry(); };
+    auto caretLine = [&] {
+        const TPoint at = ClientToScreen(ed, TPoint{0, ed.GetCaretXY().Y});
+        return QRect(at.X, at.Y, ed.GetClientWidth(), ed.GetLineHeight());
+    };
+    for (int line : {0, ed.GetVisibleLines() - 2}) {
+        Form->GotoLine(line);
+        Form->ShowResults();
+        QApplication::processEvents();
+        results = static_cast<QWidget*>(FrmResults->GetHandle());
+        ASSERT_TRUE(FrmResults->GetVisible());
+        EXPECT_FALSE(frame().intersects(caretLine())) << "line " << line;
+        EXPECT_FALSE(FrmResults->PlacedByUser());
+    }
+    const QRect placed = frame();
+    // Moved by the user (through the desktop), closed, shown again: kept.
+    results->move(3, 5);
+    QApplication::processEvents();
+    EXPECT_TRUE(FrmResults->PlacedByUser());
+    const QRect chosen = frame();
+    FrmResults->BtnClose->Click();
+    Form->GotoLine(0);
+    Form->ShowResults();
+    QApplication::processEvents();
+    EXPECT_EQ(frame(), chosen);
+    EXPECT_NE(frame(), placed);
 }
 
 TEST_F(Results, BatchListOfTheActiveTab) {

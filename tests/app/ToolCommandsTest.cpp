@@ -25,7 +25,9 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/LocaleSettings.h"
+#include "support/Eventually.h"
 #include "support/FakePrograms.h"
+#include "support/KeyPress.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -86,10 +88,11 @@ TEST_F(ToolCommands, FileNewMakesADocumentFromATemplate) {
     for (const Case& c : cases) {
         const int tabs = f.Documents().Count();
         // Picked, then the dialog closed with Escape: the pick still counts.
+        // The unit, chosen already when the dialog opens, is taken with Return.
         WhileModal([] { return FrmNewFile; },
                    [&](TForm&) {
                        FrmNewFile->ListView1->SetItemIndex(c.Kind);
-                       FrmNewFile->SetModalResult(mrCancel);
+                       FrmNewFile->SetModalResult(c.Kind == nfUnit ? mrOk : mrCancel);
                    },
                    [&] { f.MenuItem("mnuNew")->Click(); });
         ASSERT_EQ(f.Documents().Count(), tabs + 1) << c.Tab;
@@ -116,6 +119,50 @@ TEST_F(ToolCommands, FileNewMakesADocumentFromATemplate) {
     WhileModal([] { return FrmNewFile; }, [](TForm& d) { d.SetModalResult(mrCancel); },
                [&] { f.MenuItem("mnuNew")->Click(); });
     EXPECT_EQ(f.Documents().Count(), tabs);
+}
+
+// The dialog opens with the first kind chosen: Return makes a unit at
+// once, while Escape, with nothing picked, still makes nothing.
+TEST_F(ToolCommands, FileNewOpensWithTheUnitChosen) {
+    TFrmFmt& f = Open();
+    f.Show();
+    struct Case {
+        int Key;
+        const char* Text;
+        int Tabs;
+    };
+    for (const Case& c : {Case{Qt::Key_Return, "\r", 1}, Case{Qt::Key_Escape, "\x1b", 0}}) {
+        SCOPED_TRACE(c.Text[0] == '\r' ? "Return" : "Escape");
+        const int tabs = f.Documents().Count();
+        // The window has the keys again after the last dialog.
+        ASSERT_TRUE(Eventually([&] { return QApplication::activeWindow() == static_cast<QWidget*>(f.GetHandle()); }));
+        // The key goes in once the dialog has the keyboard; a dialog the
+        // key did not close is not left waiting.
+        bool pressed = false;
+        int ticks = 0;
+        TTimer answer(nullptr);
+        answer.SetInterval(5);
+        answer.OnTimer = [&](TObject*) {
+            if (!FrmNewFile || !FrmNewFile->GetVisible()) return;
+            QWidget* focus = QApplication::focusWidget();
+            if (!pressed && focus && focus->window() == static_cast<QWidget*>(FrmNewFile->GetHandle())) {
+                pressed = true;
+                EXPECT_EQ(FrmNewFile->ListView1->GetItemIndex(), nfUnit);
+                PressKey(*FrmNewFile, c.Key, c.Text);
+            } else if (++ticks > 2000) {
+                ADD_FAILURE() << "the dialog is still open";
+                FrmNewFile->SetModalResult(mrCancel);
+            }
+        };
+        answer.SetEnabled(true);
+        f.MenuItem("mnuNew")->Click();
+        answer.SetEnabled(false);
+        ASSERT_TRUE(pressed);
+        ASSERT_EQ(f.Documents().Count(), tabs + c.Tabs);
+        if (c.Tabs) {
+            EXPECT_EQ(Buf(), NewFileText(nfUnit, f.Settings().BorderChar));
+        }
+    }
 }
 
 TEST_F(ToolCommands, AsciiChartInsertsIntoTheActiveTab) {

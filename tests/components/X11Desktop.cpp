@@ -81,6 +81,8 @@ Window TopOf(Window window) {
 
 }  // namespace
 
+TX11Window X11Frame(unsigned long window) { return X11Window(TopOf(Window(window))); }
+
 bool X11StackedAbove(unsigned long upper, unsigned long lower) {
     const Window a = TopOf(Window(upper)), b = TopOf(Window(lower));
     Window r, parent, *children = nullptr;
@@ -107,6 +109,7 @@ void X11MovePointer(int, int) {}
 void X11Button(bool) {}
 void X11Key(const char*, bool) {}
 TX11Window X11Window(unsigned long) { return {}; }
+TX11Window X11Frame(unsigned long) { return {}; }
 bool X11StackedAbove(unsigned long, unsigned long) { return false; }
 
 #endif

@@ -26,6 +26,9 @@ inline void X11Tap(const char* keysymName) {
     X11Key(keysymName, false);
 }
 TX11Window X11Window(unsigned long window);
+// Where the top-level window that holds Window is: its frame, where a
+// window manager put one around it, else the window itself.
+TX11Window X11Frame(unsigned long window);
 // Whether Upper's top-level window (its frame, where a window manager put
 // one around it) lies above Lower's in the screen's stacking order.
 bool X11StackedAbove(unsigned long upper, unsigned long lower);

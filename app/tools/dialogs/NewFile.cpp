@@ -92,6 +92,8 @@ TFrmNewFile::TFrmNewFile(TComponent* owner) : TForm(owner) {
     ListView1->SetParent(this);
     SetAlign(ListView1, alClient);
     for (const TNewFileTemplate& t : Templates) ListView1->GetItems().Add(t.Name);
+    // Return at once makes a unit, the kind wanted most.
+    ListView1->SetItemIndex(nfUnit);
     ListView1->OnDblClick = [this](TObject*) { SetModalResult(mrOk); };
     ListView1->OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
         if (key == VK_ESCAPE || key == VK_RETURN) {
@@ -108,8 +110,11 @@ int ChooseNewFileKind(TComponent* owner) {
     struct TClear {
         ~TClear() { FrmNewFile = nullptr; }
     } clear;
-    dialog->ShowModal();
-    // Whatever closed the dialog, the entry chosen counts.
+    const int result = dialog->ShowModal();
+    // Return or a double click takes the entry chosen. Closed any other way
+    // (Escape, the close box), the dialog makes what the user picked, but
+    // not the entry it opened with: that way out still makes nothing.
     const int kind = dialog->ListView1->GetItemIndex();
+    if (result != mrOk && kind == nfUnit) return -1;
     return kind >= 0 && kind < NewFileKindCount ? kind : -1;
 }

@@ -32,13 +32,15 @@ std::string NewFileText(int kind, const std::string& borderChar);
 class TFrmNewFile : public TForm {
 public:
     explicit TFrmNewFile(TComponent* owner);
-    // The kinds; a double click, Enter or Escape closes the dialog.
+    // The kinds, the first (a unit) chosen when the dialog opens; a double
+    // click, Enter or Escape closes the dialog.
     TListBox* ListView1 = nullptr;
 };
 
 // The dialog while it is shown; null otherwise.
 extern TFrmNewFile* FrmNewFile;
 
-// Shows the dialog modally; the kind selected when it closed (however it
-// was closed), or -1 for none.
+// Shows the dialog modally; the kind selected when it closed by Enter or a
+// double click, else the kind the user picked (not the one the dialog
+// opened with), or -1 for none.
 int ChooseNewFileKind(TComponent* owner);

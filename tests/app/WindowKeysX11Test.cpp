@@ -1,0 +1,217 @@
+// Where the keys go on a real X server (a private Xvfb, with no window
+// manager and with one, openbox) after commands that pass through every tab
+// or put a window beside the text: OK in the options dialog leaves the keys
+// in the tab the user was in, and the results window that Format (F9)
+// shows leaves the caret's line free while the text keeps the keys.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <fstream>
+#include <string>
+
+#include "app/EditorText.h"
+#include "app/fmt.h"
+#include "app/option.h"
+#include "app/result.h"
+#include "editor/CodeEdit.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/BitBtn.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/WindowServices.h"
+#include "support/Eventually.h"
+#include "support/TempDir.h"
+#include "tests/components/ChildProcess.h"
+#include "tests/components/X11Desktop.h"
+
+namespace {
+
+// A press and release of the first button at a point of the screen; the
+// pointer then goes to a corner, away from any window shown next.
+void ClickAt(QPoint p) {
+    X11MovePointer(p.x(), p.y());
+    X11Button(true);
+    ASSERT_TRUE(Eventually([] { return QApplication::mouseButtons() != Qt::NoButton; }));
+    X11Button(false);
+    ASSERT_TRUE(Eventually([] { return QApplication::mouseButtons() == Qt::NoButton; }));
+    X11MovePointer(1023, 767);
+}
+
+QWidget* WidgetOf(TWinControl& control) { return static_cast<QWidget*>(control.GetHandle()); }
+
+// The program on the private X server: its main window shown, with a home
+// of its own.
+class TOnX11 {
+public:
+    TOnX11() {
+        std::string why;
+        Opened = X11Open(why);
+        EXPECT_TRUE(Opened) << why;
+        Dir.UseAsHome();
+        RegistryStore::Reset();
+        GetApplication().Initialize();
+        EXPECT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
+    }
+    ~TOnX11() {
+        RegistryStore::Reset();
+        X11Close();
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        std::ofstream(Dir / name, std::ios::binary) << text;
+        return Dir / name;
+    }
+    bool Opened = false;
+    TTempDir Dir;
+};
+
+void OptionsOkOnX11() {
+    TOnX11 x11;
+    ASSERT_TRUE(x11.Opened);
+    const std::string a = x11.Write("a.pas", "unit a;\n");
+    const std::string b = x11.Write("b.pas", "unit b;\n");
+    TFrmFmt form(nullptr);
+    form.Show();
+    QWidget* main = WidgetOf(form);
+    ASSERT_TRUE(Eventually([&] { return main->windowHandle()->isExposed(); }));
+    X11MovePointer(1023, 767);
+    form.OpenFile(a);
+    form.OpenFile(b);
+    TCodeEdit& edA = *form.Documents().At(0)->Editor;
+    TCodeEdit& edB = *form.Documents().At(1)->Editor;
+    for (bool byClick : {false, true}) {
+        SCOPED_TRACE(byClick ? "OK clicked" : "OK by Return");
+        ASSERT_EQ(form.ActiveSheet(), form.Documents().At(1));
+        ASSERT_TRUE(Eventually([&] { return main->isActiveWindow() && edB.Focused(); }));
+        // The dialog runs its own loop: it is answered from inside it, once
+        // it has the keys; one that never gets them is not left waiting.
+        bool pressed = false;
+        int ticks = 0;
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (!FrmOpt || !FrmOpt->GetVisible()) return;
+            QWidget* dialog = WidgetOf(*FrmOpt);
+            if (!pressed && dialog->isActiveWindow() && dialog->windowHandle()->isExposed()) {
+                pressed = true;
+                if (byClick) {
+                    QWidget* ok = WidgetOf(*FrmOpt->BtnOK);
+                    ClickAt(ok->mapToGlobal(ok->rect().center()));
+                } else {
+                    X11Tap("Return");
+                }
+            }
+            if (++ticks > 500) FrmOpt->SetModalResult(mrCancel);
+        });
+        answer.start();
+        // View > Options by its keys.
+        X11Key("Alt_L", true);
+        X11Tap("v");
+        X11Key("Alt_L", false);
+        X11Tap("o");
+        ASSERT_TRUE(Eventually([&] { return pressed && !FrmOpt; })) << "the options dialog did not show or close";
+        answer.stop();
+        EXPECT_EQ(form.ActiveSheet(), form.Documents().At(1)) << "another tab is active";
+        const std::string textA = EditorText(edA), textB = EditorText(edB);
+        X11Tap("q");
+        EXPECT_TRUE(Eventually([&] { return EditorText(edB) != textB; })) << "the key did not reach b.pas";
+        EXPECT_EQ(EditorText(edA), textA) << "the key landed in a.pas";
+    }
+}
+
+TRect FrameOf(QWidget* window) {
+    const TX11Window f = X11Frame(window->winId());
+    return Bounds(f.X, f.Y, f.Width, f.Height);
+}
+
+void ResultsBesideTheTextOnX11() {
+    TOnX11 x11;
+    ASSERT_TRUE(x11.Opened);
+    std::string source = "unit a;\ninterface\nimplementation\nprocedure X;\nbegin\n";
+    for (int i = 0; i < 60; ++i) source += "x:=" + std::to_string(i) + ";\n";
+    const std::string unit = x11.Write("a.pas", source + "end;\nend.\n");
+    TFrmFmt form(nullptr);
+    form.Show();
+    QWidget* main = WidgetOf(form);
+    ASSERT_TRUE(Eventually([&] { return main->windowHandle()->isExposed(); }));
+    X11MovePointer(1023, 767);
+    form.OpenFile(unit);
+    TCodeEdit& ed = form.ActiveEditor();
+    struct TCase {
+        const char* Name;
+        // The main window's bounds; empty: where it opened (in the middle
+        // of the screen, with no room beside it).
+        TRect Main;
+        // The caret's line from the top of the view, or from its bottom
+        // when negative.
+        int Line;
+    };
+    const TCase cases[] = {
+        {"the caret near the top", TRect{}, 2},
+        {"the caret near the bottom", TRect{}, -2},
+        {"room beside the main window", Bounds(20, 40, 480, 600), -2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (!c.Main.IsEmpty()) {
+            const QRect bounds(c.Main.Left, c.Main.Top, c.Main.Width(), c.Main.Height());
+            form.SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+            ASSERT_TRUE(Eventually([&] { return main->geometry() == bounds; }));
+        }
+        form.GotoLine(int(ed.GetTopLine()) + (c.Line >= 0 ? c.Line : ed.GetVisibleLines() + c.Line));
+        ed.SetFocus();
+        ASSERT_TRUE(Eventually([&] { return main->isActiveWindow() && ed.Focused(); }));
+        X11Tap("F9");
+        ASSERT_TRUE(Eventually([&] { return FrmResults && FrmResults->GetVisible(); }));
+        QWidget* results = WidgetOf(*FrmResults);
+        ASSERT_TRUE(Eventually([&] { return results->windowHandle()->isExposed(); }));
+        const TPoint at = ClientToScreen(ed, TPoint{0, ed.GetCaretXY().Y});
+        const TRect line = Bounds(at.X, at.Y, ed.GetClientWidth(), ed.GetLineHeight());
+        auto free = [&] {
+            const TRect frame = FrameOf(results);
+            return ::testing::AssertionResult(IntersectRect(frame, line).IsEmpty())
+                   << "the results window (" << frame.Left << "," << frame.Top << " " << frame.Width() << "x"
+                   << frame.Height() << ") covers the caret's line (at " << line.Top << ")";
+        };
+        EXPECT_TRUE(Eventually([&] { return bool(free()); }));
+        EXPECT_TRUE(Eventually([&] { return main->isActiveWindow() && ed.Focused(); }));
+        const std::string before = EditorText(ed);
+        X11Tap("q");
+        EXPECT_TRUE(Eventually([&] { return EditorText(ed) != before; })) << "the key after F9 was lost";
+        X11Tap("BackSpace");
+        ASSERT_TRUE(Eventually([&] { return EditorText(ed) == before; }));
+        // Still there once the keys went through.
+        EXPECT_TRUE(free());
+        if (!c.Main.IsEmpty()) {
+            EXPECT_GE(FrameOf(results).Left, FrameOf(main).Right) << "not beside the main window";
+        }
+        // The next F9 formats without asking to save first.
+        ed.SetModified(false);
+        FrmResults->Close();
+    }
+}
+
+}  // namespace
+
+TEST(WindowKeysOnX11, ResultsWindowLeavesTheCaretLineFree) {
+    if (ChildMode() == "x11") return ResultsBesideTheTextOnX11();
+    RunCurrentTestOnXvfb();
+}
+
+TEST(WindowKeysOnX11, ResultsWindowLeavesTheCaretLineFreeWithAWindowManager) {
+    if (ChildMode() == "x11") return ResultsBesideTheTextOnX11();
+    RunCurrentTestOnXvfb({.Layout = {}, .WindowManager = true});
+}
+
+TEST(WindowKeysOnX11, OptionsOkLeavesTheKeysInTheTabTheUserWasIn) {
+    if (ChildMode() == "x11") return OptionsOkOnX11();
+    RunCurrentTestOnXvfb();
+}
+
+TEST(WindowKeysOnX11, OptionsOkLeavesTheKeysInTheTabTheUserWasInWithAWindowManager) {
+    if (ChildMode() == "x11") return OptionsOkOnX11();
+    RunCurrentTestOnXvfb({.Layout = {}, .WindowManager = true});
+}
