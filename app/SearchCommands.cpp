@@ -159,6 +159,11 @@ void TEditCommands::Replace() {
         if (d.GetOrigin() == foEntireScope) CaretToEdge(ed, forward);
         replaceIn(ed, false);
     } else if (d.GetOrigin() == foAllOpenFiles) {
+        // Each tab is shown while it is replaced in; once all are done the
+        // user goes on in the tab they were in (Cancel leaves them in the
+        // file it was answered in).
+        const int was = FHost.ActivePageIndex();
+        bool cancelled = false;
         for (int i = 0; i < FHost.PageCount(); ++i) {
             FHost.ActivatePage(i);
             TCodeEdit& ed = Editor();
@@ -166,8 +171,13 @@ void TEditCommands::Replace() {
             if (ed.GetReadOnly()) continue;
             CaretToEdge(ed, forward);
             // Cancel in one file's prompt ends the command.
-            if (!replaceIn(ed, true)) break;
+            if (!replaceIn(ed, true)) {
+                cancelled = true;
+                break;
+            }
         }
+        if (!cancelled && was >= 0 && was < FHost.PageCount() && FHost.ActivePageIndex() != was)
+            FHost.ActivatePage(was);
     } else {
         TCodeEdit& ed = Editor();
         if (d.GetOrigin() == foEntireScope) CaretToEdge(ed, forward);

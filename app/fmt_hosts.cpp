@@ -53,10 +53,8 @@ public:
     int IndentWidth() override { return FForm.Settings().IndentWidth; }
     int PageCount() override { return FForm.PgeCtrl->GetPageCount(); }
     int ActivePageIndex() override { return FForm.PgeCtrl->GetActivePageIndex(); }
-    void ActivatePage(int index) override {
-        FForm.PgeCtrl->SetActivePageIndex(index);
-        FForm.EditorSelMove(nullptr);
-    }
+    // The tab shown is the one the keys go to.
+    void ActivatePage(int index) override { FForm.ActivateDocument(FForm.Documents().At(index)); }
     void ProgressShow(int64_t max) override { FForm.FormatHost().ProgressShow(max); }
     void ProgressPosition(int64_t position) override { FForm.FormatHost().ProgressPosition(position); }
     void ProgressHide() override { FForm.FormatHost().ProgressHide(); }

@@ -234,8 +234,11 @@ TEST_F(SearchCommands, ReplaceAllInEveryOpenFile) {
     Put("x1 x2");
     Put(Host->AddPage(), "y x");
     Put(Host->AddPage(), "none");
+    // The user goes on in the tab they were in, not in the last one
+    // replaced in.
+    Host->ActivatePage(1);
     Replace({"x", "Z", false, foAllOpenFiles}, mrAll);
-    EXPECT_EQ(Host->Active, 2);
+    EXPECT_EQ(Host->Active, 1);
     EXPECT_EQ(Plain(Marked(*Host->Editors[0])), "Z1 Z2");
     EXPECT_EQ(Plain(Marked(*Host->Editors[1])), "y Z");
     // Each file is one step for Undo.
