@@ -269,5 +269,9 @@ void TFormatCommands::SyntaxCheckDone(uint64_t serial) {
                          0);
     }
     if (first >= 0) GotoLineIn(ed, first);
-    if (sheet == FActive.ActiveSheet()) FActive.UpdateCaretStatus();
+    if (sheet == FActive.ActiveSheet()) {
+        FActive.UpdateCaretStatus();
+        // The caret went to the first error after the window was shown.
+        FResults.KeepCaretLineFree();
+    }
 }

@@ -119,6 +119,10 @@ public:
     // keeps the keys: where it leaves the active text's caret line free,
     // unless the user has put it somewhere since.
     virtual void ShowResults() = 0;
+    // The results window, when it shows where the program put it, moves
+    // again to leave the caret line free: a command moved the caret after
+    // showing it.
+    virtual void KeepCaretLineFree() = 0;
     // The formatting engine's host: progress bar, status text, results.
     virtual TFormatHost& FormatHost() = 0;
 };

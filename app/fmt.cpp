@@ -401,7 +401,7 @@ void TFrmFmt::WndProc(TMessage& message) {
         return;
     }
     if (message.Msg == WM_PLACERESULTS) {
-        if (FrmResults && FrmResults->GetVisible()) PlaceResults();
+        KeepCaretLineFree();
         return;
     }
     TForm::WndProc(message);

@@ -246,6 +246,7 @@ public:
     TResultsList& ResultList() override { return FResults; }
     TFrmResults& NeedResults() override;
     void ShowResults() override;
+    void KeepCaretLineFree() override;
     TFormatterHost& FormatHost() override { return *FHost; }
 
 private:

@@ -29,6 +29,10 @@ void TFrmFmt::ShowResults() {
     PostMessage(this, WM_PLACERESULTS, 0, 0);
 }
 
+void TFrmFmt::KeepCaretLineFree() {
+    if (FrmResults && FrmResults->GetVisible()) PlaceResults();
+}
+
 void TFrmFmt::PlaceResults() {
     if (!FrmResults || FrmResults->PlacedByUser()) return;
     const TRect e = GetFrameExtents();

@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <string>
 
@@ -19,6 +21,7 @@
 #include "app/option.h"
 #include "app/result.h"
 #include "editor/CodeEdit.h"
+#include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/BitBtn.h"
 #include "platform/ui/Dialogs.h"
@@ -194,7 +197,51 @@ void ResultsBesideTheTextOnX11() {
     }
 }
 
+// The syntax check shows the results window when it starts and puts the
+// caret on the first error's line when the compiler is done: the window
+// moves off that line then.
+void FirstErrorLineFreeOnX11() {
+    TOnX11 x11;
+    ASSERT_TRUE(x11.Opened);
+    std::string source = "unit a;\ninterface\nimplementation\nprocedure X;\nbegin\n";
+    for (int i = 0; i < 60; ++i) source += "x:=" + std::to_string(i) + ";\n";
+    const std::string unit = x11.Write("a.pas", source + "end;\nend.\n");
+    ForceDirectories(x11.Dir / "ide/Bin");
+    const std::string compiler = x11.Write("ide/Bin/DCC32.EXE", "#!/bin/sh\necho 'a.pas(62) Error: x'\n");
+    ::chmod(compiler.c_str(), 0755);
+    {
+        TRegistry r;
+        r.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(r.OpenKey("\\Software\\Borland\\Delphi\\5.0", true));
+        r.WriteString("RootDir", x11.Dir / "ide");
+    }
+    TFrmFmt form(nullptr);
+    form.Show();
+    QWidget* main = WidgetOf(form);
+    ASSERT_TRUE(Eventually([&] { return main->windowHandle()->isExposed(); }));
+    X11MovePointer(1023, 767);
+    form.OpenFile(unit);
+    TCodeEdit& ed = form.ActiveEditor();
+    form.GotoLine(0);
+    ed.SetFocus();
+    ASSERT_TRUE(Eventually([&] { return main->isActiveWindow() && ed.Focused(); }));
+    X11Tap("F4");
+    ASSERT_TRUE(Eventually([&] { return FrmResults && FrmResults->GetVisible() && !FrmResults->Running(); }));
+    ASSERT_TRUE(Eventually([&] { return ed.GetSelLine() == 61; })) << "the caret is not on the error's line";
+    QWidget* results = WidgetOf(*FrmResults);
+    const TPoint at = ClientToScreen(ed, TPoint{0, ed.GetCaretXY().Y});
+    const TRect line = Bounds(at.X, at.Y, ed.GetClientWidth(), ed.GetLineHeight());
+    EXPECT_TRUE(Eventually([&] { return IntersectRect(FrameOf(results), line).IsEmpty(); }))
+        << "the results window covers the first error's line (at " << line.Top << ")";
+    EXPECT_TRUE(Eventually([&] { return main->isActiveWindow() && ed.Focused(); }));
+}
+
 }  // namespace
+
+TEST(WindowKeysOnX11, ResultsWindowLeavesTheFirstErrorsLineFree) {
+    if (ChildMode() == "x11") return FirstErrorLineFreeOnX11();
+    RunCurrentTestOnXvfb();
+}
 
 TEST(WindowKeysOnX11, ResultsWindowLeavesTheCaretLineFree) {
     if (ChildMode() == "x11") return ResultsBesideTheTextOnX11();
