@@ -46,12 +46,12 @@ inline char Lo(char c) { return Lower.Map[static_cast<unsigned char>(c)]; }
 // not begin with "try", "Append" does not end with "end".
 [[gnu::always_inline]] inline bool BeginsWord(std::string_view s, std::string_view w) {
     if (!Begins(s, w)) return false;
-    return !IsAsciiIdentChar(w.back()) || s.size() == w.size() || !IsAsciiIdentChar(s[w.size()]);
+    return !IsIdentByte(w.back()) || s.size() == w.size() || !IsIdentByte(s[w.size()]);
 }
 
 [[gnu::always_inline]] inline bool EndsWord(std::string_view s, std::string_view w) {
     if (!Ends(s, w)) return false;
-    return !IsAsciiIdentChar(w.front()) || s.size() == w.size() || !IsAsciiIdentChar(s[s.size() - w.size() - 1]);
+    return !IsIdentByte(w.front()) || s.size() == w.size() || !IsIdentByte(s[s.size() - w.size() - 1]);
 }
 
 inline bool Contains(std::string_view s, std::string_view w) { return s.find(w) != std::string_view::npos; }
@@ -158,7 +158,7 @@ unsigned WordFlags(std::string_view lc) {
 bool OpensTypeBody(std::string_view code) {
     if (Ends(code, ";")) return false;
     auto endsWithWord = [&](std::string_view w) {
-        return Ends(code, w) && (code.size() == w.size() || !IsAsciiIdentChar(code[code.size() - w.size() - 1]));
+        return Ends(code, w) && (code.size() == w.size() || !IsIdentByte(code[code.size() - w.size() - 1]));
     };
     if (endsWithWord("record")) return true;
     const size_t eq = code.find('=');
@@ -166,7 +166,7 @@ bool OpensTypeBody(std::string_view code) {
     std::string_view rest = TrimView(code.substr(eq + 1));
     if (rest.substr(0, 7) == "packed ") rest = TrimView(rest.substr(7));
     for (std::string_view w : {"class", "object", "record", "interface", "dispinterface"})
-        if (rest.substr(0, w.size()) == w && (rest.size() == w.size() || !IsAsciiIdentChar(rest[w.size()])))
+        if (rest.substr(0, w.size()) == w && (rest.size() == w.size() || !IsIdentByte(rest[w.size()])))
             return true;
     return false;
 }
@@ -852,12 +852,12 @@ TIndenter::TBlockWords TIndenter::BlockWords(std::string_view s) {
     const size_t n = s.size();
     size_t i = 0;
     while (i < n) {
-        if (!IsAsciiIdentChar(s[i])) {
+        if (!IsIdentByte(s[i])) {
             ++i;
             continue;
         }
         const size_t start = i;
-        while (i < n && IsAsciiIdentChar(s[i])) ++i;
+        while (i < n && IsIdentByte(s[i])) ++i;
         // (A field or a property of that name is no keyword.)
         if (start > 0 && (s[start - 1] == '.' || s[start - 1] == '&')) continue;
         const std::string_view word = s.substr(start, i - start);

@@ -28,7 +28,7 @@ bool EndsInNumberExponent(const std::string& out) {
     size_t j = k;
     while (j > 0 && (IsAsciiDigit(static_cast<unsigned char>(out[j - 1])) || out[j - 1] == '.')) --j;
     if (j == k || !IsAsciiDigit(static_cast<unsigned char>(out[j]))) return false;
-    return j == 0 || (!IsAsciiIdentChar(out[j - 1]) && out[j - 1] != '$' && out[j - 1] != '#');
+    return j == 0 || (!IsIdentByte(out[j - 1]) && out[j - 1] != '$' && out[j - 1] != '#');
 }
 
 }  // namespace

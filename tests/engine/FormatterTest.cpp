@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "engine/Formatter.h"
+#include "engine/WordRoutines.h"
 #include "platform/core/FileUtils.h"
 #include "support/Child.h"
 #include "support/TempDir.h"
@@ -1931,6 +1932,28 @@ TEST(Formatter, TabsBecomeBlanksOutsideLiterals) {
     const auto in = L("implementation\nprocedure P;\nbegin\n\tx :=\t'a\tb';\t{ c\td }\nend;");
     auto r = Format(in, Style(0)).Lines;
     EXPECT_EQ(r[3], "  x := 'a\tb'; { c d }");
+}
+
+TEST(Formatter, BytesAbove127AreLettersOfTheWordTheyStandIn) {
+    // Delphi's identifiers may hold letters of any alphabet: UTF-8 and
+    // Windows-1252 both put them at 128 and above. No keyword starts or
+    // ends next to one, so none of these lines opens, closes or joins a
+    // block, and none is cut.
+    const auto in = L("implementation\nprocedure P;\nbegin\nif a then\nbegin\xC3\xA9 := 1;\nwhile b do\n"
+                      "begin\xE9 := 2;\ntry\xC3\xA9 := 3;\nrepeat\xE9 := 4;\nx := \xC3\xA9" "end\n"
+                      "y := \xE9" "do\nz := \xC3\xA9then\nend;");
+    const auto expected = L("implementation\nprocedure P;\nbegin\n  if a then\n    begin\xC3\xA9 := 1;\n"
+                            "  while b do\n    begin\xE9 := 2;\n  try\xC3\xA9 := 3;\n  repeat\xE9 := 4;\n"
+                            "  x := \xC3\xA9" "end\n  y := \xE9" "do\n  z := \xC3\xA9then\nend;");
+    for (int style : {0, 1, 2}) {
+        TFormatSettings s = Style(style);
+        s.ModifyResWords = rcUpper;
+        auto out = expected;
+        for (int i : {0, 1, 2, 12}) out[size_t(i)] = UpperCase(out[size_t(i)]);
+        out[3] = "  IF a THEN";
+        out[5] = "  WHILE b DO";
+        EXPECT_LINES(Format(in, s).Lines, out) << "style " << style;
+    }
 }
 
 TEST(Formatter, ProjectFileKeepsItsBlockStructure) {

@@ -38,6 +38,7 @@ TEST(TidyDelimiters, Table) {
         {"y:=1.5e-3+2E+5;", "y := 1.5e-3 + 2E+5;"},  // exponent signs stay
         {"y:=x1e-3", "y := x1e - 3"},               // an identifier is no number
         {"y:=$1E-3", "y := $1E - 3"},               // nor is a hex number
+        {"y:=x\xC3\xA9" "1e-3", "y := x\xC3\xA9" "1e - 3"},  // a letter of 128 and above is a letter
         {"x := a + b;", "x := a + b;"},             // nothing is doubled
         {"-1", "- 1"},
         {"s := 'unterminated+", "s := 'unterminated+"},
