@@ -43,6 +43,51 @@ void ForEachQuotedWord(std::string_view s, const TCharSet& delims, F&& f) {
     }
 }
 
+// Calls F(start, length) for every word of code (start from 0) until F
+// returns false. String literals and comments of all three kinds (compiler
+// directives too) hold no words of code, and each is passed over whole,
+// whatever quotes or comment openers it holds: "{'}" is a comment, not the
+// start of a literal, and "'{'" a literal. One left open runs to the end.
+template <typename F>
+void ForEachCodeWord(std::string_view s, const TCharSet& delims, F&& f) {
+    // What may end a word: a delimiter, a quote, or what may open a comment
+    // ("(" and "/" do only before "*" and "/").
+    const TCharSet stop = delims + TCharSet{'\'', '{', '(', '/'};
+    const size_t n = s.size();
+    const char* d = s.data();
+    auto opener = [&](size_t k) {
+        return d[k] == '{' || (k + 1 < n && ((d[k] == '(' && d[k + 1] == '*') || (d[k] == '/' && d[k + 1] == '/')));
+    };
+    size_t i = 0;
+    while (i < n) {
+        const char c = d[i];
+        if (stop.Contains(c)) {
+            if (c == '\'') {
+                const size_t close = s.find('\'', i + 1);
+                i = close == std::string_view::npos ? n : close + 1;
+                continue;
+            }
+            if (opener(i)) {
+                if (c == '/') return;  // a line comment runs to the end
+                const std::string_view closer = c == '{' ? "}" : "*)";
+                const size_t close = s.find(closer, i + (c == '{' ? 1 : 2));
+                i = close == std::string_view::npos ? n : close + closer.size();
+                continue;
+            }
+            if (delims.Contains(c)) {
+                ++i;
+                continue;
+            }
+        }
+        const size_t start = i++;
+        for (; i < n; ++i) {
+            const char w = d[i];
+            if (stop.Contains(w) && (w == '\'' || delims.Contains(w) || opener(i))) break;
+        }
+        if (!f(start, i - start)) return;
+    }
+}
+
 template <typename F>
 void ForEachPlainWord(std::string_view s, const TCharSet& delims, F&& f) {
     const size_t n = s.size();
@@ -286,7 +331,7 @@ namespace {
 void ConvertWordsInPlace(const TStrings& list, std::string& s, int mode, const TCharSet& delims) {
     const TWordLookup lookup(list);
     const std::string_view view = s;
-    ForEachQuotedWord(view, delims, [&](size_t start, size_t len) {
+    ForEachCodeWord(view, delims, [&](size_t start, size_t len) {
         int i = lookup.IndexOf(view.substr(start, len));
         if (i < 0) return true;
         const std::string& entry = list[i];

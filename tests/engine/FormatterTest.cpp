@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "engine/Formatter.h"
+#include "engine/SyntaxParser.h"
 #include "engine/WordRoutines.h"
 #include "platform/core/FileUtils.h"
 #include "support/Child.h"
@@ -1932,6 +1933,70 @@ TEST(Formatter, TabsBecomeBlanksOutsideLiterals) {
     const auto in = L("implementation\nprocedure P;\nbegin\n\tx :=\t'a\tb';\t{ c\td }\nend;");
     auto r = Format(in, Style(0)).Lines;
     EXPECT_EQ(r[3], "  x := 'a\tb'; { c d }");
+}
+
+// The string literals of a text, byte for byte, and its comments without
+// white space (their lines may move), in order.
+std::vector<std::string> LiteralsAndComments(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    TMemoryStream m;
+    m.SetDataString(text);
+    TSyntaxParser p(m);
+    std::vector<std::string> found;
+    for (int t = p.GetToken(); t != toEOF; t = p.NextToken()) {
+        if (t == toString) found.push_back(p.GetTokenText());
+        if (t != toComment) continue;
+        std::string packed;
+        for (char c : p.GetTokenText())
+            if (static_cast<unsigned char>(c) > ' ') packed.push_back(c);
+        found.push_back(packed);
+    }
+    return found;
+}
+
+TEST(Formatter, WordScansPassOverCommentsAndLiteralsAlike) {
+    // Statements of a routine's body, as the upper case mode writes them
+    // without and with delimiter spacing. A quote inside a comment starts
+    // no literal, a comment opener inside a literal starts no comment, and
+    // words of comments and directives keep their case, whatever layout.
+    struct {
+        const char* Statements;
+        const char* Upper;
+        const char* UpperSpaced;  // nullptr: as Upper
+    } cases[] = {
+        {"s := {'} 'a and b' + c div d;", "s := {'} 'a and b' + c DIV d;", nullptr},
+        {"s := (* ' *) 'x or begin' + c div d;", "s := (* ' *) 'x or begin' + c DIV d;", nullptr},
+        {"s := c div d; // it's: and or begin", "s := c DIV d; // it's: and or begin", nullptr},
+        {"s := c div d; { it's and } t := 'x and y';", "s := c DIV d; { it's and } t := 'x and y';", nullptr},
+        {"s := 'it''s {' + c div d; (* ' begin *)", "s := 'it''s {' + c DIV d; (* ' begin *)", nullptr},
+        {"s := '(*' + c div d + '*)';", "s := '(*' + c DIV d + '*)';", nullptr},
+        {"s := '//' + c div d;", "s := '//' + c DIV d;", nullptr},
+        {"x := {c} a and b;", "x := {c} a AND b;", nullptr},
+        {"x := {$ifdef and} a and b;", "x := {$ifdef and} a AND b;", nullptr},
+        {"s:={'}'a,b'+c;", "s:={'}'a,b'+c;", "s := {'}'a,b' + c;"},
+        {"s:=(*'*)'x:=y'+c;", "s:=(*'*)'x:=y'+c;", "s := (*'*)'x:=y' + c;"},
+        {"s:=c;//it's a+b", "s:=c;//it's a+b", "s := c; //it's a+b"},
+        {"s:='{'+c;{'+'}", "s:='{'+c;{'+'}", "s := '{' + c; {'+'}"},
+    };
+    for (const auto& c : cases) {
+        const auto in = L(std::string("implementation\nprocedure P;\nbegin\n") + c.Statements + "\nend;");
+        for (int style : {0, 1, 2})
+            for (int mode : {rcUpper, rcLower, rcProper})
+                for (bool spaced : {false, true}) {
+                    TFormatSettings s = Style(style);
+                    s.ModifyResWords = mode;
+                    s.TidyDel = spaced;
+                    const auto out = Format(in, s).Lines;
+                    const std::string what = std::string(c.Statements) + ", style " + std::to_string(style) +
+                                             ", mode " + std::to_string(mode) + (spaced ? ", spaced" : "");
+                    EXPECT_EQ(LiteralsAndComments(out), LiteralsAndComments(in)) << what;
+                    if (mode != rcUpper) continue;
+                    const char* upper = spaced && c.UpperSpaced ? c.UpperSpaced : c.Upper;
+                    EXPECT_LINES(out, L(std::string("IMPLEMENTATION\nPROCEDURE P;\nBEGIN\n  ") + upper + "\nEND;"))
+                        << what;
+                }
+    }
 }
 
 TEST(Formatter, BytesAbove127AreLettersOfTheWordTheyStandIn) {
