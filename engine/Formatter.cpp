@@ -172,11 +172,19 @@ bool OpensTypeBody(std::string_view code) {
 }
 
 // Tabs become blanks, except inside string literals (where a tab is part
-// of the program's data).
-void ReplaceTabs(std::string& s) {
+// of the program's data). Closer: that of a comment the line starts in.
+void ReplaceTabs(std::string& s, std::string_view closer) {
     if (s.find('\t') == std::string::npos) return;
     const size_t n = s.size();
     size_t i = 0;
+    auto blankUpTo = [&](size_t end) {
+        for (; i < end; ++i)
+            if (s[i] == '\t') s[i] = ' ';
+    };
+    if (!closer.empty()) {
+        const size_t close = s.find(closer);
+        blankUpTo(close == std::string::npos ? n : close + closer.size());
+    }
     while (i < n) {
         const char c = s[i];
         if (c == '\'') {
@@ -184,14 +192,11 @@ void ReplaceTabs(std::string& s) {
             while (j < n && s[j] != '\'') ++j;
             i = j + 1;
         } else if (c == '/' && i + 1 < n && s[i + 1] == '/') {
-            for (; i < n; ++i)
-                if (s[i] == '\t') s[i] = ' ';
+            blankUpTo(n);
         } else if (c == '{' || (c == '(' && i + 1 < n && s[i + 1] == '*')) {
-            const std::string_view closer = c == '{' ? "}" : "*)";
-            size_t close = s.find(closer, i + 1);
-            size_t end = close == std::string::npos ? n : close + closer.size();
-            for (; i < end; ++i)
-                if (s[i] == '\t') s[i] = ' ';
+            const std::string_view comment = c == '{' ? "}" : "*)";
+            const size_t close = s.find(comment, i + comment.size());
+            blankUpTo(close == std::string::npos ? n : close + comment.size());
         } else {
             if (c == '\t') s[i] = ' ';
             ++i;
@@ -684,21 +689,21 @@ void TIndenter::Run(TLineSource& source, TOutput& output) {
         }
         source.TakeInto(FRaw);
         FNextValid = false;
-        if (MayHoldTabs) ReplaceTabs(FRaw);
+        if (MayHoldTabs) ReplaceTabs(FRaw, FCloser);
         SetLine(TrimView(FRaw));
         if (FHost && (source.Consumed() & 255) == 0) FHost->ProgressPosition(int64_t(source.Consumed()));
 
-        // Comment lines go out as they are, at the indent.
+        // Comment lines go out as they are, at the indent: the lines of a
+        // comment that runs over lines, and a line that starts with a
+        // comment. Either may leave a comment open for the lines after it.
         if (!FCloser.empty()) {
             output.AddIndented(FIndent, FLine);
             // (A closer holds no letter: a plain search finds it.)
-            if (FLine.find(FCloser) != std::string::npos) FCloser.clear();
+            if (FLine.find(FCloser) != std::string::npos) FCloser = CommentOpenAtEnd(FLine, FCloser);
             continue;
         }
         if (Begins(FLine, "{") || Begins(FLine, "//") || Begins(FLine, "(*")) {
-            if (Begins(FLine, "{")) FCloser = "}";
-            else if (Begins(FLine, "(*")) FCloser = "*)";
-            if (!FCloser.empty() && FLine.find(FCloser, FCloser.size()) != std::string::npos) FCloser.clear();
+            FCloser = CommentOpenAtEnd(FLine, {});
             output.AddIndented(FIndent, FLine);
             continue;
         }
@@ -917,13 +922,12 @@ bool TIndenter::NextCodeBeginsWith(std::string_view w) {
     for (size_t i = 0; i < 64 && FIn->PeekAt(i, line); ++i) {
         const std::string_view t = TrimView(line);
         if (!closer.empty()) {
-            if (t.find(closer) != std::string_view::npos) closer = {};
+            if (t.find(closer) != std::string_view::npos) closer = CommentOpenAtEnd(t, closer);
             continue;
         }
-        if (t.empty() || Begins(t, "//")) continue;
-        if (Begins(t, "{") || Begins(t, "(*")) {
-            closer = Begins(t, "{") ? "}" : "*)";
-            if (t.find(closer, closer.size()) != std::string_view::npos) closer = {};
+        if (t.empty()) continue;
+        if (Begins(t, "{") || Begins(t, "//") || Begins(t, "(*")) {
+            closer = CommentOpenAtEnd(t, {});
             continue;
         }
         LowerInto(t.substr(0, std::min(t.size(), w.size() + 1)), start);

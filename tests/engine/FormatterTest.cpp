@@ -1978,6 +1978,15 @@ TEST(Formatter, WordScansPassOverCommentsAndLiteralsAlike) {
         {"s:=(*'*)'x:=y'+c;", "s:=(*'*)'x:=y'+c;", "s := (*'*)'x:=y' + c;"},
         {"s:=c;//it's a+b", "s:=c;//it's a+b", "s := c; //it's a+b"},
         {"s:='{'+c;{'+'}", "s:='{'+c;{'+'}", "s := '{' + c; {'+'}"},
+        // A comment left open runs over lines as far as its closer,
+        // whatever quotes it holds; a line that starts with a comment that
+        // closes can leave another open.
+        {"x := c div d; { it's\nit's } s := 'a\tand\tb';\ny := c div d;",
+         "x := c DIV d; { it's\n  it's } s := 'a\tand\tb';\n  y := c DIV d;", nullptr},
+        {"{a} x := 1; { it's\nit's } s := 'a and b';\ny := c div d;",
+         "{a} x := 1; { it's\n  it's } s := 'a and b';\n  y := c DIV d;", nullptr},
+        {"(* a *) x; (* it's\n'*) s := 'a\tand\tb'; { b\nc } s := 'c and d';\ny := c div d;",
+         "(* a *) x; (* it's\n  '*) s := 'a\tand\tb'; { b\n  c } s := 'c and d';\n  y := c DIV d;", nullptr},
     };
     for (const auto& c : cases) {
         const auto in = L(std::string("implementation\nprocedure P;\nbegin\n") + c.Statements + "\nend;");

@@ -111,6 +111,16 @@ TEST(TidyComments, CommentsThatMustStayAsTheyAre) {
     TidyComments(paren, '-');
     EXPECT_EQ(Lines(paren), (std::vector<std::string>{"(*$IF Defined(A) or", "    Defined(B)*)", "", "{-----------}",
                                                       "{b          }", "{c          }", "{-----------}", "", "x;"}));
+    // A line inside a comment opened by the code before it is comment
+    // text, whatever it starts with: boxed, the code after the outer
+    // comment's end would become comment.
+    for (auto inside : {List({"x; (* a", "{ b *) y;", "z;", "w; { c }", "v;"}),
+                        List({"{a} x; { b", "// c", "(* d } y;", "z; *)", "v;"}),
+                        List({"s := '{'; (* it's", "{ b *) y;", "w; { c }", "v;"})}) {
+        const auto insideBefore = Lines(inside);
+        TidyComments(inside, '-');
+        EXPECT_EQ(Lines(inside), insideBefore);
+    }
     TStringList last = List({"x;", "{ starts on the last line"});
     TidyComments(last, '-');
     EXPECT_EQ(last[1], "{ starts on the last line");
