@@ -399,6 +399,9 @@ private:
     static size_t FindKeyword(std::string_view stripped, std::string_view w);
     bool HasKeyword(std::string_view w) { return FindKeyword(Stripped(), w) != std::string::npos; }
     size_t KeywordPosition(std::string_view w);  // in the line; npos when absent
+    // Where W (lower case) first stands in the line's code, outside literals
+    // and comments, in any letter case; npos when it does not.
+    size_t CodePosition(std::string_view w);
     static std::string CommentFree(std::string_view s);  // trimmed, lower-cased
 
     void CaseWords() {  // re-cases the current line
@@ -624,14 +627,11 @@ void TIndenter::StripLine(std::string_view line, std::string& out, std::vector<u
             i = j == std::string_view::npos ? n : j;
             continue;
         }
+        // (A compiler directive goes too: its words are no keywords.)
         if (c == '{') {
-            size_t k = i + 1;
-            while (k < n && (line[k] == ' ' || line[k] == '\t')) ++k;
-            if (!(k < n && line[k] == '$')) {  // a compiler directive is text
-                size_t close = line.find('}', i + 1);
-                i = close == std::string_view::npos ? n : close + 1;
-                continue;
-            }
+            size_t close = line.find('}', i + 1);
+            i = close == std::string_view::npos ? n : close + 1;
+            continue;
         } else if (c == '(' && i + 1 < n && line[i + 1] == '*') {
             size_t close = line.find("*)", i + 2);
             i = close == std::string_view::npos ? n : close + 2;
@@ -666,6 +666,15 @@ size_t TIndenter::KeywordPosition(std::string_view w) {
     StripLine(FLine, stripped, &map);
     size_t at = FindKeyword(stripped, w);
     return at == std::string::npos ? at : map[at];
+}
+
+size_t TIndenter::CodePosition(std::string_view w) {
+    std::string stripped;
+    std::vector<uint32_t> map;
+    StripLine(FLine, stripped, &map);
+    for (size_t at = stripped.find(w); at != std::string::npos; at = stripped.find(w, at + 1))
+        if (map[at + w.size() - 1] - map[at] == w.size() - 1) return map[at];  // (not across a comment)
+    return std::string::npos;
 }
 
 std::string TIndenter::CommentFree(std::string_view s) { return LowerCase(TrimView(StripComments(s, true))); }
@@ -956,7 +965,7 @@ int TIndenter::CloserRule() {
 // Rule 11: a line with an else (an "else if c then" has opened its one
 // step already, for the statement after the then).
 void TIndenter::ElseRule(std::string_view code, bool trailingDoOrThen) {
-    if (HasKeyword("else") && !Has(wfBegin) && !FLineHadBegin && !Ends(code, ";") &&
+    if (HasKeyword("else") && !(Has(wfBegin) && HasKeyword("begin")) && !FLineHadBegin && !Ends(code, ";") &&
         !(trailingDoOrThen && !BeginsWord(Next(), "begin"))) {
         if (FOwner == okNone) FOwner = okElse;
         // Comment lines between an else and the begin of its block take no
@@ -1094,9 +1103,10 @@ void TIndenter::BlockRules() {
         OpensBlock(lineStart);
         absorbHang();
     }
-    // 5. "SQL.Add" spelled as the library spells it.
-    if (int64_t p = Has(wfSqlAdd) ? PosText("sql.add", FLine) : 0) {
-        std::memcpy(FLine.data() + p - 1, "SQL.Add", 7);
+    // 5. "SQL.Add" spelled as the library spells it (in the code: a
+    // literal or a comment keeps its text).
+    if (const size_t p = Has(wfSqlAdd) ? CodePosition("sql.add") : std::string::npos; p != std::string::npos) {
+        std::memcpy(FLine.data() + p, "SQL.Add", 7);
         CaseChanged();
     }
     const std::string& lc = Lc();
@@ -1164,7 +1174,8 @@ void TIndenter::BlockRules() {
     }
     // 13. of
     if (Has(wfOf)) {
-        if ((EndsWord(Code(), "of") && HasKeyword("of")) || (Has(wfCase) && HasKeyword("of"))) {
+        if ((EndsWord(Code(), "of") && HasKeyword("of")) ||
+            (Has(wfCase) && HasKeyword("case") && HasKeyword("of"))) {
             FIndent += IW;
             FOpenedHere = true;
             // Among declarations it is the variant part of a record, which
@@ -1236,7 +1247,8 @@ void TIndenter::IndentDeclarationLine() {
     }
     if ((atMargin && (BeginsWord(t, "uses") || BeginsWord(t, "type"))) ||
         (BeginsWord(t, "var") && !Contains(t, ");")) ||
-        (BeginsWord(t, "const") && !Contains(t, ");") && !Contains(t, "constructor"))) {
+        (BeginsWord(t, "const") && !Contains(t, ");") &&
+         !(Contains(t, "constructor") && Contains(Stripped(), "constructor")))) {
         EmitFormattedLine();
         FIndent = IW;
         return;
@@ -1251,7 +1263,8 @@ void TIndenter::IndentDeclarationLine() {
     }
     // 3. Type openers.
     const std::string_view code = Code();
-    if ((Contains(t, "class") && !Ends(code, ";") && Begins(t, "t")) || (Contains(t, "=") && EndsWord(code, "record"))) {
+    if ((Contains(t, "class") && !Ends(code, ";") && Begins(t, "t") && Contains(Stripped(), "class")) ||
+        (Contains(t, "=") && EndsWord(code, "record"))) {
         Indent(IW);
         FIndent = 2 * IW;
         EmitFormattedLine();

@@ -1978,6 +1978,8 @@ TEST(Formatter, WordScansPassOverCommentsAndLiteralsAlike) {
         {"s:=(*'*)'x:=y'+c;", "s:=(*'*)'x:=y'+c;", "s := (*'*)'x:=y' + c;"},
         {"s:=c;//it's a+b", "s:=c;//it's a+b", "s := c; //it's a+b"},
         {"s:='{'+c;{'+'}", "s:='{'+c;{'+'}", "s := '{' + c; {'+'}"},
+        // "SQL.Add" is spelled as the library spells it only in code.
+        {"s := 'sql.add'; {sql.add} q.sql.add(s);", "s := 'sql.add'; {sql.add} q.SQL.Add(s);", nullptr},
         // A comment left open runs over lines as far as its closer,
         // whatever quotes it holds; a line that starts with a comment that
         // closes can leave another open.
@@ -2006,6 +2008,51 @@ TEST(Formatter, WordScansPassOverCommentsAndLiteralsAlike) {
                         << what;
                 }
     }
+}
+
+TEST(Formatter, KeywordTestsReadNoCommentOrLiteral) {
+    // A keyword in a comment or a literal neither opens nor keeps a step.
+    const auto in = L(R"(
+interface
+const C = 1; { constructor }
+D = 2;
+type
+TKind = (kA, // class
+kB);
+TBar = Integer;
+implementation
+procedure P;
+var
+a: array of Integer; { case }
+b: string = 'case';
+begin
+if a then
+x
+else // begin
+y;
+z;
+end;)");
+    const auto expected = L(R"(
+interface
+const C = 1; { constructor }
+  D = 2;
+type
+  TKind = (kA, // class
+  kB);
+  TBar = Integer;
+implementation
+procedure P;
+var
+  a: array of Integer; { case }
+  b: string = 'case';
+begin
+  if a then
+    x
+  else // begin
+    y;
+  z;
+end;)");
+    for (int style : {0, 1, 2}) EXPECT_LINES(Format(in, Style(style)).Lines, expected) << "style " << style;
 }
 
 TEST(Formatter, BytesAbove127AreLettersOfTheWordTheyStandIn) {
