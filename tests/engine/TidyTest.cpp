@@ -168,6 +168,12 @@ TEST(CommentTools, StripUncommentConvert) {
         {"x; // a } b", "x; ", "x;  a } b", "x; // a } b"},
         {"{ $X}", "{ $X}", "{ $X}", "{ $X}"},
         {"{  $R x}", "{  $R x}", "{  $R x}", "{  $R x}"},
+        // A directive is passed over whole, whatever it holds.
+        {"{$I a//b.inc} x; {c}", "{$I a//b.inc} x; ", "{$I a//b.inc} x; c", "{$I a//b.inc} x; {c}"},
+        {"(*$I a{b}.inc*) x; (* c *)", "(*$I a{b}.inc*) x; ", "(*$I a{b}.inc*) x;  c ",
+         "(*$I a{b}.inc*) x; { c }"},
+        {"{$MESSAGE it's} x := 'a'; {c}", "{$MESSAGE it's} x := 'a'; ", "{$MESSAGE it's} x := 'a'; c",
+         "{$MESSAGE it's} x := 'a'; {c}"},
         {"s := '{no comment}';", "s := '{no comment}';", "s := '{no comment}';", "s := '{no comment}';"},
         {"// note", "", " note", "{ note}"},
         {"(* a *)", "", " a ", "{ a }"},
