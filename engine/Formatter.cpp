@@ -1113,6 +1113,17 @@ void TIndenter::BlockRules() {
     const std::string_view code = Code();
     if (FOwner == okNone) FOwner = TrailingOwner(code);
     if (selfContained) {
+        // The main block of a routine or a program, whole on one line,
+        // stands at the margin as its begin would on a line of its own, and
+        // ends the routine.
+        if (FBlocksOpened == 0 && BeginsWord(lc, "begin")) {
+            FIndent = 0;
+            FInDeclarations = false;
+            ForgetBlocks();
+            if (!EndsWord(code, "end.")) FBlankLinesPending = true;
+            EmitFormattedLine();
+            return;
+        }
         // Only a trailing do, then or else opens a step, for the statement
         // on the next line.
         if ((EndsWord(code, "do") || EndsWord(code, "then")) && !BeginsWord(Next(), "begin")) {

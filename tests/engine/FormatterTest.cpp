@@ -2106,6 +2106,41 @@ end.)"));
     EXPECT_TRUE(r.Results.empty());
 }
 
+TEST(Formatter, AMainBlockOnOneLineStandsAtTheMargin) {
+    // A project's main block, or a routine's, written on one line stands
+    // where its begin would stand on a line of its own. (The
+    // begins-on-new-line layout puts the begin on a line of its own.)
+    struct {
+        const char* Name;
+        const char* Input;
+        bool Project;
+        const char* Expected[3];  // per style; nullptr: as style 0
+    } cases[] = {
+        {"an empty main block", "program P;\nuses\nForms;\nbegin end.", true,
+         {"program P;\nuses\n  Forms;\nbegin end.", "program P;\nuses\n  Forms;\n\nbegin\nend.", nullptr}},
+        {"a comment after it", "program P;\nuses\nForms;\nbegin end. // c", true,
+         {"program P;\nuses\n  Forms;\nbegin end. // c", "program P;\nuses\n  Forms;\n\nbegin\nend. // c", nullptr}},
+        {"a statement in it", "program P;\nuses\nForms;\nbegin Application.Run; end.", true,
+         {"program P;\nuses\n  Forms;\nbegin Application.Run; end.",
+          "program P;\nuses\n  Forms;\n\nbegin\nApplication.Run; end.", nullptr}},
+        {"after declarations", "program P;\nvar\nx: Integer;\nbegin x := 1; end.", true,
+         {"program P;\nvar\n  x: Integer;\nbegin x := 1; end.",
+          "program P;\nvar\n  x: Integer;\n\nbegin\nx := 1; end.", nullptr}},
+        {"a routine's", "implementation\nprocedure P;\nvar\nx: Integer;\nbegin x := 1; end;\nprocedure Q;\nbegin\nend;",
+         false,
+         {"implementation\nprocedure P;\nvar\n  x: Integer;\nbegin x := 1; end;\nprocedure Q;\nbegin\nend;",
+          "implementation\nprocedure P;\nvar\n  x: Integer;\n\nbegin\nx := 1; end;\nprocedure Q;\nbegin\nend;",
+          nullptr}},
+    };
+    for (const auto& c : cases)
+        for (int style : {0, 1, 2}) {
+            const TRun r = Format(L(c.Input), Style(style), c.Project);
+            EXPECT_LINES(r.Lines, L(c.Expected[style] ? c.Expected[style] : c.Expected[0]))
+                << c.Name << ", style " << style;
+            EXPECT_TRUE(r.Results.empty()) << c.Name << ", style " << style;
+        }
+}
+
 // ---------------------------------------------------------------- frame
 
 TEST(Formatter, CommentLinesAndCasing) {
