@@ -43,6 +43,35 @@ void ForEachQuotedWord(std::string_view s, const TCharSet& delims, F&& f) {
     }
 }
 
+// What a byte is to the scan for words of code, over one delimiter set.
+enum TCodeByte : unsigned char {
+    cbWord,       // part of a word
+    cbDelimiter,  // a delimiter
+    cbOpener,     // a delimiter that may start a literal or a comment: ' { ( /
+    cbWordOpener  // one of those that is no delimiter: it ends a word only where it starts one
+};
+
+// The kinds of every byte for Delims; the table of the last set asked for
+// is kept (there is one set in practice: the casing delimiters).
+const TCodeByte* CodeBytes(const TCharSet& delims) {
+    struct TTable {
+        bool Valid = false;
+        TCharSet Delims;
+        TCodeByte Kind[256];
+    };
+    static thread_local TTable table;
+    if (!table.Valid || !(table.Delims == delims)) {
+        for (int c = 0; c < 256; ++c) {
+            const bool opener = c == '\'' || c == '{' || c == '(' || c == '/';
+            const bool delimiter = delims.Contains(static_cast<unsigned char>(c));
+            table.Kind[c] = opener ? (delimiter ? cbOpener : cbWordOpener) : delimiter ? cbDelimiter : cbWord;
+        }
+        table.Delims = delims;
+        table.Valid = true;
+    }
+    return table.Kind;
+}
+
 // Calls F(start, length) for every word of code (start from 0) until F
 // returns false. String literals and comments of all three kinds (compiler
 // directives too) hold no words of code, and each is passed over whole,
@@ -50,39 +79,40 @@ void ForEachQuotedWord(std::string_view s, const TCharSet& delims, F&& f) {
 // start of a literal, and "'{'" a literal. One left open runs to the end.
 template <typename F>
 void ForEachCodeWord(std::string_view s, const TCharSet& delims, F&& f) {
-    // What may end a word: a delimiter, a quote, or what may open a comment
-    // ("(" and "/" do only before "*" and "/").
-    const TCharSet stop = delims + TCharSet{'\'', '{', '(', '/'};
+    const TCodeByte* kind = CodeBytes(delims);
     const size_t n = s.size();
     const char* d = s.data();
-    auto opener = [&](size_t k) {
-        return d[k] == '{' || (k + 1 < n && ((d[k] == '(' && d[k + 1] == '*') || (d[k] == '/' && d[k + 1] == '/')));
+    auto kindAt = [&](size_t k) { return kind[static_cast<unsigned char>(d[k])]; };
+    // Whether a literal or a comment starts at K (an opener is there).
+    auto opens = [&](size_t k) {
+        const char c = d[k];
+        return c == '\'' || c == '{' ||
+               (k + 1 < n && ((c == '(' && d[k + 1] == '*') || (c == '/' && d[k + 1] == '/')));
     };
     size_t i = 0;
     while (i < n) {
-        const char c = d[i];
-        if (stop.Contains(c)) {
-            if (c == '\'') {
-                const size_t close = s.find('\'', i + 1);
-                i = close == std::string_view::npos ? n : close + 1;
-                continue;
-            }
-            if (opener(i)) {
-                if (c == '/') return;  // a line comment runs to the end
-                const std::string_view closer = c == '{' ? "}" : "*)";
-                const size_t close = s.find(closer, i + (c == '{' ? 1 : 2));
-                i = close == std::string_view::npos ? n : close + closer.size();
-                continue;
-            }
-            if (delims.Contains(c)) {
-                ++i;
-                continue;
-            }
+        const TCodeByte k = kindAt(i);
+        if (k == cbDelimiter) {
+            ++i;
+            continue;
+        }
+        if (k != cbWord && opens(i)) {
+            const char c = d[i];
+            if (c == '/') return;  // a line comment runs to the end
+            const std::string_view closer = c == '\'' ? "'" : c == '{' ? "}" : "*)";
+            const size_t close = s.find(closer, i + (c == '(' ? 2 : 1));
+            i = close == std::string_view::npos ? n : close + closer.size();
+            continue;
+        }
+        if (k == cbOpener) {  // a "(" or "/" that is a delimiter
+            ++i;
+            continue;
         }
         const size_t start = i++;
         for (; i < n; ++i) {
-            const char w = d[i];
-            if (stop.Contains(w) && (w == '\'' || delims.Contains(w) || opener(i))) break;
+            const TCodeByte w = kindAt(i);
+            if (w == cbWord) continue;
+            if (w != cbWordOpener || opens(i)) break;
         }
         if (!f(start, i - start)) return;
     }

@@ -89,6 +89,15 @@ TEST(ReservedWords, ProperCaseModeTakesTheListEntry) {
     EXPECT_EQ(r, "x BEGIN y");
 }
 
+TEST(ReservedWords, ConvertWordCaseTakesCommentsAndLiteralsOverAnyDelimiters) {
+    // Over blanks alone a quote or a comment opener still ends a word; a
+    // "(" or "/" that opens nothing is part of one.
+    TStringList list{"begin"};
+    std::string r;
+    ConvertWordCase(list, "begin{x} begin'y' x(begin a/begin begin(*begin*) begin//begin", 0, r, TCharSet{' '});
+    EXPECT_EQ(r, "BEGIN{x} BEGIN'y' x(begin a/begin BEGIN(*begin*) BEGIN//begin");
+}
+
 TEST(ReservedWords, ModeAndListOfTheSettings) {
     THold words;
     LoadBuiltInReservedWords(words.GetHolder());
