@@ -22,7 +22,8 @@ std::string_view CommentOpenAtEnd(std::string_view line, std::string_view closer
 
 // Boxes every multi-line brace or "(*" comment of Lines and closes every
 // line comment that starts in the first column with " //". Border lines use
-// BorderChar.
+// BorderChar. A comment counts where a line starts with it; a line inside a
+// comment that the lines before left open is that comment's text.
 void TidyComments(TStrings& lines, char borderChar);
 
 // Boxes one comment Text into Lines at Index (a "//" text closes line Index
