@@ -66,14 +66,20 @@ void ScanComments(std::string_view text, TScanProgress& progress, F&& f) {
             flushText(i);
             f(TSegment{skLineComment, i, j, i + 2, j});
             i = textStart = j;
-        } else if (c == '{' && !IsDirective(text, i)) {
+        } else if ((c == '{' || (c == '(' && next == '*')) && IsDirective(text, i + (c == '{' ? 0 : 1))) {
+            // A compiler directive is text, passed over whole: a quote or a
+            // comment opener inside it is part of it.
+            const std::string_view closer = c == '{' ? "}" : "*)";
+            const size_t close = text.find(closer, i + closer.size() + 1);
+            i = close == std::string_view::npos ? n : close + closer.size();
+        } else if (c == '{') {
             size_t close = text.find('}', i + 1);
             size_t bodyEnd = close == std::string_view::npos ? n : close;
             size_t end = close == std::string_view::npos ? n : close + 1;
             flushText(i);
             f(TSegment{skBraceComment, i, end, i + 1, bodyEnd});
             i = textStart = end;
-        } else if (c == '(' && next == '*' && !IsDirective(text, i + 1)) {
+        } else if (c == '(' && next == '*') {
             size_t close = text.find("*)", i + 2);
             size_t bodyEnd = close == std::string_view::npos ? n : close;
             size_t end = close == std::string_view::npos ? n : close + 2;

@@ -46,12 +46,12 @@ inline char Lo(char c) { return Lower.Map[static_cast<unsigned char>(c)]; }
 // not begin with "try", "Append" does not end with "end".
 [[gnu::always_inline]] inline bool BeginsWord(std::string_view s, std::string_view w) {
     if (!Begins(s, w)) return false;
-    return !IsAsciiIdentChar(w.back()) || s.size() == w.size() || !IsAsciiIdentChar(s[w.size()]);
+    return !IsIdentByte(w.back()) || s.size() == w.size() || !IsIdentByte(s[w.size()]);
 }
 
 [[gnu::always_inline]] inline bool EndsWord(std::string_view s, std::string_view w) {
     if (!Ends(s, w)) return false;
-    return !IsAsciiIdentChar(w.front()) || s.size() == w.size() || !IsAsciiIdentChar(s[s.size() - w.size() - 1]);
+    return !IsIdentByte(w.front()) || s.size() == w.size() || !IsIdentByte(s[s.size() - w.size() - 1]);
 }
 
 inline bool Contains(std::string_view s, std::string_view w) { return s.find(w) != std::string_view::npos; }
@@ -158,7 +158,7 @@ unsigned WordFlags(std::string_view lc) {
 bool OpensTypeBody(std::string_view code) {
     if (Ends(code, ";")) return false;
     auto endsWithWord = [&](std::string_view w) {
-        return Ends(code, w) && (code.size() == w.size() || !IsAsciiIdentChar(code[code.size() - w.size() - 1]));
+        return Ends(code, w) && (code.size() == w.size() || !IsIdentByte(code[code.size() - w.size() - 1]));
     };
     if (endsWithWord("record")) return true;
     const size_t eq = code.find('=');
@@ -166,17 +166,25 @@ bool OpensTypeBody(std::string_view code) {
     std::string_view rest = TrimView(code.substr(eq + 1));
     if (rest.substr(0, 7) == "packed ") rest = TrimView(rest.substr(7));
     for (std::string_view w : {"class", "object", "record", "interface", "dispinterface"})
-        if (rest.substr(0, w.size()) == w && (rest.size() == w.size() || !IsAsciiIdentChar(rest[w.size()])))
+        if (rest.substr(0, w.size()) == w && (rest.size() == w.size() || !IsIdentByte(rest[w.size()])))
             return true;
     return false;
 }
 
 // Tabs become blanks, except inside string literals (where a tab is part
-// of the program's data).
-void ReplaceTabs(std::string& s) {
+// of the program's data). Closer: that of a comment the line starts in.
+void ReplaceTabs(std::string& s, std::string_view closer) {
     if (s.find('\t') == std::string::npos) return;
     const size_t n = s.size();
     size_t i = 0;
+    auto blankUpTo = [&](size_t end) {
+        for (; i < end; ++i)
+            if (s[i] == '\t') s[i] = ' ';
+    };
+    if (!closer.empty()) {
+        const size_t close = s.find(closer);
+        blankUpTo(close == std::string::npos ? n : close + closer.size());
+    }
     while (i < n) {
         const char c = s[i];
         if (c == '\'') {
@@ -184,14 +192,11 @@ void ReplaceTabs(std::string& s) {
             while (j < n && s[j] != '\'') ++j;
             i = j + 1;
         } else if (c == '/' && i + 1 < n && s[i + 1] == '/') {
-            for (; i < n; ++i)
-                if (s[i] == '\t') s[i] = ' ';
+            blankUpTo(n);
         } else if (c == '{' || (c == '(' && i + 1 < n && s[i + 1] == '*')) {
-            const std::string_view closer = c == '{' ? "}" : "*)";
-            size_t close = s.find(closer, i + 1);
-            size_t end = close == std::string::npos ? n : close + closer.size();
-            for (; i < end; ++i)
-                if (s[i] == '\t') s[i] = ' ';
+            const std::string_view comment = c == '{' ? "}" : "*)";
+            const size_t close = s.find(comment, i + comment.size());
+            blankUpTo(close == std::string::npos ? n : close + comment.size());
         } else {
             if (c == '\t') s[i] = ' ';
             ++i;
@@ -394,6 +399,9 @@ private:
     static size_t FindKeyword(std::string_view stripped, std::string_view w);
     bool HasKeyword(std::string_view w) { return FindKeyword(Stripped(), w) != std::string::npos; }
     size_t KeywordPosition(std::string_view w);  // in the line; npos when absent
+    // Where W (lower case) first stands in the line's code, outside literals
+    // and comments, in any letter case; npos when it does not.
+    size_t CodePosition(std::string_view w);
     static std::string CommentFree(std::string_view s);  // trimmed, lower-cased
 
     void CaseWords() {  // re-cases the current line
@@ -619,14 +627,11 @@ void TIndenter::StripLine(std::string_view line, std::string& out, std::vector<u
             i = j == std::string_view::npos ? n : j;
             continue;
         }
+        // (A compiler directive goes too: its words are no keywords.)
         if (c == '{') {
-            size_t k = i + 1;
-            while (k < n && (line[k] == ' ' || line[k] == '\t')) ++k;
-            if (!(k < n && line[k] == '$')) {  // a compiler directive is text
-                size_t close = line.find('}', i + 1);
-                i = close == std::string_view::npos ? n : close + 1;
-                continue;
-            }
+            size_t close = line.find('}', i + 1);
+            i = close == std::string_view::npos ? n : close + 1;
+            continue;
         } else if (c == '(' && i + 1 < n && line[i + 1] == '*') {
             size_t close = line.find("*)", i + 2);
             i = close == std::string_view::npos ? n : close + 2;
@@ -663,6 +668,15 @@ size_t TIndenter::KeywordPosition(std::string_view w) {
     return at == std::string::npos ? at : map[at];
 }
 
+size_t TIndenter::CodePosition(std::string_view w) {
+    std::string stripped;
+    std::vector<uint32_t> map;
+    StripLine(FLine, stripped, &map);
+    for (size_t at = stripped.find(w); at != std::string::npos; at = stripped.find(w, at + 1))
+        if (map[at + w.size() - 1] - map[at] == w.size() - 1) return map[at];  // (not across a comment)
+    return std::string::npos;
+}
+
 std::string TIndenter::CommentFree(std::string_view s) { return LowerCase(TrimView(StripComments(s, true))); }
 
 void TIndenter::Run(TLineSource& source, TOutput& output) {
@@ -684,21 +698,21 @@ void TIndenter::Run(TLineSource& source, TOutput& output) {
         }
         source.TakeInto(FRaw);
         FNextValid = false;
-        if (MayHoldTabs) ReplaceTabs(FRaw);
+        if (MayHoldTabs) ReplaceTabs(FRaw, FCloser);
         SetLine(TrimView(FRaw));
         if (FHost && (source.Consumed() & 255) == 0) FHost->ProgressPosition(int64_t(source.Consumed()));
 
-        // Comment lines go out as they are, at the indent.
+        // Comment lines go out as they are, at the indent: the lines of a
+        // comment that runs over lines, and a line that starts with a
+        // comment. Either may leave a comment open for the lines after it.
         if (!FCloser.empty()) {
             output.AddIndented(FIndent, FLine);
             // (A closer holds no letter: a plain search finds it.)
-            if (FLine.find(FCloser) != std::string::npos) FCloser.clear();
+            if (FLine.find(FCloser) != std::string::npos) FCloser = CommentOpenAtEnd(FLine, FCloser);
             continue;
         }
         if (Begins(FLine, "{") || Begins(FLine, "//") || Begins(FLine, "(*")) {
-            if (Begins(FLine, "{")) FCloser = "}";
-            else if (Begins(FLine, "(*")) FCloser = "*)";
-            if (!FCloser.empty() && FLine.find(FCloser, FCloser.size()) != std::string::npos) FCloser.clear();
+            FCloser = CommentOpenAtEnd(FLine, {});
             output.AddIndented(FIndent, FLine);
             continue;
         }
@@ -852,12 +866,12 @@ TIndenter::TBlockWords TIndenter::BlockWords(std::string_view s) {
     const size_t n = s.size();
     size_t i = 0;
     while (i < n) {
-        if (!IsAsciiIdentChar(s[i])) {
+        if (!IsIdentByte(s[i])) {
             ++i;
             continue;
         }
         const size_t start = i;
-        while (i < n && IsAsciiIdentChar(s[i])) ++i;
+        while (i < n && IsIdentByte(s[i])) ++i;
         // (A field or a property of that name is no keyword.)
         if (start > 0 && (s[start - 1] == '.' || s[start - 1] == '&')) continue;
         const std::string_view word = s.substr(start, i - start);
@@ -917,13 +931,12 @@ bool TIndenter::NextCodeBeginsWith(std::string_view w) {
     for (size_t i = 0; i < 64 && FIn->PeekAt(i, line); ++i) {
         const std::string_view t = TrimView(line);
         if (!closer.empty()) {
-            if (t.find(closer) != std::string_view::npos) closer = {};
+            if (t.find(closer) != std::string_view::npos) closer = CommentOpenAtEnd(t, closer);
             continue;
         }
-        if (t.empty() || Begins(t, "//")) continue;
-        if (Begins(t, "{") || Begins(t, "(*")) {
-            closer = Begins(t, "{") ? "}" : "*)";
-            if (t.find(closer, closer.size()) != std::string_view::npos) closer = {};
+        if (t.empty()) continue;
+        if (Begins(t, "{") || Begins(t, "//") || Begins(t, "(*")) {
+            closer = CommentOpenAtEnd(t, {});
             continue;
         }
         LowerInto(t.substr(0, std::min(t.size(), w.size() + 1)), start);
@@ -952,7 +965,7 @@ int TIndenter::CloserRule() {
 // Rule 11: a line with an else (an "else if c then" has opened its one
 // step already, for the statement after the then).
 void TIndenter::ElseRule(std::string_view code, bool trailingDoOrThen) {
-    if (HasKeyword("else") && !Has(wfBegin) && !FLineHadBegin && !Ends(code, ";") &&
+    if (HasKeyword("else") && !(Has(wfBegin) && HasKeyword("begin")) && !FLineHadBegin && !Ends(code, ";") &&
         !(trailingDoOrThen && !BeginsWord(Next(), "begin"))) {
         if (FOwner == okNone) FOwner = okElse;
         // Comment lines between an else and the begin of its block take no
@@ -1090,15 +1103,27 @@ void TIndenter::BlockRules() {
         OpensBlock(lineStart);
         absorbHang();
     }
-    // 5. "SQL.Add" spelled as the library spells it.
-    if (int64_t p = Has(wfSqlAdd) ? PosText("sql.add", FLine) : 0) {
-        std::memcpy(FLine.data() + p - 1, "SQL.Add", 7);
+    // 5. "SQL.Add" spelled as the library spells it (in the code: a
+    // literal or a comment keeps its text).
+    if (const size_t p = Has(wfSqlAdd) ? CodePosition("sql.add") : std::string::npos; p != std::string::npos) {
+        std::memcpy(FLine.data() + p, "SQL.Add", 7);
         CaseChanged();
     }
     const std::string& lc = Lc();
     const std::string_view code = Code();
     if (FOwner == okNone) FOwner = TrailingOwner(code);
     if (selfContained) {
+        // The main block of a routine or a program, whole on one line,
+        // stands at the margin as its begin would on a line of its own, and
+        // ends the routine.
+        if (FBlocksOpened == 0 && BeginsWord(lc, "begin")) {
+            FIndent = 0;
+            FInDeclarations = false;
+            ForgetBlocks();
+            if (!EndsWord(code, "end.")) FBlankLinesPending = true;
+            EmitFormattedLine();
+            return;
+        }
         // Only a trailing do, then or else opens a step, for the statement
         // on the next line.
         if ((EndsWord(code, "do") || EndsWord(code, "then")) && !BeginsWord(Next(), "begin")) {
@@ -1160,7 +1185,8 @@ void TIndenter::BlockRules() {
     }
     // 13. of
     if (Has(wfOf)) {
-        if ((EndsWord(Code(), "of") && HasKeyword("of")) || (Has(wfCase) && HasKeyword("of"))) {
+        if ((EndsWord(Code(), "of") && HasKeyword("of")) ||
+            (Has(wfCase) && HasKeyword("case") && HasKeyword("of"))) {
             FIndent += IW;
             FOpenedHere = true;
             // Among declarations it is the variant part of a record, which
@@ -1232,7 +1258,8 @@ void TIndenter::IndentDeclarationLine() {
     }
     if ((atMargin && (BeginsWord(t, "uses") || BeginsWord(t, "type"))) ||
         (BeginsWord(t, "var") && !Contains(t, ");")) ||
-        (BeginsWord(t, "const") && !Contains(t, ");") && !Contains(t, "constructor"))) {
+        (BeginsWord(t, "const") && !Contains(t, ");") &&
+         !(Contains(t, "constructor") && Contains(Stripped(), "constructor")))) {
         EmitFormattedLine();
         FIndent = IW;
         return;
@@ -1247,7 +1274,8 @@ void TIndenter::IndentDeclarationLine() {
     }
     // 3. Type openers.
     const std::string_view code = Code();
-    if ((Contains(t, "class") && !Ends(code, ";") && Begins(t, "t")) || (Contains(t, "=") && EndsWord(code, "record"))) {
+    if ((Contains(t, "class") && !Ends(code, ";") && Begins(t, "t") && Contains(Stripped(), "class")) ||
+        (Contains(t, "=") && EndsWord(code, "record"))) {
         Indent(IW);
         FIndent = 2 * IW;
         EmitFormattedLine();

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Utils.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/core/SysUtils.h"
 
@@ -67,8 +68,10 @@ int TSyntaxParser::NextToken() {
         return FToken = toEOF;
     }
     const char c = s[i];
-    if (IsAsciiIdentStart(c)) {
-        while (i < n && IsAsciiIdentChar(s[i])) ++i;
+    // (A byte of 128 and above is a letter of the name it stands in: "beginé"
+    // is one name, never "begin" and a character.)
+    if (IsAsciiIdentStart(c) || static_cast<unsigned char>(c) >= 0x80) {
+        while (i < n && IsIdentByte(s[i])) ++i;
         FToken = toSymbol;
     } else if (c == '\'' || c == '#') {
         FStringValue.clear();

@@ -28,10 +28,43 @@ bool EndsInNumberExponent(const std::string& out) {
     size_t j = k;
     while (j > 0 && (IsAsciiDigit(static_cast<unsigned char>(out[j - 1])) || out[j - 1] == '.')) --j;
     if (j == k || !IsAsciiDigit(static_cast<unsigned char>(out[j]))) return false;
-    return j == 0 || (!IsAsciiIdentChar(out[j - 1]) && out[j - 1] != '$' && out[j - 1] != '#');
+    return j == 0 || (!IsIdentByte(out[j - 1]) && out[j - 1] != '$' && out[j - 1] != '#');
 }
 
 }  // namespace
+
+std::string_view CommentOpenAtEnd(std::string_view line, std::string_view closer) {
+    // (What comes back never points into the caller's closer.)
+    if (!closer.empty()) closer = closer == "}" ? "}" : "*)";
+    const size_t n = line.size();
+    size_t i = 0;
+    for (;;) {
+        if (!closer.empty()) {
+            const size_t close = line.find(closer, i);
+            if (close == std::string_view::npos) return closer;
+            i = close + closer.size();
+            closer = {};
+        }
+        i = line.find_first_of("'/{(", i);
+        if (i == std::string_view::npos) return {};
+        const char c = line[i];
+        if (c == '\'') {
+            const size_t close = line.find('\'', i + 1);
+            if (close == std::string_view::npos) return {};
+            i = close + 1;
+        } else if (c == '{') {
+            closer = "}";
+            ++i;
+        } else if (i + 1 < n && c == '(' && line[i + 1] == '*') {
+            closer = "*)";
+            i += 2;
+        } else if (i + 1 < n && c == '/' && line[i + 1] == '/') {
+            return {};
+        } else {
+            ++i;
+        }
+    }
+}
 
 // The text of a brace or "(*" comment between its delimiters; false when
 // Text is no such comment or must stay as it is.
@@ -84,8 +117,15 @@ char BorderCharOf(std::string_view setting) {
 }
 
 void TidyComments(TStrings& lines, char borderChar) {
+    // The closer of a comment left open by the lines before: a line inside
+    // a comment is comment text, whatever it starts with.
+    std::string_view open;
     // The last line is never examined: a comment starting there has no body.
     for (int i = 0; i < lines.GetCount() - 1; ++i) {
+        if (!open.empty()) {
+            open = CommentOpenAtEnd(lines[i], open);
+            continue;
+        }
         const std::string t = Trim(lines[i]);
         std::string_view closer;
         if (StartsStr("//", t)) {
@@ -94,9 +134,11 @@ void TidyComments(TStrings& lines, char borderChar) {
         }
         if (StartsStr("{", t)) closer = "}";
         else if (StartsStr("(*", t)) closer = "*)";
-        else continue;
         // Look past the opener, so that "(*)" does not close itself.
-        if (PosText(closer, std::string_view(t).substr(closer.size()))) continue;  // a one-line comment
+        if (closer.empty() || PosText(closer, std::string_view(t).substr(closer.size()))) {
+            open = CommentOpenAtEnd(lines[i], {});  // code, or a one-line comment, may leave one open
+            continue;
+        }
 
         // Find the comment's last line first: one that never closes is left
         // as it stands, and so is one that cannot be boxed.
@@ -108,6 +150,7 @@ void TidyComments(TStrings& lines, char borderChar) {
         // condition would change.
         if (t.size() > closer.size() && t[t[0] == '{' ? 1 : 2] == '$') {
             i = last;
+            open = CommentOpenAtEnd(lines[last], closer);
             continue;
         }
         std::string collected;
@@ -118,8 +161,11 @@ void TidyComments(TStrings& lines, char borderChar) {
         std::string_view body;
         if (!CommentBody(collected, body)) {
             i = last;
+            open = CommentOpenAtEnd(lines[last], closer);
             continue;
         }
+        // (The text after the closer stays on a line of its own after the
+        // box, which the loop reaches in turn.)
         std::string after = closing.substr(closeAt);
         for (int j = last; j > i; --j) lines.Delete(j);
         lines.SetStrings(i, std::move(after));

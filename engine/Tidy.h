@@ -12,9 +12,18 @@
 // "-" when it is empty.
 char BorderCharOf(std::string_view setting);
 
+// The closer of the comment a line leaves open at its end ("}" or "*)"),
+// "" when it leaves none; Closer is that of the comment open at its start
+// ("" when there is none). Literals and comments are passed over whole,
+// from the left, so that a quote inside a comment starts no literal and an
+// opener inside a literal no comment. What comes back is never a view of
+// Closer.
+std::string_view CommentOpenAtEnd(std::string_view line, std::string_view closer);
+
 // Boxes every multi-line brace or "(*" comment of Lines and closes every
 // line comment that starts in the first column with " //". Border lines use
-// BorderChar.
+// BorderChar. A comment counts where a line starts with it; a line inside a
+// comment that the lines before left open is that comment's text.
 void TidyComments(TStrings& lines, char borderChar);
 
 // Boxes one comment Text into Lines at Index (a "//" text closes line Index

@@ -8,6 +8,13 @@
 #include <string_view>
 
 #include "platform/core/Paths.h"  // ProgramFolder
+#include "platform/core/SysUtils.h"
+
+// A byte of an identifier: an ASCII letter, digit or "_", or any byte of 128
+// and above. UTF-8 and Windows-1252 both put letters there (Delphi names
+// may hold them), so such a byte never ends a word or starts one: no
+// keyword test finds "begin" in "begin\xC3\xA9".
+inline bool IsIdentByte(char c) { return IsAsciiIdentChar(c) || static_cast<unsigned char>(c) >= 0x80; }
 
 // The folder legacy settings files went to; here the user's config folder.
 std::string WindowsFolder();

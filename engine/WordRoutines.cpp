@@ -43,6 +43,81 @@ void ForEachQuotedWord(std::string_view s, const TCharSet& delims, F&& f) {
     }
 }
 
+// What a byte is to the scan for words of code, over one delimiter set.
+enum TCodeByte : unsigned char {
+    cbWord,       // part of a word
+    cbDelimiter,  // a delimiter
+    cbOpener,     // a delimiter that may start a literal or a comment: ' { ( /
+    cbWordOpener  // one of those that is no delimiter: it ends a word only where it starts one
+};
+
+// The kinds of every byte for Delims; the table of the last set asked for
+// is kept (there is one set in practice: the casing delimiters).
+const TCodeByte* CodeBytes(const TCharSet& delims) {
+    struct TTable {
+        bool Valid = false;
+        TCharSet Delims;
+        TCodeByte Kind[256];
+    };
+    static thread_local TTable table;
+    if (!table.Valid || !(table.Delims == delims)) {
+        for (int c = 0; c < 256; ++c) {
+            const bool opener = c == '\'' || c == '{' || c == '(' || c == '/';
+            const bool delimiter = delims.Contains(static_cast<unsigned char>(c));
+            table.Kind[c] = opener ? (delimiter ? cbOpener : cbWordOpener) : delimiter ? cbDelimiter : cbWord;
+        }
+        table.Delims = delims;
+        table.Valid = true;
+    }
+    return table.Kind;
+}
+
+// Calls F(start, length) for every word of code (start from 0) until F
+// returns false. String literals and comments of all three kinds (compiler
+// directives too) hold no words of code, and each is passed over whole,
+// whatever quotes or comment openers it holds: "{'}" is a comment, not the
+// start of a literal, and "'{'" a literal. One left open runs to the end.
+template <typename F>
+void ForEachCodeWord(std::string_view s, const TCharSet& delims, F&& f) {
+    const TCodeByte* kind = CodeBytes(delims);
+    const size_t n = s.size();
+    const char* d = s.data();
+    auto kindAt = [&](size_t k) { return kind[static_cast<unsigned char>(d[k])]; };
+    // Whether a literal or a comment starts at K (an opener is there).
+    auto opens = [&](size_t k) {
+        const char c = d[k];
+        return c == '\'' || c == '{' ||
+               (k + 1 < n && ((c == '(' && d[k + 1] == '*') || (c == '/' && d[k + 1] == '/')));
+    };
+    size_t i = 0;
+    while (i < n) {
+        const TCodeByte k = kindAt(i);
+        if (k == cbDelimiter) {
+            ++i;
+            continue;
+        }
+        if (k != cbWord && opens(i)) {
+            const char c = d[i];
+            if (c == '/') return;  // a line comment runs to the end
+            const std::string_view closer = c == '\'' ? "'" : c == '{' ? "}" : "*)";
+            const size_t close = s.find(closer, i + (c == '(' ? 2 : 1));
+            i = close == std::string_view::npos ? n : close + closer.size();
+            continue;
+        }
+        if (k == cbOpener) {  // a "(" or "/" that is a delimiter
+            ++i;
+            continue;
+        }
+        const size_t start = i++;
+        for (; i < n; ++i) {
+            const TCodeByte w = kindAt(i);
+            if (w == cbWord) continue;
+            if (w != cbWordOpener || opens(i)) break;
+        }
+        if (!f(start, i - start)) return;
+    }
+}
+
 template <typename F>
 void ForEachPlainWord(std::string_view s, const TCharSet& delims, F&& f) {
     const size_t n = s.size();
@@ -286,7 +361,7 @@ namespace {
 void ConvertWordsInPlace(const TStrings& list, std::string& s, int mode, const TCharSet& delims) {
     const TWordLookup lookup(list);
     const std::string_view view = s;
-    ForEachQuotedWord(view, delims, [&](size_t start, size_t len) {
+    ForEachCodeWord(view, delims, [&](size_t start, size_t len) {
         int i = lookup.IndexOf(view.substr(start, len));
         if (i < 0) return true;
         const std::string& entry = list[i];

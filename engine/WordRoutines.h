@@ -39,13 +39,17 @@ std::string ExtractWord(int n, std::string_view s, const TCharSet& delims);
 // text goes too; a carriage return ends a literal.
 std::string StripStringLiterals(std::string_view line);
 
-// Each quote-aware word of Line that List holds (ignoring case) is replaced
-// in place by the entry converted by Mode: 0 upper case, 1 lower case,
-// 2 proper case, 4 as spelled in the list. Lengths never change.
+// Each word of Line's code that List holds (ignoring case) is replaced in
+// place by the entry converted by Mode: 0 upper case, 1 lower case, 2 proper
+// case, 4 as spelled in the list. Lengths never change. The words of string
+// literals and of comments of all three kinds (compiler directives too)
+// keep their case: each is passed over whole, whatever quotes or comment
+// openers it holds, and one left open runs to the end of the line.
 void ConvertWordCase(const TStrings& list, std::string_view line, int mode, std::string& result,
                      const TCharSet& delims);
 
-// Casing by reserved-word case mode (rcLeave..rcCustom) over List.
+// Casing by reserved-word case mode (rcLeave..rcCustom) over List, of the
+// words of code as ConvertWordCase finds them.
 std::string CaseReservedWords(std::string_view line, int caseMode, const TStrings& list);
 // The same into a buffer the caller keeps (no allocation once it is large).
 void CaseReservedWordsInto(std::string_view line, int caseMode, const TStrings& list, std::string& result);

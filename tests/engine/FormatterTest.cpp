@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include "engine/Formatter.h"
+#include "engine/SyntaxParser.h"
+#include "engine/WordRoutines.h"
 #include "platform/core/FileUtils.h"
 #include "support/Child.h"
 #include "support/TempDir.h"
@@ -1933,6 +1935,148 @@ TEST(Formatter, TabsBecomeBlanksOutsideLiterals) {
     EXPECT_EQ(r[3], "  x := 'a\tb'; { c d }");
 }
 
+// The string literals of a text, byte for byte, and its comments without
+// white space (their lines may move), in order.
+std::vector<std::string> LiteralsAndComments(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    TMemoryStream m;
+    m.SetDataString(text);
+    TSyntaxParser p(m);
+    std::vector<std::string> found;
+    for (int t = p.GetToken(); t != toEOF; t = p.NextToken()) {
+        if (t == toString) found.push_back(p.GetTokenText());
+        if (t != toComment) continue;
+        std::string packed;
+        for (char c : p.GetTokenText())
+            if (static_cast<unsigned char>(c) > ' ') packed.push_back(c);
+        found.push_back(packed);
+    }
+    return found;
+}
+
+TEST(Formatter, WordScansPassOverCommentsAndLiteralsAlike) {
+    // Statements of a routine's body, as the upper case mode writes them
+    // without and with delimiter spacing. A quote inside a comment starts
+    // no literal, a comment opener inside a literal starts no comment, and
+    // words of comments and directives keep their case, whatever layout.
+    struct {
+        const char* Statements;
+        const char* Upper;
+        const char* UpperSpaced;  // nullptr: as Upper
+    } cases[] = {
+        {"s := {'} 'a and b' + c div d;", "s := {'} 'a and b' + c DIV d;", nullptr},
+        {"s := (* ' *) 'x or begin' + c div d;", "s := (* ' *) 'x or begin' + c DIV d;", nullptr},
+        {"s := c div d; // it's: and or begin", "s := c DIV d; // it's: and or begin", nullptr},
+        {"s := c div d; { it's and } t := 'x and y';", "s := c DIV d; { it's and } t := 'x and y';", nullptr},
+        {"s := 'it''s {' + c div d; (* ' begin *)", "s := 'it''s {' + c DIV d; (* ' begin *)", nullptr},
+        {"s := '(*' + c div d + '*)';", "s := '(*' + c DIV d + '*)';", nullptr},
+        {"s := '//' + c div d;", "s := '//' + c DIV d;", nullptr},
+        {"x := {c} a and b;", "x := {c} a AND b;", nullptr},
+        {"x := {$ifdef and} a and b;", "x := {$ifdef and} a AND b;", nullptr},
+        {"s:={'}'a,b'+c;", "s:={'}'a,b'+c;", "s := {'}'a,b' + c;"},
+        {"s:=(*'*)'x:=y'+c;", "s:=(*'*)'x:=y'+c;", "s := (*'*)'x:=y' + c;"},
+        {"s:=c;//it's a+b", "s:=c;//it's a+b", "s := c; //it's a+b"},
+        {"s:='{'+c;{'+'}", "s:='{'+c;{'+'}", "s := '{' + c; {'+'}"},
+        // "SQL.Add" is spelled as the library spells it only in code.
+        {"s := 'sql.add'; {sql.add} q.sql.add(s);", "s := 'sql.add'; {sql.add} q.SQL.Add(s);", nullptr},
+        // A comment left open runs over lines as far as its closer,
+        // whatever quotes it holds; a line that starts with a comment that
+        // closes can leave another open.
+        {"x := c div d; { it's\nit's } s := 'a\tand\tb';\ny := c div d;",
+         "x := c DIV d; { it's\n  it's } s := 'a\tand\tb';\n  y := c DIV d;", nullptr},
+        {"{a} x := 1; { it's\nit's } s := 'a and b';\ny := c div d;",
+         "{a} x := 1; { it's\n  it's } s := 'a and b';\n  y := c DIV d;", nullptr},
+        {"(* a *) x; (* it's\n'*) s := 'a\tand\tb'; { b\nc } s := 'c and d';\ny := c div d;",
+         "(* a *) x; (* it's\n  '*) s := 'a\tand\tb'; { b\n  c } s := 'c and d';\n  y := c DIV d;", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto in = L(std::string("implementation\nprocedure P;\nbegin\n") + c.Statements + "\nend;");
+        for (int style : {0, 1, 2})
+            for (int mode : {rcUpper, rcLower, rcProper})
+                for (bool spaced : {false, true}) {
+                    TFormatSettings s = Style(style);
+                    s.ModifyResWords = mode;
+                    s.TidyDel = spaced;
+                    const auto out = Format(in, s).Lines;
+                    const std::string what = std::string(c.Statements) + ", style " + std::to_string(style) +
+                                             ", mode " + std::to_string(mode) + (spaced ? ", spaced" : "");
+                    EXPECT_EQ(LiteralsAndComments(out), LiteralsAndComments(in)) << what;
+                    if (mode != rcUpper) continue;
+                    const char* upper = spaced && c.UpperSpaced ? c.UpperSpaced : c.Upper;
+                    EXPECT_LINES(out, L(std::string("IMPLEMENTATION\nPROCEDURE P;\nBEGIN\n  ") + upper + "\nEND;"))
+                        << what;
+                }
+    }
+}
+
+TEST(Formatter, KeywordTestsReadNoCommentOrLiteral) {
+    // A keyword in a comment or a literal neither opens nor keeps a step.
+    const auto in = L(R"(
+interface
+const C = 1; { constructor }
+D = 2;
+type
+TKind = (kA, // class
+kB);
+TBar = Integer;
+implementation
+procedure P;
+var
+a: array of Integer; { case }
+b: string = 'case';
+begin
+if a then
+x
+else // begin
+y;
+z;
+end;)");
+    const auto expected = L(R"(
+interface
+const C = 1; { constructor }
+  D = 2;
+type
+  TKind = (kA, // class
+  kB);
+  TBar = Integer;
+implementation
+procedure P;
+var
+  a: array of Integer; { case }
+  b: string = 'case';
+begin
+  if a then
+    x
+  else // begin
+    y;
+  z;
+end;)");
+    for (int style : {0, 1, 2}) EXPECT_LINES(Format(in, Style(style)).Lines, expected) << "style " << style;
+}
+
+TEST(Formatter, BytesAbove127AreLettersOfTheWordTheyStandIn) {
+    // Delphi's identifiers may hold letters of any alphabet: UTF-8 and
+    // Windows-1252 both put them at 128 and above. No keyword starts or
+    // ends next to one, so none of these lines opens, closes or joins a
+    // block, and none is cut.
+    const auto in = L("implementation\nprocedure P;\nbegin\nif a then\nbegin\xC3\xA9 := 1;\nwhile b do\n"
+                      "begin\xE9 := 2;\ntry\xC3\xA9 := 3;\nrepeat\xE9 := 4;\nx := \xC3\xA9" "end\n"
+                      "y := \xE9" "do\nz := \xC3\xA9then\nend;");
+    const auto expected = L("implementation\nprocedure P;\nbegin\n  if a then\n    begin\xC3\xA9 := 1;\n"
+                            "  while b do\n    begin\xE9 := 2;\n  try\xC3\xA9 := 3;\n  repeat\xE9 := 4;\n"
+                            "  x := \xC3\xA9" "end\n  y := \xE9" "do\n  z := \xC3\xA9then\nend;");
+    for (int style : {0, 1, 2}) {
+        TFormatSettings s = Style(style);
+        s.ModifyResWords = rcUpper;
+        auto out = expected;
+        for (int i : {0, 1, 2, 12}) out[size_t(i)] = UpperCase(out[size_t(i)]);
+        out[3] = "  IF a THEN";
+        out[5] = "  WHILE b DO";
+        EXPECT_LINES(Format(in, s).Lines, out) << "style " << style;
+    }
+}
+
 TEST(Formatter, ProjectFileKeepsItsBlockStructure) {
     const auto in = L(R"(
 program Project1;
@@ -1960,6 +2104,41 @@ begin
   Application.Run;
 end.)"));
     EXPECT_TRUE(r.Results.empty());
+}
+
+TEST(Formatter, AMainBlockOnOneLineStandsAtTheMargin) {
+    // A project's main block, or a routine's, written on one line stands
+    // where its begin would stand on a line of its own. (The
+    // begins-on-new-line layout puts the begin on a line of its own.)
+    struct {
+        const char* Name;
+        const char* Input;
+        bool Project;
+        const char* Expected[3];  // per style; nullptr: as style 0
+    } cases[] = {
+        {"an empty main block", "program P;\nuses\nForms;\nbegin end.", true,
+         {"program P;\nuses\n  Forms;\nbegin end.", "program P;\nuses\n  Forms;\n\nbegin\nend.", nullptr}},
+        {"a comment after it", "program P;\nuses\nForms;\nbegin end. // c", true,
+         {"program P;\nuses\n  Forms;\nbegin end. // c", "program P;\nuses\n  Forms;\n\nbegin\nend. // c", nullptr}},
+        {"a statement in it", "program P;\nuses\nForms;\nbegin Application.Run; end.", true,
+         {"program P;\nuses\n  Forms;\nbegin Application.Run; end.",
+          "program P;\nuses\n  Forms;\n\nbegin\nApplication.Run; end.", nullptr}},
+        {"after declarations", "program P;\nvar\nx: Integer;\nbegin x := 1; end.", true,
+         {"program P;\nvar\n  x: Integer;\nbegin x := 1; end.",
+          "program P;\nvar\n  x: Integer;\n\nbegin\nx := 1; end.", nullptr}},
+        {"a routine's", "implementation\nprocedure P;\nvar\nx: Integer;\nbegin x := 1; end;\nprocedure Q;\nbegin\nend;",
+         false,
+         {"implementation\nprocedure P;\nvar\n  x: Integer;\nbegin x := 1; end;\nprocedure Q;\nbegin\nend;",
+          "implementation\nprocedure P;\nvar\n  x: Integer;\n\nbegin\nx := 1; end;\nprocedure Q;\nbegin\nend;",
+          nullptr}},
+    };
+    for (const auto& c : cases)
+        for (int style : {0, 1, 2}) {
+            const TRun r = Format(L(c.Input), Style(style), c.Project);
+            EXPECT_LINES(r.Lines, L(c.Expected[style] ? c.Expected[style] : c.Expected[0]))
+                << c.Name << ", style " << style;
+            EXPECT_TRUE(r.Results.empty()) << c.Name << ", style " << style;
+        }
 }
 
 // ---------------------------------------------------------------- frame

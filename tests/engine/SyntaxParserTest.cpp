@@ -73,6 +73,9 @@ TEST(BreakMessyCode, Table) {
         {"while a do x;\ny;", "while a do\n x;\ny;"},  // the text's own line ends
         {"try x; finally y; end;", "try\r\n x;\r\n finally\r\n y;\r\n end;"},
         {"begin { c } x; end", "begin\r\n { c } x;\r\n end"},
+        // Letters of 128 and above belong to the name they stand in.
+        {"x; begin\xC3\xA9 := 1; \xE9" "end := 2; \xC3\xA9then",
+         "x;\r\n begin\xC3\xA9 := 1;\r\n \xE9" "end := 2;\r\n \xC3\xA9then"},
     };
     for (const auto& c : cases) EXPECT_EQ(Break(c.In), c.Out) << c.In;
 }

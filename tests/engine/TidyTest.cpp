@@ -38,6 +38,7 @@ TEST(TidyDelimiters, Table) {
         {"y:=1.5e-3+2E+5;", "y := 1.5e-3 + 2E+5;"},  // exponent signs stay
         {"y:=x1e-3", "y := x1e - 3"},               // an identifier is no number
         {"y:=$1E-3", "y := $1E - 3"},               // nor is a hex number
+        {"y:=x\xC3\xA9" "1e-3", "y := x\xC3\xA9" "1e - 3"},  // a letter of 128 and above is a letter
         {"x := a + b;", "x := a + b;"},             // nothing is doubled
         {"-1", "- 1"},
         {"s := 'unterminated+", "s := 'unterminated+"},
@@ -110,6 +111,16 @@ TEST(TidyComments, CommentsThatMustStayAsTheyAre) {
     TidyComments(paren, '-');
     EXPECT_EQ(Lines(paren), (std::vector<std::string>{"(*$IF Defined(A) or", "    Defined(B)*)", "", "{-----------}",
                                                       "{b          }", "{c          }", "{-----------}", "", "x;"}));
+    // A line inside a comment opened by the code before it is comment
+    // text, whatever it starts with: boxed, the code after the outer
+    // comment's end would become comment.
+    for (auto inside : {List({"x; (* a", "{ b *) y;", "z;", "w; { c }", "v;"}),
+                        List({"{a} x; { b", "// c", "(* d } y;", "z; *)", "v;"}),
+                        List({"s := '{'; (* it's", "{ b *) y;", "w; { c }", "v;"})}) {
+        const auto insideBefore = Lines(inside);
+        TidyComments(inside, '-');
+        EXPECT_EQ(Lines(inside), insideBefore);
+    }
     TStringList last = List({"x;", "{ starts on the last line"});
     TidyComments(last, '-');
     EXPECT_EQ(last[1], "{ starts on the last line");
@@ -157,6 +168,12 @@ TEST(CommentTools, StripUncommentConvert) {
         {"x; // a } b", "x; ", "x;  a } b", "x; // a } b"},
         {"{ $X}", "{ $X}", "{ $X}", "{ $X}"},
         {"{  $R x}", "{  $R x}", "{  $R x}", "{  $R x}"},
+        // A directive is passed over whole, whatever it holds.
+        {"{$I a//b.inc} x; {c}", "{$I a//b.inc} x; ", "{$I a//b.inc} x; c", "{$I a//b.inc} x; {c}"},
+        {"(*$I a{b}.inc*) x; (* c *)", "(*$I a{b}.inc*) x; ", "(*$I a{b}.inc*) x;  c ",
+         "(*$I a{b}.inc*) x; { c }"},
+        {"{$MESSAGE it's} x := 'a'; {c}", "{$MESSAGE it's} x := 'a'; ", "{$MESSAGE it's} x := 'a'; c",
+         "{$MESSAGE it's} x := 'a'; {c}"},
         {"s := '{no comment}';", "s := '{no comment}';", "s := '{no comment}';", "s := '{no comment}';"},
         {"// note", "", " note", "{ note}"},
         {"(* a *)", "", " a ", "{ a }"},

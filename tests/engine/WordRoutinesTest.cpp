@@ -40,7 +40,18 @@ TEST(ReservedWords, CasingModes) {
         {3, "my_begin", "my_Begin"},  // "_" separates words
         {3, "begin2", "begin2"},      // one word, not in the list
         {3, "x:=a.end", "x:=a.End"},
-        {1, "x := 1; // begin here", "x := 1; // BEGIN here"},  // trailing comments too
+        // Comments of all three kinds and directives keep their case, and
+        // each is passed over whole, as a literal is, whatever it holds.
+        {1, "x := 1; // begin here", "x := 1; // begin here"},
+        {1, "x {begin} (* end *) begin", "x {begin} (* end *) BEGIN"},
+        {1, "s := {'} 'a and b' or c", "s := {'} 'a and b' OR c"},
+        {1, "s := (* ' *) 'x or begin'", "s := (* ' *) 'x or begin'"},
+        {1, "s := '{' + a and b; // '", "s := '{' + a AND b; // '"},
+        {1, "s := '(*' + a and b + '*)'", "s := '(*' + a AND b + '*)'"},
+        {1, "{$ifdef begin} begin {$endif}", "{$ifdef begin} BEGIN {$endif}"},
+        {1, "a and b { open and", "a AND b { open and"},
+        {1, "a and b (* open and", "a AND b (* open and"},
+        {1, "a/b and c(d)", "a/b AND c(d)"},
         {1, "s := 'it''s' + begin", "s := 'it''s' + BEGIN"},
         {1, "'open literal begin", "'open literal begin"},
         {0, "Begin END", "Begin END"},
@@ -76,6 +87,15 @@ TEST(ReservedWords, ProperCaseModeTakesTheListEntry) {
     EXPECT_EQ(r, "x Begin y");
     ConvertWordCase(list, "x begin y", 4, r, CasingDelims);
     EXPECT_EQ(r, "x BEGIN y");
+}
+
+TEST(ReservedWords, ConvertWordCaseTakesCommentsAndLiteralsOverAnyDelimiters) {
+    // Over blanks alone a quote or a comment opener still ends a word; a
+    // "(" or "/" that opens nothing is part of one.
+    TStringList list{"begin"};
+    std::string r;
+    ConvertWordCase(list, "begin{x} begin'y' x(begin a/begin begin(*begin*) begin//begin", 0, r, TCharSet{' '});
+    EXPECT_EQ(r, "BEGIN{x} BEGIN'y' x(begin a/begin BEGIN(*begin*) BEGIN//begin");
 }
 
 TEST(ReservedWords, ModeAndListOfTheSettings) {
