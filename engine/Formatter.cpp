@@ -163,8 +163,8 @@ bool OpensTypeBody(std::string_view code) {
     if (endsWithWord("record")) return true;
     const size_t eq = code.find('=');
     if (eq == std::string_view::npos) return false;
-    std::string_view rest = TrimView(code.substr(eq + 1));
-    if (rest.substr(0, 7) == "packed ") rest = TrimView(rest.substr(7));
+    std::string_view rest = TrimBlanks(code.substr(eq + 1));
+    if (rest.substr(0, 7) == "packed ") rest = TrimBlanks(rest.substr(7));
     for (std::string_view w : {"class", "object", "record", "interface", "dispinterface"})
         if (rest.substr(0, w.size()) == w && (rest.size() == w.size() || !IsIdentByte(rest[w.size()])))
             return true;
@@ -253,11 +253,11 @@ public:
         std::string lc;
         const size_t end = std::min(FLines.size(), FPos + 4000);
         for (size_t i = FPos; i < end; ++i) {
-            const std::string_view t = TrimView(FLines[i]);
+            const std::string_view t = TrimBlanks(FLines[i]);
             lc.assign(t.substr(0, std::min<size_t>(t.size(), 16)));
             for (char& c : lc) c = char(std::tolower(static_cast<unsigned char>(c)));
             if (BeginsWord(lc, "begin") || BeginsWord(lc, "asm")) return true;
-            const std::string_view h = BeginsWord(lc, "class") ? TrimView(std::string_view(lc).substr(5)) : lc;
+            const std::string_view h = BeginsWord(lc, "class") ? TrimBlanks(std::string_view(lc).substr(5)) : lc;
             for (const char* w : {"procedure", "function", "constructor", "destructor", "operator"})
                 if (BeginsWord(h, w)) return false;
         }
@@ -335,7 +335,7 @@ private:
     }
     [[gnu::always_inline]] const std::string& Lc() {  // trimmed and lower-cased
         if (FLcVersion != FLineVersion) {
-            LowerInto(TrimView(FLine), FLc);
+            LowerInto(TrimBlanks(FLine), FLc);
             FLcVersion = FLineVersion;
         }
         return FLc;
@@ -351,7 +351,7 @@ private:
     const std::string& Next() {
         if (!FNextValid) {
             if (FIn->AtEnd()) FNext.clear();
-            else LowerInto(TrimView(FIn->Peek()), FNext);
+            else LowerInto(TrimBlanks(FIn->Peek()), FNext);
             FNextValid = true;
         }
         return FNext;
@@ -687,7 +687,7 @@ void TIndenter::Run(TLineSource& source, TOutput& output) {
         // Blank lines between routines: the set number, whatever was there.
         if (FAfterImplementation && blankLineSwitch && FIndent == 0 && FBlankLinesPending) {
             for (int k = 0; k < S.NoLinesBetweenMethods; ++k) output.Add(std::string_view());
-            while (TrimView(source.Peek()).empty()) {
+            while (TrimBlanks(source.Peek()).empty()) {
                 source.TakeInto(FRaw);
                 if (source.AtEnd()) {  // never the last line
                     source.InsertNext(FRaw);
@@ -699,7 +699,7 @@ void TIndenter::Run(TLineSource& source, TOutput& output) {
         source.TakeInto(FRaw);
         FNextValid = false;
         if (MayHoldTabs) ReplaceTabs(FRaw, FCloser);
-        SetLine(TrimView(FRaw));
+        SetLine(TrimBlanks(FRaw));
         if (FHost && (source.Consumed() & 255) == 0) FHost->ProgressPosition(int64_t(source.Consumed()));
 
         // Comment lines go out as they are, at the indent: the lines of a
@@ -733,9 +733,9 @@ void TIndenter::CodeLine() {
     // interface is, up to its first routine or its main block, and what
     // follows as a unit's implementation. (A routine's header inside a
     // class or record declaration is a method's: the declarations go on.)
-    if (FFirstCodeLine && !TrimView(FRaw).empty()) {
+    if (FFirstCodeLine && !TrimBlanks(FRaw).empty()) {
         FFirstCodeLine = false;
-        LowerInto(TrimView(FRaw), FScratch);
+        LowerInto(TrimBlanks(FRaw), FScratch);
         FIsProgram = !FIsProject && (BeginsWord(FScratch, "program") || BeginsWord(FScratch, "library") ||
                                      BeginsWord(FScratch, "uses"));
         // So is a fragment that is no unit (an include file), but there a
@@ -749,7 +749,7 @@ void TIndenter::CodeLine() {
     }
     bool bodyStarts = false;
     if (FIsProgram && !FAfterImplementation) {
-        LowerInto(TrimView(FRaw), FScratch);
+        LowerInto(TrimBlanks(FRaw), FScratch);
         const std::string_view t = FScratch;
         const std::string_view code = t.substr(0, TailOf(t).CodeLength);
         if (OpensTypeBody(code)) {
@@ -757,7 +757,7 @@ void TIndenter::CodeLine() {
         } else if (FTypeBodies > 0) {
             if (BeginsWord(code, "end")) --FTypeBodies;
         } else {
-            const std::string_view h = BeginsWord(t, "class") ? TrimView(t.substr(5)) : t;
+            const std::string_view h = BeginsWord(t, "class") ? TrimBlanks(t.substr(5)) : t;
             for (const char* w : {"procedure", "function", "constructor", "destructor", "operator", "begin"})
                 if (BeginsWord(h, w)) bodyStarts = true;
             if (bodyStarts && FIsFragment && !BeginsWord(h, "begin")) bodyStarts = FIn->BodyFollows();
@@ -804,7 +804,7 @@ void TIndenter::CodeLine() {
     // 7. The declaration part. (The line is cased and spaced from the raw
     // line; blanks around it change neither, and it goes out trimmed.)
     if (!FAfterImplementation) {
-        if (!declarationOnly) SetLine(TrimView(FRaw));
+        if (!declarationOnly) SetLine(TrimBlanks(FRaw));
         CaseWords();
         if (S.TidyDel) Tidy();
         IndentDeclarationLine();
@@ -846,7 +846,7 @@ void TIndenter::ChainLine(bool afterOwner) {
     if (endsHere) {
         const std::string code = CommentFree(FLine);
         std::string_view afterElse = code;
-        if (BeginsWord(afterElse, "else")) afterElse = TrimView(afterElse.substr(4));
+        if (BeginsWord(afterElse, "else")) afterElse = TrimBlanks(afterElse.substr(4));
         if (Ends(code, ";")) {
             FIndentNext = EndChain();
         } else if (BeginsWord(afterElse, "if") && HasKeyword("then") && TrailingOwner(Code()) == okNone) {
@@ -891,7 +891,7 @@ int TIndenter::RegisterListEnd() {
     if (!Has(wfEnd)) return 0;
     const std::string_view code = Code();
     if (!BeginsWord(code, "end")) return 0;
-    const std::string_view rest = TrimView(code.substr(3));
+    const std::string_view rest = TrimBlanks(code.substr(3));
     if (!Begins(rest, "[")) return 0;
     if (Ends(rest, "];")) return 2;
     return Ends(rest, "]") ? 1 : 0;
@@ -929,7 +929,7 @@ bool TIndenter::NextCodeBeginsWith(std::string_view w) {
     std::string start;
     std::string_view line;
     for (size_t i = 0; i < 64 && FIn->PeekAt(i, line); ++i) {
-        const std::string_view t = TrimView(line);
+        const std::string_view t = TrimBlanks(line);
         if (!closer.empty()) {
             if (t.find(closer) != std::string_view::npos) closer = CommentOpenAtEnd(t, closer);
             continue;
@@ -981,7 +981,7 @@ void TIndenter::ElseRule(std::string_view code, bool trailingDoOrThen) {
             // then stands in line with it, as an if's does).
             const size_t at = BeginsWord(code, "end") ? code.find("else") : 0;
             const bool elseIf = at != std::string_view::npos && Begins(code.substr(at), "else") &&
-                                BeginsWord(TrimView(code.substr(at + 4)), "if") && !HasKeyword("then");
+                                BeginsWord(TrimBlanks(code.substr(at + 4)), "if") && !HasKeyword("then");
             if (!elseIf && !Begins(Next(), "{$")) {
                 FIndent += IW;
                 FOpenedHere = true;
@@ -996,7 +996,7 @@ void TIndenter::BlockRules() {
     {
         const std::string& t = Lc();
         // (A class method and Free Pascal's operator are routines too.)
-        const std::string_view h = Begins(t, "class ") ? TrimView(std::string_view(t).substr(6)) : t;
+        const std::string_view h = Begins(t, "class ") ? TrimBlanks(std::string_view(t).substr(6)) : t;
         bool header = Begins(h, "procedure ") || Begins(h, "function ") || Begins(h, "destructor ") ||
                       Begins(h, "constructor ") || Begins(h, "operator ");
         if (!FNewLineLayout)
@@ -1028,13 +1028,13 @@ void TIndenter::BlockRules() {
     if (FBeginOnEOL && !FIn->AtEnd() && !Tail().SlashComment && !Tail().OpenComment &&
         (EndsWord(Code(), "do") || EndsWord(Code(), "then") || EndsWord(Code(), "else")) &&
         BeginsWord(Next(), "begin")) {
-        const std::string begin = CaseReservedWords(TrimView(FIn->Peek()).substr(0, 5), S.ModifyResWords, FWords);
+        const std::string begin = CaseReservedWords(TrimBlanks(FIn->Peek()).substr(0, 5), S.ModifyResWords, FWords);
         FLine += " " + begin;
         LineChanged();
         FRaw += " " + begin;
         std::string rest(FIn->Peek());
         Delete(rest, PosText("begin", rest), 5);
-        if (TrimView(rest).empty()) FIn->DropNext();
+        if (TrimBlanks(rest).empty()) FIn->DropNext();
         else FIn->SetNext(std::move(rest));
         FNextValid = false;
     }
@@ -1051,7 +1051,7 @@ void TIndenter::BlockRules() {
             FIn->InsertNext(std::move(after));
             FRestInserted = true;
         }
-        SetLine(TrimView(std::string_view(FLine).substr(0, p)));
+        SetLine(TrimBlanks(std::string_view(FLine).substr(0, p)));
         FNext = "begin";
         FNextValid = true;
         FBeginSplitPending = true;
@@ -1177,7 +1177,7 @@ void TIndenter::BlockRules() {
                 if (!BeginsWord(Lc(), keyword) || FLine.size() <= keyword.size()) continue;
                 FOut->Add(CaseWord(std::string_view(FLine).substr(0, keyword.size())));
                 FOpenedHere = false;
-                SetLine(TrimView(std::string_view(FLine).substr(keyword.size())));
+                SetLine(TrimBlanks(std::string_view(FLine).substr(keyword.size())));
                 break;
             }
         }
@@ -1248,7 +1248,7 @@ void TIndenter::IndentDeclarationLine() {
     // (The tests of "uses" and "type" in rule 1 take the word only at the
     // very start of the untrimmed line; every line goes out trimmed.)
     const bool atMargin = !FRaw.empty() && static_cast<unsigned char>(FRaw[0]) > ' ';
-    if (TrimView(FLine).size() != FLine.size()) SetLine(TrimView(FLine));
+    if (TrimBlanks(FLine).size() != FLine.size()) SetLine(TrimBlanks(FLine));
     const std::string& t = Lc();
     // 1. Lines at the left margin.
     if (BeginsWord(t, "unit") || BeginsWord(t, "interface") || BeginsWord(t, "implementation")) {

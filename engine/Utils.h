@@ -16,6 +16,16 @@
 // keyword test finds "begin" in "begin\xC3\xA9".
 inline bool IsIdentByte(char c) { return IsAsciiIdentChar(c) || static_cast<unsigned char>(c) >= 0x80; }
 
+// S without the blanks and tabs at its ends. The formatter trims its lines
+// so: any other control byte there is part of the text (a bell in a
+// comment, a form feed between routines) and is written back as it was.
+inline std::string_view TrimBlanks(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    return s.substr(b, e - b);
+}
+
 // The folder legacy settings files went to; here the user's config folder.
 std::string WindowsFolder();
 // S with "/" appended when its last character is not one already; an empty

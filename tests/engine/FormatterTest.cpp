@@ -2077,6 +2077,30 @@ TEST(Formatter, BytesAbove127AreLettersOfTheWordTheyStandIn) {
     }
 }
 
+TEST(Formatter, ControlBytesAtALinesEndsAreKept) {
+    // Only blanks and tabs are trimmed: any other control byte at a line's
+    // start or end is text (a bell in a comment, a form feed between
+    // routines, an old end-of-file mark) and comes back where it stood.
+    const auto in = L("unit u;\ninterface\nimplementation\n{ old notes\n\x07" "first\n  \x07second \x02\n}\n"
+                      "procedure P;\nbegin\n  x := 1;\x01\nend;\n\x0c\n\nprocedure Q;\nbegin\nend;\nend.\n\x1a");
+    const auto expected = L("unit u;\ninterface\nimplementation\n{ old notes\n\x07" "first\n\x07second \x02\n}\n"
+                            "procedure P;\nbegin\n  x := 1;\x01\nend;\n\x0c\n\nprocedure Q;\nbegin\nend;\n"
+                            "end.\n\x1a");
+    for (int style : {0, 1, 2}) {
+        TFormatSettings s = Style(style);
+        s.NoLinesBetweenMethods = -1;
+        EXPECT_LINES(Format(in, s).Lines, expected) << "style " << style;
+        // With the blank lines after routines set, the form feed line is no
+        // blank line: it stays, as the bell and the mark do.
+        s.NoLinesBetweenMethods = 1;
+        std::string bytes;
+        for (const std::string& l : Format(in, s).Lines)
+            for (char c : l)
+                if (static_cast<unsigned char>(c) < ' ' && c != '\t') bytes += c;
+        EXPECT_EQ(bytes, "\x07\x07\x02\x01\x0c\x1a") << "style " << style;
+    }
+}
+
 TEST(Formatter, ProjectFileKeepsItsBlockStructure) {
     const auto in = L(R"(
 program Project1;
@@ -2326,8 +2350,8 @@ TEST_F(FormatRun, CustomCaseModeReadsTheWordFile) {
 }
 
 TEST_F(FormatRun, BinaryBytesPassThrough) {
-    // Inside a line every byte stays; at its ends control bytes count as
-    // white space, as trimming has it.
+    // Every byte stays, at a line's ends too: only blanks and tabs are
+    // trimmed there.
     std::string junk;
     for (int c = 0; c < 256; ++c)
         if (c != '\n' && c != '\r' && c != '\t' && c != '\'') junk.push_back(char(c));
@@ -2338,7 +2362,7 @@ TEST_F(FormatRun, BinaryBytesPassThrough) {
     SplitLines(out, lines);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "BEGIN<" + junk + ">END");
-    EXPECT_EQ(lines[1], "x");
+    EXPECT_EQ(lines[1], std::string("\0x\0", 3));
 }
 
 }  // namespace
