@@ -47,5 +47,5 @@ void TFrmFmt::PlaceResults() {
         const TRect line = Bounds(origin.X, origin.Y + ed.GetCaretXY().Y, ed.GetClientWidth(), ed.GetLineHeight());
         keep = IntersectRect(line, client);
     }
-    FrmResults->PlaceFrame(ResultsPlace(FrmResults->FrameSize(), main, MonitorWorkAreaFromRect(main), keep));
+    FrmResults->PlaceFrame(ResultsPlace(FrmResults->WantedFrameSize(), main, MonitorWorkAreaFromRect(main), keep));
 }

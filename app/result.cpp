@@ -57,15 +57,40 @@ TRect ResultsPlace(TSize size, const TRect& main, const TRect& area, const TRect
     const int width = std::clamp(size.cx, 0, std::max(area.Width(), 0));
     int height = std::clamp(size.cy, 0, std::max(area.Height(), 0));
     auto free = [&](const TRect& r) { return keep.IsEmpty() || IntersectRect(r, keep).IsEmpty(); };
+    auto inArea = [&](const TRect& r) {
+        return r.Left >= area.Left && r.Right <= area.Right && r.Top >= area.Top && r.Bottom <= area.Bottom;
+    };
     // Beside, level with the main window's top as far as the area lets it.
     const int besideTop = std::clamp(main.Top, area.Top, area.Bottom - height);
     for (const int left : {main.Right, main.Left - width}) {
         const TRect beside = Bounds(left, besideTop, width, height);
-        if (beside.Left >= area.Left && beside.Right <= area.Right && free(beside)) return beside;
+        if (inArea(beside) && free(beside)) return beside;
     }
-    // Along the bottom, at the right end, where lines of text hold the
-    // least.
+    // Under the main window or over it, at its right end.
     const int left = std::clamp(main.Right - width, area.Left, area.Right - width);
+    for (const int top : {main.Bottom, main.Top - height}) {
+        const TRect r = Bounds(left, top, width, height);
+        if (inArea(r) && free(r)) return r;
+    }
+    // The room beside, under or over the main window, where the window
+    // still shows a few messages and its buttons made smaller: the largest.
+    // It covers nothing of the text there.
+    const int right = area.Right - main.Right, leftRoom = main.Left - area.Left;
+    const int under = area.Bottom - main.Bottom, over = main.Top - area.Top;
+    const TRect rooms[] = {
+        Bounds(main.Right, besideTop, std::min(width, right), height),
+        Bounds(main.Left - std::min(width, leftRoom), besideTop, std::min(width, leftRoom), height),
+        Bounds(left, main.Bottom, width, std::min(height, under)),
+        Bounds(left, main.Top - std::min(height, over), width, std::min(height, over)),
+    };
+    const TRect* best = nullptr;
+    for (const TRect& r : rooms) {
+        if (r.Width() < MinResultsFrame.cx || r.Height() < MinResultsFrame.cy || !inArea(r) || !free(r)) continue;
+        if (!best || int64_t(r.Width()) * r.Height() > int64_t(best->Width()) * best->Height()) best = &r;
+    }
+    if (best) return *best;
+    // Over the main window, along its bottom at the right end, where lines
+    // of text hold the least.
     const TRect bottom = Bounds(left, std::clamp(main.Bottom - height, area.Top, area.Bottom - height), width, height);
     if (free(bottom)) return bottom;
     const int above = keep.Top - area.Top;
@@ -164,6 +189,7 @@ TSize TFrmResults::FrameSize() const {
 }
 
 void TFrmResults::PlaceFrame(const TRect& frame) {
+    if (!FPlaced) FWanted = FrameSize();
     const TRect e = GetFrameExtents();
     SetBounds(frame.Left + e.Left, frame.Top + e.Top, frame.Width() - e.Left - e.Right,
               frame.Height() - e.Top - e.Bottom);

@@ -57,6 +57,9 @@ public:
 
     // The window's size with the frame the desktop puts around it.
     TSize FrameSize() const;
+    // The size it would like: what it had before the program first placed
+    // it (a place that made it smaller does not make it small for good).
+    TSize WantedFrameSize() const { return FPlaced ? FWanted : FrameSize(); }
     // Puts the window, frame and all, at Frame on the screen: a place the
     // program chose.
     void PlaceFrame(const TRect& frame);
@@ -79,6 +82,7 @@ private:
     TTimer* FEndTimer = nullptr;
     // Where the program put the window last (its bounds), when it did.
     TRect FPlacedBounds;
+    TSize FWanted;
     bool FPlaced = false;
 };
 
@@ -97,10 +101,15 @@ bool ResultLineNumber(const std::string& item, int& line);
 std::string ResultFileName(const TStrings& items, int index, const std::string& folder);
 
 // Where the program puts the results window, a frame of Size on the screen,
-// when it shows it beside the text: next to the main window's frame Main
-// (on its right, else its left) where the work area Area has room for it,
-// else along the bottom of the main window at its right end. Never over
-// Keep (the active text's caret line, empty for none): moved above it, or
-// below it when there is no room above, and made shorter when neither side
-// holds it whole.
+// when it shows it beside the text, covering none of it where the work area
+// Area has room: next to the main window's frame Main (on its right, else
+// its left), else under it or over it; else made smaller (down to
+// MinResultsFrame) to fit the largest of those rooms. Only where none holds
+// it does it go over the main window, along its bottom at the right end.
+// Never over Keep (the active text's caret line, empty for none): moved
+// above it, or below it when there is no room above, and made shorter when
+// neither side holds it whole.
 TRect ResultsPlace(TSize size, const TRect& main, const TRect& area, const TRect& keep);
+// The smallest frame the results window is made to fit the room beside the
+// main window: a few messages and its buttons.
+inline constexpr TSize MinResultsFrame{260, 160};

@@ -349,10 +349,10 @@ TEST_F(Results, CompilerStandInReportsTheLineADoubleClickFinds) {
     EXPECT_EQ(ListFolder(Dir / "src", false), std::vector<std::string>{"Unit1.pas"});  // nothing written beside it
 }
 
-TEST(ResultsPlace, BesideTheMainWindowElseAlongItsBottomNeverOverTheCaretLine) {
+TEST(ResultsPlace, BesideUnderOrOverTheMainWindowElseAlongItsBottomNeverOverTheCaretLine) {
     const TSize size{443, 327};
     const TRect screen = Bounds(0, 0, 1024, 768);
-    const TRect centred = Bounds(192, 167, 640, 434);  // no room on either side
+    const TRect centred = Bounds(192, 167, 640, 434);  // 192 on either side, 167 under and over
     const TRect whole = Bounds(0, 0, 1024, 768);        // maximized
     struct TCase {
         const char* Name;
@@ -362,18 +362,25 @@ TEST(ResultsPlace, BesideTheMainWindowElseAlongItsBottomNeverOverTheCaretLine) {
         {"room on the right", Bounds(0, 0, 500, 400), screen, Bounds(4, 350, 492, 16), Bounds(500, 0, 443, 327)},
         {"room on the left only", Bounds(520, 500, 500, 400), screen, Bounds(524, 550, 492, 16),
          Bounds(77, 441, 443, 327)},
-        {"no caret line", centred, screen, TRect{}, Bounds(389, 274, 443, 327)},
-        {"caret line near the top", centred, screen, Bounds(196, 230, 632, 16), Bounds(389, 274, 443, 327)},
-        {"caret line near the bottom: above it", centred, screen, Bounds(196, 560, 632, 16),
-         Bounds(389, 233, 443, 327)},
+        // Under it, made as short as the room there, rather than over the
+        // text.
+        {"no caret line", centred, screen, TRect{}, Bounds(389, 601, 443, 167)},
+        {"caret line near the top", centred, screen, Bounds(196, 230, 632, 16), Bounds(389, 601, 443, 167)},
+        {"caret line near the bottom", centred, screen, Bounds(196, 560, 632, 16), Bounds(389, 601, 443, 167)},
+        {"more room over it than under", Bounds(192, 367, 640, 300), screen, TRect{}, Bounds(389, 40, 443, 327)},
+        {"a narrower room beside it is larger", Bounds(300, 100, 424, 600), screen, TRect{},
+         Bounds(724, 100, 300, 327)},
+        {"rooms too small to hold it: over the text", Bounds(100, 100, 824, 600), screen, Bounds(104, 560, 816, 16),
+         Bounds(481, 233, 443, 327)},
         {"maximized", whole, screen, Bounds(0, 300, 1024, 16), Bounds(581, 441, 443, 327)},
         {"maximized, caret line low", whole, screen, Bounds(0, 600, 1024, 16), Bounds(581, 273, 443, 327)},
-        {"no room above: below it", Bounds(0, 0, 1024, 400), screen, Bounds(0, 100, 1024, 16),
-         Bounds(581, 116, 443, 327)},
+        {"room under it", Bounds(0, 0, 1024, 400), screen, Bounds(0, 100, 1024, 16), Bounds(581, 400, 443, 327)},
+        {"no room above the caret line: below it", Bounds(0, 0, 1024, 620), screen, Bounds(0, 300, 1024, 16),
+         Bounds(581, 316, 443, 327)},
         {"room on neither side of the line: the larger, shorter", Bounds(0, 0, 1024, 400), Bounds(0, 0, 1024, 400),
          Bounds(0, 60, 1024, 16), Bounds(581, 76, 443, 324)},
         {"a second screen", Bounds(1100, 50, 1024, 700), Bounds(1024, 0, 1280, 1024), Bounds(1100, 700, 1024, 16),
-         Bounds(1681, 373, 443, 327)},
+         Bounds(1681, 750, 443, 274)},
     };
     for (const TCase& c : cases) {
         const TRect r = ResultsPlace(size, c.Main, c.Area, c.Keep);
