@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "app/MainWindowFixture.h"
+#include "app/ModalAnswers.h"
 #include "app/tools/templates/autadd.h"
 #include "app/tools/code_generation/cmnt.h"
 #include "app/tools/code_generation/core/codegen_core.h"
@@ -29,37 +31,21 @@ class CodeTools : public TMainWindowFixture {
 protected:
     void SetUp() override {
         TMainWindowFixture::SetUp();
-        FAnswer.SetInterval(5);
-        FAnswer.OnTimer = [this](TObject*) {
-            TForm* f = GetModalForm();
-            if (!f || !f->GetVisible()) return;
-            ++Modals;
-            if (FStep) std::exchange(FStep, nullptr)(*f);
-            else f->SetModalResult(mrCancel);
-        };
-        FAnswer.SetEnabled(true);
+        Answers.emplace();
     }
     void TearDown() override {
-        FAnswer.SetEnabled(false);
+        Answers.reset();
         TMainWindowFixture::TearDown();
     }
     // The next modal window is answered by Step (a window with no step is
     // cancelled).
     template <class TDialog>
     void Answer(std::function<void(TDialog&)> step) {
-        FStep = [step](TForm& f) {
-            auto* d = dynamic_cast<TDialog*>(&f);
-            ASSERT_NE(d, nullptr) << f.GetCaption();
-            step(*d);
-        };
+        Answers->Answer<TDialog>(std::move(step));
     }
     std::string TemplateFile() { return Dir / "data/brisko/Autotext.dci"; }
 
-    int Modals = 0;
-
-private:
-    TTimer FAnswer{nullptr};
-    std::function<void(TForm&)> FStep;
+    std::optional<TModalAnswers> Answers;
 };
 
 TEST_F(CodeTools, AutoTextMenuAndItsInsertion) {
@@ -191,7 +177,7 @@ TEST_F(CodeTools, CodeTemplateAddsTheSelection) {
     // Cancelled: nothing is added.
     Form->Commands().Insert().CodeTemplateClick(nullptr);
     EXPECT_EQ(menu->GetCount(), 2);
-    EXPECT_EQ(Modals, 2);
+    EXPECT_EQ(Answers->Count, 2);
 }
 
 TEST_F(CodeTools, ConvertCommentsTheSelectionOrTheWholeText) {
@@ -345,13 +331,13 @@ TEST_F(CodeTools, SavingWithDocumentPropertiesWritesTheHeader) {
     EXPECT_TRUE(saved.starts_with("{" + std::string(71, '-') + "}\n")) << saved;
     EXPECT_NE(saved.find("{           Subprogram Name:  Lexer "), std::string::npos);
     EXPECT_TRUE(saved.ends_with("\n\nunit Lexer;\ninterface\nimplementation\nend.\n"));
-    EXPECT_EQ(Modals, 1);
+    EXPECT_EQ(Answers->Count, 1);
 
     // Cancel in the header: the save does not happen.
     Type("unit Lexer;\ninterface\nimplementation\nend.\n");
     EXPECT_THROW(Form->Commands().File().FileSaveClick(nullptr), EAbort);
     EXPECT_EQ(ReadFileBytes(unit), saved);
-    EXPECT_EQ(Modals, 2);
+    EXPECT_EQ(Answers->Count, 2);
 
     // A form text is saved as it is, without a dialog.
     Form->OpenFile(form);
@@ -359,7 +345,7 @@ TEST_F(CodeTools, SavingWithDocumentPropertiesWritesTheHeader) {
     Ed().SetSelText(" ");
     Form->Commands().File().FileSaveClick(nullptr);
     EXPECT_EQ(ReadFileBytes(form), " object Form1: TForm1\n  Caption = 'Units'\nend\n");
-    EXPECT_EQ(Modals, 2);
+    EXPECT_EQ(Answers->Count, 2);
 }
 
 TEST_F(CodeTools, MethodsOnUnitsOnly) {

@@ -10,9 +10,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "app/MainWindowFixture.h"
+#include "app/ModalAnswers.h"
 #include "app/tools/ascii_chart/AsciiChart.h"
 #include "app/tools/character_map/CharGrid.h"
 #include "app/tools/code_generation/cmnt.h"
@@ -32,27 +34,16 @@ protected:
         TMainWindowFixture::SetUp();
         Write("data/brisko/Autotext.dci", "[be | begin end]\r\nbegin\r\n  |\r\nend;\r\n");
         StartShown();
-        FAnswer.SetInterval(5);
-        FAnswer.OnTimer = [this](TObject*) {
-            TForm* f = GetModalForm();
-            if (!f || !f->GetVisible()) return;
-            if (FStep) std::exchange(FStep, nullptr)(*f);
-            else f->SetModalResult(mrCancel);
-        };
-        FAnswer.SetEnabled(true);
+        Answers.emplace();
     }
     void TearDown() override {
-        FAnswer.SetEnabled(false);
+        Answers.reset();
         TMainWindowFixture::TearDown();
     }
     // The next modal window is answered by Step.
     template <class TDialog>
     void Answer(std::function<void(TDialog&)> step) {
-        FStep = [step](TForm& f) {
-            auto* d = dynamic_cast<TDialog*>(&f);
-            ASSERT_NE(d, nullptr) << f.GetCaption();
-            step(*d);
-        };
+        Answers->Answer<TDialog>(std::move(step));
     }
     // Letters and blanks typed as keys into the active editor.
     void TypeKeys(const std::string& text) {
@@ -62,9 +53,7 @@ protected:
         }
     }
 
-private:
-    TTimer FAnswer{nullptr};
-    std::function<void(TForm&)> FStep;
+    std::optional<TModalAnswers> Answers;
 };
 
 struct TCase {

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "app/EditCommands.h"
 #include "app/MainWindowFixture.h"
+#include "app/ModalAnswers.h"
 #include "app/tools/ascii_chart/AsciiChart.h"
 #include "app/tools/character_map/CharGrid.h"
 #include "app/tools/code_generation/cmnt.h"
@@ -37,18 +39,11 @@ protected:
         Write("three.txt", "one\ntwo\nthree\n");
         // A window that opens (it should not) is answered by the case's
         // step, else with OK.
-        FAnswer.SetInterval(5);
-        FAnswer.OnTimer = [this](TObject*) {
-            TForm* f = GetModalForm();
-            if (!f || !f->GetVisible()) return;
-            if (Step) std::exchange(Step, nullptr)(*f);
-            else f->SetModalResult(mrOk);
-        };
-        FAnswer.SetEnabled(true);
+        Answers.emplace(mrOk);
         StartShown();
     }
     void TearDown() override {
-        FAnswer.SetEnabled(false);
+        Answers.reset();
         TMainWindowFixture::TearDown();
     }
     // The unit opened as the open dialog's read-only box opens it.
@@ -59,10 +54,7 @@ protected:
         return file;
     }
 
-    std::function<void(TForm&)> Step;
-
-private:
-    TTimer FAnswer{nullptr};
+    std::optional<TModalAnswers> Answers;
 };
 
 TEST_F(ReadOnlyDocuments, EveryCommandThatChangesTextRefusesIt) {
@@ -191,7 +183,7 @@ TEST_F(ReadOnlyDocuments, EveryCommandThatChangesTextRefusesIt) {
         ed.SetSelLength(c.Length < 0 ? ed.GetCharCount() - c.Start : c.Length);
         const std::string before = Text();
         Script(std::string(c.Answers) + (std::string(c.Answers) == "Open => " ? Dir / "three.txt" : ""));
-        Step = c.Modal;
+        Answers->Step = c.Modal;
         try {
             if (c.Run) c.Run(*Form);
             else Form->MenuItem(c.Name)->Click();
@@ -201,7 +193,7 @@ TEST_F(ReadOnlyDocuments, EveryCommandThatChangesTextRefusesIt) {
         } catch (const Exception& e) {
             EXPECT_STREQ(e.what(), "File is read only");
         }
-        Step = nullptr;
+        Answers->Step = nullptr;
         EXPECT_EQ(Text(), before);
         EXPECT_FALSE(ed.GetModified());
         // Refused before it asked anything.
@@ -216,7 +208,7 @@ TEST_F(ReadOnlyDocuments, AReplaceOverEveryOpenFilePassesItBy) {
     Form->OpenFile(writable);
     OpenReadOnly();
     Form->OpenFile(writable);  // the writable one is active again
-    Step = [](TForm& f) {
+    Answers->Step = [](TForm& f) {
         auto& d = dynamic_cast<TFrmReplaceStr&>(f);
         d.SetFindText("b");
         d.ComboBox1->SetText("X");
