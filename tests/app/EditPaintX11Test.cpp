@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 
+#include "app/ProgramOnX11.h"
 #include "app/EditCommands.h"
 #include "app/fmt.h"
 #include "components/controls/scrlist.h"
@@ -68,16 +69,11 @@ struct TCase {
 };
 
 void OnX11() {
-    std::string why;
-    ASSERT_TRUE(X11Open(why)) << why;
-    TTempDir dir;
-    dir.UseAsHome();
-    RegistryStore::Reset();
-    ForceDirectories(dir / "data/brisko");
-    std::ofstream(dir / "data/brisko/Autotext.dci") << "[be | begin end]\r\nbegin\r\n  x := 1;\r\nend;\r\n";
-    std::ofstream(dir / "three.txt") << "one\ntwo\nthree\n";
-    GetApplication().Initialize();
-    ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
+    TProgramOnX11 x11;
+    ASSERT_TRUE(x11.Opened);
+    const TTempDir& dir = x11.Dir;
+    x11.Write("data/brisko/Autotext.dci", "[be | begin end]\r\nbegin\r\n  x := 1;\r\nend;\r\n");
+    x11.Write("three.txt", "one\ntwo\nthree\n");
     const TCase cases[] = {
         {"Insert > File",
          [&](TFrmFmt& f, TEditWatch& w) {
@@ -106,9 +102,7 @@ void OnX11() {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TFrmFmt form(nullptr);
-        form.Show();
-        QWidget* window = static_cast<QWidget*>(form.GetHandle());
-        ASSERT_TRUE(Eventually([&] { return window->windowHandle()->isExposed(); }));
+        QWidget* window = ShowOnX11(form);
         TCodeEdit& ed = form.ActiveEditor();
         ed.SetTextBuf("first\r\nsecond\r\n");
         ed.SetSelLine(1);
@@ -141,8 +135,6 @@ void OnX11() {
         ed.SetModified(false);
     }
     ClearDialogScript();
-    RegistryStore::Reset();
-    X11Close();
 }
 
 }  // namespace

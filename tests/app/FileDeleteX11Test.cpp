@@ -17,6 +17,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/ProgramOnX11.h"
 #include "app/FileRoutineCommands.h"
 #include "app/fmt.h"
 #include "platform/core/FileUtils.h"
@@ -30,23 +31,16 @@
 namespace {
 
 void OnX11() {
-    std::string why;
-    ASSERT_TRUE(X11Open(why)) << why;
-    TTempDir dir;
-    dir.UseAsHome();
-    RegistryStore::Reset();
-    GetApplication().Initialize();
+    TProgramOnX11 x11;
+    ASSERT_TRUE(x11.Opened);
+    const TTempDir& dir = x11.Dir;
     // The toolkit's own message boxes, as the program shows them.
     InstallDialogs();
-    ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
     ForceDirectories(dir / "work");
     const std::string file = dir / "work/x.pas";
     {
         TFrmFmt form(nullptr);
-        form.Show();
-        QWidget* window = static_cast<QWidget*>(form.GetHandle());
-        ASSERT_TRUE(Eventually([&] { return window->windowHandle()->isExposed(); }));
-        X11MovePointer(1023, 767);
+        QWidget* window = ShowOnX11(form);
         for (const char* text : {"first", "second"}) {
             SCOPED_TRACE(text);
             std::ofstream(file, std::ios::binary) << text;
@@ -101,8 +95,6 @@ void OnX11() {
         EXPECT_NE(ReadFileBytes(info).find("\nPath=" + file + "\n"), std::string::npos) << ReadFileBytes(info);
     }
     SetMessageBoxProvider(nullptr);
-    RegistryStore::Reset();
-    X11Close();
 }
 
 }  // namespace

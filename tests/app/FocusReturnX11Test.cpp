@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "app/ProgramOnX11.h"
 #include "app/EditCommands.h"
 #include "app/FileRoutineCommands.h"
 #include "app/ToolCommands.h"
@@ -40,13 +41,8 @@ struct TCase {
 };
 
 void OnX11() {
-    std::string why;
-    ASSERT_TRUE(X11Open(why)) << why;
-    TTempDir dir;
-    dir.UseAsHome();
-    RegistryStore::Reset();
-    GetApplication().Initialize();
-    ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
+    TProgramOnX11 x11;
+    ASSERT_TRUE(x11.Opened);
     const TCase cases[] = {
         {"the ASCII chart", [](TFrmFmt& f) { f.Commands().Tools().AsciiChartClick(nullptr); }, true},
         {"the HTML tags window", [](TFrmFmt& f) { f.Commands().Edit().ShowHtmlTags(); }, true},
@@ -66,11 +62,7 @@ void OnX11() {
     };
     {
         TFrmFmt form(nullptr);
-        form.Show();
-        QWidget* window = static_cast<QWidget*>(form.GetHandle());
-        ASSERT_TRUE(Eventually([&] { return window->windowHandle()->isExposed(); }));
-        // The pointer away from every window: the keys go where the focus is.
-        X11MovePointer(1023, 767);
+        QWidget* window = ShowOnX11(form);
         TCodeEdit& ed = form.ActiveEditor();
         for (const TCase& c : cases) {
             SCOPED_TRACE(c.Name);
@@ -102,8 +94,6 @@ void OnX11() {
             EXPECT_TRUE(Eventually([&] { return EditorText(ed) != before; })) << "the key was lost";
         }
     }
-    RegistryStore::Reset();
-    X11Close();
 }
 
 }  // namespace

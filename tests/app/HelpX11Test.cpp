@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "app/ProgramOnX11.h"
 #include "app/EditCommands.h"
 #include "app/fmt.h"
 #include "app/tools/dialogs/findrepl.h"
@@ -31,20 +32,12 @@ bool HelpActive() {
 }
 
 void OnX11() {
-    std::string why;
-    ASSERT_TRUE(X11Open(why)) << why;
-    TTempDir dir;
-    dir.UseAsHome();
-    RegistryStore::Reset();
-    GetApplication().Initialize();
-    ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
+    TProgramOnX11 x11;
+    ASSERT_TRUE(x11.Opened);
     SetHelpFile(BRISKO_BINARY_DIR "/Brisko.hlp");
     {
         TFrmFmt form(nullptr);
-        form.Show();
-        QWidget* window = static_cast<QWidget*>(form.GetHandle());
-        ASSERT_TRUE(Eventually([&] { return window->windowHandle()->isExposed(); }));
-        X11MovePointer(1023, 767);
+        QWidget* window = ShowOnX11(form);
         TCodeEdit& ed = form.ActiveEditor();
         ed.SetFocus();
         ASSERT_TRUE(Eventually([&] { return ed.Focused() && window->isActiveWindow(); }));
@@ -109,8 +102,6 @@ void OnX11() {
     }
     ResetHelp();
     SetHelpFile("");
-    RegistryStore::Reset();
-    X11Close();
 }
 
 }  // namespace

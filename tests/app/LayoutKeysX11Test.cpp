@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ProgramOnX11.h"
 #include "app/fmt.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/Registry.h"
@@ -33,20 +34,12 @@ struct TBrackets {
 };
 
 void OnKeyboard(const TBrackets& brackets) {
-    std::string why;
-    ASSERT_TRUE(X11Open(why)) << why;
-    TTempDir dir;
-    dir.UseAsHome();
-    RegistryStore::Reset();
-    SetDialogScript("", dir / "prompts.log");
-    GetApplication().Initialize();
-    ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
+    TProgramOnX11 x11;
+    ASSERT_TRUE(x11.Opened);
+    SetDialogScript("", x11.Dir / "prompts.log");
     {
         TFrmFmt form(nullptr);
-        form.Show();
-        QWidget* window = static_cast<QWidget*>(form.GetHandle());
-        ASSERT_TRUE(Eventually([&] { return window->windowHandle()->isExposed(); }));
-        X11MovePointer(1023, 767);
+        QWidget* window = ShowOnX11(form);
         TCodeEdit& ed = form.ActiveEditor();
         ed.SetFocus();
         ASSERT_TRUE(Eventually([&] { return ed.Focused() && window->isActiveWindow(); }));
@@ -91,8 +84,6 @@ void OnKeyboard(const TBrackets& brackets) {
         EXPECT_TRUE(Eventually([&] { return form.PgeCtrl->GetActivePageIndex() == 1; })) << "Ctrl+]";
     }
     ClearDialogScript();
-    RegistryStore::Reset();
-    X11Close();
 }
 
 }  // namespace

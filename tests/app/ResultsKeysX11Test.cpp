@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/ProgramOnX11.h"
 #include "app/FileCommands.h"
 #include "app/ViewCommands.h"
 #include "app/fmt.h"
@@ -78,25 +79,18 @@ private:
 };
 
 void OnX11() {
-    std::string why;
-    ASSERT_TRUE(X11Open(why)) << why;
-    TTempDir dir;
-    dir.UseAsHome();
-    RegistryStore::Reset();
+    TProgramOnX11 x11;
+    ASSERT_TRUE(x11.Opened);
+    const TTempDir& dir = x11.Dir;
     // The toolkit's own message boxes: the question is answered by its key.
     ClearDialogScript();
-    GetApplication().Initialize();
     InstallDialogs();
-    ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
     const std::string unit = dir / "a.pas";
     const std::string source = "unit a;\ninterface\nimplementation\nprocedure X;\nbegin\nx:=1;\nend;\nend.\n";
     std::ofstream(unit, std::ios::binary) << source;
     {
         TFrmFmt form(nullptr);
-        form.Show();
-        QWidget* main = static_cast<QWidget*>(form.GetHandle());
-        ASSERT_TRUE(Eventually([&] { return main->windowHandle()->isExposed(); }));
-        X11MovePointer(1023, 767);
+        QWidget* main = ShowOnX11(form);
         form.OpenFile(unit);
         TCodeEdit& ed = form.ActiveEditor();
         ed.SetFocus();
@@ -149,8 +143,6 @@ void OnX11() {
         EXPECT_EQ(form.PgeCtrl->GetPageCount(), 0) << "Alt+N did not answer the question";
         EXPECT_EQ(ReadFileBytes(unit), source);
     }
-    RegistryStore::Reset();
-    X11Close();
 }
 
 }  // namespace

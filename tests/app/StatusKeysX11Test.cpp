@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "app/ProgramOnX11.h"
 #include "app/fmt.h"
 #include "editor/CodeEdit.h"
 #include "platform/core/Registry.h"
@@ -21,19 +22,12 @@
 namespace {
 
 void OnX11() {
-    std::string why;
-    ASSERT_TRUE(X11Open(why)) << why;
-    TTempDir dir;
-    dir.UseAsHome();
-    RegistryStore::Reset();
-    SetDialogScript("", dir / "prompts.log");
-    GetApplication().Initialize();
-    ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
+    TProgramOnX11 x11;
+    ASSERT_TRUE(x11.Opened);
+    SetDialogScript("", x11.Dir / "prompts.log");
     {
         TFrmFmt form(nullptr);
-        form.Show();
-        QWidget* window = static_cast<QWidget*>(form.GetHandle());
-        ASSERT_TRUE(Eventually([&] { return window->windowHandle()->isExposed(); }));
+        ShowOnX11(form);
         TCodeEdit& ed = form.ActiveEditor();
         ed.SetFocus();
         ASSERT_TRUE(Eventually([&] { return ed.Focused(); }));
@@ -48,8 +42,6 @@ void OnX11() {
         }
     }
     ClearDialogScript();
-    RegistryStore::Reset();
-    X11Close();
 }
 
 }  // namespace

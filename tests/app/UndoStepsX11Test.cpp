@@ -7,24 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QWidget>
-#include <QWindow>
 
-#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <string>
 
 #include "app/EditorText.h"
+#include "app/ProgramOnX11.h"
 #include "app/fmt.h"
 #include "app/tools/ascii_chart/AsciiChart.h"
 #include "components/controls/scrlist.h"
 #include "editor/CodeEdit.h"
-#include "platform/core/FileUtils.h"
-#include "platform/core/Registry.h"
 #include "support/Eventually.h"
-#include "support/TempDir.h"
 #include "tests/components/ChildProcess.h"
 #include "tests/components/X11Desktop.h"
 
@@ -47,15 +42,9 @@ struct TCase {
 };
 
 void OnX11() {
-    std::string why;
-    ASSERT_TRUE(X11Open(why)) << why;
-    TTempDir dir;
-    dir.UseAsHome();
-    RegistryStore::Reset();
-    ForceDirectories(dir / "data/brisko");
-    std::ofstream(dir / "data/brisko/Autotext.dci") << "[be | begin end]\r\nbegin\r\n  x := 1;\r\nend;\r\n";
-    GetApplication().Initialize();
-    ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
+    TProgramOnX11 x11;
+    ASSERT_TRUE(x11.Opened);
+    x11.Write("data/brisko/Autotext.dci", "[be | begin end]\r\nbegin\r\n  x := 1;\r\nend;\r\n");
     const TCase cases[] = {
         {"Ctrl+J, then Return on a template",
          [](TFrmFmt& f) {
@@ -82,11 +71,7 @@ void OnX11() {
     };
     {
         TFrmFmt form(nullptr);
-        form.Show();
-        QWidget* window = static_cast<QWidget*>(form.GetHandle());
-        ASSERT_TRUE(Eventually([&] { return window->windowHandle()->isExposed(); }));
-        // The pointer away from every window: the keys go where the focus is.
-        X11MovePointer(1023, 767);
+        QWidget* window = ShowOnX11(form);
         TCodeEdit& ed = form.ActiveEditor();
         auto ready = [&] { return window->isActiveWindow() && ed.Focused(); };
         for (const TCase& c : cases) {
@@ -111,8 +96,6 @@ void OnX11() {
             ed.SetModified(false);
         }
     }
-    RegistryStore::Reset();
-    X11Close();
 }
 
 }  // namespace

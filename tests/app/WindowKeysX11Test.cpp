@@ -6,28 +6,25 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <sys/stat.h>
 
-#include <fstream>
 #include <string>
 
 #include "app/EditorText.h"
+#include "app/ProgramOnX11.h"
 #include "app/fmt.h"
 #include "app/option.h"
 #include "app/result.h"
 #include "editor/CodeEdit.h"
-#include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/BitBtn.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WindowServices.h"
 #include "support/Eventually.h"
-#include "support/TempDir.h"
 #include "tests/components/ChildProcess.h"
 #include "tests/components/X11Desktop.h"
 
@@ -46,41 +43,13 @@ void ClickAt(QPoint p) {
 
 QWidget* WidgetOf(TWinControl& control) { return static_cast<QWidget*>(control.GetHandle()); }
 
-// The program on the private X server: its main window shown, with a home
-// of its own.
-class TOnX11 {
-public:
-    TOnX11() {
-        std::string why;
-        Opened = X11Open(why);
-        EXPECT_TRUE(Opened) << why;
-        Dir.UseAsHome();
-        RegistryStore::Reset();
-        GetApplication().Initialize();
-        EXPECT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
-    }
-    ~TOnX11() {
-        RegistryStore::Reset();
-        X11Close();
-    }
-    std::string Write(const std::string& name, const std::string& text) {
-        std::ofstream(Dir / name, std::ios::binary) << text;
-        return Dir / name;
-    }
-    bool Opened = false;
-    TTempDir Dir;
-};
-
 void OptionsOkOnX11() {
-    TOnX11 x11;
+    TProgramOnX11 x11;
     ASSERT_TRUE(x11.Opened);
     const std::string a = x11.Write("a.pas", "unit a;\n");
     const std::string b = x11.Write("b.pas", "unit b;\n");
     TFrmFmt form(nullptr);
-    form.Show();
-    QWidget* main = WidgetOf(form);
-    ASSERT_TRUE(Eventually([&] { return main->windowHandle()->isExposed(); }));
-    X11MovePointer(1023, 767);
+    QWidget* main = ShowOnX11(form);
     form.OpenFile(a);
     form.OpenFile(b);
     TCodeEdit& edA = *form.Documents().At(0)->Editor;
@@ -131,16 +100,13 @@ TRect FrameOf(QWidget* window) {
 }
 
 void ResultsBesideTheTextOnX11() {
-    TOnX11 x11;
+    TProgramOnX11 x11;
     ASSERT_TRUE(x11.Opened);
     std::string source = "unit a;\ninterface\nimplementation\nprocedure X;\nbegin\n";
     for (int i = 0; i < 60; ++i) source += "x:=" + std::to_string(i) + ";\n";
     const std::string unit = x11.Write("a.pas", source + "end;\nend.\n");
     TFrmFmt form(nullptr);
-    form.Show();
-    QWidget* main = WidgetOf(form);
-    ASSERT_TRUE(Eventually([&] { return main->windowHandle()->isExposed(); }));
-    X11MovePointer(1023, 767);
+    QWidget* main = ShowOnX11(form);
     form.OpenFile(unit);
     TCodeEdit& ed = form.ActiveEditor();
     struct TCase {
@@ -201,12 +167,11 @@ void ResultsBesideTheTextOnX11() {
 // caret on the first error's line when the compiler is done: the window
 // moves off that line then.
 void FirstErrorLineFreeOnX11() {
-    TOnX11 x11;
+    TProgramOnX11 x11;
     ASSERT_TRUE(x11.Opened);
     std::string source = "unit a;\ninterface\nimplementation\nprocedure X;\nbegin\n";
     for (int i = 0; i < 60; ++i) source += "x:=" + std::to_string(i) + ";\n";
     const std::string unit = x11.Write("a.pas", source + "end;\nend.\n");
-    ForceDirectories(x11.Dir / "ide/Bin");
     const std::string compiler = x11.Write("ide/Bin/DCC32.EXE", "#!/bin/sh\necho 'a.pas(62) Error: x'\n");
     ::chmod(compiler.c_str(), 0755);
     {
@@ -216,10 +181,7 @@ void FirstErrorLineFreeOnX11() {
         r.WriteString("RootDir", x11.Dir / "ide");
     }
     TFrmFmt form(nullptr);
-    form.Show();
-    QWidget* main = WidgetOf(form);
-    ASSERT_TRUE(Eventually([&] { return main->windowHandle()->isExposed(); }));
-    X11MovePointer(1023, 767);
+    QWidget* main = ShowOnX11(form);
     form.OpenFile(unit);
     TCodeEdit& ed = form.ActiveEditor();
     form.GotoLine(0);
