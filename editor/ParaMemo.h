@@ -498,6 +498,7 @@ private:
     void PutSelection(int64_t caret, int64_t anchor);
     void LayOutToLine(int64_t line);
     void CaretToFirstChange(int64_t offset);
+    void ReplaceRange(int64_t start, int64_t end, std::string_view text);
 
     // The mouse, and what it asks of the control.
     TParaMouse FMouse{*this, *this, FText, FLayout, FSel, FProps, FPainter.Metrics(), FScroller.State()};

@@ -11,12 +11,7 @@ void TParaMemo::Undo() {
     if (FText.UndoWhole()) return;
     TParaText::TStepDone step;
     const bool undone = FText.Undo(
-        [this](int64_t start, int64_t end, std::string_view text) {
-            SetSelStart(start);
-            SetSelLength(end - start);
-            ReplaceSelection(text);
-        },
-        &step);
+        [this](int64_t start, int64_t end, std::string_view text) { ReplaceRange(start, end, text); }, &step);
     if (!undone) return;
     const TUndoRecord& r = step.Last;
     if (step.Spread) {
@@ -32,13 +27,16 @@ void TParaMemo::Redo() {
     if (FText.RedoWhole()) return;
     TParaText::TStepDone step;
     const bool redone = FText.Redo(
-        [this](int64_t start, int64_t end, std::string_view text) {
-            SetSelStart(start);
-            SetSelLength(end - start);
-            ReplaceSelection(text);
-        },
-        &step);
+        [this](int64_t start, int64_t end, std::string_view text) { ReplaceRange(start, end, text); }, &step);
     if (redone && step.Spread) CaretToFirstChange(step.First);
+}
+
+// Undo and redo put a record's text back through the selection, as an
+// edit of the user's would go.
+void TParaMemo::ReplaceRange(int64_t start, int64_t end, std::string_view text) {
+    SetSelStart(start);
+    SetSelLength(end - start);
+    ReplaceSelection(text);
 }
 
 // After a change of many places came back or went again, what lies
