@@ -27,25 +27,10 @@
 
 namespace {
 
-class CodeTools : public TMainWindowFixture {
+// A window a test gives no step is cancelled.
+class CodeTools : public TAnsweredMainWindow {
 protected:
-    void SetUp() override {
-        TMainWindowFixture::SetUp();
-        Answers.emplace();
-    }
-    void TearDown() override {
-        Answers.reset();
-        TMainWindowFixture::TearDown();
-    }
-    // The next modal window is answered by Step (a window with no step is
-    // cancelled).
-    template <class TDialog>
-    void Answer(std::function<void(TDialog&)> step) {
-        Answers->Answer<TDialog>(std::move(step));
-    }
     std::string TemplateFile() { return Dir / "data/brisko/Autotext.dci"; }
-
-    std::optional<TModalAnswers> Answers;
 };
 
 TEST_F(CodeTools, AutoTextMenuAndItsInsertion) {

@@ -28,22 +28,12 @@
 
 namespace {
 
-class InsertUndoSteps : public TMainWindowFixture {
+class InsertUndoSteps : public TAnsweredMainWindow {
 protected:
     void SetUp() override {
-        TMainWindowFixture::SetUp();
+        TAnsweredMainWindow::SetUp();
         Write("data/brisko/Autotext.dci", "[be | begin end]\r\nbegin\r\n  |\r\nend;\r\n");
         StartShown();
-        Answers.emplace();
-    }
-    void TearDown() override {
-        Answers.reset();
-        TMainWindowFixture::TearDown();
-    }
-    // The next modal window is answered by Step.
-    template <class TDialog>
-    void Answer(std::function<void(TDialog&)> step) {
-        Answers->Answer<TDialog>(std::move(step));
     }
     // Letters and blanks typed as keys into the active editor.
     void TypeKeys(const std::string& text) {
@@ -52,8 +42,6 @@ protected:
             Press(key, Qt::NoModifier, QString(QChar(c)), true);
         }
     }
-
-    std::optional<TModalAnswers> Answers;
 };
 
 struct TCase {

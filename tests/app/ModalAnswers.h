@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <utility>
+
+#include "app/MainWindowFixture.h"
 
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -44,5 +47,30 @@ public:
 
 private:
     TTimer FTimer{nullptr};
+    int FOtherwise;
+};
+
+// The main window's tests whose commands open dialogs: each window is
+// answered by the step a test gives it, any other with Otherwise.
+class TAnsweredMainWindow : public TMainWindowFixture {
+protected:
+    explicit TAnsweredMainWindow(int otherwise = mrCancel) : FOtherwise(otherwise) {}
+    void SetUp() override {
+        TMainWindowFixture::SetUp();
+        Answers.emplace(FOtherwise);
+    }
+    void TearDown() override {
+        Answers.reset();
+        TMainWindowFixture::TearDown();
+    }
+    // The next modal window, which must be a TDialog, is answered by Step.
+    template <class TDialog>
+    void Answer(std::function<void(TDialog&)> step) {
+        Answers->Answer<TDialog>(std::move(step));
+    }
+
+    std::optional<TModalAnswers> Answers;
+
+private:
     int FOtherwise;
 };

@@ -31,20 +31,16 @@ namespace {
 
 const char* const UnitText = "unit Ro;\n// one\n\t'q'  \nb\na\n";
 
-class ReadOnlyDocuments : public TMainWindowFixture {
+// A window that opens (it should not) is answered by the case's step, else
+// with OK.
+class ReadOnlyDocuments : public TAnsweredMainWindow {
 protected:
+    ReadOnlyDocuments() : TAnsweredMainWindow(mrOk) {}
     void SetUp() override {
-        TMainWindowFixture::SetUp();
+        TAnsweredMainWindow::SetUp();
         Write("data/brisko/Autotext.dci", "[be | begin end]\r\nbegin\r\nend;\r\n");
         Write("three.txt", "one\ntwo\nthree\n");
-        // A window that opens (it should not) is answered by the case's
-        // step, else with OK.
-        Answers.emplace(mrOk);
         StartShown();
-    }
-    void TearDown() override {
-        Answers.reset();
-        TMainWindowFixture::TearDown();
     }
     // The unit opened as the open dialog's read-only box opens it.
     std::string OpenReadOnly(const std::string& name = "ro.pas") {
@@ -54,7 +50,6 @@ protected:
         return file;
     }
 
-    std::optional<TModalAnswers> Answers;
 };
 
 TEST_F(ReadOnlyDocuments, EveryCommandThatChangesTextRefusesIt) {
