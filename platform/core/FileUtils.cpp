@@ -343,10 +343,6 @@ bool IsBinaryHead(std::string_view head) {
     return false;
 }
 
-bool IsNotText(std::string_view bytes) {
-    return IsBinaryHead(bytes) || HoldsNul(bytes);
-}
-
 bool HoldsNul(std::string_view bytes) { return bytes.find('\0') != std::string_view::npos; }
 
 std::string ReadFileBytes(const std::string& fileName) {

@@ -48,9 +48,6 @@ inline constexpr size_t BinaryProbeSize = 8192;
 // Whether Head, a file's first bytes, is binary data: one of its first
 // BinaryProbeSize bytes is below 6 (no text holds such a control code).
 bool IsBinaryHead(std::string_view head);
-// Whether Bytes, a whole file, are no text to edit or to format: binary
-// data at the start, or a NUL byte anywhere (which no editor writes back).
-bool IsNotText(std::string_view bytes);
 // Whether Bytes hold a NUL byte: the editor opens such a file read-only, as
 // it cannot write the byte back, and the formatter leaves it alone. Other
 // control codes are text that goes back as it was.

@@ -329,13 +329,13 @@ TEST(FileUtils, WhatIsNoText) {
     const struct {
         const char* Name;
         std::string Bytes;
-        bool BinaryHead, NotText;
+        bool BinaryHead, Nul;
     } cases[] = {
         {"text", "unit u;\r\n\tx := 'é';\n", false, false},
         {"empty", "", false, false},
         {"control codes 6 and up", "\x06\x07\x1b[0m\x7f\xff", false, false},
         {"a NUL at the start", std::string("\0x", 2), true, true},
-        {"a byte below 6", "unit \x05u;", true, true},
+        {"a byte below 6", "unit \x05u;", true, false},
         {"an executable's head", std::string("\x7f" "ELF\x02\x01\x01\0", 8), true, true},
         {"UTF-16", std::string("u\0n\0i\0t\0", 8), true, true},
         {"a NUL past the probe", tail + std::string("\0", 1), false, true},
@@ -343,7 +343,7 @@ TEST(FileUtils, WhatIsNoText) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsBinaryHead(c.Bytes), c.BinaryHead) << c.Name;
-        EXPECT_EQ(IsNotText(c.Bytes), c.NotText) << c.Name;
+        EXPECT_EQ(HoldsNul(c.Bytes), c.Nul) << c.Name;
     }
 }
 
