@@ -87,12 +87,13 @@ TEST_F(ToolCommands, FileNewMakesADocumentFromATemplate) {
     };
     for (const Case& c : cases) {
         const int tabs = f.Documents().Count();
-        // Picked, then the dialog closed with Escape: the pick still counts.
-        // The unit, chosen already when the dialog opens, is taken with Return.
+        // Picked (as the list tells a pick of the user's), then the dialog
+        // closed with Escape: the pick still counts, the unit's too.
         WhileModal([] { return FrmNewFile; },
                    [&](TForm&) {
                        FrmNewFile->ListView1->SetItemIndex(c.Kind);
-                       FrmNewFile->SetModalResult(c.Kind == nfUnit ? mrOk : mrCancel);
+                       FrmNewFile->ListView1->OnClick(FrmNewFile->ListView1);
+                       FrmNewFile->SetModalResult(mrCancel);
                    },
                    [&] { f.MenuItem("mnuNew")->Click(); });
         ASSERT_EQ(f.Documents().Count(), tabs + 1) << c.Tab;

@@ -94,6 +94,7 @@ TFrmNewFile::TFrmNewFile(TComponent* owner) : TForm(owner) {
     for (const TNewFileTemplate& t : Templates) ListView1->GetItems().Add(t.Name);
     // Return at once makes a unit, the kind wanted most.
     ListView1->SetItemIndex(nfUnit);
+    ListView1->OnClick = [this](TObject*) { Picked = true; };
     ListView1->OnDblClick = [this](TObject*) { SetModalResult(mrOk); };
     ListView1->OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
         if (key == VK_ESCAPE || key == VK_RETURN) {
@@ -115,6 +116,6 @@ int ChooseNewFileKind(TComponent* owner) {
     // (Escape, the close box), the dialog makes what the user picked, but
     // not the entry it opened with: that way out still makes nothing.
     const int kind = dialog->ListView1->GetItemIndex();
-    if (result != mrOk && kind == nfUnit) return -1;
+    if (result != mrOk && !dialog->Picked) return -1;
     return kind >= 0 && kind < NewFileKindCount ? kind : -1;
 }

@@ -35,6 +35,9 @@ public:
     // The kinds, the first (a unit) chosen when the dialog opens; a double
     // click, Enter or Escape closes the dialog.
     TListBox* ListView1 = nullptr;
+    // The user chose an entry in the list (the one it opens with is no
+    // choice of theirs).
+    bool Picked = false;
 };
 
 // The dialog while it is shown; null otherwise.
