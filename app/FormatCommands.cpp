@@ -96,17 +96,8 @@ void TFormatCommands::FormatFontClick(TObject*) {
 
 // ---------------------------------------------------------------- Format
 
-namespace {
-
-bool FormatsWithCode(const std::string& fileName) {
-    const std::string ext = LowerCase(ExtractFileExt(fileName));
-    return ext == ".pas" || ext == ".dpr";
-}
-
-}  // namespace
-
 void TFormatCommands::FormatMenuOpen(TObject*) {
-    const bool pascal = FormatsWithCode(FActive.GetActiveFileName());
+    const bool pascal = IsPascalSourceName(FActive.GetActiveFileName());
     if (TMenuItem* m = FMenus.MenuItem("mnuFormatCode")) m->SetEnabled(pascal);
     if (TMenuItem* m = FMenus.MenuItem("mnuSyntaxCheck")) m->SetEnabled(pascal && !SyntaxCheckRunning());
 }

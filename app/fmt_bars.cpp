@@ -9,6 +9,7 @@
 #include "app/tools/method_navigator/mnavexp.h"
 #include "components/toolbars/ToolbarButtons.h"
 #include "editor/CodeEdit.h"
+#include "engine/Formatter.h"
 #include "platform/core/FileUtils.h"
 #include "platform/ui/ImgList.h"
 #include "platform/ui/KeyState.h"
@@ -56,11 +57,6 @@ const TToolButtonEntry MainToolbarTable[] = {
 constexpr int ButtonWidth = 23;
 constexpr int ButtonHeight = 22;
 constexpr int ImageSize = 16;
-
-bool FormatsWithCode(const std::string& fileName) {
-    const std::string ext = LowerCase(ExtractFileExt(fileName));
-    return ext == ".pas" || ext == ".dpr";
-}
 
 }  // namespace
 
@@ -240,7 +236,7 @@ void TFrmFmt::UpdateToolButtons() {
     enable("mnuCopy", selection);
     enable("mnuSave", ed && ed->GetModified());
     enable("mnuUndo", ed && ed->CanUndo());
-    enable("mnuFormatCode", ed && FormatsWithCode(GetActiveFileName()));
+    enable("mnuFormatCode", ed && IsPascalSourceName(GetActiveFileName()));
 }
 
 void TFrmFmt::UpdateKeyPanels() {
