@@ -25,7 +25,6 @@
 #include "platform/core/Registry.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TopLevelWindows.h"
-#include "app/EditorText.h"
 #include "support/Eventually.h"
 #include "support/TempDir.h"
 #include "tests/components/ChildProcess.h"
@@ -89,9 +88,7 @@ void OnX11() {
             closer.stop();
             EXPECT_TRUE(Eventually([&] { return window->isActiveWindow() && ed.Focused(); }))
                 << "active: " << (QApplication::activeWindow() ? "some window" : "none");
-            const std::string before = EditorText(ed);
-            X11Tap("q");
-            EXPECT_TRUE(Eventually([&] { return EditorText(ed) != before; })) << "the key was lost";
+            EXPECT_TRUE(TypingReaches(ed));
         }
     }
 }

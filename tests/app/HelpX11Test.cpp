@@ -47,8 +47,8 @@ void OnX11() {
         EXPECT_TRUE(Eventually(HelpActive));
         X11Tap("Escape");
         EXPECT_TRUE(Eventually([&] { return !GetHelpWindowState().Visible && window->isActiveWindow() && ed.Focused(); }));
-        X11Tap("q");
-        EXPECT_TRUE(Eventually([&] { return ed.GetText() == "q"; })) << "the key was lost";
+        EXPECT_TRUE(TypingReaches(ed));
+        EXPECT_EQ(ed.GetText(), "q");
 
         // From the modal Find dialog: the help takes the keys, and gives
         // them back to the dialog, not to the window under it.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -14,6 +15,8 @@
 #include <fstream>
 #include <string>
 
+#include "app/EditorText.h"
+#include "editor/CodeEdit.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Application.h"
@@ -60,4 +63,32 @@ inline QWidget* ShowOnX11(TForm& form) {
     EXPECT_TRUE(Eventually([&] { return window->windowHandle()->isExposed(); }));
     X11MovePointer(1023, 767);
     return window;
+}
+
+// Whether the keys typed now go to Window: the server's keyboard focus is in
+// it and stays there a moment. The toolkit calls a window active as soon as
+// the focus arrives, and a window manager may still pass it on once more
+// (a key typed in that moment goes to whichever window had the focus then,
+// as it would for anyone).
+inline ::testing::AssertionResult KeysGoTo(QWidget* window) {
+    QElapsedTimer held;
+    const bool settled = Eventually([&] {
+        if (!X11FocusIn(window->winId())) {
+            held.invalidate();
+            return false;
+        }
+        if (!held.isValid()) held.start();
+        return held.elapsed() >= 150;
+    });
+    if (settled) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the keyboard focus is not in the window but on " << X11FocusDescription();
+}
+
+// A key typed now (a "q") reaches the editor's text.
+inline ::testing::AssertionResult TypingReaches(TCodeEdit& ed) {
+    if (auto there = KeysGoTo(static_cast<QWidget*>(ed.GetHandle())->window()); !there) return there;
+    const std::string before = EditorText(ed);
+    X11Tap("q");
+    if (Eventually([&] { return EditorText(ed) != before; })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the key was lost; the keyboard focus is on " << X11FocusDescription();
 }

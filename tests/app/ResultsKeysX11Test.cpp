@@ -32,13 +32,6 @@
 
 namespace {
 
-// A key typed now reaches the text.
-bool TypingReaches(TCodeEdit& ed) {
-    const std::string before = EditorText(ed);
-    X11Tap("q");
-    return Eventually([&] { return EditorText(ed) != before; });
-}
-
 // A click in the middle of a window; the pointer then goes to a corner,
 // away from any window shown next.
 void ClickInto(QWidget* w) {

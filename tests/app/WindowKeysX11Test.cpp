@@ -87,9 +87,8 @@ void OptionsOkOnX11() {
         ASSERT_TRUE(Eventually([&] { return pressed && !FrmOpt; })) << "the options dialog did not show or close";
         answer.stop();
         EXPECT_EQ(form.ActiveSheet(), form.Documents().At(1)) << "another tab is active";
-        const std::string textA = EditorText(edA), textB = EditorText(edB);
-        X11Tap("q");
-        EXPECT_TRUE(Eventually([&] { return EditorText(edB) != textB; })) << "the key did not reach b.pas";
+        const std::string textA = EditorText(edA);
+        EXPECT_TRUE(TypingReaches(edB)) << "the key did not reach b.pas";
         EXPECT_EQ(EditorText(edA), textA) << "the key landed in a.pas";
     }
 }
@@ -148,8 +147,7 @@ void ResultsBesideTheTextOnX11() {
         EXPECT_TRUE(Eventually([&] { return bool(free()); }));
         EXPECT_TRUE(Eventually([&] { return main->isActiveWindow() && ed.Focused(); }));
         const std::string before = EditorText(ed);
-        X11Tap("q");
-        EXPECT_TRUE(Eventually([&] { return EditorText(ed) != before; })) << "the key after F9 was lost";
+        EXPECT_TRUE(TypingReaches(ed)) << "the key after F9 was lost";
         X11Tap("BackSpace");
         ASSERT_TRUE(Eventually([&] { return EditorText(ed) == before; }));
         // Still there once the keys went through.

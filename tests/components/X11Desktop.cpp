@@ -98,6 +98,36 @@ bool X11StackedAbove(unsigned long upper, unsigned long lower) {
     return ia >= 0 && ib >= 0 && ia > ib;
 }
 
+bool X11FocusIn(unsigned long window) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    while (focus != None && focus != PointerRoot) {
+        if (focus == Window(window)) return true;
+        Window r, parent, *children = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(display, focus, &r, &parent, &children, &n)) return false;
+        if (children) XFree(children);
+        focus = parent;
+    }
+    return false;
+}
+
+std::string X11FocusDescription() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == None) return "none";
+    if (focus == PointerRoot) return "the pointer's window";
+    std::string out = "window " + std::to_string(focus);
+    char* name = nullptr;
+    if (XFetchName(display, focus, &name) && name) {
+        out += std::string(" \"") + name + "\"";
+        XFree(name);
+    }
+    return out;
+}
+
 #else
 
 bool X11Open(std::string& why) {
@@ -111,5 +141,7 @@ void X11Key(const char*, bool) {}
 TX11Window X11Window(unsigned long) { return {}; }
 TX11Window X11Frame(unsigned long) { return {}; }
 bool X11StackedAbove(unsigned long, unsigned long) { return false; }
+bool X11FocusIn(unsigned long) { return false; }
+std::string X11FocusDescription() { return {}; }
 
 #endif

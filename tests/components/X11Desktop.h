@@ -32,3 +32,8 @@ TX11Window X11Frame(unsigned long window);
 // Whether Upper's top-level window (its frame, where a window manager put
 // one around it) lies above Lower's in the screen's stacking order.
 bool X11StackedAbove(unsigned long upper, unsigned long lower);
+// Whether the server's keyboard focus is on Window or a window inside it.
+bool X11FocusIn(unsigned long window);
+// Where the server's keyboard focus is, for a report: "none", "the pointer's
+// window" or the focused window's number and name.
+std::string X11FocusDescription();
