@@ -108,6 +108,7 @@ void OnX11() {
         ed.SetSelLine(1);
         ed.SetFocus();
         ASSERT_TRUE(Eventually([&] { return ed.Focused() && window->isActiveWindow(); }));
+        ASSERT_TRUE(KeysGoTo(window));
         // The editor reports the progress of its layout at most every
         // 300 ms: after a pause with nothing left to lay out, the edit's
         // layout reports it again, and the bar shows.

@@ -67,6 +67,7 @@ void OnX11() {
             SCOPED_TRACE(c.Name);
             ed.SetFocus();
             ASSERT_TRUE(Eventually([&] { return ed.Focused() && window->isActiveWindow(); }));
+            ASSERT_TRUE(KeysGoTo(window));
             // Some are deleted once closed.
             QPointer<QWidget> other;
             bool closed = false;

@@ -41,6 +41,7 @@ void OnX11() {
         TCodeEdit& ed = form.ActiveEditor();
         ed.SetFocus();
         ASSERT_TRUE(Eventually([&] { return ed.Focused() && window->isActiveWindow(); }));
+        ASSERT_TRUE(KeysGoTo(window));
 
         // From the main window: F1, then Escape; the editor types again.
         X11Tap("F1");

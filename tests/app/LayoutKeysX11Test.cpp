@@ -43,6 +43,7 @@ void OnKeyboard(const TBrackets& brackets) {
         TCodeEdit& ed = form.ActiveEditor();
         ed.SetFocus();
         ASSERT_TRUE(Eventually([&] { return ed.Focused() && window->isActiveWindow(); }));
+        ASSERT_TRUE(KeysGoTo(window));
 
         // Edit > Character Indent: "&Indent" is Shift+Ctrl+1, "&Unindent"
         // Shift+Ctrl+0. On the German layout Shift+0 types "=" and Shift+9

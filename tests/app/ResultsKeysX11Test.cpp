@@ -88,6 +88,7 @@ void OnX11() {
         TCodeEdit& ed = form.ActiveEditor();
         ed.SetFocus();
         ASSERT_TRUE(Eventually([&] { return ed.Focused() && main->isActiveWindow(); }));
+        ASSERT_TRUE(KeysGoTo(main));
 
         // F9 on a changed text asks to save it first (No), formats and shows
         // the results beside the text.

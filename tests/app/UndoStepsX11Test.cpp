@@ -74,6 +74,7 @@ void OnX11() {
         QWidget* window = ShowOnX11(form);
         TCodeEdit& ed = form.ActiveEditor();
         auto ready = [&] { return window->isActiveWindow() && ed.Focused(); };
+        ASSERT_TRUE(KeysGoTo(window));
         for (const TCase& c : cases) {
             SCOPED_TRACE(c.Name);
             ed.SetTextBuf("");

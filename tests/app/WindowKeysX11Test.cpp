@@ -58,6 +58,7 @@ void OptionsOkOnX11() {
         SCOPED_TRACE(byClick ? "OK clicked" : "OK by Return");
         ASSERT_EQ(form.ActiveSheet(), form.Documents().At(1));
         ASSERT_TRUE(Eventually([&] { return main->isActiveWindow() && edB.Focused(); }));
+        ASSERT_TRUE(KeysGoTo(main));
         // The dialog runs its own loop: it is answered from inside it, once
         // it has the keys; one that never gets them is not left waiting.
         bool pressed = false;
@@ -132,6 +133,7 @@ void ResultsBesideTheTextOnX11() {
         form.GotoLine(int(ed.GetTopLine()) + (c.Line >= 0 ? c.Line : ed.GetVisibleLines() + c.Line));
         ed.SetFocus();
         ASSERT_TRUE(Eventually([&] { return main->isActiveWindow() && ed.Focused(); }));
+        ASSERT_TRUE(KeysGoTo(main));
         X11Tap("F9");
         ASSERT_TRUE(Eventually([&] { return FrmResults && FrmResults->GetVisible(); }));
         QWidget* results = WidgetOf(*FrmResults);
@@ -185,6 +187,7 @@ void FirstErrorLineFreeOnX11() {
     form.GotoLine(0);
     ed.SetFocus();
     ASSERT_TRUE(Eventually([&] { return main->isActiveWindow() && ed.Focused(); }));
+    ASSERT_TRUE(KeysGoTo(main));
     X11Tap("F4");
     ASSERT_TRUE(Eventually([&] { return FrmResults && FrmResults->GetVisible() && !FrmResults->Running(); }));
     ASSERT_TRUE(Eventually([&] { return ed.GetSelLine() == 61; })) << "the caret is not on the error's line";
