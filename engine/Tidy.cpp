@@ -69,22 +69,29 @@ std::string_view CommentOpenAtEnd(std::string_view line, std::string_view closer
 // The text of a brace or "(*" comment between its delimiters; false when
 // Text is no such comment or must stay as it is.
 static bool CommentBody(std::string_view text, std::string_view& body) {
-    std::string_view t = TrimView(text);
+    // (The collected text ends in a line break; a control byte at either
+    // end is the comment's text.)
+    std::string_view t = TrimBlanks(text);
+    while (!t.empty() && (t.back() == '\r' || t.back() == '\n')) t = TrimRightBlanks(t.substr(0, t.size() - 1));
     if (StartsStr("{", t) && EndsStr("}", t) && t.size() >= 2) {
         body = t.substr(1, t.size() - 2);
         return true;
     }
     if (StartsStr("(*", t) && EndsStr("*)", t) && t.size() >= 4) {
         body = t.substr(2, t.size() - 4);
-        // Brace lines would end such a comment at its own "}".
-        return body.find('}') == std::string_view::npos;
+        // Boxed, the comment becomes brace lines: a "}" in it would end
+        // one early, and a "{" in it would open a comment that Free Pascal
+        // (whose brace comments nest) reads on past the box to the file's
+        // end. A "(*" in it nests there too, so the comment does not end
+        // where it seems to: it is left as written.
+        return body.find_first_of("{}") == std::string_view::npos && body.find("(*") == std::string_view::npos;
     }
     return false;
 }
 
 void BoxComment(std::string_view text, TStrings& lines, int index, char borderChar) {
     if (text.substr(0, 2) == "//") {
-        std::string_view t = TrimRightView(text);
+        std::string_view t = TrimRightBlanks(text);
         if (!EndsStr("//", t)) lines.SetStrings(index, std::string(t) + " //");
         return;
     }
@@ -97,7 +104,7 @@ void BoxComment(std::string_view text, TStrings& lines, int index, char borderCh
     if (bodyLines.empty()) bodyLines.emplace_back();
     size_t width = 10;
     for (auto& l : bodyLines) {
-        l = TrimLeft(l);
+        l = std::string(TrimLeftBlanks(l));
         // Right after the brace, "$Id: ..." would be a compiler directive.
         if (StartsStr("$", l)) l.insert(0, 1, ' ');
         width = std::max(width, DisplayWidth(l, utf8));
@@ -111,9 +118,15 @@ void BoxComment(std::string_view text, TStrings& lines, int index, char borderCh
     for (size_t k = 0; k < box.size(); ++k) lines.Insert(index + int(k), std::move(box[k]));
 }
 
+bool IsBorderChar(char c) { return c > ' ' && c <= '~' && c != '{' && c != '}' && c != '$'; }
+
 char BorderCharOf(std::string_view setting) {
-    // An empty setting would put NUL bytes into source files.
-    return setting.empty() || setting[0] == '\0' ? '-' : setting[0];
+    // An empty setting would put NUL bytes into source files, a brace would
+    // end the box's comment early or (where brace comments nest) open one
+    // that swallows the code after it, "{$" makes a border a compiler
+    // directive, and the first byte of a letter's UTF-8 form is no
+    // character at all.
+    return !setting.empty() && IsBorderChar(setting[0]) ? setting[0] : '-';
 }
 
 void TidyComments(TStrings& lines, char borderChar) {
@@ -126,7 +139,7 @@ void TidyComments(TStrings& lines, char borderChar) {
             open = CommentOpenAtEnd(lines[i], open);
             continue;
         }
-        const std::string t = Trim(lines[i]);
+        const std::string t(TrimBlanks(lines[i]));
         std::string_view closer;
         if (StartsStr("//", t)) {
             BoxComment(lines[i], lines, i, borderChar);
@@ -154,10 +167,10 @@ void TidyComments(TStrings& lines, char borderChar) {
             continue;
         }
         std::string collected;
-        for (int j = i; j < last; ++j) collected += Trim(lines[j]) + "\r\n";
+        for (int j = i; j < last; ++j) (collected += TrimBlanks(lines[j])) += "\r\n";
         const std::string& closing = lines[last];
         const size_t closeAt = size_t(PosText(closer, closing) - 1) + closer.size();
-        collected += Trim(std::string_view(closing).substr(0, closeAt)) + "\r\n";
+        (collected += TrimBlanks(std::string_view(closing).substr(0, closeAt))) += "\r\n";
         std::string_view body;
         if (!CommentBody(collected, body)) {
             i = last;
@@ -289,5 +302,5 @@ void TidyDelimitersInto(std::string_view text, bool singleLine, std::string& out
         if (blankAfter && !last && next != ' ' && next != '\t' && next != '\r' && next != '\n') out.push_back(' ');
         ++i;
     }
-    if (singleLine) out.resize(TrimRightView(out).size());
+    if (singleLine) out.resize(TrimRightBlanks(out).size());
 }

@@ -8,8 +8,17 @@
 #include "engine/FormatHost.h"
 #include "platform/core/Classes.h"
 
-// The border character of the BorderChar setting: its first character,
-// "-" when it is empty.
+// Whether C may draw a comment box's border: one visible ASCII character
+// other than "{" and "}", which would open or close a comment, and "$",
+// which would make the border a compiler directive. (A blank draws no
+// border, and the unit header tool could not find its sections again.)
+bool IsBorderChar(char c);
+// The characters IsBorderChar allows, as a person reads them.
+inline constexpr const char* BorderCharsAllowed =
+    "a letter, a digit or an ASCII punctuation mark other than { } and $";
+
+// The border character of the BorderChar setting: its first character when
+// IsBorderChar allows it, else (an empty setting too) "-".
 char BorderCharOf(std::string_view setting);
 
 // The closer of the comment a line leaves open at its end ("}" or "*)"),

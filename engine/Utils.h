@@ -19,12 +19,17 @@ inline bool IsIdentByte(char c) { return IsAsciiIdentChar(c) || static_cast<unsi
 // S without the blanks and tabs at its ends. The formatter trims its lines
 // so: any other control byte there is part of the text (a bell in a
 // comment, a form feed between routines) and is written back as it was.
-inline std::string_view TrimBlanks(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-    return s.substr(b, e - b);
+inline std::string_view TrimLeftBlanks(std::string_view s) {
+    size_t b = 0;
+    while (b < s.size() && (s[b] == ' ' || s[b] == '\t')) ++b;
+    return s.substr(b);
 }
+inline std::string_view TrimRightBlanks(std::string_view s) {
+    size_t e = s.size();
+    while (e > 0 && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    return s.substr(0, e);
+}
+inline std::string_view TrimBlanks(std::string_view s) { return TrimRightBlanks(TrimLeftBlanks(s)); }
 
 // The folder legacy settings files went to; here the user's config folder.
 std::string WindowsFolder();

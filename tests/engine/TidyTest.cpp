@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/CommentTools.h"
+#include "engine/Formatter.h"
 #include "engine/Tidy.h"
+#include "engine/WordRoutines.h"
+#include "engine/hold.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Process.h"
+#include "support/FpcSources.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -60,6 +69,14 @@ TEST(TidyDelimiters, Table) {
     };
     for (const auto& c : cases) EXPECT_EQ(TidyDelimiters(c.In, true), c.Out) << c.In;
     EXPECT_EQ(TidyDelimiters("a:=1;\r\nb:=2,\r\n", false), "a := 1;\r\nb := 2,\r\n");
+}
+
+// Only blanks and tabs are trimmed: any other control byte at a line's end
+// is text (an end-of-file mark, a bell in a comment) and stays.
+TEST(TidyDelimiters, TrimsBlanksAndTabsOnly) {
+    EXPECT_EQ(TidyDelimiters("x:=1;\x1a", true), "x := 1; \x1a");
+    EXPECT_EQ(TidyDelimiters("x:=1; \x07\t ", true), "x := 1; \x07");
+    EXPECT_EQ(TidyDelimiters("a,\x0c", true), "a, \x0c");
 }
 
 TEST(BoxComment, LineComments) {
@@ -121,6 +138,15 @@ TEST(TidyComments, CommentsThatMustStayAsTheyAre) {
         TidyComments(inside, '-');
         EXPECT_EQ(Lines(inside), insideBefore);
     }
+    // A "(*" comment holding "{" or "(*": as brace lines the first would
+    // open a comment that Free Pascal nests, and reads on to the file's
+    // end; the second already nests there, so the comment ends later
+    // than its first "*)".
+    for (auto nests : {List({"(* a {", " b *)", "x;"}), List({"(* outer", "  (* inner *)", "  more *)", "x;"})}) {
+        const auto nestsBefore = Lines(nests);
+        TidyComments(nests, '-');
+        EXPECT_EQ(Lines(nests), nestsBefore);
+    }
     TStringList last = List({"x;", "{ starts on the last line"});
     TidyComments(last, '-');
     EXPECT_EQ(last[1], "{ starts on the last line");
@@ -143,7 +169,45 @@ TEST(TidyComments, UsesTheBorderSettingAndNeverANul) {
     TStringList m = List({"{ a", "b }", "x;"});
     TidyComments(m, BorderCharOf("=+"));
     EXPECT_EQ(m[1], "{===========}");
+}
+
+// A border character that would open or close a comment, make the border a
+// compiler directive, or is no one ASCII character is not used: "-" is.
+TEST(TidyComments, BorderCharactersThatAreNoCommentTextGiveWayToTheDefault) {
+    const struct {
+        const char* Setting;
+        char Used;
+    } cases[] = {
+        {"*", '*'}, {"=", '='}, {"#", '#'}, {"~", '~'}, {"(", '('}, {")", ')'}, {"/", '/'}, {"x", 'x'},
+        {"}", '-'}, {"{", '-'}, {"$", '-'}, {" ", '-'}, {"", '-'}, {"\x07", '-'}, {"\x7f", '-'},
+        {"\xC3\xA9", '-'},  // a letter's UTF-8 form
+        {"\xE9", '-'},       // and its Windows-1252 byte
+    };
+    for (const auto& c : cases) EXPECT_EQ(BorderCharOf(c.Setting), c.Used) << c.Setting;
     EXPECT_EQ(BorderCharOf(std::string(1, '\0')), '-');
+    for (int c = 0; c < 256; ++c)
+        EXPECT_EQ(IsBorderChar(char(c)), c > ' ' && c < 127 && c != '{' && c != '}' && c != '$') << c;
+}
+
+// Boxing trims blanks and tabs only: a control byte at the start or end of
+// a comment's line is its text.
+TEST(TidyComments, ControlBytesOfACommentsLinesAreKept) {
+    TStringList l = List({"{\x07 bell", "\x0c page \x1a", "}", "x;"});
+    TidyComments(l, '-');
+    EXPECT_EQ(Lines(l), (std::vector<std::string>{"", "{-----------}", "{\x07 bell     }", "{\x0c page \x1a   }",
+                                                  "{-----------}", "", "x;"}));
+    // Free Pascal's OS/2 calls hold five bells, three at the start of a
+    // boxed comment's lines.
+    const std::string tree = FreePascalSources();
+    if (tree.empty()) return;
+    const std::string text = ReadFileBytes(tree + "rtl/os2/doscalls.pas");
+    THold words;
+    LoadBuiltInReservedWords(words.GetHolder());
+    TFormatSettings s;
+    s.TidyCmt = true;
+    const std::string boxed = FormatSource(text, "doscalls.pas", s, words);
+    EXPECT_NE(boxed, text);
+    EXPECT_EQ(std::count(boxed.begin(), boxed.end(), '\x07'), std::count(text.begin(), text.end(), '\x07'));
 }
 
 TEST(TidyComments, WidthCountsCharactersOfUtf8Text) {
@@ -151,6 +215,58 @@ TEST(TidyComments, WidthCountsCharactersOfUtf8Text) {
     TidyComments(l, '-');
     EXPECT_EQ(l[2], "{caf\xC3\xA9       }");
     EXPECT_EQ(l[3], "{x          }");
+}
+
+// Formatted with comment boxing on, a program that the installed Free
+// Pascal compiler took in a mode still compiles in it: in its own mode and
+// objfpc, where brace comments nest, and in Delphi's, where they do not.
+TEST(TidyComments, BoxedProgramsCompileWhereTheyCompiledBefore) {
+    const std::string fpc = FindOnPath("fpc");
+    if (fpc.empty()) GTEST_SKIP() << "fpc is not installed";
+    THold words;
+    LoadBuiltInReservedWords(words.GetHolder());
+    struct TCase {
+        const char* Name;
+        std::string Text;
+        const char* Border;
+    };
+    const std::string run = "begin\n  writeln(1);\nend.\n";
+    std::vector<TCase> cases = {
+        {"a (* comment holding {", "program n;\n(* a {\n b *)\n" + run, "-"},
+        {"a (* comment holding (*", "program n;\n(* outer\n  (* inner *)\n  more *)\n" + run, "-"},
+        {"a brace comment holding {", "program n;\n{ outer\n  { inner }\n  more }\n" + run, "-"},
+        {"a brace comment holding (*", "program n;\n{ a (*\n b }\n" + run, "-"},
+    };
+    for (const char* border : {"}", "{", "$", "\xC3\xA9", "*"})
+        cases.push_back({"a box bordered by the setting", "program n;\n{ a\n b }\n(* c\n d *)\n" + run, border});
+    if (const std::string tree = FreePascalSources(); !tree.empty())
+        cases.push_back({"lua", ReadFileBytes(tree + "packages/lua/src/lua.pas"), "-"});
+
+    TTempDir dir;
+    std::string source;
+    // (Compiled to assembler only: the parse is what tells.)
+    auto compiles = [&](const std::string& text, const char* mode, std::string& output) {
+        ReplaceFileContents(source, text);
+        return TProcess::Run({fpc, mode, "-s", "-FE" + dir.Path(), source}, output, dir.Path()) == 0;
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + ", border " + c.Border);
+        // (A unit's file bears its name.)
+        source = dir / (StartsStr("program", c.Text) ? "n.pas" : std::string(c.Name) + ".pas");
+        TFormatSettings s;
+        s.TidyCmt = true;
+        s.BorderChar = c.Border;
+        TFormatHost host;
+        const std::string formatted = FormatSource(c.Text, source, s, words, &host);
+        int compiledBefore = 0;
+        for (const char* mode : {"-Mfpc", "-Mobjfpc", "-Mdelphi"}) {
+            std::string output;
+            if (!compiles(c.Text, mode, output)) continue;
+            ++compiledBefore;
+            EXPECT_TRUE(compiles(formatted, mode, output)) << mode << "\n" << output << "\n" << formatted;
+        }
+        EXPECT_GT(compiledBefore, 0) << "compiles in no mode as it stands";
+    }
 }
 
 TEST(CommentTools, StripUncommentConvert) {
