@@ -22,6 +22,7 @@
 #include "components/shell/assoc/DesktopAssociations.h"
 #include "editor/CodeEdit.h"
 #include "engine/FormatHost.h"
+#include "engine/Tidy.h"
 #include "engine/hold.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/MessageBoxes.h"
@@ -385,7 +386,9 @@ void TFrmOpt::ShowSettings() {
     ChkStripBlanks->SetChecked(fs.StripBlanks);
     ChkTidyCmt->SetChecked(fs.TidyCmt);
     SpnLinesBetween->SetValue(fs.NoLinesBetweenMethods);
-    TxtBorderChar->SetText(fs.BorderChar.substr(0, 1));
+    // The border the formatter draws with: a stored one it cannot use
+    // shows as the "-" it uses in its place.
+    TxtBorderChar->SetText(std::string(1, BorderCharOf(fs.BorderChar)));
     ChkTidyDel->SetChecked(fs.TidyDel);
     ChkShowResults->SetChecked(fs.ShowResults);
 
@@ -618,7 +621,7 @@ int TFrmOpt::Execute() {
 
 void TFrmOpt::OkClick() {
     // Checked before anything is copied: a refusal leaves everything as it was.
-    if (!StoreCode(true)) return;
+    if (!StoreCode(true) || !BorderCharTaken()) return;
     TFormatSettings& fs = FHost.FormatSettings();
     TFmtConfig& cfg = FHost.Config();
 
@@ -823,6 +826,18 @@ bool TFrmOpt::StoreCode(bool tell) {
         UpdateTemplateButtons();
     }
     return true;
+}
+
+bool TFrmOpt::BorderCharTaken() {
+    // Empty stands for the default; anything else is one character that
+    // draws a border and stays a comment.
+    const std::string border = TxtBorderChar->GetText();
+    if (border.empty() || (border.size() == 1 && IsBorderChar(border[0]))) return true;
+    MessageDlg(std::string("The border character must be one character: ") + BorderCharsAllowed + ".", mtWarning,
+               mbOK);
+    PgeOptions->SetActivePage(TabFormatting);
+    if (TxtBorderChar->CanFocus()) TxtBorderChar->SetFocus();
+    return false;
 }
 
 std::vector<std::string> TFrmOpt::TemplateRows() const {

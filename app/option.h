@@ -233,6 +233,10 @@ private:
     // stored: false, the edit stays in the editor, and with Tell a message
     // says why and the editor gets the focus.
     bool StoreCode(bool tell);
+    // Whether the border character typed is one the formatter can draw a
+    // box with (or empty, for the default); if not, a message names the
+    // characters allowed and the field gets the focus.
+    bool BorderCharTaken();
     // Writes the template file when a template was changed, and has the
     // AutoText menu built again.
     void SaveTemplates();

@@ -280,6 +280,37 @@ TEST_F(Options, OutOfRangeValuesAndEmptyBorder) {
     EXPECT_EQ(Host.Format.IndentWidth, 5);
 }
 
+// A border character that would open or close a comment, make the border a
+// compiler directive or is no one ASCII character is refused with a message
+// naming those allowed; one stored by hand shows as the "-" drawn instead.
+TEST_F(Options, ABorderCharacterThatIsNoCommentTextIsRefused) {
+    Host.Format.BorderChar = "}";
+    TFrmOpt& d = Open();
+    EXPECT_EQ(d.TxtBorderChar->GetText(), "-");
+    const std::string said = "message: The border character must be one character: a letter, a digit or an ASCII "
+                             "punctuation mark other than { } and $. => OK [default]\n";
+    std::string expected;
+    const bool tidyDel = Host.Format.TidyDel;
+    d.ChkTidyDel->Click();
+    for (const char* refused : {"}", "{", "$", " ", "\xC3\xA9"}) {
+        SCOPED_TRACE(refused);
+        d.TxtBorderChar->SetText(refused);
+        Visit(d.TabGeneral);
+        d.OkClick();
+        EXPECT_EQ(d.GetModalResult(), mrNone);
+        EXPECT_EQ(d.PgeOptions->GetActivePage(), d.TabFormatting);
+        EXPECT_EQ(Prompts(), expected += said);
+        // Nothing was copied.
+        EXPECT_EQ(Host.Format.BorderChar, "}");
+        EXPECT_EQ(Host.Format.TidyDel, tidyDel);
+        EXPECT_EQ(Host.SettingsStored, 0);
+    }
+    d.TxtBorderChar->SetText("#");
+    d.OkClick();
+    EXPECT_EQ(d.GetModalResult(), mrOk);
+    EXPECT_EQ(Host.Format.BorderChar, "#");
+}
+
 // ---------------------------------------------------------------- the tabs
 
 // Whether some text of the editor is drawn in Color, once its background
