@@ -99,7 +99,10 @@ int RunFormatFromCommandLine(const std::vector<std::string>& params) {
     std::string why;
     if (named.empty()) why = "none was named";
     else if (target.empty()) why = named + " " + NotAFileReason(named);
-    else if (!IsPascalSourceName(target)) why = "not " + target;
+    else if (!IsPascalSourceName(target)) {
+        const std::string leadsTo = ExpandFileName(ResolveSymlinks(target));
+        why = "not " + target + (leadsTo != target ? ", a link to " + leadsTo : std::string());
+    }
     if (!why.empty()) {
         Say("/f formats a .pas or .dpr file named on the command line; " + why);
         return ExitFormatRefused;

@@ -1520,9 +1520,19 @@ bool FormatSourceFile(const std::string& fileName, const TFormatSettings& settin
     return true;
 }
 
-bool IsPascalSourceName(const std::string& fileName) {
+namespace {
+
+bool HasPascalExtension(const std::string& fileName) {
     const std::string ext = LowerCase(ExtractFileExt(fileName));
     return ext == ".pas" || ext == ".dpr";
+}
+
+}  // namespace
+
+bool IsPascalSourceName(const std::string& fileName) {
+    // A link named "run.pas" may lead to a shell script: what is written is
+    // the file the name leads to, so that file's name is judged too.
+    return HasPascalExtension(fileName) && HasPascalExtension(ResolveSymlinks(fileName));
 }
 
 std::string NotTextMessage(const std::string& fileName) {
@@ -1530,7 +1540,9 @@ std::string NotTextMessage(const std::string& fileName) {
 }
 
 std::string NotPascalMessage(const std::string& fileName) {
-    return fileName + " is not a Pascal unit or project (.pas or .dpr), not formatted";
+    const std::string target = ResolveSymlinks(fileName);
+    const std::string link = target != fileName ? " (a link to " + ExpandFileName(target) + ")" : std::string();
+    return fileName + link + " is not a Pascal unit or project (.pas or .dpr), not formatted";
 }
 
 void FormatSourceFiles(const TStrings& fileNames, const TFormatSettings& settings, THold& resWords,

@@ -52,7 +52,8 @@ void FormatSourceFiles(const TStrings& fileNames, const TFormatSettings& setting
 
 // Whether the file road formats a file of this name: a unit (".pas") or a
 // project (".dpr"), the extension in any letter case, as names written on
-// Windows may have it.
+// Windows may have it. A symbolic link must lead to such a file too (the
+// file at the end of its chain is the one written).
 bool IsPascalSourceName(const std::string& fileName);
 
 // The message for a file the formatter leaves alone because it is no text.

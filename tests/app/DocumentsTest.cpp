@@ -848,8 +848,12 @@ TEST_F(Documents, FormatOnAProjectFormatsItsPascalUnitsOnlyAndSaysWhatItLeaves) 
     const std::string unit = Write("p/a.pas", source);
     const std::string nul = Write("p/n.pas", withNul);
     const std::string run = Write("victim/RUN.SH", script);
-    const std::string project =
-        Write("p/proj.dpr", "program proj;\nuses a in 'a.pas', n in 'n.pas', r in '../victim/RUN.SH';\nbegin\nend.\n");
+    // A link named as a unit, to the script.
+    const std::string link = Dir / "p/l.pas";
+    ASSERT_EQ(::symlink("../victim/RUN.SH", link.c_str()), 0);
+    const std::string project = Write(
+        "p/proj.dpr",
+        "program proj;\nuses a in 'a.pas', n in 'n.pas', r in '../victim/RUN.SH', l in 'l.pas';\nbegin\nend.\n");
     Form->OpenFile(project);
     FormatAnsweringTheBatchList();
     EXPECT_EQ(ReadFileBytes(unit), FormatText(source, Form->Settings(), Form->ResWords().GetHolder(), false));
@@ -857,9 +861,10 @@ TEST_F(Documents, FormatOnAProjectFormatsItsPascalUnitsOnlyAndSaysWhatItLeaves) 
     EXPECT_EQ(ReadFileBytes(nul), withNul);
     EXPECT_EQ(ReadFileBytes(run), script);
     EXPECT_FALSE(FileExists(Dir / "p/n.~pa"));
+    EXPECT_FALSE(FileExists(Dir / "p/l.~pa"));
     EXPECT_EQ(ListFolder(Dir / "victim", false), std::vector<std::string>{"RUN.SH"});
-    EXPECT_EQ(ResultLines(), (std::vector<std::string>{unit + " completed", NotTextMessage(nul),
-                                                       NotPascalMessage(run), project + " completed"}));
+    EXPECT_EQ(ResultLines(), (std::vector<std::string>{unit + " completed", NotTextMessage(nul), NotPascalMessage(run),
+                                                       NotPascalMessage(link), project + " completed"}));
 
     // The unit with control codes, open in a tab, formats there too.
     Form->OpenFile(Write("c.pas", source));

@@ -895,6 +895,9 @@ TEST_F(Program, FormatFlagOnAProjectFormatsOnlyItsPascalUnits) {
     const std::string hostName = Write("etc/hostname", "Begin\n");
     const std::string upper = "p/A.PAS";
     const std::string list = Write("p/list.BFL", "A.PAS\r\n" + hostName + "\r\n");
+    // A link whose name is a unit's, to the script: judged by where it leads.
+    const std::string link = Dir / "p/run.pas";
+    ASSERT_EQ(::symlink("../victim/RUN.SH", link.c_str()), 0);
     const struct {
         const char* Name;
         std::string Text;
@@ -902,6 +905,7 @@ TEST_F(Program, FormatFlagOnAProjectFormatsOnlyItsPascalUnits) {
     } cases[] = {
         {"p/uses.dpr", "program p;\nuses\n  a in 'A.PAS',\n  r in '../victim/RUN.SH';\nbegin\nend.\n", run},
         {"p/list.dpr", BatchMarkerLine(list) + "\nprogram p;\nbegin\nend.\n", hostName},
+        {"p/link.dpr", "program p;\nuses\n  a in 'A.PAS',\n  run in 'run.pas';\nbegin\nend.\n", link},
     };
     Seed({{"AutoBack", "1"}});
     for (const auto& c : cases) {
@@ -915,8 +919,16 @@ TEST_F(Program, FormatFlagOnAProjectFormatsOnlyItsPascalUnits) {
         EXPECT_EQ(ReadFileBytes(run), script) << c.Name;
         EXPECT_EQ(ReadFileBytes(hostName), "Begin\n") << c.Name;
     }
+    // Named on the command line, the link is refused as any other file that
+    // is no Pascal source.
+    std::string err;
+    EXPECT_EQ(RunToEnd({link, "/f"}, "", &err), 2);
+    EXPECT_EQ(err, "brisko: /f formats a .pas or .dpr file named on the command line; not " + link + ", a link to " +
+                       run + "\n");
+    EXPECT_EQ(ReadFileBytes(run), script);
     EXPECT_EQ(ListFolder(Dir / "victim", false), std::vector<std::string>{"RUN.SH"});
     EXPECT_EQ(ListFolder(Dir / "etc", false), std::vector<std::string>{"hostname"});
+    EXPECT_FALSE(FileExists(BackupName(link)));
 }
 
 TEST_F(Program, FormatFlagOnAProjectFormatsEveryUnitItsUsesClauseNames) {

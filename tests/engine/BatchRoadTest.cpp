@@ -240,22 +240,35 @@ TEST_F(BatchRoad, UnitsHoldingControlCodesOtherThanNulAreFormattedAndKeepThem) {
 TEST_F(BatchRoad, OnlyPascalSourcesAreFormattedAnyOtherFileIsNotEvenRead) {
     // Units and projects in any letter case are formatted; whatever else a
     // list names is left byte for byte, without a backup, and said in its
-    // place. A pipe would fail the run if it were read.
+    // place. A pipe would fail the run if it were read. A symbolic link is
+    // judged by the file it finally leads to, which is the one written.
     ForceDirectories(Dir / "p");
+    ForceDirectories(Dir / "victim");
     const std::string pipe = Dir / "p/pipe.sh";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     struct TCase {
         std::string Name;
         bool Pascal;
+        std::string LinkTo = {};  // the link's text, for a link
     };
     const std::vector<TCase> cases = {
         {Dir / "p/UP.PAS", true},    {Dir / "p/RUN.SH", false},    {Dir / "p/hostname", false},
         {Dir / "p/Proj.Dpr", true},  {Dir / "p/form.dfm", false},  {Dir / "p/a.pas.bak", false},
         {Dir / "p/notes.txt", false}, {pipe, false},
+        {Dir / "p/run.pas", false, "../victim/RUN.SH"},
+        {Dir / "p/chain.pas", false, "run.pas"},  // a link to a link to the script
+        {Dir / "p/Linked.pas", true, "../victim/Real.PAS"},
+        {Dir / "p/script.sh", false, "UP.PAS"},
     };
     TStringList names;
     for (const TCase& c : cases) {
-        if (c.Name != pipe) ReplaceFileContents(c.Name, Plain);
+        if (!c.LinkTo.empty()) {
+            const std::string target = ExpandFileName(ExtractFilePath(c.Name) + c.LinkTo);
+            if (!FileExists(target)) ReplaceFileContents(target, Plain);
+            ASSERT_EQ(::symlink(c.LinkTo.c_str(), c.Name.c_str()), 0) << c.Name;
+        } else if (c.Name != pipe) {
+            ReplaceFileContents(c.Name, Plain);
+        }
         names.Add(c.Name);
     }
     TFormatHost host;
@@ -269,7 +282,7 @@ TEST_F(BatchRoad, OnlyPascalSourcesAreFormattedAnyOtherFileIsNotEvenRead) {
             expected.push_back(c.Name + " completed");
             continue;
         }
-        if (c.Name != pipe) {
+        if (c.Name != pipe && c.Name != Dir / "p/script.sh") {  // (that one leads to UP.PAS, formatted)
             EXPECT_EQ(ReadFileBytes(c.Name), Plain) << c.Name;
         }
         EXPECT_FALSE(FileExists(BackupName(c.Name))) << c.Name;
@@ -283,6 +296,10 @@ TEST_F(BatchRoad, OnlyPascalSourcesAreFormattedAnyOtherFileIsNotEvenRead) {
     EXPECT_EQ(said, skipped);
     EXPECT_EQ(notText.GetCount(), 0);
     EXPECT_NE(NotPascalMessage(pipe).find(pipe), std::string::npos);
+    EXPECT_EQ(NotPascalMessage(Dir / "p/chain.pas"), Dir / "p/chain.pas (a link to " + Dir / "victim/RUN.SH" +
+                                                         ") is not a Pascal unit or project (.pas or .dpr), not formatted");
+    EXPECT_EQ(ReadFileBytes(Dir / "victim/RUN.SH"), Plain);
+    EXPECT_FALSE(FileExists(Dir / "victim/RUN.~SH"));
 }
 
 // The hidden files of a folder whose names end in ".tmp".
