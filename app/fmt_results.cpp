@@ -38,14 +38,16 @@ void TFrmFmt::PlaceResults() {
     const TRect e = GetFrameExtents();
     const TRect main = Rect(GetLeft() - e.Left, GetTop() - e.Top, GetLeft() + GetWidth() + e.Right,
                             GetTop() + GetHeight() + e.Bottom);
-    // The caret's line across the active editor, as far as it shows.
-    TRect keep;
+    // The active text on the screen, and the caret's line across it as far
+    // as it shows.
+    TRect view, keep;
     if (TDocSheet* s = ActiveSheet(); s && s->Editor->HandleAllocated() && s->Editor->GetVisible()) {
         TCodeEdit& ed = *s->Editor;
         const TPoint origin = ClientToScreen(ed, TPoint{0, 0});
-        const TRect client = Bounds(origin.X, origin.Y, ed.GetClientWidth(), ed.GetClientHeight());
+        view = Bounds(origin.X, origin.Y, ed.GetClientWidth(), ed.GetClientHeight());
         const TRect line = Bounds(origin.X, origin.Y + ed.GetCaretXY().Y, ed.GetClientWidth(), ed.GetLineHeight());
-        keep = IntersectRect(line, client);
+        keep = IntersectRect(line, view);
     }
-    FrmResults->PlaceFrame(ResultsPlace(FrmResults->WantedFrameSize(), main, MonitorWorkAreaFromRect(main), keep));
+    const TRect area = MonitorWorkAreaFromRect(main);
+    FrmResults->PlaceFrame(ResultsPlace(FrmResults->WantedFrameSize(), main, area, view, keep));
 }

@@ -1,6 +1,7 @@
 #include "app/result.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/Workspace.h"
 #include "app/tools/shared/DialogParts.h"
@@ -53,7 +54,7 @@ std::string ResultFileName(const TStrings& items, int index, const std::string& 
     return FileExists(name) ? name : std::string();
 }
 
-TRect ResultsPlace(TSize size, const TRect& main, const TRect& area, const TRect& keep) {
+TRect ResultsPlace(TSize size, const TRect& main, const TRect& area, const TRect& view, const TRect& keep) {
     const int width = std::clamp(size.cx, 0, std::max(area.Width(), 0));
     int height = std::clamp(size.cy, 0, std::max(area.Height(), 0));
     auto free = [&](const TRect& r) { return keep.IsEmpty() || IntersectRect(r, keep).IsEmpty(); };
@@ -89,16 +90,29 @@ TRect ResultsPlace(TSize size, const TRect& main, const TRect& area, const TRect
         if (!best || int64_t(r.Width()) * r.Height() > int64_t(best->Width()) * best->Height()) best = &r;
     }
     if (best) return *best;
-    // Over the main window, along its bottom at the right end, where lines
-    // of text hold the least.
-    const TRect bottom = Bounds(left, std::clamp(main.Bottom - height, area.Top, area.Bottom - height), width, height);
-    if (free(bottom)) return bottom;
+    // Over the text, at its right end, in the half of it away from the
+    // caret's line, so that the line and those around it stay in sight:
+    // along its bottom when the line is in the upper half (or there is
+    // none), along its top when it is in the lower half; made shorter, down
+    // to a few messages and the buttons, to end short of the line.
+    const TRect text = view.IsEmpty() ? main : view;
+    const int textLeft = std::clamp(text.Right - width, area.Left, area.Right - width);
+    const bool lineLow = !keep.IsEmpty() && keep.Top + keep.Bottom > text.Top + text.Bottom;
+    const int room = keep.IsEmpty() ? height : lineLow ? keep.Top - text.Top : text.Bottom - keep.Bottom;
+    const int h = std::min(height, room);
+    if (h >= std::min(height, MinResultsFrame.cy)) {
+        const int top = lineLow ? text.Top : text.Bottom - h;
+        const TRect r = Bounds(textLeft, std::clamp(top, area.Top, area.Bottom - h), width, h);
+        if (free(r)) return r;
+    }
+    // A view too short for that: right above the line, or under it, as tall
+    // as the room there lets it be.
     const int above = keep.Top - area.Top;
     const int below = area.Bottom - keep.Bottom;
-    if (height <= above) return Bounds(left, keep.Top - height, width, height);
-    if (height <= below) return Bounds(left, keep.Bottom, width, height);
-    if (above >= below) return Bounds(left, area.Top, width, std::max(above, 0));
-    return Bounds(left, keep.Bottom, width, std::max(below, 0));
+    if (height <= above) return Bounds(textLeft, keep.Top - height, width, height);
+    if (height <= below) return Bounds(textLeft, keep.Bottom, width, height);
+    if (above >= below) return Bounds(textLeft, area.Top, width, std::max(above, 0));
+    return Bounds(textLeft, keep.Bottom, width, std::max(below, 0));
 }
 
 TFrmResults::TFrmResults(TComponent* owner, TActiveDocument* active, TDocuments* documents)
@@ -198,7 +212,20 @@ void TFrmResults::PlaceFrame(const TRect& frame) {
 }
 
 bool TFrmResults::PlacedByUser() const {
-    return FPlaced && Bounds(GetLeft(), GetTop(), GetWidth(), GetHeight()) != FPlacedBounds;
+    if (!FPlaced) return false;
+    // The desktop may shift or size the window a little as it frames it:
+    // to fit its real frame (where the program had to guess it) into the
+    // work area, or answering a placing that crossed its framing. That is
+    // never more than the frame's own width on each axis; a place the user
+    // gives it by dragging or sizing it is further off. The window is
+    // measured where the window system has it: the toolkit's own idea of
+    // its place can lag behind while the desktop frames it again.
+    const TRect e = GetFrameExtents();
+    const int slackX = std::max(e.Left + e.Right, 2), slackY = std::max(e.Top + e.Bottom, 2);
+    const TRect& p = FPlacedBounds;
+    const TRect now = GetScreenBounds();
+    return std::abs(now.Left - p.Left) > slackX || std::abs(now.Top - p.Top) > slackY ||
+           std::abs(now.Width() - p.Width()) > slackX || std::abs(now.Height() - p.Height()) > slackY;
 }
 
 void TFrmResults::FormResize(TObject*) { Panel1->SetLeft(Pan->GetWidth() / 2 - Panel1->GetWidth() / 2); }

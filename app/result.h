@@ -64,7 +64,9 @@ public:
     // program chose.
     void PlaceFrame(const TRect& frame);
     // The user moved or sized the window since the program placed it last
-    // (false before the first placing): the program leaves it there.
+    // (false before the first placing): the program leaves it there. The
+    // few pixels the desktop may shift it by as it frames it are no such
+    // move.
     bool PlacedByUser() const;
 
     struct TRun;
@@ -105,11 +107,14 @@ std::string ResultFileName(const TStrings& items, int index, const std::string& 
 // Area has room: next to the main window's frame Main (on its right, else
 // its left), else under it or over it; else made smaller (down to
 // MinResultsFrame) to fit the largest of those rooms. Only where none holds
-// it does it go over the main window, along its bottom at the right end.
-// Never over Keep (the active text's caret line, empty for none): moved
-// above it, or below it when there is no room above, and made shorter when
-// neither side holds it whole.
-TRect ResultsPlace(TSize size, const TRect& main, const TRect& area, const TRect& keep);
+// it does it go over the text (View, the active text's part of the screen;
+// empty: the main window), at its right end, in the half of it away from
+// Keep (the active text's caret line, empty for none): along its bottom
+// when Keep is in the upper half, along its top when Keep is in the lower
+// half, made shorter (down to MinResultsFrame) to end short of Keep. Never
+// over Keep: in a view too short for that, right above it or under it, and
+// shorter still when neither side holds it whole.
+TRect ResultsPlace(TSize size, const TRect& main, const TRect& area, const TRect& view, const TRect& keep);
 // The smallest frame the results window is made to fit the room beside the
 // main window: a few messages and its buttons.
 inline constexpr TSize MinResultsFrame{260, 160};

@@ -29,6 +29,7 @@
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/UiInternal.h"
 #include "platform/ui/WindowHooks.h"
+#include "platform/ui/X11Server.h"
 
 namespace {
 
@@ -647,13 +648,26 @@ TWinControl* TForm::GetActiveControl() const {
 
 namespace {
 
-// The frame the desktop has put around Form's window, when it has told it.
-bool KnownFrame(const TForm& form, TRect& extents) {
+// The frame the desktop put last around a window that was neither
+// maximized nor full screen (where it may take the borders away), when it
+// has told one.
+TRect normalFrame;
+bool normalFrameKnown = false;
+
+// The frame the desktop has put around Form's window, when it has told it;
+// Normal says whether the window is neither maximized nor full screen.
+bool KnownFrame(const TForm& form, TRect& extents, bool* normal = nullptr) {
     if (QWidget* w = WindowOf(form))
         if (QWindow* window = w->windowHandle()) {
             const QMargins m = window->frameMargins();
             if (m.isNull()) return false;
             extents = Rect(m.left(), m.top(), m.right(), m.bottom());
+            const bool usual = !w->isMaximized() && !w->isFullScreen();
+            if (usual) {
+                normalFrame = extents;
+                normalFrameKnown = true;
+            }
+            if (normal) *normal = usual;
             return true;
         }
     return false;
@@ -661,15 +675,37 @@ bool KnownFrame(const TForm& form, TRect& extents) {
 
 }  // namespace
 
+bool TForm::OwnFrame(TRect& extents) const {
+    if (KnownFrame(*this, extents)) {
+        FLastFrame = extents;
+        FLastFrameKnown = true;
+        return true;
+    }
+    // Hidden again: the desktop frames it as it did.
+    if (!FLastFrameKnown) return false;
+    extents = FLastFrame;
+    return true;
+}
+
 TRect TForm::GetFrameExtents() const {
     TRect extents;
-    if (KnownFrame(*this, extents)) return extents;
-    // Not framed yet (or no longer, while hidden): the window it stays
-    // above has a frame of the same desktop.
-    if (FPopupParent && KnownFrame(*FPopupParent, extents)) return extents;
+    if (OwnFrame(extents)) return extents;
+    // Not framed yet: the window it stays above has a frame of the same
+    // desktop, unless it is maximized and may have lost its borders; then
+    // the last usual frame the desktop put around a window does.
+    bool normal = false;
+    if (FPopupParent && KnownFrame(*FPopupParent, extents, &normal) && normal) return extents;
+    if (normalFrameKnown) return normalFrame;
     const int x = GetSystemMetrics(SM_CXSIZEFRAME);
     const int y = GetSystemMetrics(SM_CYSIZEFRAME);
     return Rect(x, y + GetSystemMetrics(SM_CYCAPTION), x, y);
+}
+
+TRect TForm::GetScreenBounds() const {
+    TRect bounds;
+    if (QWidget* w = WindowOf(*this))
+        if (ui_internal::X11WindowBounds(uintptr_t(w->internalWinId()), bounds)) return bounds;
+    return Bounds(GetLeft(), GetTop(), GetWidth(), GetHeight());
 }
 
 void TForm::SetAcceptFiles(bool accept) {

@@ -107,10 +107,17 @@ public:
 
     // The frame the desktop puts around the window, title bar included, as
     // its width on each side (in Left, Top, Right, Bottom): the real frame
-    // once the desktop has told it; before that the popup parent's real
-    // frame, when it has one, else the frame of a sizeable window with a
-    // caption by the desktop's metrics.
+    // once the desktop has told it, and while the window is hidden again
+    // the frame it had when last shown; before that the popup parent's
+    // real frame, when it has one and is not maximized, else the last frame
+    // the desktop put around a window that was not maximized, else the
+    // frame of a sizeable window with a caption by the desktop's metrics.
     TRect GetFrameExtents() const;
+    // The window's inside (its client area) on the screen as the window
+    // system has it now. The bounds the toolkit reports can lag behind it
+    // while a window manager frames the window; off X they are what this
+    // gives.
+    TRect GetScreenBounds() const;
 
     // Dropped files arrive as OnDropFiles when accepted.
     void SetAcceptFiles(bool accept);
@@ -156,6 +163,10 @@ private:
     bool FInModal = false;
     bool FActivateOnShow = true;
     TForm* FPopupParent = nullptr;
+    // The window's own frame as the desktop told it last, when it has.
+    mutable TRect FLastFrame;
+    mutable bool FLastFrameKnown = false;
+    bool OwnFrame(TRect& extents) const;
     void ApplyPopupParent();
     TWindowState FPendingState = wsNormal;
     TFormBorderStyle FBorderStyle = bsSizeable;

@@ -7,6 +7,7 @@
 
 #include "platform/ui/InputInternal.h"
 #include "platform/ui/UiInternal.h"
+#include "platform/ui/X11Server.h"
 
 #ifdef BRISKO_HAVE_X11
 // After the toolkit's headers: X's names clash with them.
@@ -17,10 +18,7 @@
 namespace {
 
 #ifdef BRISKO_HAVE_X11
-Display* XDisplay() {
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->display() : nullptr;
-}
+Display* XDisplay() { return ui_internal::X11Display(); }
 #endif
 
 // The key a shortcut's name means by a character that needs no Shift on a

@@ -349,11 +349,14 @@ TEST_F(Results, CompilerStandInReportsTheLineADoubleClickFinds) {
     EXPECT_EQ(ListFolder(Dir / "src", false), std::vector<std::string>{"Unit1.pas"});  // nothing written beside it
 }
 
-TEST(ResultsPlace, BesideUnderOrOverTheMainWindowElseAlongItsBottomNeverOverTheCaretLine) {
+TEST(ResultsPlace, BesideUnderOrOverTheMainWindowElseOverTheHalfOfTheTextAwayFromTheCaretLine) {
     const TSize size{443, 327};
     const TRect screen = Bounds(0, 0, 1024, 768);
     const TRect centred = Bounds(192, 167, 640, 434);  // 192 on either side, 167 under and over
     const TRect whole = Bounds(0, 0, 1024, 768);        // maximized
+    // The text's part of a main window: under its menu and toolbar, above
+    // its status bar, left of the scroll bar.
+    auto text = [](const TRect& main) { return Rect(main.Left + 2, main.Top + 90, main.Right - 18, main.Bottom - 22); };
     struct TCase {
         const char* Name;
         TRect Main, Area, Keep, Place;
@@ -370,23 +373,29 @@ TEST(ResultsPlace, BesideUnderOrOverTheMainWindowElseAlongItsBottomNeverOverTheC
         {"more room over it than under", Bounds(192, 367, 640, 300), screen, TRect{}, Bounds(389, 40, 443, 327)},
         {"a narrower room beside it is larger", Bounds(300, 100, 424, 600), screen, TRect{},
          Bounds(724, 100, 300, 327)},
+        // Over the text, in the half away from the caret's line, off the
+        // menu, the toolbar and the status bar.
         {"rooms too small to hold it: over the text", Bounds(100, 100, 824, 600), screen, Bounds(104, 560, 816, 16),
-         Bounds(481, 233, 443, 327)},
-        {"maximized", whole, screen, Bounds(0, 300, 1024, 16), Bounds(581, 441, 443, 327)},
-        {"maximized, caret line low", whole, screen, Bounds(0, 600, 1024, 16), Bounds(581, 273, 443, 327)},
+         Bounds(463, 190, 443, 327)},
+        {"maximized, no caret line", whole, screen, TRect{}, Bounds(563, 419, 443, 327)},
+        {"maximized, caret line high", whole, screen, Bounds(0, 300, 1024, 16), Bounds(563, 419, 443, 327)},
+        {"maximized, caret line low", whole, screen, Bounds(0, 600, 1024, 16), Bounds(563, 90, 443, 327)},
+        {"maximized, caret line on the last line", whole, screen, Bounds(0, 730, 1024, 16), Bounds(563, 90, 443, 327)},
         {"room under it", Bounds(0, 0, 1024, 400), screen, Bounds(0, 100, 1024, 16), Bounds(581, 400, 443, 327)},
-        {"no room above the caret line: below it", Bounds(0, 0, 1024, 620), screen, Bounds(0, 300, 1024, 16),
-         Bounds(581, 316, 443, 327)},
-        {"room on neither side of the line: the larger, shorter", Bounds(0, 0, 1024, 400), Bounds(0, 0, 1024, 400),
-         Bounds(0, 60, 1024, 16), Bounds(581, 76, 443, 324)},
+        {"a short text: as tall as the room under the line", Bounds(0, 0, 1024, 620), screen,
+         Bounds(0, 300, 1024, 16), Bounds(563, 316, 443, 282)},
+        {"a text too short for either half: the larger side of the line", Bounds(0, 0, 1024, 400),
+         Bounds(0, 0, 1024, 400), Bounds(0, 226, 1024, 16), Bounds(563, 0, 443, 226)},
         {"a second screen", Bounds(1100, 50, 1024, 700), Bounds(1024, 0, 1280, 1024), Bounds(1100, 700, 1024, 16),
          Bounds(1681, 750, 443, 274)},
     };
     for (const TCase& c : cases) {
-        const TRect r = ResultsPlace(size, c.Main, c.Area, c.Keep);
+        const TRect r = ResultsPlace(size, c.Main, c.Area, text(c.Main), c.Keep);
         EXPECT_EQ(r, c.Place) << c.Name << ": " << r.Left << "," << r.Top << " " << r.Width() << "x" << r.Height();
         EXPECT_TRUE(IntersectRect(r, c.Keep).IsEmpty()) << c.Name;
     }
+    // Without a text (no tab), the main window stands for it.
+    EXPECT_EQ(ResultsPlace(size, whole, screen, TRect{}, TRect{}), Bounds(581, 441, 443, 327));
 }
 
 // Shown by the program, the window leaves the caret's line free; once the

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -199,7 +200,86 @@ void FirstErrorLineFreeOnX11() {
     EXPECT_TRUE(Eventually([&] { return main->isActiveWindow() && ed.Focused(); }));
 }
 
+// With the main window maximized under a window manager there is no room
+// beside it: the results window stands over the text, in the half away from
+// the caret's line and off the status bar, the first time it shows (before
+// the desktop has ever framed it) and every time after.
+void FirstErrorLineFreeMaximizedOnX11() {
+    TProgramOnX11 x11;
+    ASSERT_TRUE(x11.Opened);
+    std::string source = "unit a;\ninterface\nimplementation\nprocedure X;\nbegin\n";
+    for (int i = 0; i < 120; ++i) source += "x:=" + std::to_string(i) + ";\n";
+    const std::string unit = x11.Write("a.pas", source + "end;\nend.\n");
+    {
+        TRegistry r;
+        r.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(r.OpenKey("\\Software\\Borland\\Delphi\\5.0", true));
+        r.WriteString("RootDir", x11.Dir / "ide");
+    }
+    TFrmFmt form(nullptr);
+    QWidget* main = ShowOnX11(form);
+    form.SetWindowState(wsMaximized);
+    ASSERT_TRUE(Eventually([&] { return main->isMaximized() && main->width() >= 1000; }));
+    form.OpenFile(unit);
+    TCodeEdit& ed = form.ActiveEditor();
+    QWidget* status = WidgetOf(*form.Stat);
+    // The error is reported on a line near the bottom of the view, while the
+    // caret stands at the top.
+    ASSERT_TRUE(Eventually([&] { return ed.GetVisibleLines() > 20; }));
+    const int errorLine = ed.GetVisibleLines() - 2;  // from 1
+    const std::string compiler = x11.Write(
+        "ide/Bin/DCC32.EXE", "#!/bin/sh\necho 'a.pas(" + std::to_string(errorLine) + ") Error: x'\n");
+    ::chmod(compiler.c_str(), 0755);
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        form.GotoLine(run == 1 ? errorLine - 1 : 0);
+        ed.SetFocus();
+        ASSERT_TRUE(Eventually([&] { return main->isActiveWindow() && ed.Focused(); }));
+        ASSERT_TRUE(KeysGoTo(main));
+        X11Tap("F4");
+        ASSERT_TRUE(Eventually([&] { return FrmResults && FrmResults->GetVisible() && !FrmResults->Running(); }));
+        ASSERT_TRUE(Eventually([&] { return ed.GetSelLine() == errorLine - 1; }))
+            << "the caret is not on the error's line";
+        QWidget* results = WidgetOf(*FrmResults);
+        ASSERT_TRUE(Eventually([&] { return results->windowHandle()->isExposed(); }));
+        const TPoint at = ClientToScreen(ed, TPoint{0, ed.GetCaretXY().Y});
+        const TRect line = Bounds(at.X, at.Y, ed.GetClientWidth(), ed.GetLineHeight());
+        const QPoint barAt = status->mapToGlobal(QPoint(0, 0));
+        const TRect bar = Bounds(barAt.x(), barAt.y(), status->width(), status->height());
+        auto clear = [&] {
+            const TRect frame = FrameOf(results);
+            if (!IntersectRect(frame, line).IsEmpty())
+                return ::testing::AssertionFailure() << "the results window (" << frame.Left << "," << frame.Top << " "
+                                                     << frame.Width() << "x" << frame.Height()
+                                                     << ") covers the caret's line (at " << line.Top << ")";
+            if (!IntersectRect(frame, bar).IsEmpty())
+                return ::testing::AssertionFailure() << "the results window (" << frame.Top << " to " << frame.Bottom
+                                                     << ") covers the status bar (at " << bar.Top << ")";
+            return ::testing::AssertionSuccess();
+        };
+        EXPECT_TRUE(Eventually([&] { return bool(clear()); })) << clear().message();
+        // It stays so once the desktop has done with it.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(clear());
+        EXPECT_FALSE(FrmResults->PlacedByUser()) << "the desktop's framing counted as the user's move";
+        EXPECT_TRUE(Eventually([&] { return main->isActiveWindow() && ed.Focused(); }));
+        const std::string before = EditorText(ed);
+        EXPECT_TRUE(TypingReaches(ed)) << "the key after F4 was lost";
+        X11Tap("BackSpace");
+        ASSERT_TRUE(Eventually([&] { return EditorText(ed) == before; }));
+        ed.SetModified(false);
+        FrmResults->Close();
+    }
+}
+
 }  // namespace
+
+TEST(WindowKeysOnX11, ResultsWindowLeavesTheFirstErrorsLineFreeInAMaximizedWindow) {
+    if (ChildMode() == "x11") return FirstErrorLineFreeMaximizedOnX11();
+    RunCurrentTestOnXvfb({.Layout = {}, .WindowManager = true});
+}
 
 TEST(WindowKeysOnX11, ResultsWindowLeavesTheFirstErrorsLineFree) {
     if (ChildMode() == "x11") return FirstErrorLineFreeOnX11();
