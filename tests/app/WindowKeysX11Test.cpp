@@ -100,12 +100,35 @@ TRect FrameOf(QWidget* window) {
     return Bounds(f.X, f.Y, f.Width, f.Height);
 }
 
+// "a.pas": a unit whose one routine holds Statements lines.
+std::string WriteUnit(TProgramOnX11& x11, int statements) {
+    std::string source = "unit a;\ninterface\nimplementation\nprocedure X;\nbegin\n";
+    for (int i = 0; i < statements; ++i) source += "x:=" + std::to_string(i) + ";\n";
+    return x11.Write("a.pas", source + "end;\nend.\n");
+}
+
+// An IDE recorded in the settings whose compiler reports an error on line
+// Line (from 1) of a.pas.
+void RecordCompilerReportingLine(TProgramOnX11& x11, int line) {
+    const std::string compiler =
+        x11.Write("ide/Bin/DCC32.EXE", "#!/bin/sh\necho 'a.pas(" + std::to_string(line) + ") Error: x'\n");
+    ::chmod(compiler.c_str(), 0755);
+    TRegistry r;
+    r.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(r.OpenKey("\\Software\\Borland\\Delphi\\5.0", true));
+    r.WriteString("RootDir", x11.Dir / "ide");
+}
+
+// The caret's line across the editor, on the screen.
+TRect CaretLineOf(TCodeEdit& ed) {
+    const TPoint at = ClientToScreen(ed, TPoint{0, ed.GetCaretXY().Y});
+    return Bounds(at.X, at.Y, ed.GetClientWidth(), ed.GetLineHeight());
+}
+
 void ResultsBesideTheTextOnX11() {
     TProgramOnX11 x11;
     ASSERT_TRUE(x11.Opened);
-    std::string source = "unit a;\ninterface\nimplementation\nprocedure X;\nbegin\n";
-    for (int i = 0; i < 60; ++i) source += "x:=" + std::to_string(i) + ";\n";
-    const std::string unit = x11.Write("a.pas", source + "end;\nend.\n");
+    const std::string unit = WriteUnit(x11, 60);
     TFrmFmt form(nullptr);
     QWidget* main = ShowOnX11(form);
     form.OpenFile(unit);
@@ -139,8 +162,7 @@ void ResultsBesideTheTextOnX11() {
         ASSERT_TRUE(Eventually([&] { return FrmResults && FrmResults->GetVisible(); }));
         QWidget* results = WidgetOf(*FrmResults);
         ASSERT_TRUE(Eventually([&] { return results->windowHandle()->isExposed(); }));
-        const TPoint at = ClientToScreen(ed, TPoint{0, ed.GetCaretXY().Y});
-        const TRect line = Bounds(at.X, at.Y, ed.GetClientWidth(), ed.GetLineHeight());
+        const TRect line = CaretLineOf(ed);
         auto free = [&] {
             const TRect frame = FrameOf(results);
             return ::testing::AssertionResult(IntersectRect(frame, line).IsEmpty())
@@ -170,17 +192,8 @@ void ResultsBesideTheTextOnX11() {
 void FirstErrorLineFreeOnX11() {
     TProgramOnX11 x11;
     ASSERT_TRUE(x11.Opened);
-    std::string source = "unit a;\ninterface\nimplementation\nprocedure X;\nbegin\n";
-    for (int i = 0; i < 60; ++i) source += "x:=" + std::to_string(i) + ";\n";
-    const std::string unit = x11.Write("a.pas", source + "end;\nend.\n");
-    const std::string compiler = x11.Write("ide/Bin/DCC32.EXE", "#!/bin/sh\necho 'a.pas(62) Error: x'\n");
-    ::chmod(compiler.c_str(), 0755);
-    {
-        TRegistry r;
-        r.SetRootKey(HKEY_LOCAL_MACHINE);
-        ASSERT_TRUE(r.OpenKey("\\Software\\Borland\\Delphi\\5.0", true));
-        r.WriteString("RootDir", x11.Dir / "ide");
-    }
+    const std::string unit = WriteUnit(x11, 60);
+    RecordCompilerReportingLine(x11, 62);
     TFrmFmt form(nullptr);
     QWidget* main = ShowOnX11(form);
     form.OpenFile(unit);
@@ -193,8 +206,7 @@ void FirstErrorLineFreeOnX11() {
     ASSERT_TRUE(Eventually([&] { return FrmResults && FrmResults->GetVisible() && !FrmResults->Running(); }));
     ASSERT_TRUE(Eventually([&] { return ed.GetSelLine() == 61; })) << "the caret is not on the error's line";
     QWidget* results = WidgetOf(*FrmResults);
-    const TPoint at = ClientToScreen(ed, TPoint{0, ed.GetCaretXY().Y});
-    const TRect line = Bounds(at.X, at.Y, ed.GetClientWidth(), ed.GetLineHeight());
+    const TRect line = CaretLineOf(ed);
     EXPECT_TRUE(Eventually([&] { return IntersectRect(FrameOf(results), line).IsEmpty(); }))
         << "the results window covers the first error's line (at " << line.Top << ")";
     EXPECT_TRUE(Eventually([&] { return main->isActiveWindow() && ed.Focused(); }));
@@ -207,15 +219,7 @@ void FirstErrorLineFreeOnX11() {
 void FirstErrorLineFreeMaximizedOnX11() {
     TProgramOnX11 x11;
     ASSERT_TRUE(x11.Opened);
-    std::string source = "unit a;\ninterface\nimplementation\nprocedure X;\nbegin\n";
-    for (int i = 0; i < 120; ++i) source += "x:=" + std::to_string(i) + ";\n";
-    const std::string unit = x11.Write("a.pas", source + "end;\nend.\n");
-    {
-        TRegistry r;
-        r.SetRootKey(HKEY_LOCAL_MACHINE);
-        ASSERT_TRUE(r.OpenKey("\\Software\\Borland\\Delphi\\5.0", true));
-        r.WriteString("RootDir", x11.Dir / "ide");
-    }
+    const std::string unit = WriteUnit(x11, 120);
     TFrmFmt form(nullptr);
     QWidget* main = ShowOnX11(form);
     form.SetWindowState(wsMaximized);
@@ -227,9 +231,7 @@ void FirstErrorLineFreeMaximizedOnX11() {
     // caret stands at the top.
     ASSERT_TRUE(Eventually([&] { return ed.GetVisibleLines() > 20; }));
     const int errorLine = ed.GetVisibleLines() - 2;  // from 1
-    const std::string compiler = x11.Write(
-        "ide/Bin/DCC32.EXE", "#!/bin/sh\necho 'a.pas(" + std::to_string(errorLine) + ") Error: x'\n");
-    ::chmod(compiler.c_str(), 0755);
+    RecordCompilerReportingLine(x11, errorLine);
     for (int run = 0; run < 3; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         form.GotoLine(run == 1 ? errorLine - 1 : 0);
@@ -242,8 +244,7 @@ void FirstErrorLineFreeMaximizedOnX11() {
             << "the caret is not on the error's line";
         QWidget* results = WidgetOf(*FrmResults);
         ASSERT_TRUE(Eventually([&] { return results->windowHandle()->isExposed(); }));
-        const TPoint at = ClientToScreen(ed, TPoint{0, ed.GetCaretXY().Y});
-        const TRect line = Bounds(at.X, at.Y, ed.GetClientWidth(), ed.GetLineHeight());
+        const TRect line = CaretLineOf(ed);
         const QPoint barAt = status->mapToGlobal(QPoint(0, 0));
         const TRect bar = Bounds(barAt.x(), barAt.y(), status->width(), status->height());
         auto clear = [&] {
