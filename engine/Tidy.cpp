@@ -69,10 +69,8 @@ std::string_view CommentOpenAtEnd(std::string_view line, std::string_view closer
 // The text of a brace or "(*" comment between its delimiters; false when
 // Text is no such comment or must stay as it is.
 static bool CommentBody(std::string_view text, std::string_view& body) {
-    // (The collected text ends in a line break; a control byte at either
-    // end is the comment's text.)
-    std::string_view t = TrimBlanks(text);
-    while (!t.empty() && (t.back() == '\r' || t.back() == '\n')) t = TrimRightBlanks(t.substr(0, t.size() - 1));
+    // (A control byte at either end is the comment's text.)
+    const std::string_view t = TrimBlanks(text);
     if (StartsStr("{", t) && EndsStr("}", t) && t.size() >= 2) {
         body = t.substr(1, t.size() - 2);
         return true;
@@ -170,7 +168,7 @@ void TidyComments(TStrings& lines, char borderChar) {
         for (int j = i; j < last; ++j) (collected += TrimBlanks(lines[j])) += "\r\n";
         const std::string& closing = lines[last];
         const size_t closeAt = size_t(PosText(closer, closing) - 1) + closer.size();
-        (collected += TrimBlanks(std::string_view(closing).substr(0, closeAt))) += "\r\n";
+        collected += TrimBlanks(std::string_view(closing).substr(0, closeAt));
         std::string_view body;
         if (!CommentBody(collected, body)) {
             i = last;
