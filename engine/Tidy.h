@@ -15,7 +15,7 @@
 bool IsBorderChar(char c);
 // The characters IsBorderChar allows, as a person reads them.
 inline constexpr const char* BorderCharsAllowed =
-    "a letter, a digit or an ASCII punctuation mark other than { } and $";
+    "an ASCII letter, a digit or an ASCII punctuation mark other than { } and $";
 
 // The border character of the BorderChar setting: its first character when
 // IsBorderChar allows it, else (an empty setting too) "-".

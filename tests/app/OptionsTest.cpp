@@ -287,8 +287,8 @@ TEST_F(Options, ABorderCharacterThatIsNoCommentTextIsRefused) {
     Host.Format.BorderChar = "}";
     TFrmOpt& d = Open();
     EXPECT_EQ(d.TxtBorderChar->GetText(), "-");
-    const std::string said = "message: The border character must be one character: a letter, a digit or an ASCII "
-                             "punctuation mark other than { } and $. => OK [default]\n";
+    const std::string said = "message: The border character must be one character: an ASCII letter, a digit or an "
+                             "ASCII punctuation mark other than { } and $. => OK [default]\n";
     std::string expected;
     const bool tidyDel = Host.Format.TidyDel;
     d.ChkTidyDel->Click();
