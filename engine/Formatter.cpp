@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/CommentTools.h"
+#include "engine/ReservedWordCasing.h"
 #include "engine/Tidy.h"
 #include "engine/Utils.h"
 #include "engine/WordRoutines.h"
@@ -299,9 +300,9 @@ private:
 
 class TIndenter {
 public:
-    TIndenter(const TFormatSettings& settings, const TStrings& words, bool isProject, TFormatHost* host,
-              bool newLineLayout, bool beginOnEOL)
-        : S(settings), FWords(words), FIsProject(isProject), FHost(host), FBeginOnEOL(beginOnEOL && !newLineLayout),
+    TIndenter(const TFormatSettings& settings, bool isProject, TFormatHost* host, bool newLineLayout,
+              bool beginOnEOL)
+        : S(settings), FIsProject(isProject), FHost(host), FBeginOnEOL(beginOnEOL && !newLineLayout),
           FNewLineLayout(newLineLayout), IW(settings.IndentWidth) {}
 
     void Run(TLineSource& input, TOutput& output);
@@ -404,11 +405,6 @@ private:
     size_t CodePosition(std::string_view w);
     static std::string CommentFree(std::string_view s);  // trimmed, lower-cased
 
-    void CaseWords() {  // re-cases the current line
-        CaseReservedWordsInPlace(FLine, S.ModifyResWords, FWords);
-        CaseChanged();
-    }
-    std::string CaseWord(std::string_view s) const { return CaseReservedWord(s, S.ModifyResWords, FWords); }
     void Tidy() {
         TidyDelimitersInto(FLine, true, FScratch);
         SwapLine(FScratch);
@@ -423,7 +419,6 @@ private:
     void EmitFormattedLine();
 
     const TFormatSettings& S;
-    const TStrings& FWords;
     const bool FIsProject;
     bool FIsProgram = false;     // a program or library found by its first line, or a fragment
     bool FIsFragment = false;    // a fragment that is no unit, program or library (an include file)
@@ -763,17 +758,12 @@ void TIndenter::CodeLine() {
             if (bodyStarts && FIsFragment && !BeginsWord(h, "begin")) bodyStarts = FIn->BodyFollows();
         }
     }
-    // Lines before the implementation are cased and spaced again from the
-    // raw line below; only a line that may end that part needs it here.
+    // Lines before the implementation are spaced again from the raw line
+    // below; only a line that may end that part needs it here.
     const bool declarationOnly = !FAfterImplementation && !FIsProject && !bodyStarts &&
                                  !ContainsImplementation(FRaw);
     if (!declarationOnly) {
-        // 1. Casing.
-        CaseWords();
-        if (Lc() == "end.") {
-            FLine = CaseWord(FLine);
-            CaseChanged();
-        }
+        // 1. (The whole text was cased before the lines were read.)
         // 3. Delimiters.
         if (S.TidyDel) Tidy();
     }
@@ -801,11 +791,10 @@ void TIndenter::CodeLine() {
         FIndent = 0;
         FAfterImplementation = true;
     }
-    // 7. The declaration part. (The line is cased and spaced from the raw
-    // line; blanks around it change neither, and it goes out trimmed.)
+    // 7. The declaration part. (The line is spaced from the raw line;
+    // blanks around it do not change that, and it goes out trimmed.)
     if (!FAfterImplementation) {
         if (!declarationOnly) SetLine(TrimBlanks(FRaw));
-        CaseWords();
         if (S.TidyDel) Tidy();
         IndentDeclarationLine();
         return;
@@ -1028,7 +1017,7 @@ void TIndenter::BlockRules() {
     if (FBeginOnEOL && !FIn->AtEnd() && !Tail().SlashComment && !Tail().OpenComment &&
         (EndsWord(Code(), "do") || EndsWord(Code(), "then") || EndsWord(Code(), "else")) &&
         BeginsWord(Next(), "begin")) {
-        const std::string begin = CaseReservedWords(TrimBlanks(FIn->Peek()).substr(0, 5), S.ModifyResWords, FWords);
+        const std::string begin(TrimBlanks(FIn->Peek()).substr(0, 5));
         FLine += " " + begin;
         LineChanged();
         FRaw += " " + begin;
@@ -1055,7 +1044,7 @@ void TIndenter::BlockRules() {
         FNext = "begin";
         FNextValid = true;
         FBeginSplitPending = true;
-        FSplitBegin = CaseWord(written);
+        FSplitBegin = written;
         FLineHadBegin = true;
     }
     // A whole block on one line ("begin x; end;", "if a then begin x; end
@@ -1175,7 +1164,7 @@ void TIndenter::BlockRules() {
             for (const char* key : {"var", "const", "uses", "type", "public"}) {
                 const std::string_view keyword = key;
                 if (!BeginsWord(Lc(), keyword) || FLine.size() <= keyword.size()) continue;
-                FOut->Add(CaseWord(std::string_view(FLine).substr(0, keyword.size())));
+                FOut->Add(std::string_view(FLine).substr(0, keyword.size()));
                 FOpenedHere = false;
                 SetLine(TrimBlanks(std::string_view(FLine).substr(keyword.size())));
                 break;
@@ -1397,13 +1386,30 @@ std::string FormatSplit(TSplitText split, size_t textSize, const TFormatSettings
         split.Lines.clear();
         for (int i = 0; i < tidied.GetCount(); ++i) split.Lines.push_back(tidied[i]);
     }
+    // Casing reads the whole unit (a routine's heading and its directives,
+    // a property's specifiers, may stand on several lines), before the
+    // lines are laid out; it changes no length and no line.
+    std::string cased;
+    if (settings.ModifyResWords >= rcUpper && settings.ModifyResWords <= rcCustom && !split.Lines.empty()) {
+        cased.reserve(textSize + split.Lines.size());
+        for (auto l : split.Lines) {
+            cased.append(l);
+            cased.push_back('\n');
+        }
+        CaseSourceWords(cased, settings.ModifyResWords, resWords);
+        size_t at = 0;
+        for (auto& l : split.Lines) {
+            l = std::string_view(cased).substr(at, l.size());
+            at += l.size() + 1;
+        }
+    }
     TFormatSettings s = settings;
     if (s.IndentWidth < 0) s.IndentWidth = 0;
     TOutput out(split.LineBreak, textSize);
     {
         TProgressScope progress(host, int64_t(split.Lines.size()));
         TLineSource source(std::move(split.Lines));
-        TIndenter indenter(s, resWords, isProject, host, newLineLayout, beginOnEOL);
+        TIndenter indenter(s, isProject, host, newLineLayout, beginOnEOL);
         indenter.MayHoldTabs = split.MayHoldTabs;
         indenter.Run(source, out);
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/ReservedWordCasing.h"
 #include "engine/Utils.h"
 
 namespace {
@@ -224,27 +225,25 @@ private:
     uint64_t FFirstAndLength[256] = {};  // bit L of entry C: an entry of length L starts with C
 };
 
-// The index of Word in List ignoring case, through the table when it can.
-class TWordLookup {
-public:
-    explicit TWordLookup(const TStrings& list) : FList(list), FFast(Table().Prepare(list)) {}
-    int IndexOf(std::string_view word) const {
-        if (!FFast) return FList.IndexOf(word);
-        const TWordTable& table = Table();
-        return table.MayHold(word) ? table.Find(word) : -1;
-    }
-
-private:
-    // One table a thread: the units of a batch are formatted on several.
-    static TWordTable& Table() {
-        static thread_local TWordTable table;
-        return table;
-    }
-    const TStrings& FList;
-    bool FFast;
-};
-
 }  // namespace
+
+namespace {
+// One table a thread: the units of a batch are formatted on several.
+TWordTable& FinderTable() {
+    static thread_local TWordTable table;
+    return table;
+}
+}  // namespace
+
+TWordFinder::TWordFinder(const TStrings& list) : FList(list), FFast(FinderTable().Prepare(list)) {}
+
+bool TWordFinder::MayHold(std::string_view word) const { return !FFast || FinderTable().MayHold(word); }
+
+int TWordFinder::IndexOf(std::string_view word) const {
+    if (!FFast) return FList.IndexOf(word);
+    const TWordTable& table = FinderTable();
+    return table.MayHold(word) ? table.Find(word) : -1;
+}
 
 const TCharSet CasingDelims = MakeCasingDelims();
 
@@ -359,7 +358,7 @@ namespace {
 // Replaces each listed word of S in place; lengths never change, so the
 // scan goes on over the changed text unaffected.
 void ConvertWordsInPlace(const TStrings& list, std::string& s, int mode, const TCharSet& delims) {
-    const TWordLookup lookup(list);
+    const TWordFinder lookup(list);
     const std::string_view view = s;
     ForEachCodeWord(view, delims, [&](size_t start, size_t len) {
         int i = lookup.IndexOf(view.substr(start, len));
@@ -397,8 +396,9 @@ void ConvertWordCase(const TStrings& list, std::string_view line, int mode, std:
 }
 
 void CaseReservedWordsInPlace(std::string& line, int caseMode, const TStrings& list) {
-    static const int modeOf[] = {-1, 0, 1, 2, 4};
-    if (caseMode >= rcUpper && caseMode <= rcCustom) ConvertWordsInPlace(list, line, modeOf[caseMode], CasingDelims);
+    // A line on its own: a comment at its start is no reason to leave its
+    // code as written.
+    CaseSourceWords(line, caseMode, list, false);
 }
 
 void CaseReservedWordsInto(std::string_view line, int caseMode, const TStrings& list, std::string& result) {
@@ -418,7 +418,7 @@ std::string CaseReservedWord(std::string_view word, int caseMode, const TStrings
     case rcLower: return LowerCase(word);
     case rcProper: return ProperCase(word);
     case rcCustom: {
-        int i = TWordLookup(list).IndexOf(word);
+        int i = TWordFinder(list).IndexOf(word);
         return i >= 0 ? list[i] : std::string(word);
     }
     default: return std::string(word);

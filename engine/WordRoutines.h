@@ -48,11 +48,30 @@ std::string StripStringLiterals(std::string_view line);
 void ConvertWordCase(const TStrings& list, std::string_view line, int mode, std::string& result,
                      const TCharSet& delims);
 
-// Casing by reserved-word case mode (rcLeave..rcCustom) over List, of the
-// words of code as ConvertWordCase finds them.
+// Casing by reserved-word case mode (rcLeave..rcCustom) over List: the words
+// of List that act as reserved words or directives in Line, read as a line
+// of code on its own (see CaseSourceWords, which reads a whole unit).
 std::string CaseReservedWords(std::string_view line, int caseMode, const TStrings& list);
 // The same into a buffer the caller keeps (no allocation once it is large).
 void CaseReservedWordsInto(std::string_view line, int caseMode, const TStrings& list, std::string& result);
 void CaseReservedWordsInPlace(std::string& line, int caseMode, const TStrings& list);
+// One word, taken whole, by case mode: upper, lower or proper case, or the
+// list's spelling (the word unchanged when the list lacks it).
 std::string CaseReservedWord(std::string_view word, int caseMode, const TStrings& list);
 
+// Finds a word of a list ignoring case without scanning the list for every
+// word. The list must outlive the finder and stay unchanged while it is
+// used.
+class TWordFinder {
+public:
+    explicit TWordFinder(const TStrings& list);
+    // False when the list surely holds no such word (most words of a
+    // program: their first letter and length tell).
+    bool MayHold(std::string_view word) const;
+    // The first entry equal to Word ignoring case; -1 when there is none.
+    int IndexOf(std::string_view word) const;
+
+private:
+    const TStrings& FList;
+    bool FFast;
+};

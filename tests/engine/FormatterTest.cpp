@@ -1937,6 +1937,9 @@ TEST(Formatter, TabsBecomeBlanksOutsideLiterals) {
 
 // The string literals of a text, byte for byte, and its comments without
 // white space (their lines may move), in order.
+// The literals and the comments of Lines, blanks left out. (Comments
+// without regard to case: those that end a line of code have their
+// reserved words re-cased.)
 std::vector<std::string> LiteralsAndComments(const std::vector<std::string>& lines) {
     std::string text;
     for (const auto& l : lines) text += l + "\n";
@@ -1949,7 +1952,7 @@ std::vector<std::string> LiteralsAndComments(const std::vector<std::string>& lin
         if (t != toComment) continue;
         std::string packed;
         for (char c : p.GetTokenText())
-            if (static_cast<unsigned char>(c) > ' ') packed.push_back(c);
+            if (static_cast<unsigned char>(c) > ' ') packed.push_back(LoCase(c));
         found.push_back(packed);
     }
     return found;
@@ -1959,7 +1962,9 @@ TEST(Formatter, WordScansPassOverCommentsAndLiteralsAlike) {
     // Statements of a routine's body, as the upper case mode writes them
     // without and with delimiter spacing. A quote inside a comment starts
     // no literal, a comment opener inside a literal starts no comment, and
-    // words of comments and directives keep their case, whatever layout.
+    // the words of directives and of comments keep their case, but for the
+    // reserved words of a comment that ends a line of code, whatever
+    // layout.
     struct {
         const char* Statements;
         const char* Upper;
@@ -1967,9 +1972,9 @@ TEST(Formatter, WordScansPassOverCommentsAndLiteralsAlike) {
     } cases[] = {
         {"s := {'} 'a and b' + c div d;", "s := {'} 'a and b' + c DIV d;", nullptr},
         {"s := (* ' *) 'x or begin' + c div d;", "s := (* ' *) 'x or begin' + c DIV d;", nullptr},
-        {"s := c div d; // it's: and or begin", "s := c DIV d; // it's: and or begin", nullptr},
+        {"s := c div d; // it's: and or begin", "s := c DIV d; // it's: AND OR BEGIN", nullptr},
         {"s := c div d; { it's and } t := 'x and y';", "s := c DIV d; { it's and } t := 'x and y';", nullptr},
-        {"s := 'it''s {' + c div d; (* ' begin *)", "s := 'it''s {' + c DIV d; (* ' begin *)", nullptr},
+        {"s := 'it''s {' + c div d; (* ' begin *)", "s := 'it''s {' + c DIV d; (* ' BEGIN *)", nullptr},
         {"s := '(*' + c div d + '*)';", "s := '(*' + c DIV d + '*)';", nullptr},
         {"s := '//' + c div d;", "s := '//' + c DIV d;", nullptr},
         {"x := {c} a and b;", "x := {c} a AND b;", nullptr},

@@ -37,12 +37,16 @@ TEST(ReservedWords, CasingModes) {
         {1, "if x then begin y := 'begin'; end;", "IF x THEN BEGIN y := 'begin'; END;"},
         {2, "IF x THEN BEGIN y := 'BEGIN'; END;", "if x then begin y := 'BEGIN'; end;"},
         {3, "END.", "End."},
-        {3, "my_begin", "my_Begin"},  // "_" separates words
+        {3, "my_begin", "my_begin"},  // one identifier, whatever it holds
         {3, "begin2", "begin2"},      // one word, not in the list
-        {3, "x:=a.end", "x:=a.End"},
-        // Comments of all three kinds and directives keep their case, and
-        // each is passed over whole, as a literal is, whatever it holds.
-        {1, "x := 1; // begin here", "x := 1; // begin here"},
+        {3, "x:=a.end", "x:=a.end"},  // a member
+        {1, "x := &end + &Begin", "x := &end + &Begin"},  // escaped names
+        // The reserved words of a comment that ends a line of code are
+        // re-cased as the code's are; other comments and directives keep
+        // their case, and each is passed over whole, as a literal is,
+        // whatever it holds.
+        {1, "x := 1; // begin here", "x := 1; // BEGIN here"},
+        {1, "x := 1; { if it's nil then } // name", "x := 1; { IF it's NIL THEN } // name"},
         {1, "x {begin} (* end *) begin", "x {begin} (* end *) BEGIN"},
         {1, "s := {'} 'a and b' or c", "s := {'} 'a and b' OR c"},
         {1, "s := (* ' *) 'x or begin'", "s := (* ' *) 'x or begin'"},
