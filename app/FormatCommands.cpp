@@ -207,6 +207,11 @@ bool MessageNamesFile(const std::string& messageName, const std::string& file) {
 
 }  // namespace
 
+std::string NotCheckedMessage(const std::string& tab) {
+    return tab + " is not saved on disk, so nothing was checked: the syntax check compiles the saved file, not the "
+                 "text in the editor.";
+}
+
 bool TFormatCommands::SyntaxCheckRunning() const { return FrmResults && FrmResults->Running(); }
 
 void TFormatCommands::SyntaxCheckClick(TObject*) {
@@ -216,10 +221,26 @@ void TFormatCommands::SyntaxCheckClick(TObject*) {
     // while the save prompt waited.
     FActive.ActiveEditor();
     const uint64_t asked = FActive.ActiveSheet()->Serial;
-    FPrompts.AskSaveActive();
+    // The compiler reads the file, never the editor, so the document must
+    // be a file on disk first. One that is not (a new tab, one whose file
+    // went away) is saved under a name: its name alone would have the
+    // compiler read whatever file of that name lies in the current folder.
+    // A read-only one goes under another name, as the save question sends
+    // it. One on disk is asked about its edits; No checks the file as it is.
+    bool saved = true;
+    if (!FActive.ActiveFileOnDisk())
+        saved = FActive.ActiveEditor().GetReadOnly() ? FDocuments.SaveActiveAs() : FDocuments.SaveActive();
+    else
+        FPrompts.AskSaveActive();
     if (!FDocuments.ReturnToSheet(asked)) return;
     TFrmResults& w = FResults.NeedResults();
     FResults.ResultList().Clear();
+    // The file could also have gone while a prompt waited.
+    if (!saved || !FActive.ActiveFileOnDisk()) {
+        FResults.ResultList().Add(NotCheckedMessage(FActive.ActiveSheet()->GetCaption()));
+        FResults.ShowResults();
+        return;
+    }
     const std::string compiler = GetCompilerPath();
     if (compiler.empty() || !FileExists(compiler)) {
         MessageDlg("Sorry unable to find Compilier please email me for more info", mtWarning, mbOK);
@@ -231,7 +252,9 @@ void TFormatCommands::SyntaxCheckClick(TObject*) {
     const uint64_t serial = FActive.ActiveSheet()->Serial;
     TMenuItem* item = FMenus.MenuItem("mnuSyntaxCheck");
     if (item) item->SetEnabled(false);
-    if (!w.RunCaptured({compiler, ed.GetFileName()}, [this, serial](int) { SyntaxCheckDone(serial); }))
+    // By its full name, so that the compiler reads the tab's own file
+    // whatever folder it runs in.
+    if (!w.RunCaptured({compiler, ExpandFileName(ed.GetFileName())}, [this, serial](int) { SyntaxCheckDone(serial); }))
         if (item) item->SetEnabled(true);
 }
 

@@ -21,6 +21,11 @@ class TObject;
 class TPrompts;
 class TResults;
 
+// The results line of a syntax check that checked nothing because the
+// document in the tab captioned Tab is not a file on disk (its Save As was
+// cancelled).
+std::string NotCheckedMessage(const std::string& tab);
+
 class TFormatCommands {
 public:
     // Window owns the batch list while it is open; FontDialog is the

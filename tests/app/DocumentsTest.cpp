@@ -2,8 +2,9 @@
 // kinds, opening, saving and Save As with its renamed unit or program line,
 // Save All, Unix saves, drops, closing, the menus' enabling, the highlight
 // set-up from the store, the comment commands, delimiter matching, the
-// Format command's edges, a syntax check whose tab was closed, and files
-// another start hands over while a prompt of those commands waits.
+// Format command's edges, the syntax check of a tab that is not on disk or
+// whose tab was closed, and files another start hands over while a prompt
+// of those commands waits.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -930,6 +931,48 @@ TEST_F(Documents, AFileOpenedWhileTheSyntaxChecksSavePromptWaitsIsNotChecked) {
     EXPECT_EQ(Form->GetActiveFileName(), a);
     ASSERT_GT(Form->ResultList().Lines().GetCount(), 0);
     EXPECT_EQ(Form->ResultList().Lines()[0], "checked " + a);
+}
+
+TEST_F(Documents, ASyntaxCheckOfATabNotOnDiskOffersSaveAsFirst) {
+    const std::string compiled = Dir / "compiled.log";
+    const std::string compiler =
+        Write("ide/Bin/DCC32.EXE", "#!/bin/sh\necho \"$1\" >> '" + compiled + "'\necho \"checked $1\"\n");
+    ::chmod(compiler.c_str(), 0755);
+    {
+        TRegistry r;
+        r.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(r.OpenKey("\\Software\\Borland\\Delphi\\5.0", true));
+        r.WriteString("RootDir", Dir / "ide");
+    }
+    // A new unit, typed in: no save question about a file it never had,
+    // the Save As dialog at once; cancelled, the results window says why
+    // nothing was checked.
+    Form->NewTab("unit1.pas");
+    Type("unit unit1;\nx\n");
+    Script("Save As => Cancel");
+    EXPECT_NO_THROW(Form->Commands().Format().SyntaxCheckClick(nullptr));
+    EXPECT_FALSE(Form->Commands().Format().SyntaxCheckRunning());
+    EXPECT_EQ(Prompts(), "save: Save As => Cancel\n");
+    EXPECT_EQ(ResultLines(), std::vector<std::string>{NotCheckedMessage("unit1.pas")});
+    ASSERT_NE(FrmResults, nullptr);
+    EXPECT_TRUE(FrmResults->GetVisible());
+    EXPECT_TRUE(Ed().GetModified());
+    EXPECT_FALSE(FileExists(compiled));
+
+    // A read-only document whose file went away is not refused as read-only:
+    // saved under another name, that file is the one checked.
+    const std::string gone = Write("gone.pas", "unit gone;\n");
+    Form->OpenFile(gone, true);
+    ASSERT_EQ(::unlink(gone.c_str()), 0);
+    Form->ActiveSheet()->Unbind();  // as the window finds it when activated
+    const std::string kept = Dir / "kept.pas";
+    Script("Save As => " + kept);
+    EXPECT_NO_THROW(Form->Commands().Format().SyntaxCheckClick(nullptr));
+    ASSERT_TRUE(Pump([&] { return !Form->Commands().Format().SyntaxCheckRunning(); }));
+    EXPECT_EQ(ReadFileBytes(compiled), kept + "\n");
+    EXPECT_EQ(ResultLines(), std::vector<std::string>{"checked " + kept});
+    EXPECT_EQ(Form->GetActiveFileName(), kept);
+    EXPECT_FALSE(FileExists(gone));
 }
 
 TEST_F(Documents, ASyntaxCheckWhoseTabWasClosedMarksNothing) {

@@ -1,7 +1,8 @@
 // The main road end to end, on the real program: F9 on a unit and on a
 // project, the results list and its double-click, the syntax check with a
-// fake compiler and with the Free Pascal stand-in, closing with modified
-// tabs, and files changed on disk.
+// fake compiler and with the Free Pascal stand-in, the syntax check of a
+// new unit that is no file yet, closing with modified tabs, and files
+// changed on disk.
 #include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -191,6 +192,131 @@ TEST_F(MainRoad, SyntaxCheckWithTheFreePascalStandIn) {
     EXPECT_EQ(s["marked"], "5");
     EXPECT_EQ(s["caret"], "5,0");
     EXPECT_EQ(ListFolder(Dir / "src", false), std::vector<std::string>{"Unit1.pas"});  // nothing written beside it
+    run->WriteLine("quit");
+    EXPECT_EQ(run->Wait(), 0);
+}
+
+// A new unit's tab is named unit1.pas but is no file. The program runs in
+// a folder whose own unit1.pas has an error on line 4, and the compiler
+// notes every file it is given: only the file the tab is saved as may ever
+// be compiled, by its full name, and its errors alone marked.
+class SyntaxCheckOfANewUnit : public TProgramFixture {
+protected:
+    void SetUp() override {
+        TProgramFixture::SetUp();
+        Write("work/unit1.pas", "unit unit1;\ninterface\nimplementation\n  Undeclared := 1;\nend.\n");
+        // Reports each line of the file that uses the undeclared name, as
+        // Delphi's compiler would, under the file's name without its folder.
+        const std::string compiler =
+            Write("ide/Bin/DCC32.EXE",
+                  "#!/bin/sh\n"
+                  "echo \"$1\" >> '" + Compiled + "'\n"
+                  "grep -n Undeclared \"$1\" | while IFS=: read n rest; do\n"
+                  "  echo \"${1##*/}($n) Error: Undeclared identifier\"\n"
+                  "done\n");
+        ::chmod(compiler.c_str(), 0755);
+        RegistryStore::Reset();
+        TRegistry r;
+        r.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(r.OpenKey("\\Software\\Borland\\Delphi\\5.0", true));
+        r.WriteString("RootDir", Dir / "ide");
+        r.CloseKey();
+        RegistryStore::Reset();
+    }
+
+    // The program started in the folder, with a new unit made by File > New
+    // (Return in its dialog takes the unit).
+    std::unique_ptr<TProgramRun> StartWithANewUnit() {
+        auto run = Start({}, Dir / "work");
+        Send(*run, "modal ok");
+        Send(*run, "key Ctrl+N");
+        TState s = Dump(*run);
+        EXPECT_EQ(s["tab." + s["activeTab"]], "unit1.pas|unit1.pas");
+        return run;
+    }
+    // The files the compiler was given, in order.
+    std::vector<std::string> CompiledFiles() {
+        TStringList lines;
+        if (FileExists(Compiled)) lines.SetText(ReadFileBytes(Compiled));
+        return StringsOf(lines);
+    }
+    // The state once F4's check has ended (F4 answers after its command
+    // has started the compiler, when it does).
+    TState CheckDone(TProgramRun& run) {
+        return WaitFor(run, [](TState& st) { return st["syntaxCheck"] == "idle"; });
+    }
+
+    const std::string Compiled = Dir / "compiled.log";
+};
+
+TEST_F(SyntaxCheckOfANewUnit, WithItsSaveAsCancelledNothingIsCheckedAndTheResultsSayWhy) {
+    Write("answers.txt", "Save As => Cancel\n");
+    auto run = StartWithANewUnit();
+    Send(*run, "caret 2 0");
+    const std::string text = Dump(*run)["text"];
+    Send(*run, "key F4");
+    TState s = CheckDone(*run);
+    EXPECT_EQ(CompiledFiles(), std::vector<std::string>{});
+    EXPECT_EQ(s["marked"], "");
+    EXPECT_EQ(s["caret"], "2,0");
+    EXPECT_EQ(s["text"], text);
+    EXPECT_EQ(s["tab." + s["activeTab"]], "unit1.pas|unit1.pas");
+    EXPECT_EQ(ResultsOf(s), std::vector<std::string>{"unit1.pas is not saved on disk, so nothing was checked: the "
+                                                     "syntax check compiles the saved file, not the text in the "
+                                                     "editor."});
+    EXPECT_EQ(Prompts(), "save: Save As => Cancel\n");
+    EXPECT_EQ(ListFolder(Dir / "work", false), std::vector<std::string>{"unit1.pas"});
+    run->WriteLine("quit");
+    EXPECT_EQ(run->Wait(), 0);
+}
+
+TEST_F(SyntaxCheckOfANewUnit, SavedUnderANameThatFileAloneIsChecked) {
+    const std::string saved = Dir / "mine/mine.pas";
+    ForceDirectories(Dir / "mine");
+    Write("answers.txt", "Save As => " + saved + "\n");
+    auto run = StartWithANewUnit();
+    Send(*run, "key F4");
+    TState s = CheckDone(*run);
+    EXPECT_EQ(CompiledFiles(), std::vector<std::string>{saved});
+    EXPECT_EQ(s["tab." + s["activeTab"]], "mine.pas|" + saved);
+    EXPECT_EQ(s["tabFlags." + s["activeTab"]], "bound");
+    // The unit as it was made has no error: nothing is marked, nothing
+    // reported.
+    EXPECT_EQ(s["marked"], "");
+    EXPECT_EQ(ResultsOf(s), std::vector<std::string>{});
+    run->WriteLine("quit");
+    EXPECT_EQ(run->Wait(), 0);
+}
+
+TEST_F(SyntaxCheckOfANewUnit, AfterTypingTheSaveAsComesFirstAndNoOtherFileIsChecked) {
+    // Were the save question asked about the file that is not there, No
+    // would check as it is on disk; it is not asked at all.
+    const std::string saved = Dir / "mine/mine.pas";
+    ForceDirectories(Dir / "mine");
+    Write("answers.txt", "Save changes to => No\nSave As => Cancel\nSave As => " + saved + "\n");
+    auto run = StartWithANewUnit();
+    Send(*run, "type Undeclared;\\n");
+    Send(*run, "key F4");
+    TState s = CheckDone(*run);
+    EXPECT_EQ(CompiledFiles(), std::vector<std::string>{});
+    EXPECT_EQ(s["marked"], "");
+    EXPECT_EQ(s["tabFlags." + s["activeTab"]], "modified");
+    EXPECT_EQ(ResultsOf(s).size(), 1u);
+    EXPECT_EQ(Prompts(), "save: Save As => Cancel\n");
+
+    // Saved this time: the typed error is the one marked, in the file saved.
+    // From the menu, as the off-screen platform makes the results window
+    // just shown the active one, where F4 is no key; the menu answers before
+    // its command runs, so what is waited for is the compiler's run, ended.
+    Send(*run, "menu F&ormat|&Syntax Check");
+    s = WaitFor(*run, [this](TState& st) { return st["syntaxCheck"] == "idle" && !CompiledFiles().empty(); });
+    EXPECT_EQ(CompiledFiles(), std::vector<std::string>{saved});
+    ASSERT_TRUE(FileExists(saved));
+    EXPECT_TRUE(StartsStr("Undeclared;\n", ReadFileBytes(saved)));
+    EXPECT_EQ(ResultsOf(s), std::vector<std::string>{"mine.pas(1) Error: Undeclared identifier"});
+    EXPECT_EQ(s["marked"], "0");
+    EXPECT_EQ(s["caret"], "0,0");
+    EXPECT_EQ(Prompts(), "save: Save As => Cancel\nsave: Save As => " + saved + "\n");
     run->WriteLine("quit");
     EXPECT_EQ(run->Wait(), 0);
 }
