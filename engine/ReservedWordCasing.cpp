@@ -29,6 +29,8 @@ enum TWordFlag : uint32_t {
     fBlock = 1u << 11,      // starts a block or a section: ends a heading that had no ";"
     fRoutine = 1u << 12,    // starts a routine heading
     fHeader = 1u << 13,     // a class, object, record or interface type's header word
+    fOpensEnd = 1u << 14,   // opens a block that "end" closes
+    fSection = 1u << 15,    // starts a part of a unit: never inside brackets
 };
 
 // Words with a part of their own in the reading.
@@ -57,6 +59,7 @@ enum TWordId : uint8_t {
     wStrict,
     wType,
     wConst,
+    wVar,
 };
 
 struct TWordInfo {
@@ -74,9 +77,9 @@ constexpr TWordInfo Words[] = {
     // Reserved in every mode.
     {"and", fHard | fOperator, wOther},
     {"array", fHard, wOther},
-    {"asm", fHard | fBlock, wAsm},
-    {"begin", fHard | fBlock, wOther},
-    {"case", fHard, wOther},
+    {"asm", fHard | fBlock | fOpensEnd, wAsm},
+    {"begin", fHard | fBlock | fOpensEnd, wOther},
+    {"case", fHard | fOpensEnd, wOther},
     {"const", fHard | fBlock, wConst},
     {"constructor", fHard | fRoutine, wOther},
     {"destructor", fHard | fRoutine, wOther},
@@ -90,7 +93,7 @@ constexpr TWordInfo Words[] = {
     {"function", fHard | fRoutine, wOther},
     {"goto", fHard, wOther},
     {"if", fHard, wOther},
-    {"implementation", fHard | fBlock, wOther},
+    {"implementation", fHard | fBlock | fSection, wOther},
     {"in", fHard | fOperator, wOther},
     {"inherited", fHard, wOther},
     {"interface", fHard | fHeader, wOther},
@@ -103,8 +106,8 @@ constexpr TWordInfo Words[] = {
     {"or", fHard | fOperator, wOther},
     {"packed", fHard, wOther},
     {"procedure", fHard | fRoutine, wOther},
-    {"program", fHard, wOther},
-    {"record", fHard | fHeader, wOther},
+    {"program", fHard | fSection, wOther},
+    {"record", fHard | fHeader | fOpensEnd, wOther},
     {"repeat", fHard, wOther},
     {"set", fHard, wOther},
     {"shl", fHard | fOperator, wOther},
@@ -113,10 +116,10 @@ constexpr TWordInfo Words[] = {
     {"then", fHard, wOther},
     {"to", fHard, wOther},
     {"type", fHard | fBlock, wType},
-    {"unit", fHard, wOther},
+    {"unit", fHard | fSection, wOther},
     {"until", fHard, wOther},
-    {"uses", fHard, wOther},
-    {"var", fHard | fBlock, wOther},
+    {"uses", fHard | fSection, wOther},
+    {"var", fHard | fBlock, wVar},
     {"while", fHard, wOther},
     {"with", fHard, wOther},
     {"xor", fHard | fOperator, wOther},
@@ -126,9 +129,9 @@ constexpr TWordInfo Words[] = {
     {"dispinterface", fSoft | fHeader, wOther},
     {"except", fSoft, wOther},
     {"exports", fSoft, wExports},
-    {"finalization", fSoft | fBlock, wOther},
+    {"finalization", fSoft | fBlock | fSection, wOther},
     {"finally", fSoft, wOther},
-    {"initialization", fSoft | fBlock, wOther},
+    {"initialization", fSoft | fBlock | fSection, wOther},
     {"is", fSoft | fOperator, wOther},
     {"library", fSoft, wOther},
     {"on", fSoft, wOther},
@@ -138,7 +141,7 @@ constexpr TWordInfo Words[] = {
     {"raise", fSoft, wOther},
     {"resourcestring", fSoft | fBlock, wOther},
     {"threadvar", fSoft | fBlock, wOther},
-    {"try", fSoft, wOther},
+    {"try", fSoft | fOpensEnd, wOther},
     // Directive words.
     {"absolute", fDirective, wAbsolute},
     {"abstract", Mod, wAbstract},
@@ -222,6 +225,9 @@ constexpr TWordInfo Words[] = {
     {"varargs", Mod, wOther},
     {"vectorcall", Mod, wOther},
     {"weakexternal", Mod | fTakesArg | fLinkArgs | fVarModifier, wOther},
+    {"objcclass", fHeader, wOther},
+    {"objccategory", fHeader, wOther},
+    {"objcprotocol", fHeader, wOther},
     {"winapi", Mod, wOther},
 };
 
@@ -295,6 +301,8 @@ struct TComment {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The flags of the word tables.
+constexpr uint32_t WordFlags = (1u << 16) - 1;
 // Token flags beside a word's.
 constexpr uint32_t InAsmFlag = 1u << 31;     // a word of an asm block
 constexpr uint32_t KeepCaseFlag = 1u << 30;  // on a line the formatter copies as written
@@ -469,11 +477,13 @@ private:
         if (t.Kind != tkSymbol) return !(t.Flags & fOperator);
         return t.Sym == '(' || t.Sym == '[' || t.Sym == '-' || t.Sym == '+' || t.Sym == '@';
     }
-    // Whether the word at I is followed by what declares or assigns a name:
-    // "Name:", "Name :=", or one of a list "Name,".
-    bool NamedBy(int i) const {
+    // Whether the word at I is followed by what declares, assigns or
+    // qualifies a name: "Name:", "Name :=", "Name.", one of a list "Name,",
+    // and with Equals a type's or a constant's "Name =" (a modifier may
+    // stand before a procedural variable's "= nil").
+    bool NamedBy(int i, bool equals = true) const {
         const char s = Sym(i + 1);
-        return s == ':' || s == syAssign || s == ',' || s == '=' || s == '.';
+        return s == ':' || s == syAssign || s == ',' || s == '.' || (equals && s == '=');
     }
 
     // Whether the word at I, after a variable's declaration, is one of its
@@ -548,8 +558,12 @@ private:
         const int count = int(FTok.size());
         int depth = 0;
         std::vector<int> opens;  // the open brackets, innermost last
+        int blocksInBrackets = 0;  // blocks opened inside them (anonymous routines')
         std::vector<THeading> headings;
+        // What the last ";" ended, and the depth it stood at.
         TEnded lastEnded = enOther;
+        int lastEndedDepth = 0;
+        auto after = [&](TEnded kind) { return lastEnded == kind && lastEndedDepth == depth; };
         bool stmtColon = false;
         bool package = false;
         bool inAsm = false;
@@ -572,7 +586,22 @@ private:
                     continue;
                 }
             }
-            const bool stmtStart = i == 0 || (Sym(i - 1) == ';' && depth == 0);
+            // A bracket left open (a line cut short, one branch of a
+            // conditional that holds half of a list) would keep the rest of
+            // the unit inside it: an "end" that closes no block opened in
+            // the brackets (an anonymous routine's), or the start of a part
+            // of the unit, closes them all.
+            if (depth > 0 && t.Kind == tkWord && Sym(i - 1) != '.') {
+                bool unclosed = t.Flags & fSection;
+                if (t.Flags & fOpensEnd) ++blocksInBrackets;
+                else if (t.Id == wEnd && blocksInBrackets-- == 0) unclosed = true;
+                if (unclosed) {
+                    depth = 0;
+                    opens.clear();
+                }
+            }
+            if (depth == 0) blocksInBrackets = 0;
+            const bool stmtStart = i == 0 || Sym(i - 1) == ';';
             if (t.Sym == ')' || t.Sym == ']') {
                 depth = std::max(depth - 1, 0);
                 if (!opens.empty()) {
@@ -580,7 +609,9 @@ private:
                     opens.pop_back();
                     // The parent list of a class, object or interface type:
                     // what follows it opens the type's body.
-                    if (Flags(open - 1) & fHeader) FHeaderEnd[size_t(i)] = true;
+                    // ("class abstract (", "objcclass external (")
+                    if ((Flags(open - 1) & fHeader) || (IsWord(open - 1) && (Flags(open - 2) & fHeader)))
+                        FHeaderEnd[size_t(i)] = true;
                 }
             }
             while (!headings.empty() && headings.back().Depth > depth) headings.pop_back();
@@ -592,12 +623,13 @@ private:
                 if (!headings.empty() && headings.back().Depth == depth) {
                     THeading& h = headings.back();
                     if (s == ';') {
+                        // (Also in a variant record's brackets: modifiers
+                        // may follow.)
                         headings.pop_back();
-                        if (depth == 0) {
-                            lastEnded = enHeading;
-                            stmtColon = false;
-                            continue;
-                        }
+                        lastEnded = enHeading;
+                        lastEndedDepth = depth;
+                        if (depth == 0) stmtColon = false;
+                        continue;
                     } else if (s == ':') {
                         h.Phase = hpResult;
                     } else if (s == '=') {
@@ -612,6 +644,7 @@ private:
                     if (s == ';') {
                         inProperty = false;
                         lastEnded = enProperty;
+                        lastEndedDepth = depth;
                         stmtColon = false;
                         continue;
                     }
@@ -624,17 +657,19 @@ private:
                     if (s == ';') {
                         inModifier = false;
                         if (lastEnded != enVarDecl) lastEnded = enModifier;
+                        lastEndedDepth = depth;
                         stmtColon = false;
                         continue;
                     }
                     if (modKind != mkNone) Feed(arg, i, depth);
                 }
-                if (s == ';' && depth == 0) {
-                    lastEnded = stmtColon ? enVarDecl : enOther;
-                    stmtColon = false;
+                if (s == ';') {
+                    lastEnded = stmtColon && depth == 0 ? enVarDecl : enOther;
+                    lastEndedDepth = depth;
+                    if (depth == 0) stmtColon = false;
                 } else if (s == ':' && depth == 0 && headings.empty() && !inProperty && !inExports && !inModifier) {
                     stmtColon = true;
-                } else if (s == '[' && stmtStart && (lastEnded == enHeading || lastEnded == enModifier)) {
+                } else if (s == '[' && stmtStart && (after(enHeading) || after(enModifier))) {
                     // A bracketed list of a routine's modifiers.
                     inModifier = true;
                     modKind = mkNone;
@@ -656,12 +691,13 @@ private:
             const uint32_t flags = word ? t.Flags : 0;
             const char nextSym = Sym(i + 1);
             const bool namedHere = NamedBy(i);
+            const bool modifierNamed = NamedBy(i, false);
 
             // Package files.
             if (word && i == 0 && t.Id == wPackage && IsWord(i + 1)) {
                 directive = true;
                 package = true;
-            } else if (word && package && stmtStart && (t.Id == wRequires || t.Id == wContains) && IsWord(i + 1)) {
+            } else if (word && package && stmtStart && depth == 0 && (t.Id == wRequires || t.Id == wContains) && IsWord(i + 1)) {
                 directive = true;
             }
 
@@ -687,7 +723,7 @@ private:
                         break;
                     case hpAfterName:
                     case hpTail:
-                        if ((flags & fModifier) && !name && !namedHere) directive = true;
+                        if ((flags & fModifier) && !name && !modifierNamed) directive = true;
                         h.Phase = hpTail;
                         break;
                     }
@@ -729,7 +765,7 @@ private:
                         propPhase = ppSpec;
                     }
                 }
-            } else if (stmtStart && lastEnded == enProperty && t.Id == wDefault && nextSym == ';') {
+            } else if (stmtStart && after(enProperty) && t.Id == wDefault && nextSym == ';') {
                 directive = true;  // "default;" after an array property
             }
 
@@ -755,15 +791,23 @@ private:
                     directive = true;
                 } else if (modKind != mkNone && Feed(arg, i, depth)) {
                     name = !(flags & (fHard | fOperator));
-                } else if ((flags & fModifier) && !namedHere) {
+                } else if ((flags & fModifier) && !modifierNamed) {
                     directive = true;
                     modKind = ModKindOf(flags);
                     arg = TArg{true, depth};
                 }
-            } else if (word && stmtStart && !namedHere &&
-                       (((lastEnded == enHeading || lastEnded == enModifier) && (flags & fModifier) &&
+            } else if (word && stmtStart && !(flags & WordFlags) && nextSym == ';' &&
+                       (after(enHeading) || after(enModifier))) {
+                // A word the reading does not know, alone after a routine's
+                // heading: a macro that stands for its modifiers.
+                inModifier = true;
+                inProperty = inExports = false;
+                constructDepth = depth;
+                modKind = mkNone;
+            } else if (word && stmtStart && !modifierNamed &&
+                       (((after(enHeading) || after(enModifier)) && (flags & fModifier) &&
                          (!(flags & fVisibility) || nextSym == ';' || Id(i + 1) == wName)) ||
-                        (lastEnded == enVarDecl && (flags & fVarModifier) && VarModifierAt(i)))) {
+                        (after(enVarDecl) && (flags & fVarModifier) && VarModifierAt(i)))) {
                 directive = true;
                 inModifier = true;
                 inProperty = inExports = false;
@@ -777,6 +821,7 @@ private:
             if (word && (flags & fVisibility) && !afterDot && IsWord(i + 1) && !inProperty && !inExports) {
                 const int p = i - 1;
                 if (Sym(p) == ';' || (Flags(p) & (fVisibility | fHeader)) || Id(p) == wStrict || Id(p) == wSealed ||
+                    Id(p) == wVar || Id(p) == wConst || Id(p) == wType ||
                     (Id(p) == wAbstract && Id(p - 1) == wClass) || (p >= 0 && FHeaderEnd[size_t(p)]) ||
                     (IsWord(p) && Id(p - 1) == wFor && Id(p - 2) == wHelper))
                     directive = true;
@@ -814,7 +859,7 @@ private:
 
             // What the word starts.
             if (word && !afterDot) {
-                if ((flags & fRoutine) && !namedHere) {
+                if (flags & fRoutine) {  // ("function: Integer" is a function type)
                     headings.push_back(THeading{depth, hpName});
                 } else if (t.Id == wOperator &&
                            (Id(i - 1) == wClass || (stmtStart && (IsWord(i + 1) || (nextSym && Sym(i + 2) == '('))))) {

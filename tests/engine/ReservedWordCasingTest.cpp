@@ -76,9 +76,11 @@ TEST(ReservedWordCasing, DirectiveWordsTakeTheCaseWhereTheyDirectAndNowhereElse)
         {"a routine's public name, and a public section after a routine",
          "procedure P; public name 'p';\nprocedure Q; cdecl;\npublic\nproperty Name: Integer read FName;",
          "PROCEDURE P; PUBLIC NAME 'p';\nPROCEDURE Q; CDECL;\nPUBLIC\nPROPERTY Name: Integer READ FName;"},
-        {"a class's first section, after its parent list or none",
-         "A = class private x: Integer; end; B = class(TObject) public end; C = record public end;",
-         "A = CLASS PRIVATE x: Integer; END; B = CLASS(TObject) PUBLIC END; C = RECORD PUBLIC END;"},
+        {"a class's first section, after its parent list or none, after a class var section",
+         "A = class private x: Integer; end; B = class(TObject) public end; C = record public end;\n"
+         "D = class abstract(TObject) protected end; E = class var private x: Integer; end;",
+         "A = CLASS PRIVATE x: Integer; END; B = CLASS(TObject) PUBLIC END; C = RECORD PUBLIC END;\n"
+         "D = CLASS ABSTRACT(TObject) PROTECTED END; E = CLASS VAR PRIVATE x: Integer; END;"},
         {"external routines, their directives on the next line, name and index",
          "function lua_type(L: Plua_State; idx: Integer): Integer;\n"
          "  cdecl; external LUA_NAME;\n"
@@ -92,11 +94,24 @@ TEST(ReservedWordCasing, DirectiveWordsTakeTheCaseWhereTheyDirectAndNowhereElse)
          "PROCEDURE Message(VAR Msg); MESSAGE WM_USER;\n"
          "PROCEDURE Later; FORWARD;\n"
          "PROCEDURE Read; EXTERNAL NAME 'read';"},
-        {"procedural types",
+        {"procedural types and variables, in a variant record too, one behind a macro",
          "TProc = procedure(Sender: TObject) of object; stdcall;\n"
-         "TCallback = function(Data: Pointer): Integer cdecl;",
+         "TCallback = function(Data: Pointer): Integer cdecl;\n"
+         "var Current: function: GLXContext; cdecl;\n"
+         "  ImmIsIME: function(kl: HKL): LongBool; stdcall = nil;\n"
+         "  r: record case Integer of 0: (p: procedure; cdecl;); end;\n"
+         "procedure Free(p: Pointer); extdecl; external;",
          "TProc = PROCEDURE(Sender: TObject) OF OBJECT; STDCALL;\n"
-         "TCallback = FUNCTION(Data: Pointer): Integer CDECL;"},
+         "TCallback = FUNCTION(Data: Pointer): Integer CDECL;\n"
+         "VAR Current: FUNCTION: GLXContext; CDECL;\n"
+         "  ImmIsIME: FUNCTION(kl: HKL): LongBool; STDCALL = NIL;\n"
+         "  r: RECORD CASE Integer OF 0: (p: PROCEDURE; CDECL;); END;\n"
+         "PROCEDURE Free(p: Pointer); extdecl; EXTERNAL;"},
+        {"a bracket left open in one branch of a conditional is closed by the end after it",
+         "I = interface\n{$ifdef A}\nfunction F(a: Integer; b\n{$else}\nfunction G: Integer; stdcall;\n{$endif}\nend;\n"
+         "procedure P; cdecl;",
+         "I = INTERFACE\n{$ifdef A}\nFUNCTION F(a: Integer; b\n{$else}\nFUNCTION G: Integer; STDCALL;\n{$endif}\nEND;\n"
+         "PROCEDURE P; CDECL;"},
         {"variables: absolute, a C variable, names that are directive words",
          "var\n"
          "  x: Integer absolute y;\n"
