@@ -505,9 +505,9 @@ private:
         bool Expect = true;  // an operand comes next
         int Depth = 0;       // the depth the argument stands at
     };
-    // Whether token I (at depth Depth) still belongs to argument A.
-    bool Feed(TArg& a, int i, int depth) const {
-        if (depth > a.Depth) return true;
+    // Whether token I still belongs to argument A.
+    bool Feed(TArg& a, int i) const {
+        if (FDepth > a.Depth) return true;
         const TTok& t = FTok[size_t(i)];
         if (t.Kind != tkSymbol) {
             if (a.Expect) {
@@ -551,333 +551,364 @@ private:
         int Depth;
         THeadingPhase Phase;
     };
+    // The clause being read up to its ";": a property, an exports clause,
+    // or one modifier of a routine or a variable.
+    enum TClause : uint8_t { inNone, inProperty, inExports, inModifier };
     enum TPropPhase : uint8_t { ppName, ppAfterName, ppType, ppSpec, ppArg };
     enum TModKind : uint8_t { mkNone, mkPlain, mkLink };
 
-    void Read() {
-        const int count = int(FTok.size());
-        int depth = 0;
-        std::vector<int> opens;  // the open brackets, innermost last
-        int blocksInBrackets = 0;  // blocks opened inside them (anonymous routines')
-        std::vector<THeading> headings;
-        // What the last ";" ended, and the depth it stood at.
-        TEnded lastEnded = enOther;
-        int lastEndedDepth = 0;
-        auto after = [&](TEnded kind) { return lastEnded == kind && lastEndedDepth == depth; };
-        bool stmtColon = false;
-        bool package = false;
-        bool inAsm = false;
-        // The property, exports clause or modifier being read, if any.
-        bool inProperty = false, inExports = false, inModifier = false;
-        int constructDepth = 0;
-        TPropPhase propPhase = ppName;
-        TModKind modKind = mkNone;
-        TArg arg;
-        FHeaderEnd.assign(size_t(count), false);
+    // What a word is where it stands.
+    struct TPlace {
+        bool Word;           // a word (not a literal, nor a name escaped with "&")
+        bool AfterDot;       // a member
+        bool Name;           // names something there
+        bool Directive;      // acts as a directive there
+        bool Named;          // followed by what declares, assigns or qualifies a name
+        bool ModifierNamed;  // the same, but for "=" (a modifier may stand before "= nil")
+        bool StatementStart; // the first word after a ";"
+        uint32_t Flags;      // the word's
+        char Next;           // the symbol after it
+    };
 
-        for (int i = 0; i < count; ++i) {
+    bool After(TEnded kind) const { return FLastEnded == kind && FLastEndedDepth == FDepth; }
+    void Ended(TEnded kind) {
+        FLastEnded = kind;
+        FLastEndedDepth = FDepth;
+        if (FDepth == 0) FDeclColon = false;
+    }
+    bool In(TClause clause) const { return FIn == clause && FDepth == FClauseDepth; }
+    void Begin(TClause clause) {
+        FIn = clause;
+        FClauseDepth = FDepth;
+    }
+    // The heading being read at the current depth, if any.
+    THeading* Heading() { return !FHeadings.empty() && FHeadings.back().Depth == FDepth ? &FHeadings.back() : nullptr; }
+
+    void Read() {
+        FHeaderEnd.assign(FTok.size(), false);
+        for (int i = 0; i < int(FTok.size()); ++i) {
             TTok& t = FTok[size_t(i)];
-            if (inAsm) {
+            if (FInAsm) {
                 // The assembler's words are its own, up to the block's end.
                 if (t.Kind == tkWord && t.Id == wEnd && Sym(i - 1) != '@' && Sym(i - 1) != '.') {
-                    inAsm = false;
+                    FInAsm = false;
                 } else {
-                    FTok[size_t(i)].Flags |= InAsmFlag;
+                    t.Flags |= InAsmFlag;
                     continue;
                 }
             }
-            // A bracket left open (a line cut short, one branch of a
-            // conditional that holds half of a list) would keep the rest of
-            // the unit inside it: an "end" that closes no block opened in
-            // the brackets (an anonymous routine's), or the start of a part
-            // of the unit, closes them all.
-            if (depth > 0 && t.Kind == tkWord && Sym(i - 1) != '.') {
-                bool unclosed = t.Flags & fSection;
-                if (t.Flags & fOpensEnd) ++blocksInBrackets;
-                else if (t.Id == wEnd && blocksInBrackets-- == 0) unclosed = true;
-                if (unclosed) {
-                    depth = 0;
-                    opens.clear();
-                }
-            }
-            if (depth == 0) blocksInBrackets = 0;
-            const bool stmtStart = i == 0 || Sym(i - 1) == ';';
-            if (t.Sym == ')' || t.Sym == ']') {
-                depth = std::max(depth - 1, 0);
-                if (!opens.empty()) {
-                    const int open = opens.back();
-                    opens.pop_back();
-                    // The parent list of a class, object or interface type:
-                    // what follows it opens the type's body.
-                    // ("class abstract (", "objcclass external (")
-                    if ((Flags(open - 1) & fHeader) || (IsWord(open - 1) && (Flags(open - 2) & fHeader)))
-                        FHeaderEnd[size_t(i)] = true;
-                }
-            }
-            while (!headings.empty() && headings.back().Depth > depth) headings.pop_back();
-            if ((inProperty || inExports || inModifier) && constructDepth > depth)
-                inProperty = inExports = inModifier = false;
+            CloseUnclosedBrackets(i);
+            if (t.Sym == ')' || t.Sym == ']') CloseBracket(i);
+            while (!FHeadings.empty() && FHeadings.back().Depth > FDepth) FHeadings.pop_back();
+            if (FIn != inNone && FClauseDepth > FDepth) FIn = inNone;
+            if (t.Kind == tkSymbol) Symbol(i);
+            else Word(i);
+        }
+    }
 
-            if (t.Kind == tkSymbol) {
-                const char s = t.Sym;
-                if (!headings.empty() && headings.back().Depth == depth) {
-                    THeading& h = headings.back();
-                    if (s == ';') {
-                        // (Also in a variant record's brackets: modifiers
-                        // may follow.)
-                        headings.pop_back();
-                        lastEnded = enHeading;
-                        lastEndedDepth = depth;
-                        if (depth == 0) stmtColon = false;
-                        continue;
-                    } else if (s == ':') {
-                        h.Phase = hpResult;
-                    } else if (s == '=') {
-                        h.Phase = hpResult;  // a method resolution: the name of the routine that implements it
-                    } else if (s == '.') {
-                        if (h.Phase == hpAfterName) h.Phase = hpName;
-                    } else if (s == '(' && h.Phase == hpName) {
-                        h.Phase = hpAfterName;
-                    }
-                }
-                if (inProperty && depth == constructDepth) {
-                    if (s == ';') {
-                        inProperty = false;
-                        lastEnded = enProperty;
-                        lastEndedDepth = depth;
-                        stmtColon = false;
-                        continue;
-                    }
-                    if (propPhase == ppAfterName && s == ':') propPhase = ppType;
-                    else if (propPhase == ppArg) Feed(arg, i, depth);
-                } else if (inExports && depth == constructDepth) {
-                    if (s == ';') inExports = false;
-                    else Feed(arg, i, depth);
-                } else if (inModifier && depth == constructDepth) {
-                    if (s == ';') {
-                        inModifier = false;
-                        if (lastEnded != enVarDecl) lastEnded = enModifier;
-                        lastEndedDepth = depth;
-                        stmtColon = false;
-                        continue;
-                    }
-                    if (modKind != mkNone) Feed(arg, i, depth);
-                }
-                if (s == ';') {
-                    lastEnded = stmtColon && depth == 0 ? enVarDecl : enOther;
-                    lastEndedDepth = depth;
-                    if (depth == 0) stmtColon = false;
-                } else if (s == ':' && depth == 0 && headings.empty() && !inProperty && !inExports && !inModifier) {
-                    stmtColon = true;
-                } else if (s == '[' && stmtStart && (after(enHeading) || after(enModifier))) {
-                    // A bracketed list of a routine's modifiers.
-                    inModifier = true;
-                    modKind = mkNone;
-                    constructDepth = depth;
-                }
-                if (s == '(' || s == '[') {
-                    opens.push_back(i);
-                    ++depth;
-                }
-                continue;
+    // A bracket left open (a line cut short, one branch of a conditional
+    // that holds half of a list) would keep the rest of the unit inside it:
+    // an "end" that closes no block opened in the brackets (an anonymous
+    // routine's), or the start of a part of the unit, closes them all.
+    void CloseUnclosedBrackets(int i) {
+        const TTok& t = FTok[size_t(i)];
+        if (FDepth > 0 && t.Kind == tkWord && Sym(i - 1) != '.') {
+            bool unclosed = t.Flags & fSection;
+            if (t.Flags & fOpensEnd) ++FBlocksInBrackets;
+            else if (t.Id == wEnd && FBlocksInBrackets-- == 0) unclosed = true;
+            if (unclosed) {
+                FDepth = 0;
+                FOpens.clear();
             }
+        }
+        if (FDepth == 0) FBlocksInBrackets = 0;
+    }
 
-            // A word, a literal or an escaped name.
-            const bool word = t.Kind == tkWord;
-            const bool afterDot = Sym(i - 1) == '.';
-            // A name the code declares or uses, by where it stands.
-            bool name = !word || afterDot;
-            bool directive = false;
-            const uint32_t flags = word ? t.Flags : 0;
-            const char nextSym = Sym(i + 1);
-            const bool namedHere = NamedBy(i);
-            const bool modifierNamed = NamedBy(i, false);
+    void CloseBracket(int i) {
+        FDepth = std::max(FDepth - 1, 0);
+        if (FOpens.empty()) return;
+        const int open = FOpens.back();
+        FOpens.pop_back();
+        // The parent list of a class, object or interface type ("class(",
+        // "class abstract(", "objcclass external("): what follows it opens
+        // the type's body.
+        if ((Flags(open - 1) & fHeader) || (IsWord(open - 1) && (Flags(open - 2) & fHeader)))
+            FHeaderEnd[size_t(i)] = true;
+    }
 
-            // Package files.
-            if (word && i == 0 && t.Id == wPackage && IsWord(i + 1)) {
-                directive = true;
-                package = true;
-            } else if (word && package && stmtStart && depth == 0 && (t.Id == wRequires || t.Id == wContains) && IsWord(i + 1)) {
-                directive = true;
+    void Symbol(int i) {
+        const char s = FTok[size_t(i)].Sym;
+        if (THeading* h = Heading()) {
+            if (s == ';') {
+                // (Also in a variant record's brackets: modifiers may follow.)
+                FHeadings.pop_back();
+                Ended(enHeading);
+                return;
             }
-
-            // A routine heading: its name, its result type and the
-            // directives that follow it before its ";".
-            if (!headings.empty() && headings.back().Depth == depth) {
-                THeading& h = headings.back();
-                if (flags & fBlock) {
-                    headings.pop_back();  // an anonymous routine's body
-                } else {
-                    switch (h.Phase) {
-                    case hpName:
-                        if (flags & fHard) {
-                            h.Phase = hpTail;  // "procedure of object"
-                        } else {
-                            name = true;
-                            h.Phase = hpAfterName;
-                        }
-                        break;
-                    case hpResult:
-                        name = true;
-                        h.Phase = hpTail;
-                        break;
-                    case hpAfterName:
-                    case hpTail:
-                        if ((flags & fModifier) && !name && !modifierNamed) directive = true;
-                        h.Phase = hpTail;
-                        break;
-                    }
-                }
+            // After "=": a method resolution, the name of the routine that
+            // implements it.
+            if (s == ':' || s == '=') h->Phase = hpResult;
+            else if (s == '.' && h->Phase == hpAfterName) h->Phase = hpName;
+            else if (s == '(' && h->Phase == hpName) h->Phase = hpAfterName;
+        }
+        if (In(inProperty)) {
+            if (s == ';') {
+                FIn = inNone;
+                Ended(enProperty);
+                FDeclColon = false;
+                return;
             }
-
-            // A property: its name, its type, its specifiers and their
-            // arguments.
-            if (inProperty && depth == constructDepth) {
-                bool spec = false;
-                switch (propPhase) {
-                case ppName:
-                    name = true;
-                    propPhase = ppAfterName;
-                    break;
-                case ppAfterName:
-                case ppSpec: spec = true; break;
-                case ppType: {
-                    // The type runs up to the first specifier after a whole
-                    // type name.
-                    const char p = Sym(i - 1);
-                    spec = (flags & fPropSpec) && !afterDot && (IsWord(i - 1) || p == '>' || p == ']' || p == ')');
-                    if (!spec) name = true;
-                    break;
-                }
-                case ppArg:
-                    if (Feed(arg, i, depth)) name = !(flags & (fHard | fOperator));
-                    else spec = true;
-                    break;
-                }
-                if (spec) {
-                    if (flags & fPropSpec) directive = true;
-                    // A word the reading does not know there takes what
-                    // follows it as its argument.
-                    if (!(flags & fPropSpec) || (flags & fPropArg)) {
-                        propPhase = ppArg;
-                        arg = TArg{true, depth};
-                    } else {
-                        propPhase = ppSpec;
-                    }
-                }
-            } else if (stmtStart && after(enProperty) && t.Id == wDefault && nextSym == ';') {
-                directive = true;  // "default;" after an array property
+            if (FPropPhase == ppAfterName && s == ':') FPropPhase = ppType;
+            else if (FPropPhase == ppArg) Feed(FArg, i);
+        } else if (In(inExports)) {
+            if (s == ';') FIn = inNone;
+            else Feed(FArg, i);
+        } else if (In(inModifier)) {
+            if (s == ';') {
+                FIn = inNone;
+                Ended(FLastEnded == enVarDecl ? enVarDecl : enModifier);
+                FDeclColon = false;
+                return;
             }
+            if (FModKind != mkNone) Feed(FArg, i);
+        }
+        if (s == ';') {
+            Ended(FDeclColon && FDepth == 0 ? enVarDecl : enOther);
+        } else if (s == ':' && FDepth == 0 && FHeadings.empty() && FIn == inNone) {
+            FDeclColon = true;
+        } else if (s == '[' && StatementStart(i) && (After(enHeading) || After(enModifier))) {
+            Begin(inModifier);  // a bracketed list of a routine's modifiers
+            FModKind = mkNone;
+        }
+        if (s == '(' || s == '[') {
+            FOpens.push_back(i);
+            ++FDepth;
+        }
+    }
 
-            // An exports clause: each routine's name, then its "name",
-            // "index" and "resident".
-            if (inExports && depth == constructDepth) {
-                if (!arg.Expect && (t.Id == wName || t.Id == wIndex || t.Id == wResident)) {
-                    directive = true;
-                    arg = TArg{t.Id != wResident, depth};
-                } else if (Feed(arg, i, depth)) {
-                    name = !(flags & (fHard | fOperator));
-                }
+    bool StatementStart(int i) const { return i == 0 || Sym(i - 1) == ';'; }
+
+    // A word, a literal or an escaped name.
+    void Word(int i) {
+        const TTok& t = FTok[size_t(i)];
+        TPlace p{};
+        p.Word = t.Kind == tkWord;
+        p.AfterDot = Sym(i - 1) == '.';
+        p.Name = !p.Word || p.AfterDot;
+        p.Flags = p.Word ? t.Flags : 0;
+        p.Next = Sym(i + 1);
+        p.Named = NamedBy(i);
+        p.ModifierNamed = NamedBy(i, false);
+        p.StatementStart = StatementStart(i);
+        PackageWord(i, p);
+        HeadingWord(i, p);
+        PropertyWord(i, p);
+        ExportsWord(i, p);
+        ModifierWord(i, p);
+        TypeWord(i, p);
+        if (!p.Word || p.AfterDot) return;
+        Case(i, p);
+        Starts(i, p);
+    }
+
+    // A package's heading and its requires and contains clauses.
+    void PackageWord(int i, TPlace& p) {
+        const TWordId id = FTok[size_t(i)].Id;
+        if (!p.Word) return;
+        if (i == 0 && id == wPackage && IsWord(i + 1)) {
+            p.Directive = true;
+            FPackage = true;
+        } else if (FPackage && p.StatementStart && FDepth == 0 && (id == wRequires || id == wContains) &&
+                   IsWord(i + 1)) {
+            p.Directive = true;
+        }
+    }
+
+    // A routine heading: its name, its result type and the directives that
+    // follow it before its ";".
+    void HeadingWord(int, TPlace& p) {
+        THeading* h = Heading();
+        if (!h) return;
+        if (p.Flags & fBlock) {
+            FHeadings.pop_back();  // an anonymous routine's body
+            return;
+        }
+        switch (h->Phase) {
+        case hpName:
+            if (p.Flags & fHard) {
+                h->Phase = hpTail;  // "procedure of object"
+            } else {
+                p.Name = true;
+                h->Phase = hpAfterName;
             }
+            break;
+        case hpResult:
+            p.Name = true;
+            h->Phase = hpTail;
+            break;
+        case hpAfterName:
+        case hpTail:
+            if ((p.Flags & fModifier) && !p.Name && !p.ModifierNamed) p.Directive = true;
+            h->Phase = hpTail;
+            break;
+        }
+    }
 
-            // The modifiers after a routine heading, each up to its ";"
-            // (those of an external routine with its "name" and "index"),
-            // and those after a variable's declaration.
-            if (inModifier && depth == constructDepth) {
-                if (modKind == mkLink && (t.Id == wName || t.Id == wIndex) && OperandAt(i + 1)) {
-                    directive = true;
-                    arg = TArg{true, depth};
-                } else if (modKind == mkLink && t.Id == wDelayed) {
-                    directive = true;
-                } else if (modKind != mkNone && Feed(arg, i, depth)) {
-                    name = !(flags & (fHard | fOperator));
-                } else if ((flags & fModifier) && !modifierNamed) {
-                    directive = true;
-                    modKind = ModKindOf(flags);
-                    arg = TArg{true, depth};
-                }
-            } else if (word && stmtStart && !(flags & WordFlags) && nextSym == ';' &&
-                       (after(enHeading) || after(enModifier))) {
-                // A word the reading does not know, alone after a routine's
-                // heading: a macro that stands for its modifiers.
-                inModifier = true;
-                inProperty = inExports = false;
-                constructDepth = depth;
-                modKind = mkNone;
-            } else if (word && stmtStart && !modifierNamed &&
-                       (((after(enHeading) || after(enModifier)) && (flags & fModifier) &&
-                         (!(flags & fVisibility) || nextSym == ';' || Id(i + 1) == wName)) ||
-                        (after(enVarDecl) && (flags & fVarModifier) && VarModifierAt(i)))) {
-                directive = true;
-                inModifier = true;
-                inProperty = inExports = false;
-                constructDepth = depth;
-                modKind = ModKindOf(flags);
-                arg = TArg{true, depth};
+    // A property: its name, its type, its specifiers and their arguments;
+    // and "default;" after an array property.
+    void PropertyWord(int i, TPlace& p) {
+        if (!In(inProperty)) {
+            if (p.StatementStart && After(enProperty) && FTok[size_t(i)].Id == wDefault && p.Next == ';')
+                p.Directive = true;
+            return;
+        }
+        bool spec = false;
+        switch (FPropPhase) {
+        case ppName:
+            p.Name = true;
+            FPropPhase = ppAfterName;
+            break;
+        case ppAfterName:
+        case ppSpec: spec = true; break;
+        case ppType: {
+            // The type runs up to the first specifier after a whole type
+            // name.
+            const char before = Sym(i - 1);
+            spec = (p.Flags & fPropSpec) && !p.AfterDot &&
+                   (IsWord(i - 1) || before == '>' || before == ']' || before == ')');
+            if (!spec) p.Name = true;
+            break;
+        }
+        case ppArg:
+            if (Feed(FArg, i)) p.Name = !(p.Flags & (fHard | fOperator));
+            else spec = true;
+            break;
+        }
+        if (!spec) return;
+        if (p.Flags & fPropSpec) p.Directive = true;
+        // A word the reading does not know there takes what follows it as
+        // its argument.
+        if (!(p.Flags & fPropSpec) || (p.Flags & fPropArg)) {
+            FPropPhase = ppArg;
+            FArg = TArg{true, FDepth};
+        } else {
+            FPropPhase = ppSpec;
+        }
+    }
+
+    // An exports clause: each routine's name, then its "name", "index" and
+    // "resident".
+    void ExportsWord(int i, TPlace& p) {
+        if (!In(inExports)) return;
+        const TWordId id = FTok[size_t(i)].Id;
+        if (!FArg.Expect && (id == wName || id == wIndex || id == wResident)) {
+            p.Directive = true;
+            FArg = TArg{id != wResident, FDepth};
+        } else if (Feed(FArg, i)) {
+            p.Name = !(p.Flags & (fHard | fOperator));
+        }
+    }
+
+    // The modifiers after a routine heading, each up to its ";" (an
+    // external routine's with its "name" and "index"), and those after a
+    // variable's declaration.
+    void ModifierWord(int i, TPlace& p) {
+        const TWordId id = FTok[size_t(i)].Id;
+        if (In(inModifier)) {
+            if (FModKind == mkLink && (id == wName || id == wIndex) && OperandAt(i + 1)) {
+                p.Directive = true;
+                FArg = TArg{true, FDepth};
+            } else if (FModKind == mkLink && id == wDelayed) {
+                p.Directive = true;
+            } else if (FModKind != mkNone && Feed(FArg, i)) {
+                p.Name = !(p.Flags & (fHard | fOperator));
+            } else if ((p.Flags & fModifier) && !p.ModifierNamed) {
+                p.Directive = true;
+                FModKind = ModKindOf(p.Flags);
+                FArg = TArg{true, FDepth};
             }
+            return;
+        }
+        if (!p.Word || !p.StatementStart) return;
+        const bool afterHeading = After(enHeading) || After(enModifier);
+        if (afterHeading && !(p.Flags & WordFlags) && p.Next == ';') {
+            // A word the reading does not know, alone after a routine's
+            // heading: a macro that stands for its modifiers.
+            Begin(inModifier);
+            FModKind = mkNone;
+            return;
+        }
+        if (p.ModifierNamed) return;
+        // ("public" after a routine is its modifier only as "public;" or
+        // "public name"; else it opens a section.)
+        const bool routine = afterHeading && (p.Flags & fModifier) &&
+                             (!(p.Flags & fVisibility) || p.Next == ';' || Id(i + 1) == wName);
+        const bool variable = After(enVarDecl) && (p.Flags & fVarModifier) && VarModifierAt(i);
+        if (!routine && !variable) return;
+        p.Directive = true;
+        Begin(inModifier);
+        FModKind = ModKindOf(p.Flags);
+        FArg = TArg{true, FDepth};
+    }
 
-            // A visibility section of a class, an object, a record or an
-            // interface, at the start of a member.
-            if (word && (flags & fVisibility) && !afterDot && IsWord(i + 1) && !inProperty && !inExports) {
-                const int p = i - 1;
-                if (Sym(p) == ';' || (Flags(p) & (fVisibility | fHeader)) || Id(p) == wStrict || Id(p) == wSealed ||
-                    Id(p) == wVar || Id(p) == wConst || Id(p) == wType ||
-                    (Id(p) == wAbstract && Id(p - 1) == wClass) || (p >= 0 && FHeaderEnd[size_t(p)]) ||
-                    (IsWord(p) && Id(p - 1) == wFor && Id(p - 2) == wHelper))
-                    directive = true;
-            }
-            // "class abstract", "class sealed", "class helper" and
-            // "record helper"; "strict private".
-            if (word && (t.Id == wAbstract || t.Id == wSealed || t.Id == wHelper) && Id(i - 1) == wClass)
-                directive = true;
-            if (word && t.Id == wHelper && (Flags(i - 1) & fHeader)) directive = true;
-            if (word && t.Id == wStrict && (Flags(i + 1) & fVisibility)) directive = true;
+    // Words of type declarations: a visibility section at the start of a
+    // member; "class abstract", "class sealed", "class helper", "record
+    // helper" and "strict private"; "absolute" after a variable's type.
+    void TypeWord(int i, TPlace& p) {
+        if (!p.Word) return;
+        const TWordId id = FTok[size_t(i)].Id;
+        if ((p.Flags & fVisibility) && !p.AfterDot && IsWord(i + 1) && FIn != inProperty && FIn != inExports) {
+            const int b = i - 1;
+            const TWordId before = Id(b);
+            if (Sym(b) == ';' || (Flags(b) & (fVisibility | fHeader)) || before == wStrict || before == wSealed ||
+                before == wVar || before == wConst || before == wType || (before == wAbstract && Id(b - 1) == wClass) ||
+                (b >= 0 && FHeaderEnd[size_t(b)]) || (IsWord(b) && Id(b - 1) == wFor && Id(b - 2) == wHelper))
+                p.Directive = true;
+        }
+        if ((id == wAbstract || id == wSealed || id == wHelper) && Id(i - 1) == wClass) p.Directive = true;
+        if (id == wHelper && (Flags(i - 1) & fHeader)) p.Directive = true;
+        if (id == wStrict && (Flags(i + 1) & fVisibility)) p.Directive = true;
+        if (id == wAbsolute && FDeclColon && FHeadings.empty() && FIn != inProperty && FIn != inModifier &&
+            (IsWord(i - 1) || Sym(i - 1) == ']' || Sym(i - 1) == ')' || Sym(i - 1) == '>') &&
+            (IsWord(i + 1) || (i + 1 < int(FTok.size()) && FTok[size_t(i + 1)].Kind == tkLiteral)))
+            p.Directive = true;
+    }
 
-            // "absolute" after a variable's type.
-            if (word && t.Id == wAbsolute && stmtColon && headings.empty() && !inProperty && !inModifier &&
-                (IsWord(i - 1) || Sym(i - 1) == ']' || Sym(i - 1) == ')' || Sym(i - 1) == '>') &&
-                (IsWord(i + 1) || (i + 1 < count && FTok[size_t(i + 1)].Kind == tkLiteral)))
-                directive = true;
+    // Re-cases the word when it acts as a reserved word or a directive.
+    void Case(int i, const TPlace& p) {
+        const TTok& t = FTok[size_t(i)];
+        if (p.Flags & fHard) {
+            Recase(i);
+        } else if (p.Flags & fSoft) {
+            // A name in Free Pascal's default mode where it stands as one:
+            // declared, assigned, listed, or a member's owner. ("class"
+            // stands before a comma in a generic's constraints.)
+            const bool constraint = t.Id == wClass && (Sym(i - 1) == ':' || Sym(i - 1) == ',');
+            if (!p.Name && (constraint || (!p.Named && p.Next != ')'))) Recase(i);
+        } else if (p.Flags & fDirective) {
+            if (p.Directive) Recase(i);
+        } else {
+            Recase(i);  // a word of a custom list that the reading does not know
+        }
+    }
 
-            // What the word is, then.
-            if (word && !afterDot) {
-                if (flags & fHard) {
-                    Recase(i);
-                } else if (flags & fSoft) {
-                    // A name in Free Pascal's default mode where it stands
-                    // as one: declared, assigned, listed, or a member's
-                    // owner. ("class" stands before a comma in a generic's
-                    // constraints.)
-                    const bool constraint = t.Id == wClass && (Sym(i - 1) == ':' || Sym(i - 1) == ',');
-                    if (!name && (constraint || (!namedHere && nextSym != ')'))) Recase(i);
-                } else if (flags & fDirective) {
-                    if (directive) Recase(i);
-                } else {
-                    Recase(i);  // a word of a custom list that the reading does not know
-                }
-            }
-
-            // What the word starts.
-            if (word && !afterDot) {
-                if (flags & fRoutine) {  // ("function: Integer" is a function type)
-                    headings.push_back(THeading{depth, hpName});
-                } else if (t.Id == wOperator &&
-                           (Id(i - 1) == wClass || (stmtStart && (IsWord(i + 1) || (nextSym && Sym(i + 2) == '('))))) {
-                    headings.push_back(THeading{depth, hpName});  // an operator's heading
-                } else if (t.Id == wProperty && !namedHere && IsWord(i + 1) && !inProperty) {
-                    inProperty = true;
-                    inExports = inModifier = false;
-                    constructDepth = depth;
-                    propPhase = ppName;
-                } else if (t.Id == wExports && !namedHere && !inExports) {
-                    inExports = true;
-                    inProperty = inModifier = false;
-                    constructDepth = depth;
-                    arg = TArg{true, depth};
-                } else if (t.Id == wAsm) {
-                    inAsm = true;
-                }
-            }
+    // What the word starts: a routine heading, a property, an exports
+    // clause, an asm block.
+    void Starts(int i, const TPlace& p) {
+        const TWordId id = FTok[size_t(i)].Id;
+        if (p.Flags & fRoutine) {  // ("function: Integer" is a function type)
+            FHeadings.push_back(THeading{FDepth, hpName});
+        } else if (id == wOperator && (Id(i - 1) == wClass || (p.StatementStart && (IsWord(i + 1) ||
+                                                                                   (p.Next && Sym(i + 2) == '('))))) {
+            FHeadings.push_back(THeading{FDepth, hpName});  // an operator's heading
+        } else if (id == wProperty && !p.Named && IsWord(i + 1) && FIn != inProperty) {
+            Begin(inProperty);
+            FPropPhase = ppName;
+        } else if (id == wExports && !p.Named && FIn != inExports) {
+            Begin(inExports);
+            FArg = TArg{true, FDepth};
+        } else if (id == wAsm) {
+            FInAsm = true;
         }
     }
 
@@ -960,6 +991,22 @@ private:
     std::vector<TTok> FTok;
     std::vector<TComment> FComments;
     std::vector<bool> FHeaderEnd;  // a ")" that ends a type's parent list
+
+    // Where the reading stands.
+    int FDepth = 0;                // of brackets
+    std::vector<int> FOpens;       // the open brackets, innermost last
+    int FBlocksInBrackets = 0;     // blocks opened inside them (anonymous routines')
+    std::vector<THeading> FHeadings;
+    TEnded FLastEnded = enOther;   // what the last ";" ended
+    int FLastEndedDepth = 0;       // and the depth it stood at
+    bool FDeclColon = false;       // the statement so far declares something ("x: T")
+    bool FPackage = false;         // the text is a package
+    bool FInAsm = false;
+    TClause FIn = inNone;
+    int FClauseDepth = 0;
+    TPropPhase FPropPhase = ppName;
+    TModKind FModKind = mkNone;
+    TArg FArg;
     bool FLineStart = true;        // nothing of the line was read yet
     bool FCommentLine = false;     // the line started with a comment, or inside one
 };
