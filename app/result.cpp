@@ -207,22 +207,27 @@ void TFrmResults::PlaceFrame(const TRect& frame) {
     const TRect e = GetFrameExtents();
     SetBounds(frame.Left + e.Left, frame.Top + e.Top, frame.Width() - e.Left - e.Right,
               frame.Height() - e.Top - e.Bottom);
-    FPlacedBounds = Bounds(GetLeft(), GetTop(), GetWidth(), GetHeight());
     FPlaced = true;
 }
 
 bool TFrmResults::PlacedByUser() const {
-    if (!FPlaced) return false;
-    // The desktop may shift or size the window a little as it frames it:
-    // to fit its real frame (where the program had to guess it) into the
-    // work area, or answering a placing that crossed its framing. That is
-    // never more than the frame's own width on each axis; a place the user
-    // gives it by dragging or sizing it is further off. The window is
-    // measured where the window system has it: the toolkit's own idea of
-    // its place can lag behind while the desktop frames it again.
+    // While a window manager has yet to answer the program's last placing,
+    // the window may stand where it was before it: on a busy desktop that
+    // is no move of the user's. (A window only shown or raised again keeps
+    // its place meanwhile: a move the user made before still shows.)
+    if (!FPlaced || !GetBoundsAnswered()) return false;
+    // Measured from where the desktop put it in answer. The desktop may
+    // still shift or size the window a little as it frames it: to fit its
+    // real frame (where the program had to guess it) into the work area,
+    // or (where it cannot say when it has answered) answering a placing
+    // that crossed its framing. That is never more than the frame's own
+    // width on each axis; a place the user gives it by dragging or sizing
+    // it is further off. The window is measured where the window system
+    // has it: the toolkit's own idea of its place can lag behind while the
+    // desktop frames it again.
     const TRect e = GetFrameExtents();
     const int slackX = std::max(e.Left + e.Right, 2), slackY = std::max(e.Top + e.Bottom, 2);
-    const TRect& p = FPlacedBounds;
+    const TRect p = GetAnsweredBounds();
     const TRect now = GetScreenBounds();
     return std::abs(now.Left - p.Left) > slackX || std::abs(now.Top - p.Top) > slackY ||
            std::abs(now.Width() - p.Width()) > slackX || std::abs(now.Height() - p.Height()) > slackY;

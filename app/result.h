@@ -64,9 +64,11 @@ public:
     // program chose.
     void PlaceFrame(const TRect& frame);
     // The user moved or sized the window since the program placed it last
-    // (false before the first placing): the program leaves it there. The
-    // few pixels the desktop may shift it by as it frames it are no such
-    // move.
+    // (false before the first placing): the program leaves it there. Only a
+    // move the program did not ask for counts, once the desktop has
+    // answered the program's own placing (until then the window may still
+    // stand where it was); the few pixels the desktop may shift it by as it
+    // frames it are no such move.
     bool PlacedByUser() const;
 
     struct TRun;
@@ -82,8 +84,6 @@ private:
     std::unique_ptr<TRun> FRun;
     // Polls for the child's end when its output ended before it did.
     TTimer* FEndTimer = nullptr;
-    // Where the program put the window last (its bounds), when it did.
-    TRect FPlacedBounds;
     TSize FWanted;
     bool FPlaced = false;
 };

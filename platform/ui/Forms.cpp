@@ -370,6 +370,7 @@ TForm::TForm(TComponent* owner) : TCustomControl(owner) {
 TForm::~TForm() {
     // Windows it owns hear of it while the form is still whole.
     NotifyWindowDestroying(this);
+    ForgetPlacing();
     if (mainForm == this) mainForm = nullptr;
     auto& m = FormWindows();
     for (auto it = m.begin(); it != m.end();)
@@ -425,6 +426,10 @@ void TForm::SetWindowState(TWindowState state) {
     if (state == wsMinimized) s |= Qt::WindowMinimized;
     if (state == wsMaximized) s |= Qt::WindowMaximized;
     w->setWindowState(s);
+    // Maximized or restored, the window has new bounds the desktop gives it.
+    if (GetParent()) return;
+    ++FBoundsAsked;
+    PlacingAsked();
 }
 
 void TForm::CreateWnd() {
@@ -472,7 +477,10 @@ void TForm::ApplyPopupParent() {
     if (FBorderStyle == bsSizeable) flags |= Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
     w->setParent(parent, flags);
     w->setGeometry(g);
-    if (visible) w->show();
+    if (visible) {
+        w->show();
+        PlacingAsked();
+    }
 }
 
 void TForm::SetFormBorderStyle(TFormBorderStyle style) {
@@ -503,7 +511,10 @@ void TForm::ApplyFrame() {
     if (flags != w->windowFlags()) {
         w->setWindowFlags(flags);
         // A window whose flags change is hidden by the toolkit.
-        if (visible) w->show();
+        if (visible) {
+            w->show();
+            PlacingAsked();
+        }
     }
 }
 
@@ -511,7 +522,18 @@ void TForm::SetBounds(int left, int top, int width, int height) {
     const TSizeConstraints& c = FConstraints;
     if (c.MaxWidth > 0) width = std::min(width, c.MaxWidth);
     if (c.MaxHeight > 0) height = std::min(height, c.MaxHeight);
-    TCustomControl::SetBounds(left, top, std::max(width, c.MinWidth), std::max(height, c.MinHeight));
+    width = std::max(width, c.MinWidth);
+    height = std::max(height, c.MinHeight);
+    // The toolkit tells where the desktop put the window through here too,
+    // with the bounds its window has then: only other bounds are asked of
+    // the desktop (a hidden window's when it shows). A form inside another
+    // control is placed by nobody but the program.
+    QWidget* w = HandleAllocated() ? WindowOf(*this) : nullptr;
+    const bool asks = !GetParent() && (!w || w->geometry() != QRect(left, top, width, height));
+    TCustomControl::SetBounds(left, top, width, height);
+    if (!asks) return;
+    ++FBoundsAsked;
+    PlacingAsked();
 }
 
 void TForm::SetConstraints(const TSizeConstraints& c) {
@@ -564,6 +586,7 @@ void TForm::Show() {
         if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
         if (activate) w->activateWindow();
     }
+    PlacingAsked();
 }
 
 bool TForm::CloseQuery() {
@@ -699,6 +722,42 @@ TRect TForm::GetFrameExtents() const {
     const int x = GetSystemMetrics(SM_CXSIZEFRAME);
     const int y = GetSystemMetrics(SM_CYSIZEFRAME);
     return Rect(x, y + GetSystemMetrics(SM_CYCAPTION), x, y);
+}
+
+void TForm::PlacingAsked() {
+    // A hidden window's bounds go to the window system when it shows.
+    QWidget* w = HandleAllocated() ? WindowOf(*this) : nullptr;
+    if (!w || !w->isWindow() || !w->isVisible()) return;
+    // Only the answer to the last request matters: it comes after those
+    // before it, and answers the bounds they carried too.
+    ForgetPlacing();
+    const uint64_t bounds = FBoundsAsked;
+    // Only an answer to bounds the program gave moves the baseline: a window
+    // shown or raised again is measured from where the program put it, so
+    // a move the user made before stays theirs.
+    auto answered = [this, bounds] {
+        FPlacingTicket = 0;
+        if (bounds == FBoundsAnswered) return;
+        FAnsweredBounds = GetScreenBounds();
+        FBoundsAnswered = bounds;
+    };
+    uint64_t ticket = 0;
+    switch (ui_internal::X11AskDesktop(answered, ticket)) {
+        case ui_internal::TDesktopAnswer::Done: answered(); break;
+        case ui_internal::TDesktopAnswer::Awaited: FPlacingTicket = ticket; break;
+        case ui_internal::TDesktopAnswer::Unknown:
+            // Nobody can say when the desktop has done: what the program
+            // asked for is all there is to go by.
+            if (bounds == FBoundsAnswered) break;
+            FAnsweredBounds = Bounds(GetLeft(), GetTop(), GetWidth(), GetHeight());
+            FBoundsAnswered = bounds;
+            break;
+    }
+}
+
+void TForm::ForgetPlacing() {
+    if (FPlacingTicket) ui_internal::X11ForgetAnswer(FPlacingTicket);
+    FPlacingTicket = 0;
 }
 
 TRect TForm::GetScreenBounds() const {

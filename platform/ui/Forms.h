@@ -5,6 +5,7 @@
 // ends the program when it closes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -118,6 +119,24 @@ public:
     // while a window manager frames the window; off X they are what this
     // gives.
     TRect GetScreenBounds() const;
+    // Whether the desktop has answered every placing of the window the
+    // program asked for (its bounds, its window state, showing or raising
+    // it). Until then a window manager may still be at it, and where the
+    // window system has the window now says nothing of where it will be:
+    // it may stand where it was before. Off X, and on an X server with no
+    // window manager, a placing of a shown window is answered when it is
+    // asked; bounds given to a hidden window are asked for when it shows.
+    bool GetPlacingAnswered() const { return FPlacingTicket == 0 && GetBoundsAnswered(); }
+    // Whether it has answered the last bounds (or window state) the program
+    // gave the window; showing or raising it again may be on its way yet.
+    bool GetBoundsAnswered() const { return FBoundsAnswered == FBoundsAsked; }
+    // The window's inside on the screen as the desktop had it when it
+    // answered the last bounds (or window state) the program asked for:
+    // where a move or a size that the program did not ask for is measured
+    // from. Showing or raising the window again leaves it be, so a move
+    // made before still shows against it. Under a window manager that
+    // cannot say when it has answered, the bounds the program asked for.
+    TRect GetAnsweredBounds() const { return FAnsweredBounds; }
 
     // Dropped files arrive as OnDropFiles when accepted.
     void SetAcceptFiles(bool accept);
@@ -173,6 +192,17 @@ private:
     TFormStyle FFormStyle = fsNormal;
     void ApplyFrame();
     TSizeConstraints FConstraints;
+    // The program asked the desktop just now to place, show or raise the
+    // window: its answer is awaited from now on.
+    void PlacingAsked();
+    void ForgetPlacing();
+    // Bounds and window states the program gave the window, counted, and
+    // the count the answered bounds answer.
+    uint64_t FBoundsAsked = 0;
+    uint64_t FBoundsAnswered = 0;
+    // The desktop's answer awaited, if any.
+    uint64_t FPlacingTicket = 0;
+    TRect FAnsweredBounds;
 };
 
 // The form whose closing ends the program (the first form made unless set).
