@@ -111,7 +111,9 @@ void OnX11() {
         ASSERT_TRUE(KeysGoTo(window));
         // The editor reports the progress of its layout at most every
         // 300 ms: after a pause with nothing left to lay out, the edit's
-        // layout reports it again, and the bar shows.
+        // layout reports it again, and the bar shows. The pause is the
+        // behaviour itself (the editor counts time, no event marks its
+        // end), so the test lets that much time pass.
         ASSERT_TRUE(Eventually([&] { return !ed.BackgroundPending(); }));
         QElapsedTimer pause;
         pause.start();

@@ -57,7 +57,10 @@ void OnX11() {
                     if (box && box->isActiveWindow()) seen.start();
                     return;
                 }
-                // Longer than a progress window waits before it shows itself.
+                // Longer than a progress window waits before it shows itself
+                // (half a second): that no window comes over the question in
+                // that time is what is looked at, so the time itself must
+                // pass; no event stands for it.
                 if (!tapped.isValid() && seen.elapsed() > 1500) {
                     EXPECT_NE(box->text().indexOf("x.pas"), -1) << box->text().toStdString();
                     EXPECT_EQ(QApplication::activeModalWidget(), box.data());
@@ -67,8 +70,9 @@ void OnX11() {
                             ADD_FAILURE() << "a window over the question: \"" << w->windowTitle().toStdString() << "\"";
                     X11Tap("Return");
                     tapped.start();
-                } else if (tapped.isValid() && tapped.elapsed() > 5000) {
-                    // Not answered: the windows are closed so the test ends.
+                } else if (tapped.isValid() && tapped.elapsed() > 30000) {
+                    // Not answered (long after a busy machine would have):
+                    // the windows are closed so the test ends.
                     ADD_FAILURE() << "Return did not answer the question";
                     if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
                 }

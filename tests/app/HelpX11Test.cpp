@@ -90,11 +90,12 @@ void OnX11() {
             }
         });
         driver.start(20);
-        // Gives up (closes the dialog) should a step never come.
+        // Gives up (closes the dialog) should a step never come, long after
+        // a busy machine would have taken them all.
         QTimer giveUp;
         giveUp.setSingleShot(true);
         QObject::connect(&giveUp, &QTimer::timeout, [&] { find.SetModalResult(mrCancel); });
-        giveUp.start(20000);
+        giveUp.start(60000);
         form.Commands().Edit().Find();
         driver.stop();
         giveUp.stop();

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -65,20 +64,24 @@ inline QWidget* ShowOnX11(TForm& form) {
     return window;
 }
 
+// A round trip through the window manager from the test's own connection:
+// once it is back, the window manager has done everything it was asked or
+// told before it (without one, the server has). The program handles its
+// events meanwhile.
+inline bool WindowManagerCaughtUp() {
+    const unsigned long ticket = X11AskWindowManager();
+    return Eventually([&] { return X11WindowManagerAnswered(ticket); });
+}
+
 // Whether the keys typed now go to Window: the server's keyboard focus is in
-// it and stays there a moment. The toolkit calls a window active as soon as
+// it, and still there once the window manager has caught up with what it was
+// told when the focus came. The toolkit calls a window active as soon as
 // the focus arrives, and a window manager may still pass it on once more
-// (a key typed in that moment goes to whichever window had the focus then,
-// as it would for anyone).
+// for what happened before (a key typed in that moment goes to whichever
+// window had the focus then, as it would for anyone).
 inline ::testing::AssertionResult KeysGoTo(QWidget* window) {
-    QElapsedTimer held;
     const bool settled = Eventually([&] {
-        if (!X11FocusIn(window->winId())) {
-            held.invalidate();
-            return false;
-        }
-        if (!held.isValid()) held.start();
-        return held.elapsed() >= 150;
+        return X11FocusIn(window->winId()) && WindowManagerCaughtUp() && X11FocusIn(window->winId());
     });
     if (settled) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the keyboard focus is not in the window but on " << X11FocusDescription();

@@ -60,7 +60,8 @@ public:
                 X11Tap("n");
                 X11Key("Alt_L", false);
             }
-            if (Asked && ++FTicks > 500) box->reject();
+            // Never answered, long after a busy machine would have.
+            if (Asked && ++FTicks > 1500) box->reject();
         });
         FTimer.start();
     }

@@ -2,18 +2,23 @@
 // manager and with one, openbox) after commands that pass through every tab
 // or put a window beside the text: OK in the options dialog leaves the keys
 // in the tab the user was in, and the results window that Format (F9)
-// shows leaves the caret's line free while the text keeps the keys.
+// shows leaves the caret's line free while the text keeps the keys; a move
+// of that window counts as the user's only once the desktop has answered
+// the program's own placing of it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "app/EditorText.h"
 #include "app/ProgramOnX11.h"
@@ -78,7 +83,8 @@ void OptionsOkOnX11() {
                     X11Tap("Return");
                 }
             }
-            if (++ticks > 500) FrmOpt->SetModalResult(mrCancel);
+            // Never answered, long after a busy machine would have.
+            if (++ticks > 1500) FrmOpt->SetModalResult(mrCancel);
         });
         answer.start();
         // View > Options by its keys.
@@ -258,11 +264,9 @@ void FirstErrorLineFreeMaximizedOnX11() {
                                                      << ") covers the status bar (at " << bar.Top << ")";
             return ::testing::AssertionSuccess();
         };
-        EXPECT_TRUE(Eventually([&] { return bool(clear()); })) << clear().message();
-        // It stays so once the desktop has done with it.
-        QElapsedTimer settle;
-        settle.start();
-        while (settle.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Where the desktop has put it in answer to the program's last
+        // placing (the one for the caret's move to the error).
+        ASSERT_TRUE(Eventually([&] { return FrmResults->GetPlacingAnswered(); }));
         EXPECT_TRUE(clear());
         EXPECT_FALSE(FrmResults->PlacedByUser()) << "the desktop's framing counted as the user's move";
         EXPECT_TRUE(Eventually([&] { return main->isActiveWindow() && ed.Focused(); }));
@@ -275,7 +279,113 @@ void FirstErrorLineFreeMaximizedOnX11() {
     }
 }
 
+// Whether the process Pid is stopped (by a signal).
+bool ProcessStopped(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t name = line.rfind(')');
+    return name != std::string::npos && name + 2 < line.size() && line[name + 2] == 'T';
+}
+
+// Holds the window manager (of process Pid) still while it lives, so that
+// it answers nothing the program asks meanwhile; nothing without one. It is
+// stopped between two of its tasks: once it has caught up with everything
+// it was told before, and has let go of the server (one stopped while it
+// has the server to itself would stop everyone, the program too).
+class THeldWindowManager {
+public:
+    explicit THeldWindowManager(pid_t pid) : FPid(pid) {
+        if (!pid) return;
+        if (!WindowManagerCaughtUp()) return;
+        X11Sync();
+        ::kill(pid, SIGSTOP);
+        // The stop comes as soon as the system schedules it.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!(FHeld = ProcessStopped(pid)) && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    }
+    ~THeldWindowManager() {
+        if (FPid) ::kill(FPid, SIGCONT);
+    }
+    // Whether it is held (or there is none to hold).
+    bool Held() const { return !FPid || FHeld; }
+
+private:
+    pid_t FPid;
+    bool FHeld = false;
+};
+
+// The program puts the results window elsewhere twice while the window
+// manager has yet to answer (it is held still meanwhile): the window, still
+// where it stood before, is where the program's own request left it, not
+// the user's doing; and it ends where the program put it last. Once the
+// desktop has answered, a move the program did not ask for is the user's,
+// and stays theirs when the window shows again.
+void ProgramOrUserPlacingOnX11() {
+    TProgramOnX11 x11;
+    ASSERT_TRUE(x11.Opened);
+    TFrmResults results(nullptr);
+    results.PlaceFrame(Bounds(40, 60, 420, 300));
+    QWidget* window = ShowOnX11(results);
+    ASSERT_TRUE(Eventually([&] { return results.GetPlacingAnswered(); }));
+    EXPECT_FALSE(results.PlacedByUser()) << "shown where the program put it";
+    auto inside = [&] {
+        const TX11Window w = X11Window(window->winId());
+        return Bounds(w.X, w.Y, w.Width, w.Height);
+    };
+    auto asked = [&] { return Bounds(results.GetLeft(), results.GetTop(), results.GetWidth(), results.GetHeight()); };
+    const pid_t manager = WindowManagerPid();
+    {
+        THeldWindowManager held(manager);
+        ASSERT_TRUE(held.Held()) << "the window manager did not stop";
+        for (const TRect& frame : {Bounds(500, 100, 440, 320), Bounds(300, 380, 400, 280)}) {
+            results.PlaceFrame(frame);
+            EXPECT_FALSE(results.PlacedByUser()) << "the program's own placing, unanswered, counted as the user's";
+            // Nobody stands between: the server has put it there already.
+            if (!manager) {
+                EXPECT_EQ(inside(), asked());
+            }
+        }
+        if (manager) {
+            EXPECT_FALSE(results.GetPlacingAnswered()) << "answered by a window manager held still";
+        }
+    }
+    ASSERT_TRUE(Eventually([&] { return results.GetPlacingAnswered(); }));
+    EXPECT_FALSE(results.PlacedByUser());
+    EXPECT_EQ(inside(), asked()) << "not where the program put it last";
+
+    // The user drags it elsewhere.
+    const TRect placed = inside();
+    X11MoveAsUser(window->winId(), placed.Left - 250, placed.Top - 300);
+    ASSERT_TRUE(WindowManagerCaughtUp());
+    ASSERT_EQ(inside(), Bounds(placed.Left - 250, placed.Top - 300, placed.Width(), placed.Height()))
+        << "the window did not move";
+    EXPECT_TRUE(results.PlacedByUser()) << "the user's move did not count";
+    // Closed and shown again (as the next command shows it), still theirs,
+    // also while the window manager has yet to show it.
+    results.Close();
+    ASSERT_TRUE(Eventually([&] { return !X11Window(window->winId()).Mapped; }));
+    {
+        THeldWindowManager held(manager);
+        ASSERT_TRUE(held.Held()) << "the window manager did not stop";
+        results.Show();
+        EXPECT_TRUE(results.PlacedByUser()) << "showing the window again took the user's place from them";
+    }
+    ASSERT_TRUE(Eventually([&] { return window->windowHandle()->isExposed() && results.GetPlacingAnswered(); }));
+    EXPECT_TRUE(results.PlacedByUser()) << "the window shown again took the user's place from them";
+}
+
 }  // namespace
+
+TEST(WindowKeysOnX11, ResultsWindowIsTheUsersOnceTheDesktopHasAnsweredTheProgramWithAWindowManager) {
+    if (ChildMode() == "x11") return ProgramOrUserPlacingOnX11();
+    RunCurrentTestOnXvfb({.Layout = {}, .WindowManager = true});
+}
+
+TEST(WindowKeysOnX11, ResultsWindowIsTheUsersOnceTheDesktopHasAnsweredTheProgram) {
+    if (ChildMode() == "x11") return ProgramOrUserPlacingOnX11();
+    RunCurrentTestOnXvfb();
+}
 
 TEST(WindowKeysOnX11, ResultsWindowLeavesTheFirstErrorsLineFreeInAMaximizedWindow) {
     if (ChildMode() == "x11") return FirstErrorLineFreeMaximizedOnX11();

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,7 +89,8 @@ inline int RunCurrentTestInChild(const std::string& mode, const std::vector<std:
         ::_exit(127);
     }
     ::close(fds[1]);
-    bool ended = child_process::ReadAll(fds[0], output, std::chrono::seconds(120));
+    // A limit for a child that hangs, far beyond what a busy machine takes.
+    bool ended = child_process::ReadAll(fds[0], output, std::chrono::seconds(300));
     ::close(fds[0]);
     if (!ended) ::kill(pid, SIGKILL);
     int status = 0;
@@ -166,17 +169,52 @@ public:
     ~TBesideProcess() {
         if (FPid > 0) {
             ::kill(FPid, SIGTERM);
+            // One a test held stopped ends too.
+            ::kill(FPid, SIGCONT);
             ::waitpid(FPid, nullptr, 0);
         }
     }
     TBesideProcess(const TBesideProcess&) = delete;
     TBesideProcess& operator=(const TBesideProcess&) = delete;
+    pid_t Pid() const { return FPid; }
 
 private:
     pid_t FPid = -1;
 };
 
+// Waits until the file Name appears in Folder (watched with Watch, an
+// inotify descriptor watching Folder) or the process Pid ends, whichever
+// comes first; false when the process ended or a generous limit passed.
+inline bool AwaitFileOrEnd(int watch, const std::string& folder, const std::string& name, pid_t pid) {
+    const int ended = int(::syscall(SYS_pidfd_open, pid, 0));
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool there = ::access((folder + "/" + name).c_str(), F_OK) == 0;
+    while (!there) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now()).count();
+        if (left <= 0) break;
+        pollfd p[2] = {{watch, POLLIN, 0}, {ended, POLLIN, 0}};
+        const int r = ::poll(p, ended >= 0 ? 2 : 1, int(left));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0 || (p[1].revents & POLLIN)) break;
+        char events[4096];
+        while (::read(watch, events, sizeof events) > 0) {
+        }
+        there = ::access((folder + "/" + name).c_str(), F_OK) == 0;
+    }
+    if (ended >= 0) ::close(ended);
+    return there;
+}
+
 }  // namespace child_process
+
+// In a child on a private X server with a window manager: the manager's
+// process (the test may hold it still to see what the program does while
+// the manager has yet to answer); 0 without one.
+inline pid_t WindowManagerPid() {
+    const char* pid = std::getenv("BRISKO_TEST_WINDOW_MANAGER");
+    return pid ? pid_t(std::atoi(pid)) : 0;
+}
 
 // What the private X server has besides the program.
 struct TXvfbSetup {
@@ -215,24 +253,25 @@ inline void RunCurrentTestOnXvfb(const TXvfbSetup& setup = {}) {
         for (int device = 2; device < 16; ++device) run({"setxkbmap", "-device", std::to_string(device), setup.Layout});
     }
     std::unique_ptr<child_process::TBesideProcess> manager;
+    std::vector<std::pair<std::string, std::string>> env{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", server.Display()}};
     if (setup.WindowManager) {
         // It says it is up by touching a file once it manages the screen.
         char folder[] = "/tmp/brisko-wm-XXXXXX";
         if (!::mkdtemp(folder)) GTEST_SKIP() << "no folder for the window manager's signal";
-        const std::string ready = std::string(folder) + "/ready";
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (watch >= 0) ::inotify_add_watch(watch, folder, IN_CREATE | IN_ATTRIB | IN_CLOSE_WRITE);
         manager = std::make_unique<child_process::TBesideProcess>(child_process::StartOnDisplay(
-            {"openbox", "--sm-disable", "--startup", "touch " + ready}, server.Display()));
-        bool up = false;
-        for (int i = 0; i < 2000 && !up; ++i) {
-            up = ::access(ready.c_str(), F_OK) == 0;
-            if (!up) ::usleep(10 * 1000);
-        }
-        ::unlink(ready.c_str());
+            {"openbox", "--sm-disable", "--startup", "touch " + std::string(folder) + "/ready"}, server.Display()));
+        const bool up = watch >= 0 && manager->Pid() > 0 &&
+                        child_process::AwaitFileOrEnd(watch, folder, "ready", manager->Pid());
+        if (watch >= 0) ::close(watch);
+        ::unlink((std::string(folder) + "/ready").c_str());
         ::rmdir(folder);
         if (!up) GTEST_SKIP() << "openbox did not start";
+        env.push_back({"BRISKO_TEST_WINDOW_MANAGER", std::to_string(manager->Pid())});
     }
     std::string output;
-    int code = RunCurrentTestInChild("x11", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", server.Display()}}, output);
+    int code = RunCurrentTestInChild("x11", env, output);
     EXPECT_EQ(code, 0) << output;
     EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }

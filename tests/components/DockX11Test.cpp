@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWindow>
@@ -17,6 +16,7 @@
 #include "platform/ui/CaptureLoop.h"
 #include "platform/ui/DragOutline.h"
 #include "platform/ui/TopLevelWindows.h"
+#include "support/Eventually.h"
 #include "tests/components/ChildProcess.h"
 #include "tests/components/DockSupport.h"
 #include "tests/components/X11Desktop.h"
@@ -24,12 +24,7 @@
 namespace {
 
 // Handles events until Done says so or a generous limit passes.
-bool WaitUntil(const std::function<bool()>& done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+bool WaitUntil(const std::function<bool()>& done) { return Eventually(done); }
 
 // Steps run from a timer, each once the one before has taken effect, so
 // that they go on inside the loops the steps themselves start.

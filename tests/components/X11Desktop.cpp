@@ -1,12 +1,17 @@
 #include "tests/components/X11Desktop.h"
 
 #ifdef BRISKO_HAVE_XTEST
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <set>
+
 namespace {
 Display* display = nullptr;
+// The windows asking the window manager for an answer whose answer came.
+std::set<unsigned long> answered;
 }
 
 bool X11Open(std::string& why) {
@@ -28,6 +33,7 @@ bool X11Open(std::string& why) {
 void X11Close() {
     if (display) XCloseDisplay(display);
     display = nullptr;
+    answered.clear();
 }
 
 void X11MovePointer(int x, int y) {
@@ -128,6 +134,116 @@ std::string X11FocusDescription() {
     return out;
 }
 
+namespace {
+
+Atom Intern(const char* name) { return XInternAtom(display, name, False); }
+
+// The window one of Window's properties names, or 0.
+Window WindowProperty(Window window, Atom name) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window out = 0;
+    if (XGetWindowProperty(display, window, name, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        type == XA_WINDOW && format == 32 && count == 1)
+        out = Window(reinterpret_cast<unsigned long*>(data)[0]);
+    if (data) XFree(data);
+    return out;
+}
+
+// Whether a window manager runs (one has the server hand it what others ask
+// of the top-level windows).
+bool ManagerRuns() {
+    XWindowAttributes a;
+    return XGetWindowAttributes(display, DefaultRootWindow(display), &a) &&
+           (a.all_event_masks & SubstructureRedirectMask);
+}
+
+// Whether a window manager runs that answers a request for a window's frame
+// extents: it names a window of its own that names itself, and lists the
+// request among those it supports.
+bool ManagerAnswers() {
+    if (!ManagerRuns()) return false;
+    const Window root = DefaultRootWindow(display);
+    const Atom check = Intern("_NET_SUPPORTING_WM_CHECK");
+    const Window own = WindowProperty(root, check);
+    if (!own || WindowProperty(own, check) != own) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool listed = false;
+    if (XGetWindowProperty(display, root, Intern("_NET_SUPPORTED"), 0, 4096, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) == Success &&
+        type == XA_ATOM && format == 32) {
+        const Atom wanted = Intern("_NET_REQUEST_FRAME_EXTENTS");
+        const auto* atoms = reinterpret_cast<unsigned long*>(data);
+        for (unsigned long i = 0; i < count && !listed; ++i) listed = atoms[i] == wanted;
+    }
+    if (data) XFree(data);
+    return listed;
+}
+
+}  // namespace
+
+void X11Sync() { XSync(display, False); }
+
+unsigned long X11AskWindowManager() {
+    if (!ManagerAnswers()) {
+        XSync(display, False);
+        return 0;
+    }
+    const Window root = DefaultRootWindow(display);
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    const Window asker = XCreateWindow(display, root, -10, -10, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                       CWEventMask, &attributes);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = asker;
+    e.xclient.message_type = Intern("_NET_REQUEST_FRAME_EXTENTS");
+    e.xclient.format = 32;
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(display);
+    return asker;
+}
+
+bool X11WindowManagerAnswered(unsigned long ticket) {
+    if (!ticket || answered.count(ticket)) return true;
+    const Atom extents = Intern("_NET_FRAME_EXTENTS");
+    XEvent e;
+    while (XCheckTypedWindowEvent(display, Window(ticket), PropertyNotify, &e)) {
+        if (e.xproperty.atom != extents || e.xproperty.state != PropertyNewValue) continue;
+        answered.insert(ticket);
+        XDestroyWindow(display, Window(ticket));
+        XFlush(display);
+        return true;
+    }
+    return false;
+}
+
+void X11MoveAsUser(unsigned long window, int x, int y) {
+    if (!ManagerRuns()) {
+        XMoveWindow(display, Window(window), x, y);
+        XFlush(display);
+        return;
+    }
+    // As a pager asks it for the user: the inside's place (static gravity),
+    // x and y given.
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = Window(window);
+    e.xclient.message_type = Intern("_NET_MOVERESIZE_WINDOW");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = StaticGravity | (1 << 8) | (1 << 9) | (2 << 12);
+    e.xclient.data.l[1] = x;
+    e.xclient.data.l[2] = y;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(display);
+}
+
 #else
 
 bool X11Open(std::string& why) {
@@ -143,5 +259,9 @@ TX11Window X11Frame(unsigned long) { return {}; }
 bool X11StackedAbove(unsigned long, unsigned long) { return false; }
 bool X11FocusIn(unsigned long) { return false; }
 std::string X11FocusDescription() { return {}; }
+void X11Sync() {}
+unsigned long X11AskWindowManager() { return 0; }
+bool X11WindowManagerAnswered(unsigned long) { return true; }
+void X11MoveAsUser(unsigned long, int, int) {}
 
 #endif

@@ -37,3 +37,19 @@ bool X11FocusIn(unsigned long window);
 // Where the server's keyboard focus is, for a report: "none", "the pointer's
 // window" or the focused window's number and name.
 std::string X11FocusDescription();
+
+// Waits until the server has handled everything this connection sent.
+void X11Sync();
+// A round trip through the window manager from this connection: asks it
+// for an answer that it gives only once it has handled everything sent to
+// it before (the frame extents of a window of our own that it never
+// manages), and names the answer awaited. 0 where no window manager
+// answers so: the server has then handled everything this connection sent.
+unsigned long X11AskWindowManager();
+// Whether the answer Ticket names has come (0: it has).
+bool X11WindowManagerAnswered(unsigned long ticket);
+// Moves Window's top-level window as the user does by dragging it: through
+// the window manager where there is one, else on the server directly; its
+// inside (the client area) goes to X, Y on the screen. The window manager
+// does it in its own time (a round trip after this sees it done).
+void X11MoveAsUser(unsigned long window, int x, int y);

@@ -7,12 +7,13 @@
 
 #include <functional>
 
-// Lets the program run until Done holds (or a generous limit passes).
+// Lets the program run until Done holds (or a limit passes, far beyond
+// what the slowest step takes on a machine whose every core is busy).
 inline bool Eventually(const std::function<bool()>& done) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-        if (clock.elapsed() > 10000) return false;
+        if (clock.elapsed() > 30000) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
