@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <cstring>
+#include <deque>
 #include <string_view>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "engine/Utils.h"
 #include "engine/WordRoutines.h"
@@ -233,45 +239,88 @@ constexpr TWordInfo Words[] = {
 
 constexpr size_t LongestWord = 16;
 
-// The table of Words by a hash of their lower-case spelling.
+// The table of Words by their length and their first and last letters: a
+// word of a program is found, or found to be none of them, without a hash
+// of the whole word (most names are none).
 class TWordTable {
 public:
     TWordTable() {
-        for (const TWordInfo& w : Words) {
-            size_t slot = Hash(w.Text, std::strlen(w.Text)) & (Size - 1);
-            while (FSlots[slot]) slot = (slot + 1) & (Size - 1);
-            FSlots[slot] = &w;
+        for (size_t k = 0; k < std::size(Words); ++k) {
+            const char* text = Words[k].Text;
+            const size_t length = std::strlen(text);
+            uint8_t& bucket = FBucket[length][Slot(text[0])][Slot(text[length - 1])];
+            FNext[k] = bucket;  // (a chain, first word last)
+            bucket = uint8_t(k + 1);
         }
     }
-    // Word is lower case already.
-    const TWordInfo* Find(const char* word, size_t length) const {
-        for (size_t slot = Hash(word, length) & (Size - 1); FSlots[slot]; slot = (slot + 1) & (Size - 1)) {
-            const TWordInfo* w = FSlots[slot];
-            if (std::strncmp(w->Text, word, length) == 0 && w->Text[length] == 0) return w;
+    const TWordInfo* Find(std::string_view word) const {
+        const size_t n = word.size();
+        if (n < 2 || n > LongestWord) return nullptr;
+        const int first = Slot(word[0]), last = Slot(word[n - 1]);
+        if (first < 0 || last < 0) return nullptr;
+        for (uint8_t k = FBucket[n][first][last]; k; k = FNext[k - 1]) {
+            const char* text = Words[k - 1].Text;
+            size_t c = 1;
+            while (c + 1 < n && LoCase(word[c]) == text[c]) ++c;
+            if (c + 1 >= n) return &Words[k - 1];
         }
         return nullptr;
     }
 
 private:
-    static constexpr size_t Size = 512;
-    static uint32_t Hash(const char* s, size_t n) {
-        uint32_t h = 2166136261u;
-        for (size_t k = 0; k < n; ++k) h = (h ^ static_cast<unsigned char>(s[k])) * 16777619u;
-        return h;
+    // A letter (either case), a digit or "_" by a number of its own; -1
+    // for any other byte, which no word holds.
+    static int Slot(char c) {
+        const char l = LoCase(c);
+        if (l >= 'a' && l <= 'z') return l - 'a';
+        if (c >= '0' && c <= '9') return 26 + (c - '0');
+        return c == '_' ? 36 : -1;
     }
-    const TWordInfo* FSlots[Size] = {};
+    uint8_t FBucket[LongestWord + 1][37][37] = {};  // 1 + a word's place in Words; 0 for none
+    uint8_t FNext[std::size(Words)] = {};           // the next word of the same bucket
 };
 
-const TWordInfo* FindWord(std::string_view word) {
-    static const TWordTable table;
-    if (word.size() < 2 || word.size() > LongestWord) return nullptr;
-    char lower[LongestWord];
-    for (size_t k = 0; k < word.size(); ++k) {
-        const char c = word[k];
-        if (static_cast<unsigned char>(c) >= 0x80) return nullptr;
-        lower[k] = LoCase(c);
+const TWordTable WordTable;
+
+const TWordInfo* FindWord(std::string_view word) { return WordTable.Find(word); }
+
+// The scan spends its time on runs of blanks (indentation) and of the
+// bytes of words: sixteen at a time where the processor has the means.
+size_t SkipBlanks(const char* d, size_t i, size_t n) {
+#ifdef __SSE2__
+    const __m128i blank = _mm_set1_epi8(' ');
+    while (i + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        // Not a blank: above " " (bytes of 128 and above too, as signed).
+        const unsigned other = unsigned(_mm_movemask_epi8(_mm_cmpgt_epi8(v, blank))) |
+                               unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_setzero_si128()))) |
+                               unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+        if (other) return i + size_t(__builtin_ctz(other));
+        i += 16;
     }
-    return table.Find(lower, word.size());
+#endif
+    while (i < n && static_cast<unsigned char>(d[i]) <= ' ' && d[i] != '\n') ++i;
+    return i;
+}
+
+size_t SkipWordBytes(const char* d, size_t i, size_t n) {
+#ifdef __SSE2__
+    while (i + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
+        auto in = [](__m128i x, char lo, char hi) {
+            return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(char(lo - 1))), _mm_cmplt_epi8(x, _mm_set1_epi8(char(hi + 1))));
+        };
+        const __m128i word = _mm_or_si128(_mm_or_si128(in(lower, 'a', 'z'), in(v, '0', '9')),
+                                          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')),
+                                                       _mm_cmplt_epi8(v, _mm_setzero_si128())));
+        const unsigned end = ~unsigned(_mm_movemask_epi8(word)) & 0xFFFFu;
+        if (end) return i + size_t(__builtin_ctz(end));
+        i += 16;
+    }
+#endif
+    while (i < n && IsIdentByte(d[i])) ++i;
+    return i;
 }
 
 // ---------------------------------------------------------------- tokens
@@ -287,6 +336,7 @@ struct TTok {
     TTokKind Kind;
     char Sym;  // the symbol's character or code; 0 for no symbol
     TWordId Id;
+    uint8_t Word;    // 1 + the word's place in Words; 0 for none
     uint32_t Flags;  // the word's flags; 0 for none
 };
 
@@ -301,46 +351,91 @@ struct TComment {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// What a byte is to the scan.
+enum TCharClass : uint8_t {
+    ccLetter,     // starts a word (a letter, "_" or a byte of 128 and above)
+    ccDigit,      // goes on with one
+    ccBlank,      // a blank or a control character other than a line break
+    ccLineBreak,
+    ccPlain,      // a symbol of its own, which starts nothing longer
+    ccOther,      // the rest: quotes, comment openers, symbols that may pair
+};
+const struct TCharClasses {
+    TCharClass Of[256];
+    TCharClasses() {
+        for (int c = 0; c < 256; ++c) {
+            const char ch = char(c);
+            Of[c] = c <= ' ' ? (ch == '\n' ? ccLineBreak : ccBlank)
+                    : IsDigit(ch) ? ccDigit
+                    : IsIdentByte(ch) ? ccLetter
+                    : std::strchr(",;=+-*/^@[]}", ch) && ch != '/' ? ccPlain
+                                                                   : ccOther;
+        }
+        Of[0] = ccBlank;
+    }
+} CharClasses;
+
 // The flags of the word tables.
 constexpr uint32_t WordFlags = (1u << 16) - 1;
 // Token flags beside a word's.
 constexpr uint32_t InAsmFlag = 1u << 31;     // a word of an asm block
 constexpr uint32_t KeepCaseFlag = 1u << 30;  // on a line the formatter copies as written
+constexpr uint32_t HeaderEndFlag = 1u << 29; // a ")" that ends a type's parent list
 
 class TCaser {
 public:
     TCaser(std::string& text, int mode, const TStrings& list, bool keepCommentLines)
-        : FText(text), FMode(mode), FList(list), FFinder(list), FKeepCommentLines(keepCommentLines) {}
-
-    void Run() {
-        Tokenize();
-        Read();
-        CaseTrailingComments();
+        : FText(text), FMode(mode), FList(list), FFinder(list), FKeepCommentLines(keepCommentLines) {
+        std::fill(std::begin(FListIndex), std::end(FListIndex), int16_t(-2));
+        // A list of the known words only (the built-in one) spares the
+        // look-up of every other name.
+        for (int k = 0; k < list.GetCount() && !FListHasOthers; ++k) FListHasOthers = !FindWord(list[k]);
     }
+
+    void Run() { Read(); }
 
 private:
     // ------------------------------------------------------------ scanning
 
-    void Tokenize() {
+    // Scans the text on to its next token of code (passing its comments on
+    // to those waiting for the code after them), or to its end.
+    void ScanOne() {
         const char* d = FText.data();
         const size_t n = FText.size();
-        FTok.reserve(n / 5 + 16);
-        size_t i = 0;
+        // (A copy: a byte written through the text could be the position.)
+        size_t i = FPos;
         auto find = [&](std::string_view what, size_t from) {
             const size_t p = from < n ? std::string_view(d, n).find(what, from) : std::string_view::npos;
             return p;
         };
         while (i < n) {
             const char c = d[i];
-            if (static_cast<unsigned char>(c) <= ' ') {
-                if (c == '\n') {
-                    FLineStart = true;
-                    FCommentLine = false;
-                }
+            const TCharClass kind = CharClasses.Of[static_cast<unsigned char>(c)];
+            if (kind == ccBlank) {
+                i = SkipBlanks(d, i + 1, n);
+                continue;
+            }
+            if (kind == ccLineBreak) {
+                FLineStart = true;
+                FCommentLine = false;
                 ++i;
                 continue;
             }
+            if (kind == ccLetter) {
+                size_t j = i + 1;
+                j = SkipWordBytes(d, j, n);
+                Add(i, j, tkWord);
+                i = j;
+                FPos = i;
+                return;
+            }
             const char next = i + 1 < n ? d[i + 1] : '\0';
+            if (kind == ccPlain) {  // a symbol of one character that starts nothing else
+                AddSymbol(i, 1, c);
+                ++i;
+                FPos = i;
+                return;
+            }
             if (c == '{' || (c == '(' && next == '*')) {
                 const bool brace = c == '{';
                 const size_t close = find(brace ? "}" : "*)", i + (brace ? 1 : 2));
@@ -371,7 +466,8 @@ private:
                 }
                 Add(i, j, tkLiteral);
                 i = j;
-                continue;
+                FPos = i;
+                return;
             }
             if (c == '#' || c == '$' || c == '%' || (c == '&' && IsDigit(next))) {
                 // Character codes, hexadecimal, binary and octal numbers.
@@ -384,14 +480,16 @@ private:
                     Add(i, j, tkLiteral);
                 }
                 i = j;
-                continue;
+                FPos = i;
+                return;
             }
             if (c == '&' && IsIdentByte(next)) {
                 size_t j = i + 1;
                 while (j < n && IsIdentByte(d[j])) ++j;
                 Add(i, j, tkEscaped);
                 i = j;
-                continue;
+                FPos = i;
+                return;
             }
             if (IsDigit(c)) {
                 size_t j = i + 1;
@@ -410,14 +508,8 @@ private:
                 }
                 Add(i, j, tkLiteral);
                 i = j;
-                continue;
-            }
-            if (IsIdentByte(c)) {
-                size_t j = i + 1;
-                while (j < n && IsIdentByte(d[j])) ++j;
-                Add(i, j, tkWord);
-                i = j;
-                continue;
+                FPos = i;
+                return;
             }
             // Symbols.
             char sym = c;
@@ -432,23 +524,28 @@ private:
             if (sym != c) length = 2;
             AddSymbol(i, length, sym);
             i += length;
+            FPos = i;
+            return;
         }
+        FPos = i;
+        FScannedAll = true;
     }
 
     void Add(size_t start, size_t end, TTokKind kind) {
-        TTok t{uint32_t(start), uint32_t(end - start), kind, 0, wOther,
+        TTok t{uint32_t(start), uint32_t(end - start), kind, 0, wOther, 0,
                FCommentLine && FKeepCommentLines ? KeepCaseFlag : 0};
         FLineStart = false;
         if (kind == tkWord) {
             if (const TWordInfo* w = FindWord(std::string_view(FText).substr(start, end - start))) {
                 t.Id = w->Id;
+                t.Word = uint8_t(w - Words + 1);
                 t.Flags |= w->Flags;
             }
         }
-        FTok.push_back(t);
+        At(FScanned++) = t;
     }
     void AddSymbol(size_t start, size_t length, char sym) {
-        FTok.push_back(TTok{uint32_t(start), uint32_t(length), tkSymbol, sym, wOther, 0});
+        At(FScanned++) = TTok{uint32_t(start), uint32_t(length), tkSymbol, sym, wOther, 0, 0};
         FLineStart = false;
     }
     // The formatter copies a line that starts with a comment, or inside
@@ -456,24 +553,31 @@ private:
     // keeps its case too.
     void AddComment(size_t start, size_t end, bool directive, bool closed) {
         const bool ownLine = FLineStart || FCommentLine;
-        FComments.push_back(TComment{uint32_t(start), uint32_t(end - start), int32_t(FTok.size()) - 1, directive,
-                                     closed, ownLine});
+        FComments.push_back(TComment{uint32_t(start), uint32_t(end - start), FScanned - 1, directive, closed, ownLine});
         if (ownLine || std::memchr(FText.data() + start, '\n', end - start)) FCommentLine = true;
         FLineStart = false;
     }
 
     // ------------------------------------------------------------ reading
 
-    char Sym(int i) const { return i >= 0 && i < int(FTok.size()) ? FTok[size_t(i)].Sym : 0; }
-    bool IsWord(int i) const {
-        return i >= 0 && i < int(FTok.size()) && (FTok[size_t(i)].Kind == tkWord || FTok[size_t(i)].Kind == tkEscaped);
-    }
-    TWordId Id(int i) const { return i >= 0 && i < int(FTok.size()) ? FTok[size_t(i)].Id : wOther; }
-    uint32_t Flags(int i) const { return i >= 0 && i < int(FTok.size()) ? FTok[size_t(i)].Flags : 0; }
+    // The tokens are read as they are scanned: the one read and a few
+    // before and after it are at hand, so that a text of any size takes no
+    // more memory than this.
+    static constexpr int Window = 8;
+    TTok& At(int i) { return FRing[i & (Window - 1)]; }
+    const TTok& At(int i) const { return FRing[i & (Window - 1)]; }
+    // Whether token I is at hand (a token before the first or after the
+    // last is none).
+    bool Has(int i) const { return i >= 0 && i < FScanned; }
+    char Sym(int i) const { return Has(i) ? At(i).Sym : 0; }
+    bool IsWord(int i) const { return Has(i) && (At(i).Kind == tkWord || At(i).Kind == tkEscaped); }
+    bool IsLiteral(int i) const { return Has(i) && At(i).Kind == tkLiteral; }
+    TWordId Id(int i) const { return Has(i) ? At(i).Id : wOther; }
+    uint32_t Flags(int i) const { return Has(i) ? At(i).Flags : 0; }
     // Whether an operand starts at I: a word, a literal, a group or a sign.
     bool OperandAt(int i) const {
-        if (i >= int(FTok.size())) return false;
-        const TTok& t = FTok[size_t(i)];
+        if (!Has(i)) return false;
+        const TTok& t = At(i);
         if (t.Kind != tkSymbol) return !(t.Flags & fOperator);
         return t.Sym == '(' || t.Sym == '[' || t.Sym == '-' || t.Sym == '+' || t.Sym == '@';
     }
@@ -492,7 +596,7 @@ private:
     bool VarModifierAt(int i) const {
         const char next = Sym(i + 1);
         if (next == ';' || Id(i + 1) == wName) return true;
-        if (i + 1 < int(FTok.size()) && FTok[size_t(i + 1)].Kind == tkLiteral) return true;
+        if (IsLiteral(i + 1)) return true;
         // "external libname;", "external libname name 'x';" (a member
         // after "public" starts with a name too, but is no library's)
         return !(Flags(i) & fVisibility) && IsWord(i + 1) && !(Flags(i + 1) & (fHard | fSoft)) &&
@@ -508,7 +612,7 @@ private:
     // Whether token I still belongs to argument A.
     bool Feed(TArg& a, int i) const {
         if (FDepth > a.Depth) return true;
-        const TTok& t = FTok[size_t(i)];
+        const TTok& t = At(i);
         if (t.Kind != tkSymbol) {
             if (a.Expect) {
                 if (t.Id != wNot) a.Expect = false;
@@ -585,9 +689,12 @@ private:
     THeading* Heading() { return !FHeadings.empty() && FHeadings.back().Depth == FDepth ? &FHeadings.back() : nullptr; }
 
     void Read() {
-        FHeaderEnd.assign(FTok.size(), false);
-        for (int i = 0; i < int(FTok.size()); ++i) {
-            TTok& t = FTok[size_t(i)];
+        for (int i = 0;; ++i) {
+            // The two tokens after this one are scanned.
+            while (FScanned < i + 3 && !FScannedAll) ScanOne();
+            if (i >= FScanned) break;
+            if (!FComments.empty()) CaseTrailingComments(i);
+            TTok& t = At(i);
             if (FInAsm) {
                 // The assembler's words are its own, up to the block's end.
                 if (t.Kind == tkWord && t.Id == wEnd && Sym(i - 1) != '@' && Sym(i - 1) != '.') {
@@ -597,13 +704,15 @@ private:
                     continue;
                 }
             }
-            CloseUnclosedBrackets(i);
-            if (t.Sym == ')' || t.Sym == ']') CloseBracket(i);
-            while (!FHeadings.empty() && FHeadings.back().Depth > FDepth) FHeadings.pop_back();
-            if (FIn != inNone && FClauseDepth > FDepth) FIn = inNone;
-            if (t.Kind == tkSymbol) Symbol(i);
-            else Word(i);
+            if (t.Kind == tkSymbol) {
+                if (t.Sym == ')' || t.Sym == ']') CloseBracket(i);
+                Symbol(i);
+            } else {
+                if (FDepth > 0 && t.Kind == tkWord) CloseUnclosedBrackets(i);
+                Word(i);
+            }
         }
+        CaseTrailingComments(FScanned);
     }
 
     // A bracket left open (a line cut short, one branch of a conditional
@@ -611,33 +720,35 @@ private:
     // an "end" that closes no block opened in the brackets (an anonymous
     // routine's), or the start of a part of the unit, closes them all.
     void CloseUnclosedBrackets(int i) {
-        const TTok& t = FTok[size_t(i)];
-        if (FDepth > 0 && t.Kind == tkWord && Sym(i - 1) != '.') {
-            bool unclosed = t.Flags & fSection;
-            if (t.Flags & fOpensEnd) ++FBlocksInBrackets;
-            else if (t.Id == wEnd && FBlocksInBrackets-- == 0) unclosed = true;
-            if (unclosed) {
-                FDepth = 0;
-                FOpens.clear();
-            }
-        }
-        if (FDepth == 0) FBlocksInBrackets = 0;
+        const TTok& t = At(i);
+        if (Sym(i - 1) == '.') return;
+        bool unclosed = t.Flags & fSection;
+        if (t.Flags & fOpensEnd) ++FBlocksInBrackets;
+        else if (t.Id == wEnd && FBlocksInBrackets-- == 0) unclosed = true;
+        if (!unclosed) return;
+        FOpens.clear();
+        Closed(0);
     }
 
     void CloseBracket(int i) {
-        FDepth = std::max(FDepth - 1, 0);
         if (FOpens.empty()) return;
-        const int open = FOpens.back();
+        if (FOpens.back()) At(i).Flags |= HeaderEndFlag;
         FOpens.pop_back();
-        // The parent list of a class, object or interface type ("class(",
-        // "class abstract(", "objcclass external("): what follows it opens
-        // the type's body.
-        if ((Flags(open - 1) & fHeader) || (IsWord(open - 1) && (Flags(open - 2) & fHeader)))
-            FHeaderEnd[size_t(i)] = true;
+        Closed(FDepth - 1);
+    }
+
+    // The brackets are closed down to Depth: what was read inside them ends.
+    void Closed(int depth) {
+        FDepth = depth;
+        if (FDepth == 0) FBlocksInBrackets = 0;
+        while (!FHeadings.empty() && FHeadings.back().Depth > FDepth) FHeadings.pop_back();
+        if (FIn != inNone && FClauseDepth > FDepth) FIn = inNone;
     }
 
     void Symbol(int i) {
-        const char s = FTok[size_t(i)].Sym;
+        const char s = At(i).Sym;
+        // Outside headings and clauses only these tell anything.
+        if (FIn == inNone && s != ';' && s != ':' && s != '(' && s != '[' && !Heading()) return;
         if (THeading* h = Heading()) {
             if (s == ';') {
                 // (Also in a variant record's brackets: modifiers may follow.)
@@ -681,7 +792,10 @@ private:
             FModKind = mkNone;
         }
         if (s == '(' || s == '[') {
-            FOpens.push_back(i);
+            // The parent list of a class, object or interface type ("class(",
+            // "class abstract(", "objcclass external("): what follows it
+            // opens the type's body.
+            FOpens.push_back((Flags(i - 1) & fHeader) || (IsWord(i - 1) && (Flags(i - 2) & fHeader)));
             ++FDepth;
         }
     }
@@ -690,7 +804,15 @@ private:
 
     // A word, a literal or an escaped name.
     void Word(int i) {
-        const TTok& t = FTok[size_t(i)];
+        const TTok& t = At(i);
+        // Most tokens are names and literals outside any heading or clause:
+        // there is nothing to read of them, and a name is re-cased only when
+        // a custom list holds it.
+        if ((t.Kind != tkWord || !(t.Flags & WordFlags)) && FIn == inNone && !Heading() &&
+            !(StatementStart(i) && (After(enHeading) || After(enModifier)))) {
+            if (FListHasOthers && t.Kind == tkWord && Sym(i - 1) != '.') Recase(i);
+            return;
+        }
         TPlace p{};
         p.Word = t.Kind == tkWord;
         p.AfterDot = Sym(i - 1) == '.';
@@ -713,7 +835,7 @@ private:
 
     // A package's heading and its requires and contains clauses.
     void PackageWord(int i, TPlace& p) {
-        const TWordId id = FTok[size_t(i)].Id;
+        const TWordId id = At(i).Id;
         if (!p.Word) return;
         if (i == 0 && id == wPackage && IsWord(i + 1)) {
             p.Directive = true;
@@ -758,7 +880,7 @@ private:
     // and "default;" after an array property.
     void PropertyWord(int i, TPlace& p) {
         if (!In(inProperty)) {
-            if (p.StatementStart && After(enProperty) && FTok[size_t(i)].Id == wDefault && p.Next == ';')
+            if (p.StatementStart && After(enProperty) && At(i).Id == wDefault && p.Next == ';')
                 p.Directive = true;
             return;
         }
@@ -800,7 +922,7 @@ private:
     // "resident".
     void ExportsWord(int i, TPlace& p) {
         if (!In(inExports)) return;
-        const TWordId id = FTok[size_t(i)].Id;
+        const TWordId id = At(i).Id;
         if (!FArg.Expect && (id == wName || id == wIndex || id == wResident)) {
             p.Directive = true;
             FArg = TArg{id != wResident, FDepth};
@@ -813,7 +935,7 @@ private:
     // external routine's with its "name" and "index"), and those after a
     // variable's declaration.
     void ModifierWord(int i, TPlace& p) {
-        const TWordId id = FTok[size_t(i)].Id;
+        const TWordId id = At(i).Id;
         if (In(inModifier)) {
             if (FModKind == mkLink && (id == wName || id == wIndex) && OperandAt(i + 1)) {
                 p.Directive = true;
@@ -856,13 +978,13 @@ private:
     // helper" and "strict private"; "absolute" after a variable's type.
     void TypeWord(int i, TPlace& p) {
         if (!p.Word) return;
-        const TWordId id = FTok[size_t(i)].Id;
+        const TWordId id = At(i).Id;
         if ((p.Flags & fVisibility) && !p.AfterDot && IsWord(i + 1) && FIn != inProperty && FIn != inExports) {
             const int b = i - 1;
             const TWordId before = Id(b);
             if (Sym(b) == ';' || (Flags(b) & (fVisibility | fHeader)) || before == wStrict || before == wSealed ||
                 before == wVar || before == wConst || before == wType || (before == wAbstract && Id(b - 1) == wClass) ||
-                (b >= 0 && FHeaderEnd[size_t(b)]) || (IsWord(b) && Id(b - 1) == wFor && Id(b - 2) == wHelper))
+                (Flags(b) & HeaderEndFlag) || (IsWord(b) && Id(b - 1) == wFor && Id(b - 2) == wHelper))
                 p.Directive = true;
         }
         if ((id == wAbstract || id == wSealed || id == wHelper) && Id(i - 1) == wClass) p.Directive = true;
@@ -870,13 +992,13 @@ private:
         if (id == wStrict && (Flags(i + 1) & fVisibility)) p.Directive = true;
         if (id == wAbsolute && FDeclColon && FHeadings.empty() && FIn != inProperty && FIn != inModifier &&
             (IsWord(i - 1) || Sym(i - 1) == ']' || Sym(i - 1) == ')' || Sym(i - 1) == '>') &&
-            (IsWord(i + 1) || (i + 1 < int(FTok.size()) && FTok[size_t(i + 1)].Kind == tkLiteral)))
+            (IsWord(i + 1) || IsLiteral(i + 1)))
             p.Directive = true;
     }
 
     // Re-cases the word when it acts as a reserved word or a directive.
     void Case(int i, const TPlace& p) {
-        const TTok& t = FTok[size_t(i)];
+        const TTok& t = At(i);
         if (p.Flags & fHard) {
             Recase(i);
         } else if (p.Flags & fSoft) {
@@ -895,7 +1017,7 @@ private:
     // What the word starts: a routine heading, a property, an exports
     // clause, an asm block.
     void Starts(int i, const TPlace& p) {
-        const TWordId id = FTok[size_t(i)].Id;
+        const TWordId id = At(i).Id;
         if (p.Flags & fRoutine) {  // ("function: Integer" is a function type)
             FHeadings.push_back(THeading{FDepth, hpName});
         } else if (id == wOperator && (Id(i - 1) == wClass || (p.StatementStart && (IsWord(i + 1) ||
@@ -926,8 +1048,9 @@ private:
         const std::string_view word(FText.data() + start, length);
         if (!FFinder.MayHold(word)) return;
         const int index = FFinder.IndexOf(word);
-        if (index < 0) return;
-        const std::string& entry = FList[index];
+        if (index >= 0) Spell(start, length, FList[index]);
+    }
+    void Spell(size_t start, size_t length, const std::string& entry) {
         if (entry.size() != length) return;  // cannot happen with ASCII case rules
         char* out = FText.data() + start;
         switch (FMode) {
@@ -945,9 +1068,19 @@ private:
         default: break;
         }
     }
+    // The same for a known word W (null: any other word).
+    void RecaseAt(size_t start, size_t length, const TWordInfo* w) {
+        if (!w) {
+            if (FListHasOthers) RecaseAt(start, length);
+            return;
+        }
+        int16_t& index = FListIndex[w - Words];
+        if (index == -2) index = int16_t(FFinder.IndexOf(std::string_view(FText.data() + start, length)));
+        if (index >= 0) Spell(start, length, FList[index]);
+    }
     void Recase(int i) {
-        const TTok& t = FTok[size_t(i)];
-        if (!(t.Flags & KeepCaseFlag)) RecaseAt(t.Start, t.Length);
+        const TTok& t = At(i);
+        if (!(t.Flags & KeepCaseFlag)) RecaseAt(t.Start, t.Length, t.Word ? &Words[t.Word - 1] : nullptr);
     }
 
     bool LineBreakBetween(size_t from, size_t to) const {
@@ -956,16 +1089,18 @@ private:
 
     // The reserved words of a comment that ends a line of code are re-cased
     // as the code's are: a directive word there directs nothing, and keeps
-    // its case.
-    void CaseTrailingComments() {
-        const int count = int(FTok.size());
-        for (const TComment& c : FComments) {
+    // its case. The comments before token Next (the end, past the last)
+    // are judged once the code before them has been read.
+    void CaseTrailingComments(int next) {
+        while (!FComments.empty() && FComments.front().Before < next) {
+            const TComment c = FComments.front();
+            FComments.pop_front();
             if (c.Directive || !c.Closed || (c.OwnLine && FKeepCommentLines) || c.Before < 0) continue;
-            const TTok& before = FTok[size_t(c.Before)];
+            const TTok& before = At(c.Before);
             if (before.Flags & InAsmFlag) continue;
             const size_t end = c.Start + c.Length;
             if (LineBreakBetween(before.Start + before.Length, c.Start) || LineBreakBetween(c.Start, end)) continue;
-            if (c.Before + 1 < count && !LineBreakBetween(end, FTok[size_t(c.Before) + 1].Start)) continue;
+            if (Has(next) && !LineBreakBetween(end, At(next).Start)) continue;
             const char* d = FText.data();
             size_t k = c.Start;
             while (k < end) {
@@ -978,7 +1113,7 @@ private:
                 if (start > c.Start && (d[start - 1] == '.' || d[start - 1] == '&')) continue;
                 const TWordInfo* w = FindWord(std::string_view(d + start, k - start));
                 if (w && (w->Flags & fDirective)) continue;
-                RecaseAt(start, k - start);
+                RecaseAt(start, k - start, w);
             }
         }
     }
@@ -988,13 +1123,20 @@ private:
     const TStrings& FList;
     const TWordFinder FFinder;
     const bool FKeepCommentLines;
-    std::vector<TTok> FTok;
-    std::vector<TComment> FComments;
-    std::vector<bool> FHeaderEnd;  // a ")" that ends a type's parent list
+    // Where the list holds each known word (-1: it does not; -2: not
+    // looked up yet), and whether it holds other words.
+    int16_t FListIndex[std::size(Words)];
+    bool FListHasOthers = false;
+    TTok FRing[Window] = {};
+    int FScanned = 0;               // tokens scanned so far
+    size_t FPos = 0;                // where the scan stands
+    bool FScannedAll = false;
+    // Comments scanned whose code after them is still to come.
+    std::deque<TComment> FComments;
 
     // Where the reading stands.
     int FDepth = 0;                // of brackets
-    std::vector<int> FOpens;       // the open brackets, innermost last
+    std::vector<uint8_t> FOpens;   // the open brackets, innermost last: a type's parent list
     int FBlocksInBrackets = 0;     // blocks opened inside them (anonymous routines')
     std::vector<THeading> FHeadings;
     TEnded FLastEnded = enOther;   // what the last ";" ended
