@@ -208,8 +208,8 @@ bool MessageNamesFile(const std::string& messageName, const std::string& file) {
 }  // namespace
 
 std::string NotCheckedMessage(const std::string& tab) {
-    return tab + " is not saved on disk, so nothing was checked: the syntax check compiles the saved file, not the "
-                 "text in the editor.";
+    // Short enough to be read whole in the results window.
+    return tab + " is not saved on disk: nothing was checked.";
 }
 
 bool TFormatCommands::SyntaxCheckRunning() const { return FrmResults && FrmResults->Running(); }

@@ -261,9 +261,7 @@ TEST_F(SyntaxCheckOfANewUnit, WithItsSaveAsCancelledNothingIsCheckedAndTheResult
     EXPECT_EQ(s["caret"], "2,0");
     EXPECT_EQ(s["text"], text);
     EXPECT_EQ(s["tab." + s["activeTab"]], "unit1.pas|unit1.pas");
-    EXPECT_EQ(ResultsOf(s), std::vector<std::string>{"unit1.pas is not saved on disk, so nothing was checked: the "
-                                                     "syntax check compiles the saved file, not the text in the "
-                                                     "editor."});
+    EXPECT_EQ(ResultsOf(s), std::vector<std::string>{"unit1.pas is not saved on disk: nothing was checked."});
     EXPECT_EQ(Prompts(), "save: Save As => Cancel\n");
     EXPECT_EQ(ListFolder(Dir / "work", false), std::vector<std::string>{"unit1.pas"});
     run->WriteLine("quit");
