@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -309,7 +309,8 @@ size_t SkipWordBytes(const char* d, size_t i, size_t n) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
         auto in = [](__m128i x, char lo, char hi) {
-            return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(char(lo - 1))), _mm_cmplt_epi8(x, _mm_set1_epi8(char(hi + 1))));
+            return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(char(lo - 1))),
+                                 _mm_cmplt_epi8(x, _mm_set1_epi8(char(hi + 1))));
         };
         const __m128i word = _mm_or_si128(_mm_or_si128(in(lower, 'a', 'z'), in(v, '0', '9')),
                                           _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')),
